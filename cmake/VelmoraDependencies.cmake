@@ -16,6 +16,15 @@ set_target_properties(sqlcipher_static PROPERTIES
   INTERFACE_LINK_LIBRARIES "OpenSSL::Crypto;Threads::Threads;${CMAKE_DL_LIBS};m"
   INTERFACE_LINK_OPTIONS "-Wl,--exclude-libs,libsqlcipher.a")
 
+# wx base alone (strings, files, config) for the layers without windows.
+find_package(wxWidgets REQUIRED COMPONENTS base)
+add_library(wxbase INTERFACE IMPORTED GLOBAL)
+set_target_properties(wxbase PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${wxWidgets_INCLUDE_DIRS}"
+  INTERFACE_COMPILE_DEFINITIONS "${wxWidgets_DEFINITIONS}"
+  INTERFACE_COMPILE_OPTIONS "${wxWidgets_CXX_FLAGS}"
+  INTERFACE_LINK_LIBRARIES "${wxWidgets_LIBRARIES}")
+
 find_package(wxWidgets REQUIRED COMPONENTS webview xrc html aui adv xml net core base)
 add_library(wxwidgets INTERFACE IMPORTED GLOBAL)
 set_target_properties(wxwidgets PROPERTIES
