@@ -1,0 +1,44 @@
+#pragma once
+// The one exception type of the database layer: the engine's message, a numeric code and the
+// Jet SQL text that failed.
+
+#include <stdexcept>
+#include <string>
+
+#include <wx/string.h>
+
+namespace db {
+
+// Codes below 1000 are the engine's own result codes; the layer's own failures use these.
+enum ErrorCode
+{
+    kErrorSyntax = 3000,          // Jet SQL the translator cannot read
+    kErrorNotSupported = 3001,    // a form the translator knows but cannot express
+    kErrorWrongPassword = 3031,   // the file is not a database or the password is wrong
+    kErrorFileNotFound = 3024,    // opening never creates a file
+    kErrorNoCurrentRecord = 3021, // reading or editing with no current record
+    kErrorNotUpdatable = 3027,    // the recordset or the column cannot be written
+    kErrorUpdateWithoutEdit = 3020,
+    kErrorItemNotFound = 3265,    // no such field, table or query
+    kErrorNotEncrypted = 3999,    // the engine linked here would write plain files
+};
+
+class Exception : public std::runtime_error
+{
+public:
+    Exception(int code, const wxString& message, const wxString& sql = wxString())
+        : std::runtime_error(message.utf8_string()), m_code(code), m_message(message), m_sql(sql)
+    {
+    }
+
+    int GetCode() const { return m_code; }
+    const wxString& GetMessage() const { return m_message; }
+    const wxString& GetSql() const { return m_sql; }
+
+private:
+    int m_code;
+    wxString m_message;
+    wxString m_sql;
+};
+
+} // namespace db
