@@ -1,0 +1,5 @@
+-- The client of the online booking service keeps no table of its own. It links the service's
+-- ids to the salon's rows through columns of tables that other areas own: [Clients].ovPersonID,
+-- [Products].ovServiceID, [Employees].ovID and [SalesMaster].ovAppointmentID; a taken-over
+-- appointment is found again by its ovAppointmentID, which a unique index on [SalesMaster] keeps
+-- to one card (several cards without an appointment keep Null there).
