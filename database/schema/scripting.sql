@@ -83,3 +83,92 @@ CREATE TABLE [QualificationsEx] (
     [ProductGroupID] LONG
 );
 CREATE INDEX [QualificationsExQualificationIndex] ON [QualificationsEx] ([QualificationID]);
+
+-- ARCHIVE-BEGIN
+-- The document archive moves old service cards and stock transfer invoices here and back with
+-- "INSERT INTO ... SELECT *", keeping their IDs: each archive table repeats the columns of its
+-- working table, in the same order, and must change whenever that table changes.
+
+CREATE TABLE [ArcSalesMaster] (
+    [ID] COUNTER PRIMARY KEY,
+    [Time] DATETIME,
+    [AccountingDate] DATETIME,
+    [Duration] DATETIME,
+    [OrderTypeID] LONG,
+    [ClientID] LONG,
+    [EmployeeID] LONG,
+    [ClientEmployeeID] LONG,
+    [ClientCardID] LONG,
+    [PayMethodID] LONG,
+    [SaleType] LONG,
+    [KKM] LONG,
+    [ChequePrinted] YESNO DEFAULT False,
+    [Comments] TEXT(255),
+    [SalarySum] DOUBLE,
+    [ovAppointmentID] LONG
+);
+CREATE INDEX [ArcSalesMasterTimeIndex] ON [ArcSalesMaster] ([Time]);
+
+CREATE TABLE [ArcSales] (
+    [ID] COUNTER PRIMARY KEY,
+    [Number] LONG,
+    [LineNumber] LONG DEFAULT 0,
+    [Time] DATETIME,
+    [AccountingDate] DATETIME,
+    [ClientID] LONG,
+    [EmployeeID] LONG,
+    [ClientEmployeeID] LONG,
+    [ClientCardID] LONG,
+    [ProductArticul] TEXT(50),
+    [Quantity] DOUBLE DEFAULT 0,
+    [UnitQuantity] DOUBLE,
+    [PosUnit] TEXT(20),
+    [ProductUnit] TEXT(20),
+    [SinglePrice] DOUBLE DEFAULT 0,
+    [Discount] DOUBLE DEFAULT 0,
+    [Income] DOUBLE DEFAULT 0,
+    [CalculationType] TEXT(50),
+    [IsByAbonement] YESNO DEFAULT False,
+    [IsMaterial] YESNO DEFAULT False,
+    [ParentID] LONG DEFAULT 0,
+    [TransferID] LONG,
+    [CertificateID] LONG DEFAULT 0,
+    [CertificateOperation] LONG DEFAULT 0,
+    [CertificateTransferSum] DOUBLE DEFAULT 0
+);
+CREATE INDEX [ArcSalesNumberIndex] ON [ArcSales] ([Number]);
+CREATE INDEX [ArcSalesTimeIndex] ON [ArcSales] ([Time]);
+CREATE INDEX [ArcSalesClientIDIndex] ON [ArcSales] ([ClientID]);
+CREATE INDEX [ArcSalesProductArticulIndex] ON [ArcSales] ([ProductArticul]);
+
+CREATE TABLE [ArcTransfers] (
+    [ID] COUNTER PRIMARY KEY,
+    [Time] DATETIME,
+    [FromID] LONG,
+    [ToID] LONG,
+    [IsStocktaking] YESNO DEFAULT False,
+    [EmployeeID] LONG,
+    [Comments] TEXT(255),
+    [IsPaid] YESNO DEFAULT False,
+    [PayDate] DATETIME,
+    [IsDraft] YESNO DEFAULT False,
+    [IncomingNumber] TEXT(20),
+    [TypeID] LONG,
+    [Applied] YESNO DEFAULT False
+);
+CREATE INDEX [ArcTransfersTimeIndex] ON [ArcTransfers] ([Time]);
+
+CREATE TABLE [ArcTransfersDetails] (
+    [ID] COUNTER PRIMARY KEY,
+    [TransferID] LONG,
+    [ProductArticul] TEXT(50),
+    [Quantity] DOUBLE DEFAULT 0,
+    [Price] DOUBLE DEFAULT 0,
+    [Currency] TEXT(10),
+    [PosUnit] TEXT(20),
+    [UnitQuantity] DOUBLE,
+    [ProductUnit] TEXT(20)
+);
+CREATE INDEX [ArcTransfersDetailsTransferIDIndex] ON [ArcTransfersDetails] ([TransferID]);
+CREATE INDEX [ArcTransfersDetailsProductArticulIndex] ON [ArcTransfersDetails] ([ProductArticul]);
+-- ARCHIVE-END
