@@ -55,7 +55,7 @@ CREATE INDEX [CalendarDayIndex] ON [Calendar] ([Day]);
 -- Working days of the staff: a row means that the employee works that day (in that shift).
 -- The table has exactly these columns, so that rows of a query with the same columns can be
 -- inserted with "INSERT INTO WorkDays SELECT * FROM …".
-CREATE TABLE [WorkDays] ([EmployeeID] LONG, [Day] DATETIME, [SessionID] LONG);
+CREATE TABLE [WorkDays] ([Day] DATETIME, [EmployeeID] LONG, [SessionID] LONG);
 CREATE INDEX [WorkDaysDayIndex] ON [WorkDays] ([Day], [EmployeeID]);
 
 -- Work tables. Each is emptied and refilled by one run of a built-in page and shared by all
