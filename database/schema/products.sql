@@ -51,16 +51,29 @@ CREATE INDEX [ProductsGroupIndex] ON [Products] ([GroupID]);
 CREATE INDEX [ProductsScanCodeIndex] ON [Products] ([ScanCode]);
 CREATE INDEX [ProductsOvServiceIndex] ON [Products] ([ovServiceID]);
 
--- The group tree; ParentID is Null for a root group. A group holds goods only, services only, or
--- anything when neither flag is set.
+-- The group tree; ParentID is Null for a root group (imported system groups carry -1). A group
+-- holds goods only, services only, or anything when neither flag is set. IsSystem marks the
+-- groups the import makes for correction lines and certificates; ImageID is the picture of the
+-- group in the tree (Null: the ordinary folder).
 CREATE TABLE [ProductGroups] (
     [ID] COUNTER PRIMARY KEY,
     [Name] TEXT(255),
     [ParentID] LONG,
     [ProductsOnly] YESNO DEFAULT False,
-    [ServicesOnly] YESNO DEFAULT False
+    [ServicesOnly] YESNO DEFAULT False,
+    [IsSystem] YESNO DEFAULT False,
+    [ImageID] LONG
 );
 CREATE INDEX [ProductGroupsParentIndex] ON [ProductGroups] ([ParentID]);
+
+-- Named selections of the catalogue by a filter on the products (such as "TypeID=50"), kept as a
+-- tree beside the groups.
+CREATE TABLE [ProductGroupsTreeInfo] (
+    [ID] COUNTER PRIMARY KEY,
+    [Name] TEXT(255),
+    [Filter] TEXT(255),
+    [ParentID] LONG
+);
 
 -- Tags and their assignment to rows of a table (here always "Products"). Level 1 is shown
 -- indented; Num orders the list.

@@ -13,7 +13,7 @@ CREATE TABLE [PayMethods] (
 -- its lines. SaleType: 1 ordinary (also Null or 0), 2 inner sale to an employee (ClientEmployeeID),
 -- 3 payment of materials, 4 payment of all expenses, 5 payment of the master's work.
 -- OrderTypeID is the [Products].ID of the kind of booked service; Duration a time of day standing
--- for a length. SalarySum is cleared on every save and computed by the salary reports.
+-- for a length. KKM is the [KKM] cash desk. SalarySum is cleared on every save and computed by the salary reports.
 CREATE TABLE [SalesMaster] (
     [ID] COUNTER PRIMARY KEY,
     [Time] DATETIME,

@@ -30,10 +30,13 @@ CREATE TABLE [Jobs] (
     [JobIDCount] LONG
 );
 
--- Qualifications carry the salary rules.
+-- Qualifications carry the salary rules. Algorithm and Percent are the single rule of the older
+-- data model, filled only by an import until it turns them into salary rules.
 CREATE TABLE [Qualifications] (
     [ID] COUNTER PRIMARY KEY,
-    [Name] TEXT(100)
+    [Name] TEXT(100),
+    [Algorithm] LONG,
+    [Percent] DOUBLE
 );
 
 -- Payment types: 10 advance, 20 salary of a period. KSum (+1 or -1) is the sign with which a
@@ -59,12 +62,12 @@ CREATE TABLE [EmpPayments] (
 );
 CREATE INDEX [EmpPaymentsEmployeeIndex] ON [EmpPayments] ([EmployeeID]);
 
--- Advances of the older data model, kept for imported databases.
+-- Advances of the older data model; an import turns them into payments of type 10.
 CREATE TABLE [Advances] (
     [ID] COUNTER PRIMARY KEY,
     [EmployeeID] LONG,
     [Day] DATETIME,
-    [Sum] DOUBLE DEFAULT 0
+    [Advance] DOUBLE DEFAULT 0
 );
 CREATE INDEX [AdvancesEmployeeIndex] ON [Advances] ([EmployeeID]);
 
@@ -103,6 +106,7 @@ CREATE TABLE [SalaryAlgorithms] (
 
 -- Salary rules of a qualification. Percent is a fraction; the parameters an algorithm does not
 -- take are Null. IntervalID names a set of [SalaryRulesIntervals] rows by their RuleID.
+-- ProductGroupID is the one group of a rule of the older data model, read by an import.
 CREATE TABLE [SalaryRules] (
     [ID] COUNTER PRIMARY KEY,
     [QualificationID] LONG,
@@ -111,7 +115,8 @@ CREATE TABLE [SalaryRules] (
     [Amount] DOUBLE,
     [PlaceID] LONG,
     [GroupUse] LONG,
-    [IntervalID] LONG
+    [IntervalID] LONG,
+    [ProductGroupID] LONG
 );
 CREATE INDEX [SalaryRulesQualificationIndex] ON [SalaryRules] ([QualificationID]);
 
