@@ -35,7 +35,8 @@ CREATE TABLE [SalesMaster] (
 CREATE INDEX [SalesMasterTimeIndex] ON [SalesMaster] ([Time]);
 CREATE INDEX [SalesMasterClientIndex] ON [SalesMaster] ([ClientID]);
 CREATE INDEX [SalesMasterEmployeeIndex] ON [SalesMaster] ([EmployeeID]);
-CREATE INDEX [SalesMasterOvAppointmentIndex] ON [SalesMaster] ([ovAppointmentID]);
+-- Unique, so that two workstations taking over the same booked appointment cannot make two cards.
+CREATE UNIQUE INDEX [SalesMasterOvAppointmentIndex] ON [SalesMaster] ([ovAppointmentID]);
 
 -- The lines of the service cards (and of the older single-form service window, whose cards have
 -- no [SalesMaster] row). Time, AccountingDate and the client, employee and card columns are
