@@ -1,0 +1,28 @@
+#pragma once
+// The window behind ui::MessageBox: the old message box's buttons, icon and default button, with
+// its keyboard rules (Esc and the close box give Cancel when there is one, OK on an OK-only box,
+// and nothing on Yes/No and Abort/Retry/Ignore boxes).
+
+#include <wx/dialog.h>
+
+namespace ui {
+
+class MessageDialog : public wxDialog
+{
+public:
+    MessageDialog(wxWindow* parent, const wxString& text, const wxString& caption, long style);
+
+    // Runs the box and gives the old result id (IDOK, IDYES, ...).
+    int Run();
+
+    static int ToWindowId(int resultId);
+    static int FromWindowId(int windowId);
+
+private:
+    void OnButton(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+    int m_escapeResult;
+};
+
+} // namespace ui

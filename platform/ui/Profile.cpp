@@ -1,0 +1,108 @@
+#include "platform/ui/Profile.h"
+
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+namespace ui {
+
+namespace {
+
+const char* const kVendor = "Tarnel Software";
+const char* const kApplication = "Velmora";
+
+wxString EntryPath(const wxString& section, const wxString& key)
+{
+    return "/" + section + "/" + key;
+}
+
+std::unique_ptr<wxConfigBase> OpenFile(const wxString& path)
+{
+    // wxFileConfig does not make the folder it writes into.
+    wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    auto config = std::make_unique<wxFileConfig>(kApplication, kVendor, path, wxString(),
+                                                 wxCONFIG_USE_LOCAL_FILE);
+    // Values are kept as typed: no environment variables expanded, no escapes written.
+    config->SetExpandEnvVars(false);
+    return config;
+}
+
+std::unique_ptr<Profile> g_profile;
+
+} // namespace
+
+wxString Profile::DefaultFilePath()
+{
+    wxString fromEnvironment;
+    if (wxGetEnv("VELMORA_PROFILE", &fromEnvironment) && !fromEnvironment.empty())
+        return fromEnvironment;
+#ifdef __WINDOWS__
+    return wxString();
+#else
+    wxString folder;
+    if (!wxGetEnv("XDG_CONFIG_HOME", &folder) || folder.empty())
+        folder = wxGetHomeDir() + "/.config";
+    return folder + "/" + kVendor + "/" + kApplication + ".conf";
+#endif
+}
+
+Profile::Profile() : m_filePath(DefaultFilePath())
+{
+    if (m_filePath.empty())
+        m_config = std::make_unique<wxConfig>(kApplication, kVendor);
+    else
+        m_config = OpenFile(m_filePath);
+}
+
+Profile::Profile(const wxString& filePath) : m_filePath(filePath), m_config(OpenFile(filePath)) {}
+
+Profile::~Profile()
+{
+    m_config->Flush();
+}
+
+wxString Profile::GetString(const wxString& section, const wxString& key,
+                            const wxString& defaultValue) const
+{
+    wxString value;
+    return m_config->Read(EntryPath(section, key), &value) ? value : defaultValue;
+}
+
+void Profile::SetString(const wxString& section, const wxString& key, const wxString& value)
+{
+    m_config->Write(EntryPath(section, key), value);
+}
+
+long Profile::GetInt(const wxString& section, const wxString& key, long defaultValue) const
+{
+    // Parsed here: the library's own reading reports a text value as an error to the user.
+    wxString text;
+    long value = 0;
+    if (!m_config->Read(EntryPath(section, key), &text) || !text.Trim().Trim(false).ToCLong(&value))
+        return defaultValue;
+    return value;
+}
+
+void Profile::SetInt(const wxString& section, const wxString& key, long value)
+{
+    m_config->Write(EntryPath(section, key), value);
+}
+
+bool Profile::Flush()
+{
+    return m_config->Flush();
+}
+
+Profile& GetProfile()
+{
+    if (!g_profile)
+        g_profile = std::make_unique<Profile>();
+    return *g_profile;
+}
+
+void ResetProfile()
+{
+    g_profile.reset();
+}
+
+} // namespace ui

@@ -1,0 +1,160 @@
+#include "platform/ui/TestResponder.h"
+
+#include "platform/ui/MessageBox.h"
+
+#include <wx/defs.h>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+bool HasButton(long style, int id)
+{
+    int ids[3];
+    const int count = GetMessageBoxButtons(style, ids);
+    return std::find(ids, ids + count, id) != ids + count;
+}
+
+} // namespace
+
+TestResponder& TestResponder::Answer(const wxString& part, int id)
+{
+    m_answers.push_back({part, id, false, false});
+    return *this;
+}
+
+TestResponder& TestResponder::AnswerAlways(const wxString& part, int id)
+{
+    m_answers.push_back({part, id, true, false});
+    return *this;
+}
+
+TestResponder& TestResponder::AnswerDialog(const wxString& name, int id,
+                                           std::function<void(wxDialog&)> fill)
+{
+    m_dialogAnswers.push_back({name, DialogAnswer{id, std::move(fill)}, false});
+    return *this;
+}
+
+int TestResponder::MessageBox(const wxString& text, const wxString& caption, long style)
+{
+    int answer = 0;
+    for (Script& script : m_answers)
+    {
+        if (script.used || !HasButton(style, script.id))
+            continue;
+        if (!script.part.empty() && !text.Contains(script.part) && !caption.Contains(script.part))
+            continue;
+        answer = script.id;
+        script.used = !script.always;
+        break;
+    }
+    if (answer == 0)
+        answer = m_defaultAnswer != 0 && HasButton(style, m_defaultAnswer)
+                     ? m_defaultAnswer
+                     : GetMessageBoxDefault(style);
+    m_log.push_back({Kind::Message, text, caption, style, answer});
+    return answer;
+}
+
+std::optional<DialogAnswer> TestResponder::AnswerDialog(const wxString& dialogName)
+{
+    DialogAnswer answer{m_defaultDialogAnswer, {}};
+    for (DialogScript& script : m_dialogAnswers)
+    {
+        if (script.used || script.name != dialogName)
+            continue;
+        answer = script.answer;
+        script.used = true;
+        break;
+    }
+    m_log.push_back({Kind::Dialog, dialogName, wxString(), 0, answer.id});
+    return answer;
+}
+
+std::vector<TestResponder::Question> TestResponder::GetQuestions() const
+{
+    std::vector<Question> questions;
+    for (const Record& record : m_log)
+        if (record.kind == Kind::Message)
+            questions.push_back({record.text, record.caption, record.style, record.value});
+    return questions;
+}
+
+std::vector<wxString> TestResponder::GetDialogRuns() const
+{
+    std::vector<wxString> names;
+    for (const Record& record : m_log)
+        if (record.kind == Kind::Dialog)
+            names.push_back(record.text);
+    return names;
+}
+
+int TestResponder::CountUnusedAnswers() const
+{
+    int count = 0;
+    for (const Script& script : m_answers)
+        count += !script.always && !script.used;
+    for (const DialogScript& script : m_dialogAnswers)
+        count += !script.used;
+    return count;
+}
+
+void TestResponder::BeginProgress(const wxString& text, int range, ProgressPlace place)
+{
+    m_progressShown = true;
+    m_progressValue = 0;
+    m_progressRange = range;
+    m_progressText = text;
+    m_progressCaption.clear();
+    m_progressPlace = place;
+    m_log.push_back({Kind::ProgressBegin, text, wxString(), static_cast<long>(place), range});
+}
+
+void TestResponder::SetProgress(int value)
+{
+    m_progressValue = value;
+    m_log.push_back({Kind::ProgressValue, wxString(), wxString(), 0, value});
+}
+
+void TestResponder::SetProgressText(const wxString& text)
+{
+    m_progressText = text;
+    m_log.push_back({Kind::ProgressText, text, wxString(), 0, 0});
+}
+
+void TestResponder::SetProgressCaption(const wxString& caption)
+{
+    m_progressCaption = caption;
+    m_log.push_back({Kind::ProgressCaption, caption, wxString(), 0, 0});
+}
+
+void TestResponder::EndProgress()
+{
+    m_progressShown = false;
+    m_log.push_back({Kind::ProgressEnd, wxString(), wxString(), 0, 0});
+}
+
+void TestResponder::ShowWait(const wxString& text, const wxString& caption)
+{
+    m_waitShown = true;
+    m_waitText = text;
+    m_log.push_back({Kind::WaitShow, text, caption, 0, 0});
+}
+
+void TestResponder::HideWait()
+{
+    m_waitShown = false;
+    m_log.push_back({Kind::WaitHide, wxString(), wxString(), 0, 0});
+}
+
+bool TestResponder::PollEscape()
+{
+    const bool pressed = m_escapePressed;
+    m_escapePressed = false;
+    return pressed;
+}
+
+} // namespace ui

@@ -1,0 +1,261 @@
+#include "platform/ui/WxHost.h"
+
+#include "platform/ui/MessageDialog.h"
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/eventfilter.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+wxWindow* MainWindow()
+{
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    return top && top->IsShown() ? top : nullptr;
+}
+
+// The work runs on the user-interface thread: let only painting through, so the window shows what
+// was just set without the user's clicks reaching the program in the middle of the work.
+void LetPaintingThrough()
+{
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+        loop->YieldFor(wxEVT_CATEGORY_UI);
+}
+
+wxDialog* MakeNoticeWindow(const wxString& name, const wxString& caption, const wxString& text,
+                           wxStaticText*& label, wxGauge** gauge, int range)
+{
+    auto* window = new wxDialog(MainWindow(), wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
+                                wxCAPTION, name);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    label = new wxStaticText(window, wxID_ANY, text, wxDefaultPosition,
+                             window->FromDIP(wxSize(320, -1)), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    sizer->Add(label, 0, wxALL | wxEXPAND, 10);
+    if (gauge)
+    {
+        *gauge = new wxGauge(window, wxID_ANY, range, wxDefaultPosition,
+                             window->FromDIP(wxSize(320, 18)));
+        sizer->Add(*gauge, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 10);
+    }
+    window->SetSizerAndFit(sizer);
+    window->CentreOnParent();
+    window->Show();
+    window->Update();
+    return window;
+}
+
+void CloseWindow(wxWindow* window)
+{
+    if (!window)
+        return;
+    window->Hide();
+    window->Destroy();
+}
+
+void RepaintMainWindow()
+{
+    if (wxWindow* main = MainWindow())
+    {
+        main->Refresh();
+        main->Update();
+    }
+}
+
+} // namespace
+
+// Remembers an Esc pressed in any window of the program since the last poll.
+class WxHost::EscapeWatch : public wxEventFilter
+{
+public:
+    EscapeWatch() { wxEvtHandler::AddFilter(this); }
+    ~EscapeWatch() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if ((type == wxEVT_KEY_DOWN || type == wxEVT_CHAR_HOOK) &&
+            static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE)
+            m_pressed = true;
+        return Event_Skip;
+    }
+
+    bool Take()
+    {
+        const bool pressed = m_pressed;
+        m_pressed = false;
+        return pressed;
+    }
+
+private:
+    bool m_pressed = false;
+};
+
+WxHost::WxHost() : m_escapeWatch(new EscapeWatch) {}
+
+WxHost::~WxHost()
+{
+    if (m_progressShown)
+        EndProgress();
+    HideWait();
+    delete m_escapeWatch;
+}
+
+int WxHost::MessageBox(const wxString& text, const wxString& caption, long style)
+{
+    MessageDialog dialog(MainWindow(), text, caption, style);
+    return dialog.Run();
+}
+
+std::optional<DialogAnswer> WxHost::AnswerDialog(const wxString&)
+{
+    return std::nullopt;
+}
+
+void WxHost::BeginProgress(const wxString& text, int range, ProgressPlace place)
+{
+    m_place = ProgressPlace::Window;
+    if (place == ProgressPlace::StatusBar)
+    {
+        auto* frame = wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxFrame);
+        wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
+        if (bar)
+        {
+            // Placed where the old bar stood: 150 to 300 pixels from the left, 3 pixels inside.
+            const int height = std::max(bar->GetClientSize().y - 6, 4);
+            m_gauge = new wxGauge(bar, 1, range, wxPoint(150, 3), wxSize(150, height));
+            m_statusFrame = frame;
+            m_place = ProgressPlace::StatusBar;
+            if (!text.empty())
+                frame->SetStatusText(text, 0);
+        }
+    }
+    if (m_place == ProgressPlace::Window)
+    {
+        wxStaticText* label = nullptr;
+        wxGauge* gauge = nullptr;
+        m_progressWindow = MakeNoticeWindow("velmora-progress", wxString(), text, label, &gauge, range);
+        m_progressText = label;
+        m_gauge = gauge;
+    }
+    m_progressShown = true;
+    LetPaintingThrough();
+}
+
+void WxHost::SetProgress(int value)
+{
+    if (!m_gauge)
+        return;
+    m_gauge->SetValue(std::clamp(value, 0, m_gauge->GetRange()));
+    Repaint(m_gauge);
+}
+
+void WxHost::SetProgressText(const wxString& text)
+{
+    if (m_place == ProgressPlace::StatusBar)
+    {
+        if (m_statusFrame)
+        {
+            m_statusFrame->SetStatusText(text, 0);
+            Repaint(m_statusFrame->GetStatusBar());
+        }
+    }
+    else if (m_progressText)
+    {
+        m_progressText->SetLabel(text);
+        Repaint(m_progressText);
+    }
+}
+
+void WxHost::SetProgressCaption(const wxString& caption)
+{
+    if (m_place == ProgressPlace::Window && m_progressWindow)
+        m_progressWindow->SetTitle(caption);
+}
+
+void WxHost::EndProgress()
+{
+    if (m_place == ProgressPlace::StatusBar)
+    {
+        if (m_gauge)
+            m_gauge->Destroy();
+    }
+    else
+    {
+        CloseWindow(m_progressWindow);
+    }
+    m_gauge = nullptr;
+    m_progressText = nullptr;
+    m_progressWindow = nullptr;
+    m_statusFrame = nullptr;
+    m_progressShown = false;
+    RepaintMainWindow();
+}
+
+bool WxHost::IsProgressShown() const
+{
+    return m_progressShown;
+}
+
+void WxHost::ShowWait(const wxString& text, const wxString& caption)
+{
+    wxStaticText* label = nullptr;
+    m_waitWindow = MakeNoticeWindow("velmora-wait", caption, text, label, nullptr, 0);
+    LetPaintingThrough();
+}
+
+void WxHost::HideWait()
+{
+    if (!m_waitWindow)
+        return;
+    CloseWindow(m_waitWindow);
+    m_waitWindow = nullptr;
+    RepaintMainWindow();
+}
+
+bool WxHost::IsWaitShown() const
+{
+    return m_waitWindow.get() != nullptr;
+}
+
+bool WxHost::PollEscape()
+{
+    LetPaintingThrough();
+    bool down = false;
+    // The keyboard can be asked directly only on X11.
+    if (wxGetDisplayInfo().type == wxDisplayX11)
+        down = wxGetKeyState(WXK_ESCAPE);
+    return m_escapeWatch->Take() || down;
+}
+
+void WxHost::Repaint(wxWindow* window)
+{
+    if (!window)
+        return;
+    window->Refresh();
+    window->Update();
+    LetPaintingThrough();
+}
+
+WxPlatform::WxPlatform()
+    : m_previousHost(SetHost(&m_host)), m_previousLauncher(SetLauncher(&m_launcher))
+{
+}
+
+WxPlatform::~WxPlatform()
+{
+    SetLauncher(m_previousLauncher);
+    SetHost(m_previousHost);
+}
+
+} // namespace ui

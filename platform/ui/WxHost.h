@@ -1,0 +1,89 @@
+#pragma once
+// The program's host: message boxes, modal runs, the progress indicator and the wait window as wx
+// windows over the program's main window. The program installs one at start-up (WxPlatform).
+
+#include "platform/ui/Host.h"
+#include "platform/ui/Launcher.h"
+
+#include <wx/weakref.h>
+
+class wxDialog;
+class wxFrame;
+class wxGauge;
+class wxStaticText;
+class wxWindow;
+
+namespace ui {
+
+class WxHost : public Host
+{
+public:
+    WxHost();
+    ~WxHost() override;
+    WxHost(const WxHost&) = delete;
+    WxHost& operator=(const WxHost&) = delete;
+
+    int MessageBox(const wxString& text, const wxString& caption, long style) override;
+    std::optional<DialogAnswer> AnswerDialog(const wxString& dialogName) override;
+
+    void BeginProgress(const wxString& text, int range, ProgressPlace place) override;
+    void SetProgress(int value) override;
+    void SetProgressText(const wxString& text) override;
+    void SetProgressCaption(const wxString& caption) override;
+    void EndProgress() override;
+    bool IsProgressShown() const override;
+
+    void ShowWait(const wxString& text, const wxString& caption) override;
+    void HideWait() override;
+    bool IsWaitShown() const override;
+
+    bool PollEscape() override;
+
+    // The windows now shown, for the program's own checks and the tests (null when none).
+    wxDialog* GetProgressWindow() const { return m_progressWindow.get(); }
+    wxGauge* GetProgressGauge() const { return m_gauge.get(); }
+    wxDialog* GetWaitWindow() const { return m_waitWindow.get(); }
+
+private:
+    class EscapeWatch;
+
+    void Repaint(wxWindow* window);
+
+    ProgressPlace m_place = ProgressPlace::Window;
+    bool m_progressShown = false;
+    wxWeakRef<wxDialog> m_progressWindow;
+    wxWeakRef<wxStaticText> m_progressText;
+    wxWeakRef<wxGauge> m_gauge;
+    wxWeakRef<wxFrame> m_statusFrame;
+    wxWeakRef<wxDialog> m_waitWindow;
+    EscapeWatch* m_escapeWatch;
+};
+
+// Starts programs with wxExecute, opens documents and mail addresses with the desktop's handlers.
+class WxLauncher : public Launcher
+{
+public:
+    bool StartProgram(const std::vector<wxString>& argv) override;
+    bool OpenDocument(const wxString& path) override;
+    MailResult OpenMail(const wxString& mailtoAddress) override;
+};
+
+// What the program installs at start-up: the wx host and launcher, in place while it lives.
+class WxPlatform
+{
+public:
+    WxPlatform();
+    ~WxPlatform();
+    WxPlatform(const WxPlatform&) = delete;
+    WxPlatform& operator=(const WxPlatform&) = delete;
+
+    WxHost& GetHost() { return m_host; }
+
+private:
+    WxHost m_host;
+    WxLauncher m_launcher;
+    Host* m_previousHost;
+    Launcher* m_previousLauncher;
+};
+
+} // namespace ui

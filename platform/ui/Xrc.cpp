@@ -1,0 +1,47 @@
+#include "platform/ui/Xrc.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include <algorithm>
+
+namespace ui {
+
+wxString GetXrcFolder()
+{
+    const wxString nextToProgram =
+        wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/resources/xrc";
+    if (wxDirExists(nextToProgram))
+        return nextToProgram;
+    wxString runFolder;
+    if (wxGetEnv("VELMORA_RUN_DIR", &runFolder) && wxDirExists(runFolder + "/resources/xrc"))
+        return runFolder + "/resources/xrc";
+    return nextToProgram;
+}
+
+bool LoadXrcResources(const wxString& folder)
+{
+    static bool handlersReady = false;
+    wxXmlResource* resources = wxXmlResource::Get();
+    if (!handlersReady)
+    {
+        resources->InitAllHandlers();
+        handlersReady = true;
+    }
+    const wxString from = folder.empty() ? GetXrcFolder() : folder;
+    if (!wxDirExists(from))
+        return false;
+    wxArrayString files;
+    wxDir::GetAllFiles(from, &files, "*.xrc", wxDIR_FILES);
+    // Sorted, so that a later file's object of the same name wins the same way everywhere.
+    std::sort(files.begin(), files.end());
+    bool allLoaded = true;
+    for (const wxString& file : files)
+        allLoaded = resources->LoadFile(wxFileName(file)) && allLoaded;
+    return allLoaded;
+}
+
+} // namespace ui

@@ -1,0 +1,333 @@
+// The wx side of the layer on a real display (Xvfb): the progress and wait windows appear and go
+// without blocking, message boxes have the old buttons, and modal runs are answered by the responder.
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageDialog.h"
+#include "platform/ui/ModalRun.h"
+#include "platform/ui/Progress.h"
+#include "platform/ui/TestResponder.h"
+#include "platform/ui/WxHost.h"
+#include "platform/ui/Xrc.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/init.h>
+#include <wx/dialog.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+#include <wx/valtext.h>
+#include <wx/weakref.h>
+#include <wx/xrc/xmlres.h>
+
+using namespace ui;
+
+namespace {
+
+bool g_displayReady = false;
+
+class WxEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "ui_wx_test";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        g_displayReady = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    }
+    void TearDown() override
+    {
+        if (g_displayReady)
+        {
+            if (wxWindow* top = wxTheApp->GetTopWindow())
+                top->Destroy();
+            wxTheApp->ProcessIdle();
+            wxEntryCleanup();
+        }
+    }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+class WxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(g_displayReady) << "needs a display: run under xvfb-run";
+        if (!wxTheApp->GetTopWindow())
+        {
+            auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxDefaultPosition, wxSize(800, 600));
+            frame->CreateStatusBar(2);
+            frame->Show();
+            wxTheApp->SetTopWindow(frame);
+        }
+        m_frame = wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame);
+    }
+
+    // Lets the deletions that wx postpones happen.
+    static void Settle()
+    {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+
+    wxFrame* m_frame = nullptr;
+};
+
+TEST_F(WxTest, ProgressWindowAppearsAndGoes)
+{
+    WxPlatform platform;
+    WxHost& host = platform.GetHost();
+
+    BeginProgress(wxString::FromUTF8("Удаление временных файлов"), 100);
+    wxWeakRef<wxDialog> window = host.GetProgressWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_EQ(window->GetParent(), m_frame);
+    ASSERT_TRUE(host.GetProgressGauge());
+    EXPECT_EQ(host.GetProgressGauge()->GetRange(), 100);
+
+    SetProgress(99);
+    EXPECT_EQ(host.GetProgressGauge()->GetValue(), 99);
+    SetProgress(250);
+    EXPECT_EQ(host.GetProgressGauge()->GetValue(), 100);
+    SetProgressCaption(wxString::FromUTF8("Подождите, операция выполняется..."));
+    EXPECT_EQ(window->GetTitle(), wxString::FromUTF8("Подождите, операция выполняется..."));
+    SetProgressText("step 2");
+    bool textShown = false;
+    for (wxWindow* child : window->GetChildren())
+        textShown |= child->IsKindOf(wxCLASSINFO(wxStaticText)) && child->GetLabel() == "step 2";
+    EXPECT_TRUE(textShown);
+
+    BeginProgress("again");  // no nesting: the same window stays
+    EXPECT_EQ(host.GetProgressWindow(), window.get());
+
+    EndProgress();
+    EXPECT_FALSE(IsProgressShown());
+    Settle();
+    EXPECT_FALSE(window) << "the progress window is still alive";
+    EXPECT_EQ(wxWindow::FindWindowByName("velmora-progress"), nullptr);
+}
+
+TEST_F(WxTest, ProgressInTheStatusBar)
+{
+    WxPlatform platform;
+    WxHost& host = platform.GetHost();
+
+    BeginProgress(wxString::FromUTF8("Загрузка"), 100, ProgressPlace::StatusBar);
+    EXPECT_EQ(host.GetProgressWindow(), nullptr);
+    wxWeakRef<wxGauge> gauge = host.GetProgressGauge();
+    ASSERT_TRUE(gauge);
+    EXPECT_EQ(gauge->GetParent(), m_frame->GetStatusBar());
+    EXPECT_EQ(gauge->GetPosition().x, 150);
+    EXPECT_EQ(gauge->GetSize().x, 150);
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), wxString::FromUTF8("Загрузка"));
+
+    SetProgressText("step");
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "step");
+    SetProgressCaption("ignored");  // no window to name
+    SetProgress(42);
+    EXPECT_EQ(gauge->GetValue(), 42);
+
+    EndProgress();
+    Settle();
+    EXPECT_FALSE(gauge);
+}
+
+TEST_F(WxTest, WaitWindowAppearsOnceAndGoes)
+{
+    WxPlatform platform;
+    WxHost& host = platform.GetHost();
+
+    HideWait();
+    ShowWait(wxString::FromUTF8("Выполняется длительная операция..."),
+             wxString::FromUTF8("Подождите, операция выполняется..."));
+    wxWeakRef<wxDialog> window = host.GetWaitWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_EQ(window->GetTitle(), wxString::FromUTF8("Подождите, операция выполняется..."));
+    ShowWait("second");
+    EXPECT_EQ(host.GetWaitWindow(), window.get());
+
+    HideWait();
+    Settle();
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(IsWaitShown());
+}
+
+TEST_F(WxTest, MessageDialogHasTheOldButtons)
+{
+    struct Case
+    {
+        long style;
+        std::vector<int> windowIds;
+        int defaultId;
+        int escapeId;
+    };
+    const Case cases[] = {
+        {MB_OK | MB_ICONINFORMATION, {wxID_OK}, wxID_OK, wxID_OK},
+        {MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, {wxID_YES, wxID_NO}, wxID_NO, wxID_NONE},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, {wxID_YES, wxID_NO, wxID_CANCEL}, wxID_CANCEL, wxID_CANCEL},
+        {MB_ABORTRETRYIGNORE | MB_ICONSTOP, {wxID_ABORT, wxID_RETRY, wxID_IGNORE}, wxID_ABORT, wxID_NONE},
+        {MB_RETRYCANCEL | MB_ICONQUESTION, {wxID_RETRY, wxID_CANCEL}, wxID_RETRY, wxID_CANCEL},
+    };
+    for (const Case& c : cases)
+    {
+        MessageDialog dialog(m_frame, "text", "caption", c.style);
+        std::vector<int> ids;
+        for (wxWindow* child : dialog.GetChildren())
+            if (child->IsKindOf(wxCLASSINFO(wxButton)))
+                ids.push_back(child->GetId());
+        EXPECT_EQ(ids, c.windowIds) << c.style;
+        auto* defaultButton = dialog.GetDefaultItem();
+        ASSERT_NE(defaultButton, nullptr) << c.style;
+        EXPECT_EQ(defaultButton->GetId(), c.defaultId) << c.style;
+        EXPECT_EQ(dialog.GetEscapeId(), c.escapeId) << c.style;
+    }
+}
+
+TEST_F(WxTest, MessageBoxRunsAndGivesTheOldId)
+{
+    WxPlatform platform;
+    wxTheApp->CallAfter([] {
+        auto* box = wxDynamicCast(wxWindow::FindWindowByName("velmora-message-box"), wxDialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetTitle(), wxString::FromUTF8("Вопрос"));
+        PressButton(*box, wxID_NO);
+    });
+    EXPECT_EQ(MessageBox(wxString::FromUTF8("Продолжить работу?"), wxString::FromUTF8("Вопрос"),
+                         MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2),
+              IDNO);
+}
+
+// A small dialog in the way the program's dialogs are made: its OK refuses an empty name and says
+// so through the layer's message box.
+class NameDialog : public wxDialog
+{
+public:
+    NameDialog() : wxDialog(wxTheApp->GetTopWindow(), wxID_ANY, "name", wxDefaultPosition,
+                            wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "IDD_NAME")
+    {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        m_edit = new wxTextCtrl(this, 1000, wxString(), wxDefaultPosition, wxDefaultSize, 0,
+                                wxTextValidator(wxFILTER_NONE, &m_name));
+        sizer->Add(m_edit);
+        sizer->Add(CreateButtonSizer(wxOK | wxCANCEL));
+        SetSizerAndFit(sizer);
+        Bind(wxEVT_BUTTON, &NameDialog::OnOk, this, wxID_OK);
+    }
+
+    wxString m_name;
+
+private:
+    void OnOk(wxCommandEvent&)
+    {
+        if (m_edit->GetValue().empty())
+        {
+            ui::MessageBox(wxString::FromUTF8("Выберите пользователя"), "", MB_ICONEXCLAMATION);
+            return;
+        }
+        if (TransferDataFromWindow())
+            EndModal(wxID_OK);
+    }
+
+    wxTextCtrl* m_edit;
+};
+
+TEST_F(WxTest, ModalRunIsAnsweredInsideTheRealDialog)
+{
+    TestResponder responder;
+    ScopedHost scope(responder);
+    responder.AnswerDialog("IDD_NAME", wxID_OK)  // refused: the name is empty
+        .AnswerDialog("IDD_NAME", wxID_OK, [](wxDialog& dialog) {
+            wxDynamicCast(dialog.FindWindow(1000), wxTextCtrl)->SetValue(wxString::FromUTF8("Анна"));
+        });
+
+    NameDialog dialog;
+    EXPECT_EQ(RunModal(dialog), wxID_OK);
+    EXPECT_EQ(dialog.m_name, wxString::FromUTF8("Анна"));  // the dialog's own transfer ran
+    ASSERT_EQ(responder.GetQuestions().size(), 1u);
+    EXPECT_EQ(responder.GetQuestions()[0].text, wxString::FromUTF8("Выберите пользователя"));
+    EXPECT_EQ(responder.GetDialogRuns().size(), 2u);
+    EXPECT_EQ(responder.CountUnusedAnswers(), 0);
+}
+
+TEST_F(WxTest, UnansweredDialogIsCancelledAndAStubbornOneStillEnds)
+{
+    TestResponder responder;
+    ScopedHost scope(responder);
+    {
+        NameDialog dialog;
+        EXPECT_EQ(RunModal(dialog), wxID_CANCEL);
+    }
+    {
+        // OK with an empty name is refused every time: the run still returns, as cancelled.
+        responder.SetDefaultDialogAnswer(wxID_OK);
+        NameDialog dialog;
+        EXPECT_EQ(RunModal(dialog), wxID_CANCEL);
+        EXPECT_TRUE(dialog.m_name.empty());
+        EXPECT_GE(responder.GetQuestions().size(), 2u);
+    }
+}
+
+TEST_F(WxTest, StartProgramPassesArgumentsAsTheyStand)
+{
+    const wxString folder = wxFileName::CreateTempFileName("velmora-launch");
+    wxRemoveFile(folder);
+    wxFileName::Mkdir(folder);
+    const wxString out = folder + "/out.txt";
+    const wxString tricky = "a b;$(touch " + folder + "/injected) 'q' \"r\"";
+
+    WxLauncher launcher;
+    ASSERT_TRUE(launcher.StartProgram(
+        {"/bin/sh", "-c", "printf '%s' \"$1\" > \"$2.tmp\" && mv \"$2.tmp\" \"$2\"", "sh", tricky, out}));
+    for (int i = 0; i < 1000 && !wxFileExists(out); ++i)
+    {
+        wxMilliSleep(10);
+        wxTheApp->ProcessPendingEvents();
+    }
+    wxString written;
+    ASSERT_TRUE(wxFFile(out).ReadAll(&written));
+    EXPECT_EQ(written, tricky);
+    EXPECT_FALSE(wxFileExists(folder + "/injected"));
+
+    EXPECT_FALSE(launcher.StartProgram({}));
+    EXPECT_FALSE(launcher.StartProgram({"velmora-no-such-program"}));
+    EXPECT_FALSE(launcher.StartProgram({folder + "/missing"}));
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+}
+
+TEST_F(WxTest, XrcResourcesLoadFromAFolder)
+{
+    const wxString folder = wxFileName::CreateTempFileName("velmora-xrc");
+    wxRemoveFile(folder);
+    wxFileName::Mkdir(folder);
+    wxFFile(folder + "/test.xrc", "w").Write(wxString::FromUTF8(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<resource xmlns=\"http://www.wxwidgets.org/wxxrc\" version=\"2.5.3.0\">\n"
+        "  <object class=\"wxDialog\" name=\"IDD_XRC_TEST\"><title>Тест</title>\n"
+        "    <object class=\"wxBoxSizer\"><object class=\"sizeritem\">\n"
+        "      <object class=\"wxButton\" name=\"wxID_OK\"><label>OK</label></object>\n"
+        "    </object></object>\n"
+        "  </object>\n"
+        "</resource>\n"));
+    EXPECT_FALSE(LoadXrcResources(folder + "/missing"));
+    ASSERT_TRUE(LoadXrcResources(folder));
+    wxDialog dialog;
+    ASSERT_TRUE(wxXmlResource::Get()->LoadDialog(&dialog, m_frame, "IDD_XRC_TEST"));
+    EXPECT_EQ(dialog.GetName(), "IDD_XRC_TEST");
+    EXPECT_EQ(dialog.GetTitle(), wxString::FromUTF8("Тест"));
+    wxXmlResource::Get()->Unload(folder + "/test.xrc");
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+}
+
+} // namespace
