@@ -57,7 +57,7 @@ int GetMessageBoxDefault(long style);
 int GetMessageBoxEscape(long style);
 
 // Asks through the installed host (the user's window, or a test's responder). An empty caption
-// means the program's name.
+// means the program's title (string 100).
 int MessageBox(const wxString& text, const wxString& caption = wxString(), long style = MB_OK);
 
 } // namespace ui

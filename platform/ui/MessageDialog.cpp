@@ -1,6 +1,7 @@
 #include "platform/ui/MessageDialog.h"
 
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/StringTable.h"
 
 #include <wx/app.h>
 #include <wx/artprov.h>
@@ -50,10 +51,14 @@ wxArtID IconOf(long style)
     }
 }
 
+// The old boxes without a caption of their own carried the program's title, string 100.
 wxString CaptionOrProgramName(const wxString& caption)
 {
-    if (!caption.empty() || !wxTheApp)
+    if (!caption.empty())
         return caption;
+    const wxString title = LoadString(100);
+    if (!title.empty() || !wxTheApp)
+        return title;
     return wxTheApp->GetAppDisplayName();
 }
 

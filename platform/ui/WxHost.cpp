@@ -13,7 +13,10 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
+#include <wx/apptrait.h>
+
 #include <algorithm>
+#include <memory>
 
 namespace ui {
 
@@ -29,7 +32,15 @@ wxWindow* MainWindow()
 // was just set without the user's clicks reaching the program in the middle of the work.
 void LetPaintingThrough()
 {
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    // Start-up shows progress before the main loop runs; a loop of the moment does the painting.
+    std::unique_ptr<wxEventLoopBase> temporary;
+    if (!loop && wxTheApp && wxTheApp->GetTraits())
+    {
+        temporary.reset(wxTheApp->GetTraits()->CreateEventLoop());
+        loop = temporary.get();
+    }
+    if (loop && !loop->IsYielding())
         loop->YieldFor(wxEVT_CATEGORY_UI);
 }
 

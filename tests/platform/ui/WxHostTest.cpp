@@ -164,6 +164,21 @@ TEST_F(WxTest, WaitWindowAppearsOnceAndGoes)
     EXPECT_FALSE(IsWaitShown());
 }
 
+TEST_F(WxTest, EscapePressedMeanwhileIsReportedOnce)
+{
+    WxPlatform platform;
+    PollEscape();  // an earlier press does not count
+    wxKeyEvent other(wxEVT_KEY_DOWN);
+    other.m_keyCode = 'A';
+    m_frame->ProcessWindowEvent(other);
+    EXPECT_FALSE(PollEscape());
+    wxKeyEvent escape(wxEVT_KEY_DOWN);
+    escape.m_keyCode = WXK_ESCAPE;
+    m_frame->ProcessWindowEvent(escape);
+    EXPECT_TRUE(PollEscape());
+    EXPECT_FALSE(PollEscape());
+}
+
 TEST_F(WxTest, MessageDialogHasTheOldButtons)
 {
     struct Case
@@ -193,6 +208,8 @@ TEST_F(WxTest, MessageDialogHasTheOldButtons)
         EXPECT_EQ(defaultButton->GetId(), c.defaultId) << c.style;
         EXPECT_EQ(dialog.GetEscapeId(), c.escapeId) << c.style;
     }
+    MessageDialog untitled(m_frame, "text", "", MB_OK);
+    EXPECT_EQ(untitled.GetTitle(), wxString::FromUTF8("Велмора"));
 }
 
 TEST_F(WxTest, MessageBoxRunsAndGivesTheOldId)
