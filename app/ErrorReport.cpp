@@ -1,0 +1,106 @@
+#include "app/ErrorReport.h"
+
+#include <deque>
+#include <mutex>
+
+#include <wx/filename.h>
+
+#include "app/MessageText.h"
+#include "platform/db/Exception.h"
+
+namespace {
+
+constexpr size_t kRecentReportLimit = 50;
+
+std::mutex g_mutex;
+ErrorReportSink g_sink;
+std::deque<ErrorReportInfo> g_recent;
+
+void Remember(const ErrorReportInfo& report)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_recent.push_back(report);
+    while (g_recent.size() > kRecentReportLimit)
+        g_recent.pop_front();
+}
+
+void Deliver(const ErrorReportInfo& report)
+{
+    ErrorReportSink sink;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        sink = g_sink;
+    }
+    if (sink)
+        sink(report);
+    else
+        Remember(report);
+}
+
+wxString FileTitle(const char* file)
+{
+    return file ? wxFileName(wxString::FromUTF8(file)).GetFullName() : wxString();
+}
+
+ErrorReportInfo DatabaseReport(const db::Exception& error, const char* file, int line)
+{
+    ErrorReportInfo report;
+    report.hasEngineError = true;
+    report.engineCode = error.GetCode();
+    report.engineMessage = error.GetMessage();
+    report.file = FileTitle(file);
+    report.line = line;
+    report.systemInfo = wxString::Format("DAO Message:\t%s\nError code:\t%d", report.engineMessage,
+                                         report.engineCode);
+    report.systemInfo += wxString::Format("\nFile:\t\t%s\nLine:\t\t%d", report.file, line);
+    return report;
+}
+
+} // namespace
+
+void ReportError(const wxString& messageKeyOrText, const char* file, int line)
+{
+    ErrorReportInfo report;
+    report.description = GetMessageText(messageKeyOrText);
+    report.errorCode = messageKeyOrText;
+    report.file = FileTitle(file);
+    report.line = line;
+    Deliver(report);
+}
+
+void ReportDaoError(const db::Exception& error, const wxString& key, const wxString& detail,
+                    const char* file, int line)
+{
+    ErrorReportInfo report = DatabaseReport(error, file, line);
+    report.description = GetMessageText(key);
+    report.errorCode = key;
+    report.additional = detail;
+    Deliver(report);
+}
+
+void ReportDaoException(const db::Exception& error, const wxString& text, const wxString& detail,
+                        const char* file, int line)
+{
+    ErrorReportInfo report = DatabaseReport(error, file, line);
+    report.description = text;
+    report.additional = detail;
+    Deliver(report);
+}
+
+void SetErrorReportSink(ErrorReportSink sink)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_sink = std::move(sink);
+}
+
+std::vector<ErrorReportInfo> GetRecentErrorReports()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return std::vector<ErrorReportInfo>(g_recent.begin(), g_recent.end());
+}
+
+void ClearRecentErrorReports()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_recent.clear();
+}

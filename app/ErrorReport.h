@@ -1,0 +1,51 @@
+#pragma once
+// The one way the program reports unexpected failures. Each function builds the report and hands
+// it to the sink; the program's sink shows the common error dialog, the default one keeps the
+// reports in memory, where a test can read them.
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include <wx/string.h>
+
+namespace db {
+class Exception;
+}
+
+// A failure that has already been reported: whoever catches it abandons the operation quietly.
+class CUserException : public std::runtime_error
+{
+public:
+    CUserException() : std::runtime_error("the failure has been reported") {}
+};
+
+struct ErrorReportInfo
+{
+    wxString description;   // the message text
+    wxString errorCode;     // the message key; empty for a ready text
+    wxString additional;    // e.g. the SQL statement that failed
+    wxString systemInfo;    // the database's message and code, the source file and line
+    bool hasEngineError = false;
+    int engineCode = 0;
+    wxString engineMessage;
+    wxString file;          // the source file's name without its folder
+    int line = 0;
+};
+
+// A failure of the program itself: the text of the key (a key without text stands for itself).
+void ReportError(const wxString& messageKeyOrText, const char* file, int line);
+// A caught database failure with the key of what was being done; detail is the additional text.
+void ReportDaoError(const db::Exception& error, const wxString& key, const wxString& detail,
+                    const char* file, int line);
+// The same with a ready description text and no key.
+void ReportDaoException(const db::Exception& error, const wxString& text, const wxString& detail,
+                        const char* file = nullptr, int line = 0);
+
+using ErrorReportSink = std::function<void(const ErrorReportInfo&)>;
+// An empty sink restores the default one.
+void SetErrorReportSink(ErrorReportSink sink);
+
+// The default sink's memory: the latest reports, oldest first.
+std::vector<ErrorReportInfo> GetRecentErrorReports();
+void ClearRecentErrorReports();
