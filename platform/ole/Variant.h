@@ -26,9 +26,11 @@ public:
     Variant(const DateTime& value);
     Variant(const wxString& value);
     Variant(bool value);
-    // A string literal would otherwise silently become a bool.
+    // A string literal would otherwise silently become a bool, and a std::string would pass
+    // through the C library's locale instead of UTF-8: use FromUtf8 or a wxString.
     Variant(const char*) = delete;
     Variant(const wchar_t*) = delete;
+    Variant(const std::string&) = delete;
 
     static Variant FromUtf8(std::string utf8);
     static Variant MakeNull();
