@@ -2,6 +2,7 @@
 // The one place where the program meets its user for questions, dialogs and progress. The program
 // installs the wx windows at start-up (ui_wx's WxHost); a test installs a TestResponder that answers
 // and records. Logic code uses the free functions of MessageBox.h and Progress.h, never a host.
+// All of it belongs to the user-interface thread.
 
 #include <wx/string.h>
 

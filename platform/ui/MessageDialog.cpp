@@ -81,7 +81,8 @@ int MessageDialog::FromWindowId(int windowId)
 MessageDialog::MessageDialog(wxWindow* parent, const wxString& text, const wxString& caption,
                              long style)
     : wxDialog(parent, wxID_ANY, CaptionOrProgramName(caption), wxDefaultPosition, wxDefaultSize,
-               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "velmora-message-box"),
+               wxCAPTION | wxSYSTEM_MENU | (GetMessageBoxEscape(style) != 0 ? wxCLOSE_BOX : 0),
+               "velmora-message-box"),
       m_escapeResult(GetMessageBoxEscape(style))
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -90,7 +91,8 @@ MessageDialog::MessageDialog(wxWindow* parent, const wxString& text, const wxStr
     if (!icon.empty())
         body->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(icon, wxART_MESSAGE_BOX)),
                   0, wxALL, 10);
-    auto* label = new wxStaticText(this, wxID_ANY, text);
+    auto* label = new wxStaticText(this, wxID_ANY, wxString());
+    label->SetLabelText(text);  // an "&" in the text is shown, not taken for a mnemonic
     label->Wrap(FromDIP(480));
     body->Add(label, 1, wxALL | wxALIGN_CENTER_VERTICAL, 10);
     top->Add(body, 1, wxEXPAND);

@@ -71,6 +71,7 @@ wxString Profile::GetString(const wxString& section, const wxString& key,
 void Profile::SetString(const wxString& section, const wxString& key, const wxString& value)
 {
     m_config->Write(EntryPath(section, key), value);
+    m_config->Flush();
 }
 
 long Profile::GetInt(const wxString& section, const wxString& key, long defaultValue) const
@@ -86,6 +87,7 @@ long Profile::GetInt(const wxString& section, const wxString& key, long defaultV
 void Profile::SetInt(const wxString& section, const wxString& key, long value)
 {
     m_config->Write(EntryPath(section, key), value);
+    m_config->Flush();
 }
 
 bool Profile::Flush()

@@ -28,7 +28,8 @@ public:
     long GetInt(const wxString& section, const wxString& key, long defaultValue = 0) const;
     void SetInt(const wxString& section, const wxString& key, long value);
 
-    // Writes pending changes; they are written on destruction in any case.
+    // Each Set writes the file at once, as the registry took each value; Flush is for the
+    // framework's own writes through GetConfig.
     bool Flush();
 
     // Where a file profile lives (empty for the registry).

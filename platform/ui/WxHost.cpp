@@ -50,8 +50,9 @@ wxDialog* MakeNoticeWindow(const wxString& name, const wxString& caption, const 
     auto* window = new wxDialog(MainWindow(), wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
                                 wxCAPTION, name);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    label = new wxStaticText(window, wxID_ANY, text, wxDefaultPosition,
+    label = new wxStaticText(window, wxID_ANY, wxString(), wxDefaultPosition,
                              window->FromDIP(wxSize(320, -1)), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    label->SetLabelText(text);
     sizer->Add(label, 0, wxALL | wxEXPAND, 10);
     if (gauge)
     {
@@ -183,7 +184,7 @@ void WxHost::SetProgressText(const wxString& text)
     }
     else if (m_progressText)
     {
-        m_progressText->SetLabel(text);
+        m_progressText->SetLabelText(text);
         Repaint(m_progressText);
     }
 }

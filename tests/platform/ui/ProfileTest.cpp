@@ -44,6 +44,8 @@ TEST_F(ProfileTest, RoundTripThroughTheFile)
         profile.SetString("Settings", "Spaces", "  padded  ");
         profile.SetInt("Settings", "Count", -17);
         profile.SetString("Other", "DBPath", "elsewhere");
+        // Written at once: another reader (another instance of the program) sees it now.
+        EXPECT_EQ(Profile(m_path).GetInt("Settings", "Count"), -17);
     }
     ASSERT_TRUE(wxFileExists(m_path));
     Profile again(m_path);

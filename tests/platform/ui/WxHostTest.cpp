@@ -208,8 +208,13 @@ TEST_F(WxTest, MessageDialogHasTheOldButtons)
         EXPECT_EQ(defaultButton->GetId(), c.defaultId) << c.style;
         EXPECT_EQ(dialog.GetEscapeId(), c.escapeId) << c.style;
     }
-    MessageDialog untitled(m_frame, "text", "", MB_OK);
+    MessageDialog untitled(m_frame, "Tom & Jerry", "", MB_OK);
     EXPECT_EQ(untitled.GetTitle(), wxString::FromUTF8("Велмора"));
+    bool ampersandShown = false;
+    for (wxWindow* child : untitled.GetChildren())
+        if (auto* label = wxDynamicCast(child, wxStaticText))
+            ampersandShown |= label->GetLabelText() == "Tom & Jerry";
+    EXPECT_TRUE(ampersandShown);
 }
 
 TEST_F(WxTest, MessageBoxRunsAndGivesTheOldId)
