@@ -68,7 +68,8 @@ public:
     MailResult OpenMail(const wxString& mailtoAddress) override;
 };
 
-// What the program installs at start-up: the wx host and launcher, in place while it lives.
+// What the program installs at start-up: the wx host and launcher, in place while it lives. Keep it
+// in the application object and destroy it in OnExit, while wx can still close its windows.
 class WxPlatform
 {
 public:
