@@ -20,6 +20,13 @@ enum ErrorCode
     kErrorNotUpdatable = 3027,    // the recordset or the column cannot be written
     kErrorUpdateWithoutEdit = 3020,
     kErrorItemNotFound = 3265,    // no such field, table or query
+    kErrorNotSupportedHere = 3251, // the operation is not available on this kind of recordset
+    kErrorRecordDeleted = 3167,   // the row was deleted, here or by another workstation
+    kErrorTransaction = 3034,
+    kErrorAlreadyExists = 3204,   // Create over an existing file
+    kErrorConversion = 3421,      // a value that does not fit the field's type
+    kErrorInvalidBookmark = 3159,
+    kErrorClosed = 3420,          // the database or recordset is closed     // commit or rollback without a transaction, or the like
     kErrorNotEncrypted = 3999,    // the engine linked here would write plain files
 };
 

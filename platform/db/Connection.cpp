@@ -1,0 +1,1071 @@
+#include "platform/db/Connection.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include "platform/db/jet/JetFunctions.h"
+
+namespace db {
+namespace detail {
+
+namespace {
+
+const char* const kQueryTable = "MSysQueryDefs";
+const char* const kLinkTable = "MSysLinks";
+constexpr int kBusyTimeoutMs = 10000;
+
+std::string ColumnText(sqlite3_stmt* statement, int column)
+{
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(statement, column))
+                : std::string();
+}
+
+bool StartsWithWord(const std::string& sql, const char* word)
+{
+    size_t i = 0;
+    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\n' || sql[i] == '\r' || sql[i] == '('))
+        ++i;
+    const size_t n = std::strlen(word);
+    return sql.size() >= i + n && EqualNoCase(sql.substr(i, n), word);
+}
+
+// Run once per process: refuse to work when the linked engine would write plain files
+// (a system SQLite picked up instead of the static SQLCipher, say).
+std::string CheckEncryption()
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    {
+        sqlite3_close(db);
+        return "the database engine cannot start";
+    }
+    bool hasCipher = false;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA cipher_version", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0) &&
+        *sqlite3_column_text(statement, 0))
+        hasCipher = true;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    if (!hasCipher)
+        return "the linked database engine does not encrypt (no cipher version)";
+
+    wxString file = wxFileName::CreateTempFileName("velmora-cipher-check");
+    if (file.empty())
+        return "cannot create a temporary file for the encryption check";
+    wxRemoveFile(file);
+    const std::string path = ToUtf8(file);
+    db = nullptr;
+    std::string failure;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        failure = "cannot open a temporary database for the encryption check";
+    else
+    {
+        static const char kKey[] = "self-check";
+        sqlite3_key(db, kKey, static_cast<int>(sizeof kKey - 1));
+        if (sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES('plain-marker-text');", nullptr,
+                         nullptr, nullptr) != SQLITE_OK)
+            failure = "cannot write a temporary database for the encryption check";
+    }
+    sqlite3_close(db);
+    if (failure.empty())
+    {
+        std::string content;
+        if (FILE* f = std::fopen(path.c_str(), "rb"))
+        {
+            char buffer[4096];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+                content.append(buffer, n);
+            std::fclose(f);
+        }
+        if (content.size() < 16 || content.compare(0, 15, "SQLite format 3") == 0 ||
+            content.find("plain-marker-text") != std::string::npos)
+            failure = "the linked database engine writes unencrypted files";
+    }
+    wxRemoveFile(file);
+    return failure;
+}
+
+void RequireEncryption()
+{
+    static std::once_flag once;
+    static std::string failure;
+    std::call_once(once, [] { failure = CheckEncryption(); });
+    if (!failure.empty())
+        throw Exception(kErrorNotEncrypted, "Refusing to open databases: " + wxString::FromUTF8(failure));
+}
+
+std::string JoinHints(const std::vector<FieldType>& hints)
+{
+    std::string text;
+    for (FieldType hint : hints)
+    {
+        if (!text.empty())
+            text += ',';
+        text += std::to_string(static_cast<int>(hint));
+    }
+    return text;
+}
+
+std::vector<FieldType> SplitHints(const std::string& text)
+{
+    std::vector<FieldType> hints;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos)
+            end = text.size();
+        hints.push_back(static_cast<FieldType>(std::atoi(text.substr(start, end - start).c_str())));
+        start = end + 1;
+    }
+    return hints;
+}
+
+} // namespace
+
+std::string ToUtf8(const wxString& text)
+{
+    return text.utf8_string();
+}
+
+wxString FromUtf8(const char* text)
+{
+    return text ? wxString::FromUTF8(text) : wxString();
+}
+
+std::string QuoteName(const std::string& name)
+{
+    std::string quoted = "\"";
+    for (char c : name)
+    {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string AsciiLower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    return wxString::FromUTF8(a.data(), a.size()).IsSameAs(wxString::FromUTF8(b.data(), b.size()), false);
+}
+
+std::string StripBrackets(const std::string& name)
+{
+    size_t begin = 0, end = name.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(name[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(name[end - 1])))
+        --end;
+    if (end - begin >= 2 && name[begin] == '[' && name[end - 1] == ']')
+        ++begin, --end;
+    return name.substr(begin, end - begin);
+}
+
+FieldType TypeFromDeclared(const char* declared, int* size)
+{
+    int dummy;
+    if (!size)
+        size = &dummy;
+    *size = 0;
+    if (!declared || !*declared)
+        return FieldType::Unknown;
+    std::string word;
+    const char* p = declared;
+    while (*p && (std::isalpha(static_cast<unsigned char>(*p)) || *p == '_'))
+        word += static_cast<char>(std::toupper(static_cast<unsigned char>(*p++)));
+    FieldType type = FieldType::Unknown;
+    if (word == "YESNO" || word == "BIT" || word == "BOOLEAN" || word == "LOGICAL")
+        type = FieldType::Boolean;
+    else if (word == "BYTE")
+        type = FieldType::Byte;
+    else if (word == "SHORT" || word == "SMALLINT")
+        type = FieldType::Integer;
+    else if (word == "LONG" || word == "INTEGER" || word == "INT" || word == "COUNTER")
+        type = FieldType::Long;
+    else if (word == "CURRENCY" || word == "MONEY")
+        type = FieldType::Currency;
+    else if (word == "SINGLE")
+        type = FieldType::Single;
+    else if (word == "DOUBLE" || word == "FLOAT" || word == "REAL" || word == "NUMERIC")
+        type = FieldType::Double;
+    else if (word == "DATETIME" || word == "DATE" || word == "TIME")
+        type = FieldType::Date;
+    else if (word == "LONGTEXT" || word == "MEMO" || word == "CLOB")
+        type = FieldType::Memo;
+    else if (word == "TEXT" || word == "VARCHAR" || word == "CHAR")
+    {
+        type = FieldType::Text;
+        *size = 255;
+        while (*p == ' ')
+            ++p;
+        if (*p == '(')
+        {
+            const int n = std::atoi(p + 1);
+            if (n > 0)
+                *size = n;
+        }
+        else if (word == "TEXT" && !*p)
+            *size = 255;
+        return type;
+    }
+    *size = DefaultSize(type);
+    return type;
+}
+
+int DefaultSize(FieldType type)
+{
+    switch (type)
+    {
+    case FieldType::Boolean:
+    case FieldType::Byte: return 1;
+    case FieldType::Integer: return 2;
+    case FieldType::Long:
+    case FieldType::Single: return 4;
+    case FieldType::Currency:
+    case FieldType::Double:
+    case FieldType::Date: return 8;
+    case FieldType::Text: return 255;
+    default: return 0;
+    }
+}
+
+// --- Statement ---------------------------------------------------------------------------
+
+Statement::Statement(Connection* owner, sqlite3_stmt* statement, std::string sql, std::string jet)
+    : m_owner(owner), m_statement(statement), m_sql(std::move(sql)), m_jet(std::move(jet))
+{
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : m_owner(other.m_owner), m_statement(other.m_statement), m_sql(std::move(other.m_sql)),
+      m_jet(std::move(other.m_jet))
+{
+    other.m_statement = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept
+{
+    if (this != &other)
+    {
+        Release();
+        m_owner = other.m_owner;
+        m_statement = other.m_statement;
+        m_sql = std::move(other.m_sql);
+        m_jet = std::move(other.m_jet);
+        other.m_statement = nullptr;
+    }
+    return *this;
+}
+
+Statement::~Statement()
+{
+    Release();
+}
+
+void Statement::Release()
+{
+    if (!m_statement)
+        return;
+    sqlite3_stmt* statement = m_statement;
+    m_statement = nullptr;
+    m_owner->GiveBack(std::move(m_sql), statement);
+}
+
+void Statement::BindNull(int index)
+{
+    sqlite3_bind_null(m_statement, index);
+}
+
+void Statement::BindInt(int index, int64_t value)
+{
+    sqlite3_bind_int64(m_statement, index, value);
+}
+
+void Statement::BindDouble(int index, double value)
+{
+    sqlite3_bind_double(m_statement, index, value);
+}
+
+void Statement::BindText(int index, const std::string& utf8)
+{
+    sqlite3_bind_text(m_statement, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+bool Statement::Step()
+{
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const int code = sqlite3_errcode(sqlite3_db_handle(m_statement));
+    const std::string message = sqlite3_errmsg(sqlite3_db_handle(m_statement));
+    sqlite3_reset(m_statement);
+    throw Exception(code, wxString::FromUTF8(message), wxString::FromUTF8(m_jet.empty() ? m_sql : m_jet));
+}
+
+void Statement::Reset()
+{
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
+// --- WriteScope --------------------------------------------------------------------------
+
+WriteScope::WriteScope(Connection& connection)
+    : m_connection(connection), m_savepoint(!sqlite3_get_autocommit(connection.Handle()))
+{
+    m_connection.Exec(m_savepoint ? "SAVEPOINT velmora_write" : "BEGIN IMMEDIATE");
+}
+
+WriteScope::~WriteScope()
+{
+    if (m_done || !m_connection.IsOpen())
+        return;
+    sqlite3* db = m_connection.Handle();
+    if (m_savepoint)
+        sqlite3_exec(db, "ROLLBACK TO velmora_write; RELEASE velmora_write", nullptr, nullptr, nullptr);
+    else if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void WriteScope::Commit()
+{
+    m_connection.Exec(m_savepoint ? "RELEASE velmora_write" : "COMMIT");
+    m_done = true;
+}
+
+// --- Connection --------------------------------------------------------------------------
+
+Connection::Connection(sqlite3* db, const wxString& path, const wxString& password)
+    : m_db(db), m_path(path), m_password(password)
+{
+}
+
+Connection::~Connection()
+{
+    Close();
+}
+
+std::shared_ptr<Connection> Connection::Open(const wxString& path, const wxString& password, bool create)
+{
+    RequireEncryption();
+    // An empty key would make (or open) a plain file.
+    if (password.empty())
+        throw Exception(kErrorWrongPassword, "A database password is required: '" + path + "'.");
+    const bool exists = wxFileName::FileExists(path);
+    if (!create && !exists)
+        throw Exception(kErrorFileNotFound, "Could not find file '" + path + "'.");
+    if (create && exists)
+        throw Exception(kErrorAlreadyExists, "Database '" + path + "' already exists.");
+
+    sqlite3* db = nullptr;
+    const std::string file = ToUtf8(path);
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK)
+    {
+        const wxString message = db ? FromUtf8(sqlite3_errmsg(db)) : wxString("cannot open");
+        sqlite3_close(db);
+        throw Exception(rc, "Cannot open '" + path + "': " + message);
+    }
+    const std::string key = ToUtf8(password);
+    sqlite3_key(db, key.data(), static_cast<int>(key.size()));
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    RegisterJetFunctions(db);
+
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT)
+    {
+        sqlite3_close(db);
+        throw Exception(kErrorWrongPassword,
+                        "Not a valid password, or the file is not a database: '" + path + "'.");
+    }
+    if (rc != SQLITE_OK)
+    {
+        const wxString message = FromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        throw Exception(rc, "Cannot open '" + path + "': " + message);
+    }
+    // The rollback journal: a shared folder has no shared memory for WAL. Temporary data
+    // stays in memory so nothing of the database reaches the disk unencrypted.
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+
+    std::shared_ptr<Connection> connection(new Connection(db, path, password));
+    if (create)
+        connection->EnsureMetadata();
+    connection->AttachLinks();
+    return connection;
+}
+
+void Connection::Close()
+{
+    if (!m_db)
+        return;
+    for (auto& entry : m_cache)
+        sqlite3_finalize(entry.second);
+    m_cache.clear();
+    m_cacheIndex.clear();
+    m_translations.clear();
+    // Statements still out (a forward-only recordset) are finalized when given back.
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_links.clear();
+    m_attached.clear();
+}
+
+sqlite3* Connection::Handle() const
+{
+    if (!m_db)
+        throw Exception(kErrorTransaction, "The database is closed.");
+    return m_db;
+}
+
+Statement Connection::Prepare(const std::string& sql, const std::string& jet) const
+{
+    sqlite3* db = Handle();
+    auto found = m_cacheIndex.find(sql);
+    if (found != m_cacheIndex.end())
+    {
+        sqlite3_stmt* statement = found->second->second;
+        m_cache.erase(found->second);
+        m_cacheIndex.erase(found);
+        return Statement(const_cast<Connection*>(this), statement, sql, jet);
+    }
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+    if (rc != SQLITE_OK)
+    {
+        sqlite3_finalize(statement);
+        Fail(jet.empty() ? sql : jet);
+    }
+    if (!statement) // only blanks or a comment
+        throw Exception(kErrorSyntax, "Empty statement.", FromUtf8(jet.empty() ? sql : jet));
+    return Statement(const_cast<Connection*>(this), statement, sql, jet);
+}
+
+void Connection::GiveBack(std::string sql, sqlite3_stmt* statement)
+{
+    if (!m_db || m_cacheIndex.count(sql))
+    {
+        sqlite3_finalize(statement);
+        return;
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    m_cache.emplace_front(std::move(sql), statement);
+    m_cacheIndex[m_cache.front().first] = m_cache.begin();
+    if (m_cache.size() > kCacheCapacity)
+    {
+        sqlite3_finalize(m_cache.back().second);
+        m_cacheIndex.erase(m_cache.back().first);
+        m_cache.pop_back();
+    }
+}
+
+void Connection::Exec(const std::string& sql, const std::string& jet) const
+{
+    Statement statement = Prepare(sql, jet);
+    while (statement.Step())
+    {
+    }
+}
+
+void Connection::Fail(const std::string& jet) const
+{
+    Fail(sqlite3_errcode(m_db), jet);
+}
+
+void Connection::Fail(int code, const std::string& jet) const
+{
+    throw Exception(code, FromUtf8(sqlite3_errmsg(m_db)), FromUtf8(jet));
+}
+
+std::shared_ptr<const Translation> Connection::Translate(const std::string& jet)
+{
+    auto found = m_translations.find(jet);
+    if (found != m_translations.end())
+        return found->second;
+    std::shared_ptr<const Translation> translation;
+    try
+    {
+        translation = std::make_shared<Translation>(TranslateJetSql(jet, this));
+    }
+    catch (const Exception& e)
+    {
+        if (!e.GetSql().empty())
+            throw;
+        throw Exception(e.GetCode(), e.GetMessage(), FromUtf8(jet));
+    }
+    if (m_translations.size() >= 4096)
+        m_translations.clear();
+    m_translations.emplace(jet, translation);
+    return translation;
+}
+
+void Connection::SchemaChanged()
+{
+    m_translations.clear();
+    m_hintsLoaded = false;
+    m_queryHints.clear();
+}
+
+void Connection::RunTranslation(const Translation& translation, const std::string& jet)
+{
+    const int before = sqlite3_total_changes(Handle());
+    switch (translation.kind)
+    {
+    case TranslationKind::Statement:
+        // One SQLite statement applies whole or not at all by itself.
+        Exec(translation.sql, jet);
+        break;
+    case TranslationKind::Script:
+    {
+        WriteScope scope(*this);
+        for (const std::string& sql : translation.statements)
+            Exec(sql, jet);
+        scope.Commit();
+        break;
+    }
+    case TranslationKind::DropColumn:
+    case TranslationKind::AlterColumn:
+        RebuildTable(translation, jet);
+        break;
+    }
+    recordsAffected = sqlite3_total_changes(m_db) - before;
+    const std::string& first =
+        translation.kind == TranslationKind::Script && !translation.statements.empty() ? translation.statements.front()
+                                                                                       : translation.sql;
+    if (translation.kind != TranslationKind::Statement || StartsWithWord(first, "CREATE") ||
+        StartsWithWord(first, "DROP") || StartsWithWord(first, "ALTER"))
+        SchemaChanged();
+}
+
+// SQLite cannot drop or retype a column in place: make the table again and copy the rows.
+void Connection::RebuildTable(const Translation& translation, const std::string& jet)
+{
+    const std::string table = CanonicalName(StripBrackets(translation.table));
+    if (table.empty())
+        throw Exception(kErrorItemNotFound, "No table '" + FromUtf8(translation.table) + "'.", FromUtf8(jet));
+    const std::vector<ColumnInfo> columns = TableInfo("main", table);
+    const bool autoIncrement = HasAutoIncrement("main", table);
+    const std::string column = StripBrackets(translation.column);
+    const bool drop = translation.kind == TranslationKind::DropColumn;
+
+    std::vector<std::string> definitions, copied, keys;
+    bool found = false;
+    int keyCount = 0;
+    for (const ColumnInfo& info : columns)
+        keyCount += info.primaryKey > 0;
+    for (const ColumnInfo& info : columns)
+    {
+        const bool target = EqualNoCase(info.name, column);
+        found = found || target;
+        if (target && drop)
+            continue;
+        copied.push_back(QuoteName(info.name));
+        if (target)
+        {
+            definitions.push_back(translation.columnDefinition);
+            continue;
+        }
+        std::string definition = QuoteName(info.name) + " " + info.declared;
+        if (keyCount == 1 && info.primaryKey && autoIncrement)
+            definition += " PRIMARY KEY AUTOINCREMENT";
+        else
+        {
+            if (info.primaryKey)
+                keys.push_back(QuoteName(info.name));
+            if (info.notNull)
+                definition += " NOT NULL";
+            if (!info.defaultValue.empty())
+                definition += " DEFAULT " + info.defaultValue;
+            const std::string upper = AsciiLower(info.declared);
+            if (upper.compare(0, 4, "text") == 0 || upper.compare(0, 8, "longtext") == 0)
+                definition += " COLLATE JETTEXT";
+        }
+        definitions.push_back(definition);
+    }
+    if (!found)
+        throw Exception(kErrorItemNotFound, "No field '" + FromUtf8(column) + "' in '" + FromUtf8(table) + "'.",
+                        FromUtf8(jet));
+
+    // Indexes to make again: those that do not use the dropped column.
+    std::vector<std::string> indexes;
+    {
+        Statement list = Prepare("PRAGMA main.index_list(" + QuoteName(table) + ")", jet);
+        std::vector<std::pair<std::string, bool>> existing;
+        while (list.Step())
+            if (ColumnText(list.Get(), 3) != "pk") // the key comes back with the table
+                existing.emplace_back(ColumnText(list.Get(), 1), sqlite3_column_int(list.Get(), 2) != 0);
+        list.Release();
+        for (const auto& index : existing)
+        {
+            Statement info = Prepare("PRAGMA main.index_info(" + QuoteName(index.first) + ")", jet);
+            std::vector<std::string> names;
+            bool usesDropped = false;
+            while (info.Step())
+            {
+                const std::string name = ColumnText(info.Get(), 2);
+                usesDropped = usesDropped || (drop && EqualNoCase(name, column));
+                names.push_back(QuoteName(name));
+            }
+            if (usesDropped || names.empty())
+                continue;
+            std::string sql = index.second ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
+            std::string name = index.first;
+            if (name.compare(0, 17, "sqlite_autoindex_") == 0)
+                name = table + "_unique_" + std::to_string(indexes.size() + 1);
+            sql += QuoteName(name) + " ON " + QuoteName(table) + " (";
+            for (size_t i = 0; i < names.size(); ++i)
+                sql += (i ? ", " : "") + names[i];
+            indexes.push_back(sql + ")");
+        }
+    }
+
+    std::string create = "CREATE TABLE " + QuoteName(table + "_rebuild") + " (";
+    for (size_t i = 0; i < definitions.size(); ++i)
+        create += (i ? ", " : "") + definitions[i];
+    if (!keys.empty() && !(keyCount == 1 && autoIncrement))
+    {
+        create += ", PRIMARY KEY (";
+        for (size_t i = 0; i < keys.size(); ++i)
+            create += (i ? ", " : "") + keys[i];
+        create += ")";
+    }
+    create += ")";
+    std::string list;
+    for (size_t i = 0; i < copied.size(); ++i)
+        list += (i ? ", " : "") + copied[i];
+
+    WriteScope scope(*this);
+    int64_t sequence = -1;
+    if (autoIncrement)
+    {
+        Statement read = Prepare("SELECT seq FROM sqlite_sequence WHERE name = ?1", jet);
+        read.BindText(1, table);
+        if (read.Step())
+            sequence = sqlite3_column_int64(read.Get(), 0);
+    }
+    Exec(create, jet);
+    Exec("INSERT INTO " + QuoteName(table + "_rebuild") + " (" + list + ") SELECT " + list + " FROM " +
+             QuoteName(table),
+         jet);
+    Exec("DROP TABLE " + QuoteName(table), jet);
+    Exec("ALTER TABLE " + QuoteName(table + "_rebuild") + " RENAME TO " + QuoteName(table), jet);
+    for (const std::string& sql : indexes)
+        Exec(sql, jet);
+    if (sequence >= 0)
+    {
+        Statement write = Prepare("UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1", jet);
+        write.BindText(1, table);
+        write.BindInt(2, sequence);
+        write.Step();
+    }
+    scope.Commit();
+    SchemaChanged();
+}
+
+bool Connection::LocalTableExists(const std::string& name, const char* type) const
+{
+    return !CanonicalName(name, type).empty();
+}
+
+std::string Connection::CanonicalName(const std::string& name, const char* type, const std::string& schema) const
+{
+    Statement statement = Prepare("SELECT name FROM " + QuoteName(schema) +
+                                  ".sqlite_master WHERE type = ?2 AND name = ?1 COLLATE NOCASE");
+    statement.BindText(1, name);
+    statement.BindText(2, type);
+    return statement.Step() ? ColumnText(statement.Get(), 0) : std::string();
+}
+
+void Connection::EnsureMetadata()
+{
+    Exec(std::string("CREATE TABLE IF NOT EXISTS ") + kQueryTable +
+         " (Name TEXT PRIMARY KEY COLLATE NOCASE, JetSql TEXT NOT NULL, ColumnHints TEXT NOT NULL DEFAULT '')");
+    Exec(std::string("CREATE TABLE IF NOT EXISTS ") + kLinkTable +
+         " (Name TEXT PRIMARY KEY COLLATE NOCASE, SourcePath TEXT NOT NULL, SourcePassword TEXT NOT NULL, "
+         "SourceTable TEXT NOT NULL)");
+}
+
+std::vector<Connection::ColumnInfo> Connection::TableInfo(const std::string& schema, const std::string& table) const
+{
+    std::vector<ColumnInfo> columns;
+    Statement statement = Prepare("PRAGMA " + QuoteName(schema) + ".table_info(" + QuoteName(table) + ")");
+    while (statement.Step())
+    {
+        ColumnInfo info;
+        info.name = ColumnText(statement.Get(), 1);
+        info.declared = ColumnText(statement.Get(), 2);
+        info.notNull = sqlite3_column_int(statement.Get(), 3) != 0;
+        info.defaultValue = ColumnText(statement.Get(), 4);
+        info.primaryKey = sqlite3_column_int(statement.Get(), 5);
+        columns.push_back(std::move(info));
+    }
+    return columns;
+}
+
+bool Connection::HasAutoIncrement(const std::string& schema, const std::string& table) const
+{
+    Statement statement = Prepare("SELECT sql FROM " + QuoteName(schema) +
+                                  ".sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+    statement.BindText(1, table);
+    if (!statement.Step())
+        return false;
+    return AsciiLower(ColumnText(statement.Get(), 0)).find("autoincrement") != std::string::npos;
+}
+
+std::vector<FieldInfo> Connection::FieldsOf(const std::string& schema, const std::string& table,
+                                            const std::string& shownAs) const
+{
+    const std::vector<ColumnInfo> columns = TableInfo(schema, table);
+    int keyCount = 0;
+    for (const ColumnInfo& info : columns)
+        keyCount += info.primaryKey > 0;
+    const bool autoIncrement = HasAutoIncrement(schema, table);
+    std::vector<FieldInfo> fields;
+    for (const ColumnInfo& info : columns)
+    {
+        FieldInfo field;
+        field.name = FromUtf8(info.name);
+        field.type = TypeFromDeclared(info.declared.c_str(), &field.size);
+        field.counter = keyCount == 1 && info.primaryKey && autoIncrement;
+        field.required = info.notNull || field.counter;
+        field.updatable = !field.counter;
+        field.table = FromUtf8(shownAs);
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+bool Connection::GetColumns(const std::string& tableName, std::vector<std::pair<std::string, FieldType>>& columns) const
+{
+    columns.clear();
+    const std::string name = StripBrackets(tableName);
+    std::vector<FieldInfo> fields;
+    try
+    {
+        if (const Link* link = FindLink(name))
+            fields = FieldsOf(link->schema, link->sourceTable, link->name);
+        else
+        {
+            std::string canonical = CanonicalName(name);
+            bool view = false;
+            if (canonical.empty())
+            {
+                canonical = CanonicalName(name, "view");
+                view = true;
+            }
+            if (canonical.empty())
+                return false;
+            fields = FieldsOf("main", canonical, canonical);
+            if (view)
+            {
+                auto* self = const_cast<Connection*>(this);
+                self->LoadQueryHints();
+                auto found = m_queryHints.find(AsciiLower(canonical));
+                if (found != m_queryHints.end())
+                    for (size_t i = 0; i < fields.size() && i < found->second.hints.size(); ++i)
+                        if (fields[i].type == FieldType::Unknown)
+                            fields[i].type = found->second.hints[i];
+            }
+        }
+    }
+    catch (const Exception&)
+    {
+        return false;
+    }
+    for (const FieldInfo& field : fields)
+        columns.emplace_back(ToUtf8(field.name), field.type);
+    return !columns.empty();
+}
+
+bool Connection::IsSavedQuery(const std::string& name) const
+{
+    return LocalTableExists(StripBrackets(name), "view");
+}
+
+void Connection::LoadQueryHints()
+{
+    if (m_hintsLoaded)
+        return;
+    m_queryHints.clear();
+    if (LocalTableExists(kQueryTable))
+    {
+        Statement statement = Prepare(std::string("SELECT Name, ColumnHints FROM ") + kQueryTable);
+        while (statement.Step())
+        {
+            QueryHints hints;
+            hints.hints = SplitHints(ColumnText(statement.Get(), 1));
+            m_queryHints.emplace(AsciiLower(ColumnText(statement.Get(), 0)), std::move(hints));
+        }
+    }
+    m_hintsLoaded = true;
+}
+
+void Connection::StoreQueryHints(const std::string& name, const std::vector<FieldType>& hints)
+{
+    Statement statement = Prepare(std::string("UPDATE ") + kQueryTable + " SET ColumnHints = ?2 WHERE Name = ?1");
+    statement.BindText(1, name);
+    statement.BindText(2, JoinHints(hints));
+    statement.Step();
+    SchemaChanged();
+}
+
+// A computed column read through a saved query ("SELECT * FROM ClientsQuery") has no declared
+// type; the hint kept when the query was saved types it.
+FieldType Connection::SavedQueryHint(const std::string& jetText, const std::string& column)
+{
+    LoadQueryHints();
+    if (m_queryHints.empty())
+        return FieldType::Unknown;
+    const std::string lowerColumn = AsciiLower(column);
+    const std::string text = AsciiLower(jetText);
+    for (auto& entry : m_queryHints)
+    {
+        const std::string& name = entry.first;
+        size_t at = 0;
+        bool mentioned = false;
+        while ((at = text.find(name, at)) != std::string::npos)
+        {
+            const auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+            const bool before = at == 0 || !isWord(text[at - 1]);
+            const bool after = at + name.size() >= text.size() || !isWord(text[at + name.size()]);
+            if (before && after)
+            {
+                mentioned = true;
+                break;
+            }
+            at += name.size();
+        }
+        if (!mentioned)
+            continue;
+        QueryHints& hints = entry.second;
+        if (!hints.columnsRead)
+        {
+            hints.columnsRead = true;
+            try
+            {
+                const std::vector<ColumnInfo> columns = TableInfo("main", name);
+                for (size_t i = 0; i < columns.size(); ++i)
+                    hints.columns.emplace_back(AsciiLower(columns[i].name),
+                                               i < hints.hints.size() ? hints.hints[i] : FieldType::Unknown);
+            }
+            catch (const Exception&)
+            {
+            }
+        }
+        for (const auto& c : hints.columns)
+            if (c.first == lowerColumn && c.second != FieldType::Unknown)
+                return c.second;
+    }
+    return FieldType::Unknown;
+}
+
+// --- Links -------------------------------------------------------------------------------
+
+const Connection::Link* Connection::FindLink(const std::string& name) const
+{
+    for (const Link& link : m_links)
+        if (EqualNoCase(link.name, name))
+            return &link;
+    return nullptr;
+}
+
+std::string Connection::AttachSource(const std::string& path, const std::string& password)
+{
+    // One attachment per file and password: a link with another password is checked anew.
+    const std::string attachment = path + '\n' + password;
+    auto found = m_attached.find(attachment);
+    if (found != m_attached.end())
+        return found->second;
+    if (!wxFileName::FileExists(FromUtf8(path)))
+        throw Exception(kErrorFileNotFound, "Could not find file '" + FromUtf8(path) + "'.");
+    if (password.empty())
+        throw Exception(kErrorWrongPassword, "A database password is required: '" + FromUtf8(path) + "'.");
+    const std::string schema = "link" + std::to_string(++m_attachSerial);
+    {
+        Statement attach = Prepare("ATTACH DATABASE ?1 AS " + schema + " KEY ?2");
+        attach.BindText(1, path);
+        attach.BindText(2, password);
+        attach.Step();
+    }
+    if (sqlite3_exec(m_db, ("SELECT count(*) FROM " + schema + ".sqlite_master").c_str(), nullptr, nullptr,
+                     nullptr) != SQLITE_OK)
+    {
+        sqlite3_exec(m_db, ("DETACH DATABASE " + schema).c_str(), nullptr, nullptr, nullptr);
+        throw Exception(kErrorWrongPassword,
+                        "Not a valid password, or the file is not a database: '" + FromUtf8(path) + "'.");
+    }
+    m_attached[attachment] = schema;
+    return schema;
+}
+
+void Connection::DetachUnused()
+{
+    for (auto it = m_attached.begin(); it != m_attached.end();)
+    {
+        const bool used = std::any_of(m_links.begin(), m_links.end(),
+                                      [&](const Link& link) { return link.schema == it->second; });
+        if (used)
+            ++it;
+        else
+        {
+            sqlite3_exec(m_db, ("DETACH DATABASE " + it->second).c_str(), nullptr, nullptr, nullptr);
+            it = m_attached.erase(it);
+        }
+    }
+}
+
+void Connection::AttachLinks()
+{
+    if (!LocalTableExists(kLinkTable))
+        return;
+    struct Row
+    {
+        std::string name, path, password, table;
+    };
+    std::vector<Row> rows;
+    {
+        Statement statement =
+            Prepare(std::string("SELECT Name, SourcePath, SourcePassword, SourceTable FROM ") + kLinkTable);
+        while (statement.Step())
+            rows.push_back({ColumnText(statement.Get(), 0), ColumnText(statement.Get(), 1),
+                            ColumnText(statement.Get(), 2), ColumnText(statement.Get(), 3)});
+    }
+    for (Row& row : rows)
+    {
+        // A source that went away fails when the link is used, as a missing table would.
+        try
+        {
+            const std::string schema = AttachSource(row.path, row.password);
+            Exec("CREATE TEMP VIEW " + QuoteName(row.name) + " AS SELECT * FROM " + QuoteName(schema) + "." +
+                 QuoteName(row.table));
+            m_links.push_back({row.name, row.path, row.table, schema});
+        }
+        catch (const Exception&)
+        {
+        }
+    }
+    DetachUnused();
+}
+
+void Connection::CreateLink(const std::string& name, const std::string& sourcePath, const std::string& password,
+                            const std::string& sourceTable)
+{
+    if (transactionDepth > 0 || !sqlite3_get_autocommit(Handle()))
+        throw Exception(kErrorTransaction, "A linked table cannot be made inside a transaction.");
+    if (FindLink(name))
+        DropLink(name);
+    const std::string local = CanonicalName(name);
+    if (!local.empty())
+        Exec("DROP TABLE " + QuoteName(local));
+
+    wxFileName file(FromUtf8(sourcePath));
+    file.MakeAbsolute();
+    const std::string path = ToUtf8(file.GetFullPath());
+    const std::string schema = AttachSource(path, password);
+    try
+    {
+        const std::string table = CanonicalName(sourceTable, "table", schema);
+        if (table.empty())
+            throw Exception(kErrorItemNotFound, "The table '" + FromUtf8(sourceTable) + "' does not exist in '" +
+                                                    FromUtf8(path) + "'.");
+        EnsureMetadata();
+        WriteScope scope(*this);
+        Exec("CREATE TEMP VIEW " + QuoteName(name) + " AS SELECT * FROM " + QuoteName(schema) + "." +
+             QuoteName(table));
+        Statement insert = Prepare(std::string("INSERT OR REPLACE INTO ") + kLinkTable +
+                                   " (Name, SourcePath, SourcePassword, SourceTable) VALUES (?1, ?2, ?3, ?4)");
+        insert.BindText(1, name);
+        insert.BindText(2, path);
+        insert.BindText(3, password);
+        insert.BindText(4, table);
+        insert.Step();
+        insert.Release();
+        scope.Commit();
+        m_links.push_back({name, path, table, schema});
+    }
+    catch (...)
+    {
+        DetachUnused();
+        throw;
+    }
+    SchemaChanged();
+}
+
+void Connection::DropLink(const std::string& name)
+{
+    const Link* link = FindLink(name);
+    if (!link)
+        throw Exception(kErrorItemNotFound, "No linked table '" + FromUtf8(name) + "'.");
+    const std::string stored = link->name;
+    Exec("DROP VIEW IF EXISTS temp." + QuoteName(stored));
+    Statement remove = Prepare(std::string("DELETE FROM ") + kLinkTable + " WHERE Name = ?1");
+    remove.BindText(1, stored);
+    remove.Step();
+    remove.Release();
+    m_links.erase(std::remove_if(m_links.begin(), m_links.end(),
+                                 [&](const Link& l) { return l.name == stored; }),
+                  m_links.end());
+    if (transactionDepth == 0 && sqlite3_get_autocommit(m_db))
+        DetachUnused();
+    SchemaChanged();
+}
+
+// --- Counters ----------------------------------------------------------------------------
+
+// Jet hands out a new row's number at AddNew. The number is taken from sqlite_sequence in a
+// short write transaction, so two workstations never get the same one and a cancelled AddNew
+// leaves a gap; an INSERT with that explicit value later keeps the sequence in step.
+int64_t Connection::ReserveCounter(const std::string& schema, const std::string& table, const std::string& key)
+{
+    const std::string sequence = QuoteName(schema) + ".sqlite_sequence";
+    const std::string highest = "coalesce((SELECT max(" + QuoteName(key) + ") FROM " + QuoteName(schema) + "." +
+                                QuoteName(table) + "), 0)";
+    WriteScope scope(*this);
+    {
+        Statement update = Prepare("UPDATE " + sequence + " SET seq = max(seq, " + highest + ") + 1 WHERE name = ?1");
+        update.BindText(1, table);
+        update.Step();
+    }
+    if (sqlite3_changes(m_db) == 0)
+    {
+        Statement insert = Prepare("INSERT INTO " + sequence + " (name, seq) VALUES (?1, " + highest + " + 1)");
+        insert.BindText(1, table);
+        insert.Step();
+    }
+    int64_t value = 0;
+    {
+        Statement read = Prepare("SELECT seq FROM " + sequence + " WHERE name = ?1");
+        read.BindText(1, table);
+        if (read.Step())
+            value = sqlite3_column_int64(read.Get(), 0);
+    }
+    scope.Commit();
+    return value;
+}
+
+} // namespace detail
+} // namespace db

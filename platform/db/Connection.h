@@ -1,0 +1,182 @@
+#pragma once
+// The layer's own side of one SQLite connection: statement cache, translation cache, schema
+// answers for the translator, linked tables and counters. Only the layer's sources include this.
+
+#include <sqlcipher/sqlite3.h>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "platform/db/Exception.h"
+#include "platform/db/FieldType.h"
+#include "platform/db/jet/JetTranslator.h"
+
+namespace db {
+namespace detail {
+
+std::string ToUtf8(const wxString& text);
+wxString FromUtf8(const char* text);
+inline wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
+std::string QuoteName(const std::string& name); // "name" with inner quotes doubled
+std::string AsciiLower(std::string text);
+bool EqualNoCase(const std::string& a, const std::string& b);
+// Jet names may arrive bracketed: [Clients].
+std::string StripBrackets(const std::string& name);
+
+// The Jet type a declared column type stands for ("TEXT(50)" gives Text and 50).
+FieldType TypeFromDeclared(const char* declared, int* size);
+int DefaultSize(FieldType type);
+
+class Connection;
+
+// A prepared statement borrowed from the connection's cache and given back, reset, when it goes.
+class Statement
+{
+public:
+    Statement() = default;
+    Statement(Connection* owner, sqlite3_stmt* statement, std::string sql, std::string jet);
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    ~Statement();
+
+    sqlite3_stmt* Get() const { return m_statement; }
+    explicit operator bool() const { return m_statement != nullptr; }
+    void Release();
+
+    void BindNull(int index);
+    void BindInt(int index, int64_t value);
+    void BindDouble(int index, double value);
+    void BindText(int index, const std::string& utf8);
+    // True for a row, false when done; throws the engine's error with the Jet text.
+    bool Step();
+    void Reset();
+
+private:
+    Connection* m_owner = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
+    std::string m_sql;
+    std::string m_jet;
+};
+
+class Connection : public SchemaInfo
+{
+public:
+    static std::shared_ptr<Connection> Open(const wxString& path, const wxString& password, bool create);
+
+    ~Connection() override;
+    void Close();
+    bool IsOpen() const { return m_db != nullptr; }
+    sqlite3* Handle() const;
+    const wxString& GetPath() const { return m_path; }
+    const wxString& GetPassword() const { return m_password; }
+
+    Statement Prepare(const std::string& sql, const std::string& jet = std::string()) const;
+    void Exec(const std::string& sql, const std::string& jet = std::string()) const; // results ignored
+    [[noreturn]] void Fail(const std::string& jet) const;
+    [[noreturn]] void Fail(int code, const std::string& jet) const;
+    void GiveBack(std::string sql, sqlite3_stmt* statement);
+
+    std::shared_ptr<const Translation> Translate(const std::string& jet);
+    void RunTranslation(const Translation& translation, const std::string& jet);
+    void SchemaChanged();
+
+    // SchemaInfo for the translator
+    bool GetColumns(const std::string& table, std::vector<std::pair<std::string, FieldType>>& columns) const override;
+    bool IsSavedQuery(const std::string& name) const override;
+
+    bool LocalTableExists(const std::string& name, const char* type = "table") const;
+    std::string CanonicalName(const std::string& name, const char* type = "table", const std::string& schema = "main") const;
+    void EnsureMetadata();
+
+    struct Link
+    {
+        std::string name;
+        std::string sourcePath;
+        std::string sourceTable;
+        std::string schema; // the attached database that holds the source table
+    };
+    const Link* FindLink(const std::string& name) const;
+    const std::vector<Link>& GetLinks() const { return m_links; }
+    void CreateLink(const std::string& name, const std::string& sourcePath, const std::string& password,
+                    const std::string& sourceTable);
+    void DropLink(const std::string& name);
+
+    struct ColumnInfo
+    {
+        std::string name;
+        std::string declared;
+        bool notNull = false;
+        std::string defaultValue;
+        int primaryKey = 0; // position in the primary key, 0 when not part of it
+    };
+    std::vector<ColumnInfo> TableInfo(const std::string& schema, const std::string& table) const;
+    bool HasAutoIncrement(const std::string& schema, const std::string& table) const;
+    std::vector<FieldInfo> FieldsOf(const std::string& schema, const std::string& table, const std::string& shownAs) const;
+
+    // Type hints of a saved query's computed columns, for columns read through it.
+    FieldType SavedQueryHint(const std::string& jetText, const std::string& column);
+    void StoreQueryHints(const std::string& name, const std::vector<FieldType>& hints);
+
+    // Reserves the next number of an AUTOINCREMENT key in a short write transaction.
+    int64_t ReserveCounter(const std::string& schema, const std::string& table, const std::string& key);
+
+    int transactionDepth = 0;
+    long recordsAffected = 0;
+
+private:
+    Connection(sqlite3* db, const wxString& path, const wxString& password);
+    void AttachLinks();
+    std::string AttachSource(const std::string& path, const std::string& password);
+    void DetachUnused();
+    void RebuildTable(const Translation& translation, const std::string& jet);
+    void LoadQueryHints();
+
+    sqlite3* m_db;
+    wxString m_path;
+    wxString m_password; // kept only to open a second connection; never shown
+
+    static constexpr size_t kCacheCapacity = 128;
+    using CacheList = std::list<std::pair<std::string, sqlite3_stmt*>>;
+    mutable CacheList m_cache; // most recently used first
+    mutable std::unordered_map<std::string, CacheList::iterator> m_cacheIndex;
+
+    std::unordered_map<std::string, std::shared_ptr<const Translation>> m_translations;
+
+    std::vector<Link> m_links;
+    std::map<std::string, std::string> m_attached; // source path and password -> schema name
+    int m_attachSerial = 0;
+
+    bool m_hintsLoaded = false;
+    struct QueryHints
+    {
+        std::vector<FieldType> hints;
+        std::vector<std::pair<std::string, FieldType>> columns; // lower-case name, hint; filled on use
+        bool columnsRead = false;
+    };
+    std::map<std::string, QueryHints> m_queryHints; // lower-case query name
+};
+
+// A write unit: BEGIN IMMEDIATE outside a transaction (so that the write lock is waited for
+// up front, never upgraded from a read lock), a savepoint inside one. Rolls back unless committed.
+class WriteScope
+{
+public:
+    explicit WriteScope(Connection& connection);
+    ~WriteScope();
+    void Commit();
+
+private:
+    Connection& m_connection;
+    bool m_savepoint;
+    bool m_done = false;
+};
+
+} // namespace detail
+} // namespace db

@@ -1,0 +1,398 @@
+#include "platform/db/Database.h"
+
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include "platform/db/Connection.h"
+
+namespace db {
+
+using detail::Connection;
+using detail::FromUtf8;
+using detail::QuoteName;
+using detail::Statement;
+using detail::StripBrackets;
+using detail::ToUtf8;
+
+namespace {
+
+void RemoveIfThere(const wxString& path)
+{
+    if (wxFileName::FileExists(path))
+        wxRemoveFile(path);
+}
+
+const char* JetTypeName(const FieldInfo& field)
+{
+    switch (field.type)
+    {
+    case FieldType::Boolean: return "YESNO";
+    case FieldType::Byte: return "BYTE";
+    case FieldType::Integer: return "SHORT";
+    case FieldType::Long: return "LONG";
+    case FieldType::Currency: return "CURRENCY";
+    case FieldType::Single: return "SINGLE";
+    case FieldType::Double: return "DOUBLE";
+    case FieldType::Date: return "DATETIME";
+    case FieldType::Memo: return "MEMO";
+    default: return "TEXT";
+    }
+}
+
+// Copies the main database of an open connection into a new encrypted file under one read
+// transaction, so the copy is consistent even while other workstations write.
+void ExportTo(Connection& connection, const wxString& target, const wxString& password)
+{
+    if (connection.transactionDepth > 0 || !sqlite3_get_autocommit(connection.Handle()))
+        throw Exception(kErrorTransaction, "A copy of the database cannot be made inside a transaction.");
+    const std::string path = ToUtf8(target);
+    // The connection was opened without the right to create files, and so is what it attaches:
+    // the new file starts empty, which the engine takes for an empty database.
+    {
+        wxFile empty;
+        if (!empty.Create(target, false))
+            throw Exception(kErrorFileNotFound, "Cannot create the file '" + target + "'.");
+    }
+    {
+        Statement attach = connection.Prepare("ATTACH DATABASE ?1 AS velmora_export KEY ?2");
+        attach.BindText(1, path);
+        attach.BindText(2, ToUtf8(password));
+        attach.Step();
+    }
+    try
+    {
+        connection.Exec("BEGIN");
+        connection.Exec("SELECT count(*) FROM main.sqlite_master");
+        connection.Exec("SELECT sqlcipher_export('velmora_export')");
+        connection.Exec("COMMIT");
+    }
+    catch (...)
+    {
+        sqlite3* db = connection.Handle();
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "DETACH DATABASE velmora_export", nullptr, nullptr, nullptr);
+        RemoveIfThere(target);
+        throw;
+    }
+    connection.Exec("DETACH DATABASE velmora_export");
+}
+
+} // namespace
+
+Database::Database(std::shared_ptr<Connection> connection) : m_connection(std::move(connection)) {}
+
+Database::~Database()
+{
+    Close();
+}
+
+std::unique_ptr<Database> Database::Open(const wxString& path, const wxString& password)
+{
+    return std::unique_ptr<Database>(new Database(Connection::Open(path, password, false)));
+}
+
+std::unique_ptr<Database> Database::Create(const wxString& path, const wxString& password)
+{
+    return std::unique_ptr<Database>(new Database(Connection::Open(path, password, true)));
+}
+
+void Database::Close()
+{
+    if (!m_connection)
+        return;
+    while (m_connection->transactionDepth > 0 && m_connection->IsOpen())
+    {
+        try
+        {
+            Rollback();
+        }
+        catch (const Exception&)
+        {
+            break;
+        }
+    }
+    m_connection->Close();
+}
+
+bool Database::IsOpen() const
+{
+    return m_connection && m_connection->IsOpen();
+}
+
+wxString Database::GetPath() const
+{
+    return m_connection ? m_connection->GetPath() : wxString();
+}
+
+void Database::Execute(const wxString& jetSql)
+{
+    const std::string jet = ToUtf8(jetSql);
+    auto translation = m_connection->Translate(jet);
+    m_connection->RunTranslation(*translation, jet);
+}
+
+long Database::GetRecordsAffected() const
+{
+    return m_connection->recordsAffected;
+}
+
+bool Database::TableExists(const wxString& name) const
+{
+    const std::string plain = StripBrackets(ToUtf8(name));
+    return m_connection->FindLink(plain) || m_connection->LocalTableExists(plain);
+}
+
+std::vector<wxString> Database::GetTableNames() const
+{
+    std::vector<wxString> names;
+    Statement statement = m_connection->Prepare(
+        "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+        "AND name NOT LIKE 'MSys%' ORDER BY name");
+    while (statement.Step())
+        names.push_back(FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), 0))));
+    for (const auto& link : m_connection->GetLinks())
+        names.push_back(FromUtf8(link.name));
+    return names;
+}
+
+void Database::CreateTable(const wxString& name, const std::vector<FieldInfo>& fields)
+{
+    wxString sql = "CREATE TABLE [" + name + "] (";
+    for (size_t i = 0; i < fields.size(); ++i)
+    {
+        const FieldInfo& field = fields[i];
+        if (i)
+            sql += ", ";
+        sql += "[" + field.name + "] ";
+        if (field.counter)
+            sql += "COUNTER PRIMARY KEY";
+        else
+        {
+            sql += JetTypeName(field);
+            if (field.type == FieldType::Text)
+                sql += wxString::Format("(%d)", field.size > 0 ? field.size : 255);
+            if (field.required)
+                sql += " NOT NULL";
+        }
+    }
+    Execute(sql + ")");
+}
+
+void Database::DeleteTable(const wxString& name)
+{
+    const std::string plain = StripBrackets(ToUtf8(name));
+    if (m_connection->FindLink(plain))
+    {
+        m_connection->DropLink(plain);
+        return;
+    }
+    const std::string table = m_connection->CanonicalName(plain);
+    if (table.empty())
+        throw Exception(kErrorItemNotFound, "No table '" + name + "'.");
+    m_connection->Exec("DROP TABLE " + QuoteName(table));
+    m_connection->SchemaChanged();
+}
+
+std::vector<FieldInfo> Database::GetTableFields(const wxString& name) const
+{
+    const std::string plain = StripBrackets(ToUtf8(name));
+    if (const auto* link = m_connection->FindLink(plain))
+        return m_connection->FieldsOf(link->schema, link->sourceTable, link->name);
+    std::string table = m_connection->CanonicalName(plain);
+    if (table.empty())
+        table = m_connection->CanonicalName(plain, "view");
+    if (table.empty())
+        throw Exception(kErrorItemNotFound, "No table '" + name + "'.");
+    std::vector<FieldInfo> fields = m_connection->FieldsOf("main", table, table);
+    for (FieldInfo& field : fields)
+        if (field.type == FieldType::Unknown)
+            field.type = m_connection->SavedQueryHint(table, ToUtf8(field.name));
+    return fields;
+}
+
+void Database::CreateQueryDef(const wxString& name, const wxString& jetSql)
+{
+    const std::string plain = StripBrackets(ToUtf8(name));
+    const std::string jet = ToUtf8(jetSql);
+    auto translation = m_connection->Translate(jet);
+    if (translation->kind != TranslationKind::Statement)
+        throw Exception(kErrorNotSupported, "A saved query must be a single SELECT statement.", jetSql);
+    m_connection->EnsureMetadata();
+    {
+        detail::WriteScope scope(*m_connection);
+        m_connection->Exec("CREATE VIEW " + QuoteName(plain) + " AS " + translation->sql, jet);
+        Statement insert = m_connection->Prepare("INSERT OR REPLACE INTO MSysQueryDefs (Name, JetSql) VALUES (?1, ?2)");
+        insert.BindText(1, plain);
+        insert.BindText(2, jet);
+        insert.Step();
+        insert.Release();
+        m_connection->StoreQueryHints(plain, translation->columnTypeHints);
+        scope.Commit();
+    }
+    m_connection->SchemaChanged();
+}
+
+void Database::DeleteQueryDef(const wxString& name)
+{
+    const std::string view = m_connection->CanonicalName(StripBrackets(ToUtf8(name)), "view");
+    if (view.empty())
+        throw Exception(kErrorItemNotFound, "No saved query '" + name + "'.");
+    {
+        detail::WriteScope scope(*m_connection);
+        m_connection->Exec("DROP VIEW " + QuoteName(view));
+        if (m_connection->LocalTableExists("MSysQueryDefs"))
+        {
+            Statement remove = m_connection->Prepare("DELETE FROM MSysQueryDefs WHERE Name = ?1");
+            remove.BindText(1, view);
+            remove.Step();
+        }
+        scope.Commit();
+    }
+    m_connection->SchemaChanged();
+}
+
+bool Database::QueryDefExists(const wxString& name) const
+{
+    return m_connection->IsSavedQuery(ToUtf8(name));
+}
+
+wxString Database::GetQueryDefSql(const wxString& name) const
+{
+    const std::string plain = StripBrackets(ToUtf8(name));
+    if (m_connection->LocalTableExists("MSysQueryDefs"))
+    {
+        Statement read = m_connection->Prepare("SELECT JetSql FROM MSysQueryDefs WHERE Name = ?1");
+        read.BindText(1, plain);
+        if (read.Step())
+            return FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read.Get(), 0)));
+    }
+    // A view made some other way: its own text is the best there is.
+    Statement read =
+        m_connection->Prepare("SELECT sql FROM main.sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE");
+    read.BindText(1, plain);
+    if (read.Step())
+        return FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read.Get(), 0)));
+    throw Exception(kErrorItemNotFound, "No saved query '" + name + "'.");
+}
+
+void Database::CreateLinkedTable(const wxString& linkName, const wxString& sourcePath, const wxString& password,
+                                 const wxString& sourceTable)
+{
+    m_connection->CreateLink(StripBrackets(ToUtf8(linkName)), ToUtf8(sourcePath), ToUtf8(password),
+                             StripBrackets(ToUtf8(sourceTable)));
+}
+
+void Database::Compact(const wxString& src, const wxString& dst, const wxString& password)
+{
+    if (wxFileName::FileExists(dst))
+        throw Exception(kErrorAlreadyExists, "Database '" + dst + "' already exists.");
+    auto source = Connection::Open(src, password, false);
+    ExportTo(*source, dst, password);
+    source->Close();
+}
+
+void Database::BackupTo(const wxString& path)
+{
+    // Written next to the target and renamed over it, so a failed copy never leaves half a file
+    // under the backup's name.
+    const wxString partial = path + ".partial";
+    RemoveIfThere(partial);
+    ExportTo(*m_connection, partial, m_connection->GetPassword());
+    if (!wxRenameFile(partial, path, true))
+    {
+        RemoveIfThere(partial);
+        throw Exception(kErrorFileNotFound, "Cannot write the copy '" + path + "'.");
+    }
+}
+
+void Database::BeginTrans()
+{
+    auto& c = *m_connection;
+    if (c.transactionDepth == 0)
+        c.Exec("BEGIN IMMEDIATE");
+    else
+        c.Exec("SAVEPOINT velmora_trans" + std::to_string(c.transactionDepth));
+    ++c.transactionDepth;
+}
+
+void Database::CommitTrans()
+{
+    auto& c = *m_connection;
+    if (c.transactionDepth == 0)
+        throw Exception(kErrorTransaction, "Commit without a transaction.");
+    if (c.transactionDepth == 1)
+        c.Exec("COMMIT");
+    else
+        c.Exec("RELEASE velmora_trans" + std::to_string(c.transactionDepth - 1));
+    --c.transactionDepth;
+}
+
+void Database::Rollback()
+{
+    auto& c = *m_connection;
+    if (c.transactionDepth == 0)
+        throw Exception(kErrorTransaction, "Rollback without a transaction.");
+    --c.transactionDepth;
+    if (c.transactionDepth == 0)
+    {
+        if (!sqlite3_get_autocommit(c.Handle()))
+            c.Exec("ROLLBACK");
+    }
+    else
+    {
+        const std::string name = "velmora_trans" + std::to_string(c.transactionDepth);
+        c.Exec("ROLLBACK TO " + name);
+        c.Exec("RELEASE " + name);
+    }
+    // Translations made inside may rest on tables that no longer exist.
+    c.SchemaChanged();
+}
+
+int Database::GetTransactionDepth() const
+{
+    return m_connection->transactionDepth;
+}
+
+std::unique_ptr<Database> Database::OpenSecondConnection() const
+{
+    return Open(m_connection->GetPath(), m_connection->GetPassword());
+}
+
+Transaction::Transaction(Database& database) : m_database(database), m_active(true)
+{
+    m_database.BeginTrans();
+}
+
+Transaction::~Transaction()
+{
+    if (m_active && m_database.IsOpen())
+    {
+        try
+        {
+            m_database.Rollback();
+        }
+        catch (const Exception&)
+        {
+        }
+    }
+}
+
+void Transaction::Commit()
+{
+    if (!m_active)
+        throw Exception(kErrorTransaction, "The transaction is already finished.");
+    m_database.CommitTrans();
+    m_active = false;
+}
+
+void Transaction::Rollback()
+{
+    if (!m_active)
+        throw Exception(kErrorTransaction, "The transaction is already finished.");
+    m_active = false;
+    m_database.Rollback();
+}
+
+} // namespace db

@@ -1,0 +1,100 @@
+#pragma once
+// An open database file: an encrypted SQLite file that speaks Jet SQL through the translator.
+// One connection per object; a background thread takes a connection of its own
+// (OpenSecondConnection). Several workstations may open the same file on a shared folder.
+
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "platform/db/Exception.h"
+#include "platform/db/FieldType.h"
+
+namespace db {
+
+namespace detail {
+class Connection;
+}
+
+class Database
+{
+public:
+    // Opens an existing file; never creates one (kErrorFileNotFound). A wrong password is
+    // kErrorWrongPassword. Linked tables recorded in the file are attached again.
+    static std::unique_ptr<Database> Open(const wxString& path, const wxString& password);
+    // Makes a new, empty encrypted file; fails when the file already exists.
+    static std::unique_ptr<Database> Create(const wxString& path, const wxString& password);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void Close();
+    bool IsOpen() const;
+    wxString GetPath() const;
+
+    // Runs one Jet statement with failure on error: it applies whole or not at all.
+    void Execute(const wxString& jetSql);
+    long GetRecordsAffected() const;
+
+    // Tables (local tables and links; names compare without case).
+    bool TableExists(const wxString& name) const;
+    std::vector<wxString> GetTableNames() const; // local tables and links, without the layer's own
+    void CreateTable(const wxString& name, const std::vector<FieldInfo>& fields);
+    void DeleteTable(const wxString& name); // a table or a link
+    std::vector<FieldInfo> GetTableFields(const wxString& name) const;
+
+    // Saved queries: views made from the translation; the Jet text is kept as written.
+    void CreateQueryDef(const wxString& name, const wxString& jetSql);
+    void DeleteQueryDef(const wxString& name);
+    bool QueryDefExists(const wxString& name) const;
+    wxString GetQueryDefSql(const wxString& name) const;
+
+    // Links the table sourceTable of another encrypted file under linkName; an existing link or
+    // table of that name is replaced. Links survive reopening. Reading through a link works
+    // everywhere; writing works through recordsets (not through Execute).
+    void CreateLinkedTable(const wxString& linkName, const wxString& sourcePath,
+                           const wxString& password, const wxString& sourceTable);
+
+    // Copies src into a new file dst (which must not exist), dropping free pages.
+    static void Compact(const wxString& src, const wxString& dst, const wxString& password);
+    // A consistent copy of the open file, with the same password; an existing file is replaced.
+    void BackupTo(const wxString& path);
+
+    // Nested transactions are savepoints inside the outer one.
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int GetTransactionDepth() const;
+
+    // Another connection to the same file, for a background thread.
+    std::unique_ptr<Database> OpenSecondConnection() const;
+
+    // The layer's own plumbing for recordsets.
+    const std::shared_ptr<detail::Connection>& GetConnection() const { return m_connection; }
+
+private:
+    explicit Database(std::shared_ptr<detail::Connection> connection);
+
+    std::shared_ptr<detail::Connection> m_connection;
+};
+
+// Rolls back unless committed.
+class Transaction
+{
+public:
+    explicit Transaction(Database& database);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void Commit();
+    void Rollback();
+
+private:
+    Database& m_database;
+    bool m_active;
+};
+
+} // namespace db

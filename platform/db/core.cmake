@@ -1,0 +1,7 @@
+# The database layer: encrypted SQLite files behind the shape the program uses.
+velmora_library(db
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/Connection.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Database.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Recordset.cpp
+  DEPS jetsql ole sqlcipher_static wxbase)
