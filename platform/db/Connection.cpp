@@ -437,7 +437,7 @@ void Connection::Close()
 sqlite3* Connection::Handle() const
 {
     if (!m_db)
-        throw Exception(kErrorTransaction, "The database is closed.");
+        throw Exception(kErrorClosed, "The database is closed.");
     return m_db;
 }
 
@@ -537,13 +537,13 @@ void Connection::RunTranslation(const Translation& translation, const std::strin
     {
     case TranslationKind::Statement:
         // One SQLite statement applies whole or not at all by itself.
-        Exec(translation.sql, jet);
+        Exec(RetargetLink(translation.sql), jet);
         break;
     case TranslationKind::Script:
     {
         WriteScope scope(*this);
         for (const std::string& sql : translation.statements)
-            Exec(sql, jet);
+            Exec(RetargetLink(sql), jet);
         scope.Commit();
         break;
     }
@@ -905,18 +905,28 @@ std::string Connection::AttachSource(const std::string& path, const std::string&
     if (password.empty())
         throw Exception(kErrorWrongPassword, "A database password is required: '" + FromUtf8(path) + "'.");
     const std::string schema = "link" + std::to_string(++m_attachSerial);
+    const auto wrongPassword = [&] {
+        return Exception(kErrorWrongPassword,
+                         "Not a valid password, or the file is not a database: '" + FromUtf8(path) + "'.");
+    };
+    try
     {
         Statement attach = Prepare("ATTACH DATABASE ?1 AS " + schema + " KEY ?2");
         attach.BindText(1, path);
         attach.BindText(2, password);
         attach.Step();
     }
+    catch (const Exception& e)
+    {
+        if (e.GetCode() == SQLITE_NOTADB)
+            throw wrongPassword();
+        throw;
+    }
     if (sqlite3_exec(m_db, ("SELECT count(*) FROM " + schema + ".sqlite_master").c_str(), nullptr, nullptr,
                      nullptr) != SQLITE_OK)
     {
         sqlite3_exec(m_db, ("DETACH DATABASE " + schema).c_str(), nullptr, nullptr, nullptr);
-        throw Exception(kErrorWrongPassword,
-                        "Not a valid password, or the file is not a database: '" + FromUtf8(path) + "'.");
+        throw wrongPassword();
     }
     m_attached[attachment] = schema;
     return schema;
@@ -1032,6 +1042,88 @@ void Connection::DropLink(const std::string& name)
     if (transactionDepth == 0 && sqlite3_get_autocommit(m_db))
         DetachUnused();
     SchemaChanged();
+}
+
+namespace {
+
+size_t SkipBlanks(const std::string& sql, size_t at)
+{
+    while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at])))
+        ++at;
+    return at;
+}
+
+// Reads a keyword or a name (bare, "quoted", [bracketed] or `quoted`) at `at`.
+bool ReadToken(const std::string& sql, size_t& at, std::string& token, bool& quoted)
+{
+    at = SkipBlanks(sql, at);
+    token.clear();
+    quoted = false;
+    if (at >= sql.size())
+        return false;
+    const char open = sql[at];
+    const char close = open == '[' ? ']' : open;
+    if (open == '"' || open == '[' || open == '`')
+    {
+        quoted = true;
+        for (++at; at < sql.size(); ++at)
+        {
+            if (sql[at] == close)
+            {
+                if (close != ']' && at + 1 < sql.size() && sql[at + 1] == close)
+                {
+                    token += close;
+                    ++at;
+                    continue;
+                }
+                ++at;
+                return true;
+            }
+            token += sql[at];
+        }
+        return false;
+    }
+    while (at < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[at])) || sql[at] == '_' ||
+                               static_cast<unsigned char>(sql[at]) >= 0x80))
+        token += sql[at++];
+    return !token.empty();
+}
+
+} // namespace
+
+// A link is a view of this connection over the attached table, and a view cannot be written.
+// A statement that writes into a link name is pointed at the attached table itself.
+std::string Connection::RetargetLink(const std::string& sql) const
+{
+    if (m_links.empty())
+        return sql;
+    size_t at = 0;
+    std::string token;
+    bool quoted = false;
+    if (!ReadToken(sql, at, token, quoted) || quoted)
+        return sql;
+    const std::string verb = AsciiLower(token);
+    if (verb != "insert" && verb != "update" && verb != "delete" && verb != "replace")
+        return sql;
+    size_t start = at;
+    while (ReadToken(sql, at, token, quoted))
+    {
+        const std::string word = AsciiLower(token);
+        if (!quoted && (word == "into" || word == "from" || word == "or" || word == "rollback" || word == "abort" ||
+                        word == "replace" || word == "fail" || word == "ignore"))
+        {
+            start = at;
+            continue;
+        }
+        const size_t nameStart = SkipBlanks(sql, start);
+        if (at < sql.size() && sql[SkipBlanks(sql, at)] == '.')
+            return sql; // already qualified by a schema
+        const Link* link = FindLink(token);
+        if (!link)
+            return sql;
+        return sql.substr(0, nameStart) + QuoteName(link->schema) + "." + QuoteName(link->sourceTable) + sql.substr(at);
+    }
+    return sql;
 }
 
 // --- Counters ----------------------------------------------------------------------------

@@ -107,6 +107,7 @@ public:
     void CreateLink(const std::string& name, const std::string& sourcePath, const std::string& password,
                     const std::string& sourceTable);
     void DropLink(const std::string& name);
+    std::string RetargetLink(const std::string& sql) const;
 
     struct ColumnInfo
     {

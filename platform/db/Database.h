@@ -52,8 +52,8 @@ public:
     wxString GetQueryDefSql(const wxString& name) const;
 
     // Links the table sourceTable of another encrypted file under linkName; an existing link or
-    // table of that name is replaced. Links survive reopening. Reading through a link works
-    // everywhere; writing works through recordsets (not through Execute).
+    // table of that name is replaced. Links survive reopening. Rows are written through a link by
+    // recordsets and by INSERT, UPDATE and DELETE statements whose target is the link.
     void CreateLinkedTable(const wxString& linkName, const wxString& sourcePath,
                            const wxString& password, const wxString& sourceTable);
 

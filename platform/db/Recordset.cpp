@@ -111,6 +111,8 @@ struct Recordset::Impl
     std::vector<Column> columns;
     std::vector<Base> bases;
     int mainBase = -1;
+    std::string querySql;               // the SQLite text the rows came from
+    std::vector<std::string> resultNames; // its column names as a subquery sees them
 
     std::vector<Cell> cells;
     std::string arena;
@@ -637,6 +639,8 @@ struct Recordset::Impl
         }
         Statement statement = connection->Prepare(sql, jet);
         Describe(statement.Get(), translation->columnTypeHints);
+        querySql = sql;
+        resultNames = UniqueNames(statement.Get());
         if (type == OpenType::ForwardOnly)
         {
             stream = std::move(statement);
@@ -768,6 +772,34 @@ struct Recordset::Impl
                     row[j] = row[i];
         }
         lastModified = slot;
+        RefreshRow(slot);
+    }
+
+    // Computed columns and other tables' columns of a written row are read again through the
+    // recordset's own query, as a keyset would show them; without a key the row keeps what was written.
+    void RefreshRow(uint32_t slot)
+    {
+        const bool computed = bases.size() > 1 || std::any_of(columns.begin(), columns.end(),
+                                                              [](const Column& c) { return c.base < 0; });
+        if (!computed || mainBase < 0 || bases[mainBase].keyColumns.empty() || bases[mainBase].matchAllColumns)
+            return;
+        const Base& base = bases[mainBase];
+        std::string sql = "SELECT * FROM (" + querySql + ") WHERE ";
+        for (size_t k = 0; k < base.keyColumns.size(); ++k)
+            sql += (k ? " AND " : "") + QuoteName(resultNames[base.keyColumns[k]]) + " = ?";
+        Cell* row = RowOfSlot(slot);
+        try
+        {
+            Statement read = connection->Prepare(sql, jet);
+            for (size_t k = 0; k < base.keyColumns.size(); ++k)
+                Bind(read, static_cast<int>(k + 1), row[base.keyColumns[k]], arena);
+            if (read.Step() && sqlite3_column_count(read.Get()) == Count())
+                for (int i = 0; i < Count(); ++i)
+                    StoreValue(row[i], read.Get(), i, arena);
+        }
+        catch (const Exception&)
+        {
+        }
     }
 
     void InsertNew()
@@ -822,6 +854,7 @@ struct Recordset::Impl
         scope.Commit();
         order.push_back(slots);
         lastModified = slots++;
+        RefreshRow(static_cast<uint32_t>(lastModified));
     }
 };
 
