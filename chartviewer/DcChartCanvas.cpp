@@ -81,9 +81,17 @@ void DcChartCanvas::DrawText(ChartFont font, const wxString& text, int x, int y)
         m_dc.DrawText(text, x, y);
 }
 
+wxPen DcChartCanvas::MakePen(ChartColour colour) const
+{
+    // One unit, but never thinner than a pixel of the device: a page scaled down for the
+    // preview would otherwise lose its lines.
+    const int width = std::max(1, m_dc.DeviceToLogicalXRel(1));
+    return wxPen(ToColour(colour), width, wxPENSTYLE_SOLID);
+}
+
 void DcChartCanvas::DrawLine(ChartColour pen, int x1, int y1, int x2, int y2)
 {
-    m_dc.SetPen(wxPen(ToColour(pen), 1, wxPENSTYLE_SOLID));
+    m_dc.SetPen(MakePen(pen));
     m_dc.DrawLine(x1, y1, x2, y2);
 }
 
@@ -95,7 +103,7 @@ void DcChartCanvas::DrawRectangle(ChartColour fill, int x1, int y1, int x2, int 
     const int bottom = std::max(y1, y2);
     if (left == right || top == bottom)
         return;
-    m_dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_SOLID));
+    m_dc.SetPen(MakePen(ChartColour{0, 0, 0}));
     m_dc.SetBrush(wxBrush(ToColour(fill), wxBRUSHSTYLE_SOLID));
     m_dc.DrawRectangle(left, top, right - left, bottom - top);
 }
@@ -106,6 +114,6 @@ void DcChartCanvas::DrawPolyline(ChartColour pen, const std::vector<ChartPoint>&
     wxPoints.reserve(points.size());
     for (const ChartPoint& point : points)
         wxPoints.emplace_back(point.x, point.y);
-    m_dc.SetPen(wxPen(ToColour(pen), 1, wxPENSTYLE_SOLID));
+    m_dc.SetPen(MakePen(pen));
     m_dc.DrawLines(static_cast<int>(wxPoints.size()), wxPoints.data());
 }

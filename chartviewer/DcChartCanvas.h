@@ -5,6 +5,7 @@
 
 #include <wx/dc.h>
 #include <wx/font.h>
+#include <wx/pen.h>
 
 class DcChartCanvas : public ChartCanvas
 {
@@ -25,6 +26,7 @@ public:
 
 private:
     wxFont MakeFont(int height, bool bold);
+    wxPen MakePen(ChartColour colour) const;
 
     wxDC& m_dc;
     wxFont m_fonts[6];
