@@ -31,11 +31,12 @@ protected:
         wxFileName::Mkdir(m_folder);
         m_database = db::Database::Create(m_folder + "/test.mdb", "secret");
         for (const char* sql : {
-                 "CREATE TABLE Items (ID COUNTER CONSTRAINT PK PRIMARY KEY, Name TEXT(50), "
+                 "CREATE TABLE Items (ID LONG CONSTRAINT PK PRIMARY KEY, Name TEXT(50), "
                  "Amount DOUBLE, Qty LONG, Small SHORT, Flag YESNO, Price CURRENCY, Made DATETIME)",
-                 "INSERT INTO Items (Name, Amount, Qty, Small, Flag, Price, Made) "
-                 "VALUES ('A', -2.7, 70000, -3, True, 12.75, #3/5/2011#)",
-                 "INSERT INTO Items (Name) VALUES (Null)",
+                 // 40607 is 5 March 2011; -1 is Yes.
+                 "INSERT INTO Items (ID, Name, Amount, Qty, Small, Flag, Price, Made) "
+                 "VALUES (1, 'A', -2.7, 70000, -3, -1, 12.75, 40607)",
+                 "INSERT INTO Items (ID, Name) VALUES (2, Null)",
                  "CREATE TABLE WeekDays (ID LONG CONSTRAINT PK PRIMARY KEY, Name TEXT(20), ShortName TEXT(5))",
                  "CREATE TABLE Months (ID LONG CONSTRAINT PK PRIMARY KEY, Name TEXT(20))",
                  "CREATE TABLE Codes (Code TEXT(10) CONSTRAINT PK PRIMARY KEY)",
