@@ -149,9 +149,9 @@ wxString FormatValueSafely(const wxString& format, const ole::Variant& value)
         }
         const size_t start = i;
         size_t j = i + 1;
-        wxString spec = "%";
+        wxString directive = "%";
         while (j < n && wxString("-+ #0").Find(format[j]) != wxNOT_FOUND)
-            spec += format[j++];
+            directive += format[j++];
         int width = 0;
         while (j < n && IsDigit(format[j]))
             width = std::min(width * 10 + int(format[j++].GetValue() - '0'), 10000);
@@ -173,9 +173,9 @@ wxString FormatValueSafely(const wxString& format, const ole::Variant& value)
         const wxUniChar conversion = format[j];
         // Widths beyond a screen line are a mistake in the setting, not something to allocate.
         if (width > 0)
-            spec += wxString::Format("%d", std::min(width, 256));
+            directive += wxString::Format("%d", std::min(width, 256));
         if (precision >= 0)
-            spec += wxString::Format(".%d", std::min(precision, 64));
+            directive += wxString::Format(".%d", std::min(precision, 64));
         i = j;
         if (wxString("diuoxXfFeEgGaAsScCnp").Find(conversion) == wxNOT_FOUND)
         {
@@ -195,13 +195,13 @@ wxString FormatValueSafely(const wxString& format, const ole::Variant& value)
         {
         case 'd':
         case 'i':
-            out += wxString::Format(spec + "d", VariantToInt(value));
+            out += wxString::Format(directive + "d", VariantToInt(value));
             break;
         case 'u':
         case 'o':
         case 'x':
         case 'X':
-            out += wxString::Format(spec + wxString(conversion), unsigned(VariantToInt(value)));
+            out += wxString::Format(directive + wxString(conversion), unsigned(VariantToInt(value)));
             break;
         case 'f':
         case 'F':
@@ -211,14 +211,14 @@ wxString FormatValueSafely(const wxString& format, const ole::Variant& value)
         case 'G':
         case 'a':
         case 'A':
-            out += wxString::Format(spec + wxString(conversion), VariantToDouble(value));
+            out += wxString::Format(directive + wxString(conversion), VariantToDouble(value));
             break;
         case 's':
         case 'S':
         case 'c':
         case 'C':
         default:
-            out += wxString::Format(spec + "s", VariantToText(value));
+            out += wxString::Format(directive + "s", VariantToText(value));
             break;
         }
     }
