@@ -198,6 +198,11 @@ TEST(ChartLayoutTest, NothingIsDrawnWithoutACompletePoint)
     EXPECT_TRUE(canvas.rectangles.empty());
     EXPECT_TRUE(canvas.texts.empty());
 
+    // Totals beyond the range of a double have no axis.
+    auto overflow = Chart(600, 400, {Strip(wxS("T"), {wxS("a"), wxS("b")}, {1e308, 1e308})});
+    overflow->Draw(canvas);
+    EXPECT_TRUE(canvas.rectangles.empty());
+
     ChartData headerOnly;
     headerOnly.title = wxS("Title");
     EXPECT_EQ(DrawChartOnScreen(canvas, headerOnly, 800, 600), nullptr);
