@@ -1,17 +1,1261 @@
 #include "platform/db/jet/JetTranslator.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/db/Exception.h"
+#include "platform/db/jet/JetSyntax.h"
+#include "platform/db/jet/JetText.h"
+
 namespace db {
 
-Translation TranslateJetSql(const std::string& jetUtf8, const SchemaInfo*)
+using namespace jet;
+
+namespace {
+
+bool SameName(const std::string& a, const std::string& b)
 {
+    return CompareText(a.data(), a.size(), b.data(), b.size()) == 0;
+}
+
+std::string UpperAscii(std::string s)
+{
+    for (auto& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Ident(const std::string& name)
+{
+    if (name.find(']') != std::string::npos)
+        throw Exception(kErrorSyntax, wxString::FromUTF8(("A name cannot contain ']': " + name).c_str()));
+    return "[" + name + "]";
+}
+
+std::string Quote(const std::string& value)
+{
+    std::string out = "'";
+    for (char c : value) {
+        out.push_back(c);
+        if (c == '\'')
+            out.push_back('\'');
+    }
+    out.push_back('\'');
+    return out;
+}
+
+std::string RealLiteral(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    std::string text = buffer;
+    if (text.find_first_of(".eEn") == std::string::npos)
+        text += ".0";
+    return text;
+}
+
+bool IsNumeric(FieldType t)
+{
+    switch (t) {
+    case FieldType::Byte: case FieldType::Integer: case FieldType::Long: case FieldType::Currency:
+    case FieldType::Single: case FieldType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsText(FieldType t) { return t == FieldType::Text || t == FieldType::Memo; }
+
+FieldType WiderNumber(FieldType a, FieldType b)
+{
+    auto rank = [](FieldType t) {
+        switch (t) {
+        case FieldType::Boolean: return 0;
+        case FieldType::Byte: return 1;
+        case FieldType::Integer: return 2;
+        case FieldType::Long: return 3;
+        case FieldType::Currency: return 4;
+        case FieldType::Single: return 5;
+        case FieldType::Double: return 6;
+        default: return 7;
+        }
+    };
+    FieldType wider = rank(a) >= rank(b) ? a : b;
+    if (wider == FieldType::Boolean || wider == FieldType::Byte)
+        wider = FieldType::Integer;
+    return wider;
+}
+
+// How each Jet function is written in SQLite. An empty sqlName marks a form built in code.
+struct FunctionInfo
+{
+    const char* jetName;
+    const char* sqlName;
+    int minArgs;
+    int maxArgs;
+    FieldType result; // Unknown: decided from the arguments
+    bool aggregate;
+};
+
+const FunctionInfo kFunctions[] = {
+    {"IIF", "", 3, 3, FieldType::Unknown, false},
+    {"ISNULL", "", 1, 1, FieldType::Boolean, false},
+    {"NZ", "", 1, 2, FieldType::Unknown, false},
+    {"COUNT", "count", 1, 1, FieldType::Long, true},
+    {"SUM", "sum", 1, 1, FieldType::Unknown, true},
+    {"AVG", "avg", 1, 1, FieldType::Double, true},
+    {"MIN", "min", 1, 1, FieldType::Unknown, true},
+    {"MAX", "max", 1, 1, FieldType::Unknown, true},
+    {"FIRST", "jet_first", 1, 1, FieldType::Unknown, true},
+    {"LAST", "jet_last", 1, 1, FieldType::Unknown, true},
+    {"STDEV", "jet_stdev", 1, 1, FieldType::Double, true},
+    {"STDEVP", "jet_stdevp", 1, 1, FieldType::Double, true},
+    {"VAR", "jet_var", 1, 1, FieldType::Double, true},
+    {"VARP", "jet_varp", 1, 1, FieldType::Double, true},
+    {"ABS", "abs", 1, 1, FieldType::Unknown, false},
+    {"INT", "jet_int", 1, 1, FieldType::Unknown, false},
+    {"FIX", "jet_fix", 1, 1, FieldType::Unknown, false},
+    {"ROUND", "jet_round", 1, 2, FieldType::Unknown, false},
+    {"SGN", "jet_sgn", 1, 1, FieldType::Integer, false},
+    {"SQR", "jet_sqr", 1, 1, FieldType::Double, false},
+    {"VAL", "jet_val", 1, 1, FieldType::Double, false},
+    {"STR", "jet_str", 1, 1, FieldType::Text, false},
+    {"CHR", "jet_chr", 1, 1, FieldType::Text, false},
+    {"CHRW", "jet_chrw", 1, 1, FieldType::Text, false},
+    {"ASC", "jet_asc", 1, 1, FieldType::Integer, false},
+    {"ASCW", "jet_ascw", 1, 1, FieldType::Integer, false},
+    {"LEFT", "jet_left", 2, 2, FieldType::Text, false},
+    {"RIGHT", "jet_right", 2, 2, FieldType::Text, false},
+    {"MID", "jet_mid", 2, 3, FieldType::Text, false},
+    {"LEN", "jet_len", 1, 1, FieldType::Long, false},
+    {"INSTR", "jet_instr", 2, 4, FieldType::Long, false},
+    {"UCASE", "jet_ucase", 1, 1, FieldType::Text, false},
+    {"LCASE", "jet_lcase", 1, 1, FieldType::Text, false},
+    {"TRIM", "jet_trim", 1, 1, FieldType::Text, false},
+    {"LTRIM", "jet_ltrim", 1, 1, FieldType::Text, false},
+    {"RTRIM", "jet_rtrim", 1, 1, FieldType::Text, false},
+    {"REPLACE", "jet_replace", 3, 3, FieldType::Text, false},
+    {"SPACE", "jet_space", 1, 1, FieldType::Text, false},
+    {"STRING", "jet_string", 2, 2, FieldType::Text, false},
+    {"NOW", "jet_now", 0, 0, FieldType::Date, false},
+    {"DATE", "jet_date", 0, 0, FieldType::Date, false},
+    {"TIME", "jet_time", 0, 0, FieldType::Date, false},
+    {"DATEADD", "jet_dateadd", 3, 3, FieldType::Date, false},
+    {"DATEDIFF", "jet_datediff", 3, 4, FieldType::Long, false},
+    {"DATEPART", "jet_datepart", 2, 3, FieldType::Integer, false},
+    {"DATESERIAL", "jet_dateserial", 3, 3, FieldType::Date, false},
+    {"TIMESERIAL", "jet_timeserial", 3, 3, FieldType::Date, false},
+    {"DATEVALUE", "jet_datevalue", 1, 1, FieldType::Date, false},
+    {"TIMEVALUE", "jet_timevalue", 1, 1, FieldType::Date, false},
+    {"YEAR", "jet_year", 1, 1, FieldType::Integer, false},
+    {"MONTH", "jet_month", 1, 1, FieldType::Integer, false},
+    {"DAY", "jet_day", 1, 1, FieldType::Integer, false},
+    {"HOUR", "jet_hour", 1, 1, FieldType::Integer, false},
+    {"MINUTE", "jet_minute", 1, 1, FieldType::Integer, false},
+    {"SECOND", "jet_second", 1, 1, FieldType::Integer, false},
+    {"WEEKDAY", "jet_weekday", 1, 2, FieldType::Integer, false},
+    {"CLNG", "jet_clng", 1, 1, FieldType::Long, false},
+    {"CINT", "jet_cint", 1, 1, FieldType::Integer, false},
+    {"CBYTE", "jet_cbyte", 1, 1, FieldType::Byte, false},
+    {"CDBL", "jet_cdbl", 1, 1, FieldType::Double, false},
+    {"CSNG", "jet_csng", 1, 1, FieldType::Single, false},
+    {"CCUR", "jet_ccur", 1, 1, FieldType::Currency, false},
+    {"CSTR", "jet_cstr", 1, 1, FieldType::Text, false},
+    {"CDATE", "jet_cdate", 1, 1, FieldType::Date, false},
+    {"CVDATE", "jet_cdate", 1, 1, FieldType::Date, false},
+    {"CBOOL", "jet_cbool", 1, 1, FieldType::Boolean, false},
+    {"FORMAT", "jet_format", 1, 2, FieldType::Text, false},
+    {"ISNUMERIC", "jet_isnumeric", 1, 1, FieldType::Boolean, false},
+    {"ISDATE", "jet_isdate", 1, 1, FieldType::Boolean, false},
+};
+
+const FunctionInfo* FindFunction(const std::string& name)
+{
+    std::string upper = UpperAscii(name);
+    if (!upper.empty() && upper.back() == '$')
+        upper.pop_back();
+    for (const auto& f : kFunctions)
+        if (upper == f.jetName)
+            return &f;
+    return nullptr;
+}
+
+bool IsConditionKind(const Expr& e)
+{
+    switch (e.kind) {
+    case ExprKind::Like: case ExprKind::Between: case ExprKind::In: case ExprKind::IsNull:
+    case ExprKind::Exists:
+        return true;
+    case ExprKind::Unary:
+        return e.text == "NOT";
+    case ExprKind::Binary:
+        return e.text == "=" || e.text == "<>" || e.text == "<" || e.text == ">" || e.text == "<=" ||
+               e.text == ">=" || e.text == "AND" || e.text == "OR" || e.text == "XOR";
+    case ExprKind::Function: {
+        const FunctionInfo* f = FindFunction(e.text);
+        return f && std::strcmp(f->jetName, "ISNULL") == 0;
+    }
+    default:
+        return false;
+    }
+}
+
+FieldType Infer(const Expr& e);
+
+FieldType InferSelectFirst(const Select& select)
+{
+    if (select.cores.empty() || select.cores[0].items.empty())
+        return FieldType::Unknown;
+    const auto& item = select.cores[0].items[0];
+    return item.expr->kind == ExprKind::Star ? FieldType::Unknown : Infer(*item.expr);
+}
+
+FieldType Infer(const Expr& e)
+{
+    if (IsConditionKind(e))
+        return FieldType::Boolean;
+    switch (e.kind) {
+    case ExprKind::Number: {
+        if (e.text.find_first_of(".eE") != std::string::npos)
+            return FieldType::Double;
+        double v = std::strtod(e.text.c_str(), nullptr);
+        return std::fabs(v) <= 2147483647.0 ? FieldType::Long : FieldType::Double;
+    }
+    case ExprKind::String: return FieldType::Text;
+    case ExprKind::Boolean: return FieldType::Boolean;
+    case ExprKind::Date: return FieldType::Date;
+    case ExprKind::Subquery: return InferSelectFirst(*e.select);
+    case ExprKind::Unary: {
+        FieldType t = Infer(*e.args[0]);
+        return t == FieldType::Boolean ? FieldType::Integer : t;
+    }
+    case ExprKind::Binary: {
+        FieldType a = Infer(*e.args[0]);
+        FieldType b = Infer(*e.args[1]);
+        const std::string& op = e.text;
+        if (op == "&")
+            return FieldType::Text;
+        if (op == "/" || op == "^")
+            return FieldType::Double;
+        if (op == "\\" || op == "MOD")
+            return FieldType::Long;
+        if (op == "+" && IsText(a) && IsText(b))
+            return FieldType::Text;
+        if (op == "+" || op == "-") {
+            if (a == FieldType::Date && b == FieldType::Date)
+                return op == "-" ? FieldType::Double : FieldType::Date;
+            if ((a == FieldType::Date && IsNumeric(b)) || (IsNumeric(a) && b == FieldType::Date))
+                return FieldType::Date;
+        }
+        if ((IsNumeric(a) || a == FieldType::Boolean) && (IsNumeric(b) || b == FieldType::Boolean))
+            return WiderNumber(a, b);
+        return FieldType::Unknown;
+    }
+    case ExprKind::Function: {
+        const FunctionInfo* f = FindFunction(e.text);
+        if (!f)
+            return FieldType::Unknown;
+        if (f->result != FieldType::Unknown)
+            return f->result;
+        std::string name = f->jetName;
+        if (name == "IIF") {
+            FieldType a = Infer(*e.args[1]);
+            FieldType b = Infer(*e.args[2]);
+            if (a == b) return a;
+            if (e.args[1]->kind == ExprKind::Null) return b;
+            if (e.args[2]->kind == ExprKind::Null) return a;
+            if (IsNumeric(a) && IsNumeric(b)) return WiderNumber(a, b);
+            return FieldType::Unknown;
+        }
+        if (e.args.empty() || e.args[0]->kind == ExprKind::Star)
+            return FieldType::Unknown;
+        FieldType a = Infer(*e.args[0]);
+        if (name == "SUM" && (a == FieldType::Byte || a == FieldType::Integer))
+            return FieldType::Long;
+        if (name == "INT" || name == "FIX" || name == "ROUND" || name == "ABS")
+            return a == FieldType::Boolean ? FieldType::Integer : (IsNumeric(a) || a == FieldType::Date ? a : FieldType::Unknown);
+        return a;
+    }
+    default:
+        return FieldType::Unknown;
+    }
+}
+
+// Result column names Jet gives to unnamed expressions: SumOfX for an aggregate of a column,
+// Expr1000, Expr1001 … otherwise.
+std::string JetColumnName(const Expr& e, int& exprCounter)
+{
+    if (e.kind == ExprKind::Function && e.args.size() == 1 && e.args[0]->kind == ExprKind::Column) {
+        const FunctionInfo* f = FindFunction(e.text);
+        if (f && f->aggregate) {
+            std::string name = f->jetName;
+            std::string pretty = name.substr(0, 1) + std::string(name.begin() + 1, name.end());
+            for (size_t i = 1; i < pretty.size(); ++i)
+                pretty[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(pretty[i])));
+            if (name == "STDEV") pretty = "StDev";
+            if (name == "STDEVP") pretty = "StDevP";
+            if (name == "VARP") pretty = "VarP";
+            return pretty + "Of" + e.args[0]->text;
+        }
+    }
+    return "Expr" + std::to_string(1000 + exprCounter++);
+}
+
+class Emitter
+{
+public:
+    Emitter(const SchemaInfo* schema, const ColumnResolver* resolver) : m_schema(schema), m_resolver(resolver) {}
+
+    bool UsedSchema() const { return m_usedSchema; }
+    bool UsedResolver() const { return m_usedResolver; }
+
+    void PushRename(const std::string& from, const std::string& to) { m_renames.emplace_back(from, to); }
+    void PopRename() { m_renames.pop_back(); }
+
+    // ---- expressions ----
+    std::string Value(const Expr& e)
+    {
+        if (IsConditionKind(e))
+            return "(-(" + Condition(e) + "))";
+        switch (e.kind) {
+        case ExprKind::Number: return e.text;
+        case ExprKind::String: return Quote(e.text);
+        case ExprKind::Null: return "NULL";
+        case ExprKind::Boolean: return e.number != 0 ? "-1" : "0";
+        case ExprKind::Date: return RealLiteral(e.number);
+        case ExprKind::Parameter: return e.text;
+        case ExprKind::Star: return "*";
+        case ExprKind::Column: return Column(e);
+        case ExprKind::Subquery: return "(" + SelectSql(*e.select) + ")";
+        case ExprKind::Unary:
+            return "(-" + Value(*e.args[0]) + ")";
+        case ExprKind::Binary: return BinaryValue(e);
+        case ExprKind::Function: return FunctionValue(e);
+        default: break;
+        }
+        throw Exception(kErrorSyntax, "Unexpected expression");
+    }
+
+    std::string Condition(const Expr& e)
+    {
+        switch (e.kind) {
+        case ExprKind::Unary:
+            if (e.text == "NOT")
+                return "(NOT " + Condition(*e.args[0]) + ")";
+            break;
+        case ExprKind::Binary:
+            if (e.text == "AND" || e.text == "OR")
+                return "(" + Condition(*e.args[0]) + " " + e.text + " " + Condition(*e.args[1]) + ")";
+            if (e.text == "XOR")
+                return "((" + Condition(*e.args[0]) + ") <> (" + Condition(*e.args[1]) + "))";
+            if (e.text == "=" || e.text == "<>" || e.text == "<" || e.text == ">" || e.text == "<=" || e.text == ">=")
+                return "(" + Value(*e.args[0]) + " " + e.text + " " + Value(*e.args[1]) +
+                       Collate(*e.args[0], *e.args[1]) + ")";
+            break;
+        case ExprKind::Like:
+            return std::string(e.negated ? "(NOT " : "(") + "jet_like(" + Value(*e.args[0]) + ", " +
+                   Value(*e.args[1]) + "))";
+        case ExprKind::Between:
+            return "(" + Value(*e.args[0]) + (e.negated ? " NOT" : "") + " BETWEEN " + Value(*e.args[1]) +
+                   Collate(*e.args[0], *e.args[1]) + " AND " + Value(*e.args[2]) + ")";
+        case ExprKind::In: {
+            std::string out = "(" + Value(*e.args[0]) + (e.negated ? " NOT IN (" : " IN (");
+            if (e.select) {
+                out += SelectSql(*e.select);
+            } else {
+                for (size_t i = 1; i < e.args.size(); ++i) {
+                    if (i > 1)
+                        out += ", ";
+                    out += Value(*e.args[i]);
+                }
+            }
+            return out + "))";
+        }
+        case ExprKind::IsNull:
+            return "(" + Value(*e.args[0]) + (e.negated ? " IS NOT NULL)" : " IS NULL)");
+        case ExprKind::Exists:
+            return "(EXISTS (" + SelectSql(*e.select) + "))";
+        case ExprKind::Function:
+            if (IsConditionKind(e)) {
+                CheckArgs(e, 1, 1);
+                return "(" + Value(*e.args[0]) + " IS NULL)";
+            }
+            break;
+        default:
+            break;
+        }
+        return Value(e);
+    }
+
+    // Text compared with text that carries no column collation still compares as Jet does.
+    std::string Collate(const Expr& a, const Expr& b)
+    {
+        if (a.kind == ExprKind::Column || b.kind == ExprKind::Column)
+            return std::string();
+        if (IsText(Infer(a)) || IsText(Infer(b)))
+            return " COLLATE JETTEXT";
+        return std::string();
+    }
+
+    std::string SortTerm(const Expr& e)
+    {
+        std::string out = Value(e);
+        if (e.kind != ExprKind::Column && e.kind != ExprKind::String && IsText(Infer(e)))
+            out += " COLLATE JETTEXT";
+        return out;
+    }
+
+    std::string Column(const Expr& e)
+    {
+        if (m_resolver && e.text != "*") {
+            std::string replacement;
+            if (m_resolver->Resolve(e.qualifier, e.text, replacement)) {
+                m_usedResolver = true;
+                return replacement;
+            }
+        }
+        std::string out;
+        if (!e.qualifier.empty())
+            out = Ident(Qualifier(e.qualifier)) + ".";
+        return out + (e.text == "*" ? "*" : Ident(e.text));
+    }
+
+    std::string Qualifier(const std::string& written) const
+    {
+        for (auto it = m_renames.rbegin(); it != m_renames.rend(); ++it)
+            if (SameName(it->first, written))
+                return it->second;
+        return written;
+    }
+
+    void CheckArgs(const Expr& e, int minArgs, int maxArgs)
+    {
+        int n = static_cast<int>(e.args.size());
+        if (n < minArgs || n > maxArgs)
+            throw Exception(kErrorSyntax,
+                            wxString::FromUTF8(("Wrong number of arguments to " + e.text + " at position " +
+                                                std::to_string(e.position + 1)).c_str()));
+    }
+
+    void CollectConcat(const Expr& e, std::vector<const Expr*>& parts)
+    {
+        if (e.kind == ExprKind::Binary && e.text == "&") {
+            CollectConcat(*e.args[0], parts);
+            CollectConcat(*e.args[1], parts);
+        } else {
+            parts.push_back(&e);
+        }
+    }
+
+    std::string BinaryValue(const Expr& e)
+    {
+        const std::string& op = e.text;
+        if (op == "&") {
+            std::vector<const Expr*> parts;
+            CollectConcat(e, parts);
+            std::string out = "jet_concat(";
+            for (size_t i = 0; i < parts.size(); ++i) {
+                if (i)
+                    out += ", ";
+                out += Value(*parts[i]);
+            }
+            return out + ")";
+        }
+        std::string a = Value(*e.args[0]);
+        std::string b = Value(*e.args[1]);
+        if (op == "+") {
+            FieldType ta = Infer(*e.args[0]);
+            FieldType tb = Infer(*e.args[1]);
+            if (IsNumeric(ta) || IsNumeric(tb) || ta == FieldType::Date || tb == FieldType::Date ||
+                ta == FieldType::Boolean || tb == FieldType::Boolean)
+                return "(" + a + " + " + b + ")";
+            if (IsText(ta) && IsText(tb))
+                return "(" + a + " || " + b + ")";
+            return "jet_add(" + a + ", " + b + ")";
+        }
+        if (op == "-" || op == "*")
+            return "(" + a + " " + op + " " + b + ")";
+        if (op == "/")
+            return "(CAST(" + a + " AS REAL) / " + b + ")";
+        if (op == "\\")
+            return "jet_intdiv(" + a + ", " + b + ")";
+        if (op == "MOD")
+            return "jet_mod(" + a + ", " + b + ")";
+        if (op == "^")
+            return "jet_pow(" + a + ", " + b + ")";
+        throw Exception(kErrorSyntax, wxString::FromUTF8(("Unknown operator " + op).c_str()));
+    }
+
+    std::string Args(const Expr& e, size_t from = 0)
+    {
+        std::string out;
+        for (size_t i = from; i < e.args.size(); ++i) {
+            if (i > from)
+                out += ", ";
+            out += Value(*e.args[i]);
+        }
+        return out;
+    }
+
+    std::string FunctionValue(const Expr& e)
+    {
+        const FunctionInfo* f = FindFunction(e.text);
+        if (!f) // an unknown name reaches the engine, which names it in its error
+            return Ident(e.text) + "(" + Args(e) + ")";
+        CheckArgs(e, f->minArgs, f->maxArgs);
+        std::string name = f->jetName;
+        if (name == "IIF")
+            return "(CASE WHEN " + Condition(*e.args[0]) + " THEN " + Value(*e.args[1]) + " ELSE " +
+                   Value(*e.args[2]) + " END)";
+        if (name == "NZ")
+            return "coalesce(" + Value(*e.args[0]) + ", " + (e.args.size() > 1 ? Value(*e.args[1]) : "''") + ")";
+        std::string out = std::string(f->sqlName) + "(";
+        if (e.distinct)
+            out += "DISTINCT ";
+        return out + Args(e) + ")";
+    }
+
+    // ---- SELECT ----
+    std::string SelectSql(const Select& select, bool nameColumns = false, long* limitOut = nullptr)
+    {
+        std::string out;
+        long limit = -1;
+        for (size_t i = 0; i < select.cores.size(); ++i) {
+            if (i)
+                out += " " + select.unionOps[i - 1] + " ";
+            const SelectCore& core = select.cores[i];
+            if (core.top >= 0) {
+                if (core.topPercent)
+                    throw Exception(kErrorNotSupported, "SELECT TOP … PERCENT is not supported");
+                if (i == 0)
+                    limit = core.top;
+            }
+            out += CoreSql(core, nameColumns && i == 0);
+        }
+        if (!select.orderBy.empty()) {
+            out += " ORDER BY ";
+            for (size_t i = 0; i < select.orderBy.size(); ++i) {
+                if (i)
+                    out += ", ";
+                out += SortTerm(*select.orderBy[i].expr);
+                if (select.orderBy[i].descending)
+                    out += " DESC";
+            }
+        }
+        if (limitOut)
+            *limitOut = limit;
+        else if (limit >= 0)
+            out += " LIMIT " + std::to_string(limit);
+        return out;
+    }
+
+    // Names an inner table reference declares, for hiding outer renames inside it.
+    void DeclaredNames(const TableRef& ref, std::vector<std::string>& names)
+    {
+        if (ref.kind == TableRef::Kind::Join) {
+            DeclaredNames(*ref.left, names);
+            DeclaredNames(*ref.right, names);
+        } else if (!ref.alias.empty()) {
+            names.push_back(ref.alias);
+        } else if (ref.kind == TableRef::Kind::Table) {
+            names.push_back(ref.name);
+        }
+    }
+
+    std::string CoreSql(const SelectCore& core, bool nameColumns)
+    {
+        // A name declared here hides an outer alias of the same spelling; an unaliased table
+        // whose name is how an outer alias is reached gets an alias of its own.
+        size_t renamesBefore = m_renames.size();
+        std::vector<std::pair<const TableRef*, std::string>> ownAliases;
+        std::vector<std::string> names;
+        for (const auto& ref : core.from)
+            DeclaredNames(*ref, names);
+        for (const auto& name : names) {
+            bool shadowsTarget = false;
+            for (size_t k = 0; k < renamesBefore; ++k)
+                if (SameName(m_renames[k].second, name) && !SameName(m_renames[k].first, name))
+                    shadowsTarget = true;
+            if (shadowsTarget) {
+                std::string alias = "jet_" + std::to_string(++m_aliasCounter);
+                m_renames.emplace_back(name, alias);
+                m_ownAliases.emplace_back(name, alias);
+            } else {
+                m_renames.emplace_back(name, name);
+            }
+        }
+
+        std::string out = "SELECT ";
+        if (core.distinct)
+            out += "DISTINCT ";
+        int exprCounter = 0;
+        for (size_t i = 0; i < core.items.size(); ++i) {
+            if (i)
+                out += ", ";
+            const SelectItem& item = core.items[i];
+            if (item.expr->kind == ExprKind::Star) {
+                out += "*";
+                continue;
+            }
+            std::string value = Value(*item.expr);
+            bool isColumn = item.expr->kind == ExprKind::Column;
+            if (!isColumn && item.expr->kind != ExprKind::String && IsText(Infer(*item.expr)))
+                value = "(" + value + " COLLATE JETTEXT)";
+            out += value;
+            if (!item.alias.empty())
+                out += " AS " + Ident(item.alias);
+            else if (nameColumns && !isColumn)
+                out += " AS " + Ident(JetColumnName(*item.expr, exprCounter));
+        }
+        if (!core.from.empty()) {
+            out += " FROM ";
+            for (size_t i = 0; i < core.from.size(); ++i) {
+                if (i)
+                    out += ", ";
+                out += TableSql(*core.from[i], false);
+            }
+        }
+        if (core.where)
+            out += " WHERE " + Condition(*core.where);
+        if (!core.groupBy.empty()) {
+            out += " GROUP BY ";
+            for (size_t i = 0; i < core.groupBy.size(); ++i) {
+                if (i)
+                    out += ", ";
+                out += SortTerm(*core.groupBy[i]);
+            }
+        }
+        if (core.having)
+            out += " HAVING " + Condition(*core.having);
+        m_renames.resize(renamesBefore);
+        return out;
+    }
+
+    std::string OwnAlias(const TableRef& ref)
+    {
+        if (!ref.alias.empty() || ref.kind != TableRef::Kind::Table)
+            return ref.alias;
+        for (auto it = m_renames.rbegin(); it != m_renames.rend(); ++it)
+            if (SameName(it->first, ref.name))
+                return SameName(it->second, ref.name) ? std::string() : it->second;
+        return std::string();
+    }
+
+    std::string TableSql(const TableRef& ref, bool nested)
+    {
+        switch (ref.kind) {
+        case TableRef::Kind::Table: {
+            std::string out = Ident(ref.name);
+            std::string alias = OwnAlias(ref);
+            if (!alias.empty())
+                out += " AS " + Ident(alias);
+            return out;
+        }
+        case TableRef::Kind::Subquery: {
+            std::string out = "(" + SelectSql(*ref.select) + ")";
+            if (!ref.alias.empty())
+                out += " AS " + Ident(ref.alias);
+            return out;
+        }
+        case TableRef::Kind::Join: {
+            const TableRef* left = ref.left.get();
+            const TableRef* right = ref.right.get();
+            std::string type = ref.joinType;
+            if (type == "RIGHT") { // this engine joins only to the left: swap the sides
+                std::swap(left, right);
+                type = "LEFT";
+            }
+            std::string out = TableSql(*left, false) + " " + type + " JOIN " + TableSql(*right, true) +
+                              " ON " + Condition(*ref.on);
+            return nested ? "(" + out + ")" : out;
+        }
+        }
+        return std::string();
+    }
+
+private:
+    const SchemaInfo* m_schema;
+    const ColumnResolver* m_resolver;
+    bool m_usedSchema = false;
+    bool m_usedResolver = false;
+    std::vector<std::pair<std::string, std::string>> m_renames;
+    std::vector<std::pair<std::string, std::string>> m_ownAliases;
+    int m_aliasCounter = 0;
+
+    friend class StatementTranslator;
+};
+
+// ---- statements ----
+
+struct ColumnTarget
+{
+    const TableRef* table = nullptr;
+    std::string declaredName; // alias or table name
+};
+
+void CollectTables(const TableRef& ref, std::vector<const TableRef*>& tables)
+{
+    if (ref.kind == TableRef::Kind::Join) {
+        CollectTables(*ref.left, tables);
+        CollectTables(*ref.right, tables);
+    } else {
+        tables.push_back(&ref);
+    }
+}
+
+std::string DeclaredName(const TableRef& ref) { return ref.alias.empty() ? ref.name : ref.alias; }
+
+bool RefersOnlyTo(const Expr& e, const std::string& declared)
+{
+    if (e.kind == ExprKind::Column)
+        return !e.qualifier.empty() && SameName(e.qualifier, declared);
+    if (e.select)
+        return false;
+    for (const auto& a : e.args)
+        if (!RefersOnlyTo(*a, declared))
+            return false;
+    return true;
+}
+
+class StatementTranslator
+{
+public:
+    StatementTranslator(const std::string& text, const SchemaInfo* schema)
+        : m_text(text), m_schema(schema), m_emit(schema, nullptr)
+    {
+    }
+
+    bool UsedSchema() const { return m_usedSchema; }
+
+    Translation Run(const Statement& st)
+    {
+        Translation result;
+        switch (st.kind) {
+        case Statement::Kind::Select: Select(st, result); break;
+        case Statement::Kind::Insert: result.sql = Insert(st); break;
+        case Statement::Kind::Update: Update(st, result); break;
+        case Statement::Kind::Delete: result.sql = Delete(st); break;
+        case Statement::Kind::CreateTable: result.sql = CreateTable(st); break;
+        case Statement::Kind::CreateIndex: result.sql = CreateIndex(st.table, st.indexName, st.unique || st.primary, st.indexColumns); break;
+        case Statement::Kind::CreateView:
+            result.sql = "CREATE VIEW " + Ident(st.table) + " AS " + m_emit.SelectSql(*st.select, true);
+            break;
+        case Statement::Kind::DropTable: result.sql = "DROP TABLE " + Ident(st.table); break;
+        case Statement::Kind::DropView: result.sql = "DROP VIEW " + Ident(st.table); break;
+        case Statement::Kind::DropIndex:
+        case Statement::Kind::AlterDropConstraint:
+            result.sql = "DROP INDEX " + Ident(IndexName(st.table, st.indexName));
+            break;
+        case Statement::Kind::AlterAdd: {
+            const ColumnDef& def = st.columnDefs.front();
+            if (IsCounter(def.type))
+                throw NotSupported("adding a counter column to an existing table");
+            result.sql = "ALTER TABLE " + Ident(st.table) + " ADD COLUMN " + ColumnSql(def, false);
+            break;
+        }
+        case Statement::Kind::AlterAddConstraint: {
+            const TableConstraint& c = st.constraints.front();
+            if (c.kind == "FOREIGN") {
+                result.sql = "SELECT 0 WHERE 0"; // relations are not enforced by this engine
+                break;
+            }
+            std::vector<std::pair<std::string, bool>> columns;
+            for (const auto& col : c.columns)
+                columns.emplace_back(col, false);
+            result.sql = CreateIndex(st.table, c.name, true, columns);
+            break;
+        }
+        case Statement::Kind::AlterDropColumn:
+            result.kind = TranslationKind::DropColumn;
+            result.table = st.table;
+            result.column = st.columns.front();
+            break;
+        case Statement::Kind::AlterAlterColumn:
+            result.kind = TranslationKind::AlterColumn;
+            result.table = st.table;
+            result.column = st.columnDefs.front().name;
+            result.columnDefinition = ColumnSql(st.columnDefs.front(), false);
+            break;
+        }
+        if (result.kind == TranslationKind::Statement && result.statements.empty())
+            result.statements.push_back(result.sql);
+        return result;
+    }
+
+private:
+    Exception NotSupported(const std::string& what) const
+    {
+        return Exception(kErrorNotSupported, wxString::FromUTF8(("Not supported: " + what).c_str()),
+                         wxString::FromUTF8(m_text.c_str()));
+    }
+
+    void Select(const Statement& st, Translation& result)
+    {
+        const jet::Select& select = *st.select;
+        const SelectCore& first = select.cores.front();
+        if (!first.into.empty()) {
+            result.sql = "CREATE TABLE " + Ident(first.into) + " AS " + m_emit.SelectSql(select, true);
+            return;
+        }
+        result.sql = m_emit.SelectSql(select, true);
+        bool star = false;
+        for (const auto& item : first.items)
+            if (item.expr->kind == ExprKind::Star || (item.expr->kind == ExprKind::Column && item.expr->text == "*"))
+                star = true;
+        if (!star)
+            for (const auto& item : first.items)
+                result.columnTypeHints.push_back(Infer(*item.expr));
+    }
+
+    std::string Insert(const Statement& st)
+    {
+        std::string out = "INSERT INTO " + Ident(st.table);
+        std::vector<std::string> columns = st.columns;
+        if (columns.empty() && st.select)
+            columns = SourceColumnNames(*st.select);
+        if (!columns.empty()) {
+            out += " (";
+            for (size_t i = 0; i < columns.size(); ++i) {
+                if (i)
+                    out += ", ";
+                out += Ident(columns[i]);
+            }
+            out += ")";
+        }
+        if (st.select)
+            return out + " " + m_emit.SelectSql(*st.select);
+        out += " VALUES ";
+        for (size_t r = 0; r < st.values.size(); ++r) {
+            out += r ? ", (" : "(";
+            for (size_t i = 0; i < st.values[r].size(); ++i) {
+                if (i)
+                    out += ", ";
+                out += m_emit.Value(*st.values[r][i]);
+            }
+            out += ")";
+        }
+        return out;
+    }
+
+    // Jet matches INSERT INTO t SELECT … by the names of the selected columns, not their places.
+    std::vector<std::string> SourceColumnNames(const jet::Select& select)
+    {
+        std::vector<std::string> names;
+        const SelectCore& core = select.cores.front();
+        std::vector<const TableRef*> tables;
+        for (const auto& ref : core.from)
+            CollectTables(*ref, tables);
+        for (const auto& item : core.items) {
+            const Expr& e = *item.expr;
+            if (!item.alias.empty()) {
+                names.push_back(item.alias);
+            } else if (e.kind == ExprKind::Column && e.text != "*") {
+                names.push_back(e.text);
+            } else if (e.kind == ExprKind::Star || (e.kind == ExprKind::Column && e.text == "*")) {
+                if (!m_schema)
+                    return {};
+                bool found = false;
+                for (const TableRef* t : tables) {
+                    if (e.kind == ExprKind::Column && !SameName(DeclaredName(*t), e.qualifier))
+                        continue;
+                    if (t->kind != TableRef::Kind::Table)
+                        return {};
+                    std::vector<std::pair<std::string, FieldType>> columns;
+                    m_usedSchema = true;
+                    if (!m_schema->GetColumns(t->name, columns))
+                        return {};
+                    for (const auto& c : columns)
+                        names.push_back(c.first);
+                    found = true;
+                }
+                if (!found)
+                    return {};
+            } else {
+                return {}; // an unnamed expression: leave the match to the places
+            }
+        }
+        return names;
+    }
+
+    // Which table of a multi-table UPDATE a SET column belongs to.
+    const TableRef* TargetOf(const Expr& column, const std::vector<const TableRef*>& tables)
+    {
+        if (!column.qualifier.empty()) {
+            for (const TableRef* t : tables)
+                if (SameName(DeclaredName(*t), column.qualifier))
+                    return t;
+            throw Exception(kErrorSyntax, wxString::FromUTF8(("Unknown table " + column.qualifier).c_str()),
+                            wxString::FromUTF8(m_text.c_str()));
+        }
+        if (m_schema) {
+            for (const TableRef* t : tables) {
+                if (t->kind != TableRef::Kind::Table)
+                    continue;
+                std::vector<std::pair<std::string, FieldType>> columns;
+                m_usedSchema = true;
+                if (m_schema->GetColumns(t->name, columns))
+                    for (const auto& c : columns)
+                        if (SameName(c.first, column.text))
+                            return t;
+            }
+        }
+        return tables.front();
+    }
+
+    // The FROM list of the subqueries that stand for the join, with the target given an alias
+    // that does not hide the UPDATE/DELETE table's own name.
+    std::string JoinedFrom(const std::vector<TableRefPtr>& from)
+    {
+        std::string out;
+        for (size_t i = 0; i < from.size(); ++i) {
+            if (i)
+                out += ", ";
+            out += m_emit.TableSql(*from[i], false);
+        }
+        return out;
+    }
+
+    void Update(const Statement& st, Translation& result)
+    {
+        std::vector<const TableRef*> tables;
+        for (const auto& ref : st.from)
+            CollectTables(*ref, tables);
+        for (const TableRef* t : tables)
+            if (t->kind != TableRef::Kind::Table)
+                throw NotSupported("UPDATE of a subquery");
+
+        if (tables.size() == 1) {
+            const TableRef& t = *tables.front();
+            if (!t.alias.empty())
+                m_emit.PushRename(t.alias, t.name);
+            m_emit.PushRename(t.name, t.name);
+            std::string out = "UPDATE " + Ident(t.name) + " SET ";
+            for (size_t i = 0; i < st.sets.size(); ++i) {
+                if (i)
+                    out += ", ";
+                out += Ident(st.sets[i].column->text) + " = " + m_emit.Value(*st.sets[i].value);
+            }
+            if (st.where)
+                out += " WHERE " + m_emit.Condition(*st.where);
+            result.sql = out;
+            result.statements.push_back(out);
+            return;
+        }
+
+        std::vector<const TableRef*> targets;
+        std::vector<std::vector<const SetItem*>> setsByTarget;
+        for (const auto& item : st.sets) {
+            const TableRef* target = TargetOf(*item.column, tables);
+            size_t k = 0;
+            while (k < targets.size() && targets[k] != target)
+                ++k;
+            if (k == targets.size()) {
+                targets.push_back(target);
+                setsByTarget.emplace_back();
+            }
+            setsByTarget[k].push_back(&item);
+        }
+        for (size_t k = 0; k < targets.size(); ++k) {
+            std::string sql = JoinedUpdate(st, *targets[k], setsByTarget[k]);
+            result.statements.push_back(sql);
+        }
+        if (result.statements.size() > 1) {
+            result.kind = TranslationKind::Script;
+            for (size_t i = 0; i < result.statements.size(); ++i)
+                result.sql += (i ? ";\n" : "") + result.statements[i];
+        } else {
+            result.sql = result.statements.front();
+        }
+    }
+
+    // Inside the subqueries the target is reached through `inner`; the UPDATE's own table through
+    // its name.
+    std::string InnerAliasFor(const TableRef& target) { return target.alias.empty() ? "jet_target" : target.alias; }
+
+    std::string JoinedUpdate(const Statement& st, const TableRef& target, const std::vector<const SetItem*>& sets)
+    {
+        std::string declared = DeclaredName(target);
+        std::string inner = InnerAliasFor(target);
+        std::string outerName = target.name;
+
+        // The subquery parts: the target's written name maps to the inner alias.
+        auto innerFromWhere = [&](const std::string& extraCondition) {
+            m_emit.PushRename(declared, inner);
+            std::string from = JoinedFromWithAlias(st.from, target, inner);
+            std::string where;
+            if (st.where)
+                where = m_emit.Condition(*st.where);
+            if (!extraCondition.empty())
+                where = where.empty() ? extraCondition : "(" + where + ") AND " + extraCondition;
+            m_emit.PopRename();
+            return " FROM " + from + (where.empty() ? std::string() : " WHERE " + where);
+        };
+
+        std::string out = "UPDATE " + Ident(outerName) + " SET ";
+        for (size_t i = 0; i < sets.size(); ++i) {
+            if (i)
+                out += ", ";
+            const Expr& value = *sets[i]->value;
+            out += Ident(sets[i]->column->text) + " = ";
+            if (RefersOnlyTo(value, declared)) {
+                m_emit.PushRename(declared, outerName);
+                out += m_emit.Value(value);
+                m_emit.PopRename();
+            } else {
+                m_emit.PushRename(declared, inner);
+                std::string v = m_emit.Value(value);
+                m_emit.PopRename();
+                out += "(SELECT " + v +
+                       innerFromWhere(Ident(inner) + ".rowid = " + Ident(outerName) + ".rowid") + " LIMIT 1)";
+            }
+        }
+        out += " WHERE rowid IN (SELECT " + Ident(inner) + ".rowid" + innerFromWhere(std::string()) + ")";
+        return out;
+    }
+
+    std::string JoinedFromWithAlias(const std::vector<TableRefPtr>& from, const TableRef& target, const std::string& inner)
+    {
+        // Give the target its inner alias for the length of this FROM.
+        auto& mutableTarget = const_cast<TableRef&>(target);
+        std::string saved = mutableTarget.alias;
+        mutableTarget.alias = inner;
+        std::string out = JoinedFrom(from);
+        mutableTarget.alias = saved;
+        return out;
+    }
+
+    std::string Delete(const Statement& st)
+    {
+        std::vector<const TableRef*> tables;
+        for (const auto& ref : st.from)
+            CollectTables(*ref, tables);
+        const TableRef* target = tables.front();
+        if (!st.deleteQualifier.empty()) {
+            target = nullptr;
+            for (const TableRef* t : tables)
+                if (SameName(DeclaredName(*t), st.deleteQualifier))
+                    target = t;
+            if (!target)
+                throw Exception(kErrorSyntax,
+                                wxString::FromUTF8(("Unknown table " + st.deleteQualifier).c_str()),
+                                wxString::FromUTF8(m_text.c_str()));
+        }
+        if (target->kind != TableRef::Kind::Table)
+            throw NotSupported("DELETE from a subquery");
+
+        if (tables.size() == 1) {
+            if (!target->alias.empty())
+                m_emit.PushRename(target->alias, target->name);
+            m_emit.PushRename(target->name, target->name);
+            std::string out = "DELETE FROM " + Ident(target->name);
+            if (st.where)
+                out += " WHERE " + m_emit.Condition(*st.where);
+            return out;
+        }
+        std::string declared = DeclaredName(*target);
+        std::string inner = InnerAliasFor(*target);
+        m_emit.PushRename(declared, inner);
+        std::string from = JoinedFromWithAlias(st.from, *target, inner);
+        std::string where = st.where ? " WHERE " + m_emit.Condition(*st.where) : std::string();
+        m_emit.PopRename();
+        return "DELETE FROM " + Ident(target->name) + " WHERE rowid IN (SELECT " + Ident(inner) + ".rowid FROM " +
+               from + where + ")";
+    }
+
+    static bool IsCounter(const std::string& type) { return type == "COUNTER" || type == "AUTOINCREMENT" || type == "IDENTITY"; }
+
+    std::string TypeSql(const ColumnDef& def) const
+    {
+        const std::string& t = def.type;
+        if (IsCounter(t))
+            return "INTEGER PRIMARY KEY AUTOINCREMENT";
+        if (t == "LONG" || t == "INT" || t == "INTEGER4" || t == "LONGINTEGER")
+            return "LONG";
+        if (t == "INTEGER" || t == "SHORT" || t == "SMALLINT" || t == "INTEGER2")
+            return "SHORT";
+        if (t == "BYTE" || t == "TINYINT" || t == "INTEGER1")
+            return "BYTE";
+        if (t == "SINGLE" || t == "REAL" || t == "FLOAT4" || t == "IEEESINGLE")
+            return "SINGLE";
+        if (t == "DOUBLE" || t == "FLOAT" || t == "FLOAT8" || t == "IEEEDOUBLE" || t == "NUMBER" ||
+            t == "NUMERIC" || t == "DECIMAL")
+            return "DOUBLE";
+        if (t == "CURRENCY" || t == "MONEY")
+            return "CURRENCY";
+        if (t == "DATETIME" || t == "DATE" || t == "TIME" || t == "TIMESTAMP")
+            return "DATETIME";
+        if (t == "YESNO" || t == "BIT" || t == "LOGICAL" || t == "LOGICAL1" || t == "BOOLEAN")
+            return "YESNO";
+        if (t == "TEXT" || t == "CHAR" || t == "VARCHAR" || t == "STRING" || t == "ALPHANUMERIC" ||
+            t == "CHARACTER" || t == "NCHAR" || t == "NVARCHAR" || t == "NATIONAL")
+            return "TEXT(" + std::to_string(def.size > 0 ? def.size : 255) + ") COLLATE JETTEXT";
+        if (t == "MEMO" || t == "LONGTEXT" || t == "LONGCHAR" || t == "NOTE" || t == "NTEXT" || t == "HYPERLINK")
+            return "LONGTEXT COLLATE JETTEXT";
+        if (t == "OLEOBJECT" || t == "LONGBINARY" || t == "BINARY" || t == "VARBINARY" || t == "IMAGE" ||
+            t == "GENERAL")
+            return "BLOB";
+        if (t == "GUID" || t == "UNIQUEIDENTIFIER")
+            return "TEXT(38) COLLATE JETTEXT";
+        throw NotSupported("column type " + t);
+    }
+
+    std::string ColumnSql(const ColumnDef& def, bool inCreate)
+    {
+        std::string out = Ident(def.name) + " " + TypeSql(def);
+        if (IsCounter(def.type))
+            return out;
+        if (def.notNull)
+            out += " NOT NULL";
+        if (def.defaultValue)
+            out += " DEFAULT " + m_emit.Value(*def.defaultValue);
+        if (inCreate && def.primaryKey)
+            out += " PRIMARY KEY";
+        if (def.unique)
+            out += " UNIQUE";
+        return out;
+    }
+
+    std::string CreateTable(const Statement& st)
+    {
+        bool hasCounter = false;
+        for (const auto& def : st.columnDefs)
+            if (IsCounter(def.type))
+                hasCounter = true;
+        std::string out = "CREATE TABLE " + Ident(st.table) + " (";
+        bool firstItem = true;
+        auto add = [&](const std::string& s) {
+            out += (firstItem ? "" : ", ") + s;
+            firstItem = false;
+        };
+        for (const auto& def : st.columnDefs) {
+            ColumnDef copy;
+            copy.name = def.name;
+            copy.type = def.type;
+            copy.size = def.size;
+            copy.notNull = def.notNull;
+            copy.unique = def.unique || (def.primaryKey && hasCounter && !IsCounter(def.type));
+            copy.primaryKey = def.primaryKey && !hasCounter;
+            std::string sql = Ident(def.name) + " " + TypeSql(def);
+            if (!IsCounter(def.type)) {
+                if (def.notNull) sql += " NOT NULL";
+                if (def.defaultValue) sql += " DEFAULT " + m_emit.Value(*def.defaultValue);
+                if (copy.primaryKey) sql += " PRIMARY KEY";
+                if (copy.unique) sql += " UNIQUE";
+            }
+            add(sql);
+        }
+        for (const auto& c : st.constraints) {
+            if (c.kind == "FOREIGN")
+                continue; // relations are not enforced by this engine
+            std::string columns;
+            bool onCounter = false;
+            for (size_t i = 0; i < c.columns.size(); ++i) {
+                columns += (i ? ", " : "") + Ident(c.columns[i]);
+                for (const auto& def : st.columnDefs)
+                    if (SameName(def.name, c.columns[i]) && IsCounter(def.type))
+                        onCounter = true;
+            }
+            if (c.kind == "PRIMARY" && onCounter && c.columns.size() == 1)
+                continue; // the counter already is the key
+            std::string kind = (c.kind == "PRIMARY" && !hasCounter) ? "PRIMARY KEY" : "UNIQUE";
+            add("CONSTRAINT " + Ident(c.name) + " " + kind + " (" + columns + ")");
+        }
+        return out + ")";
+    }
+
+    // Index names belong to their table in Jet and to the whole file here.
+    static std::string IndexName(const std::string& table, const std::string& index) { return table + "$" + index; }
+
+    std::string CreateIndex(const std::string& table, const std::string& name, bool unique,
+                            const std::vector<std::pair<std::string, bool>>& columns)
+    {
+        std::string out = std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
+                          Ident(IndexName(table, name)) + " ON " + Ident(table) + " (";
+        for (size_t i = 0; i < columns.size(); ++i) {
+            out += (i ? ", " : "") + Ident(columns[i].first);
+            if (columns[i].second)
+                out += " DESC";
+        }
+        return out + ")";
+    }
+
+    const std::string& m_text;
+    const SchemaInfo* m_schema;
+    Emitter m_emit;
+    bool m_usedSchema = false;
+};
+
+// Translations are cached by their text; the cache is emptied when it grows past this many
+// entries, since texts with literal values inside are rarely repeated.
+const size_t kCacheLimit = 4096;
+
+std::mutex g_cacheMutex;
+std::unordered_map<std::string, Translation> g_statementCache;
+std::unordered_map<std::string, std::string> g_expressionCache;
+
+template <class Map, class Value>
+void Remember(Map& cache, const std::string& key, const Value& value)
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    if (cache.size() >= kCacheLimit)
+        cache.clear();
+    cache.emplace(key, value);
+}
+
+} // namespace
+
+Translation TranslateJetSql(const std::string& jetUtf8, const SchemaInfo* schema)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        auto it = g_statementCache.find(jetUtf8);
+        if (it != g_statementCache.end())
+            return it->second;
+    }
+    auto statement = ParseStatement(jetUtf8);
+    StatementTranslator translator(jetUtf8, schema);
     Translation result;
-    result.sql = jetUtf8;
+    try {
+        result = translator.Run(*statement);
+    } catch (const Exception& e) {
+        if (e.GetSql().empty())
+            throw Exception(e.GetCode(), e.GetMessage(), wxString::FromUTF8(jetUtf8.c_str()));
+        throw;
+    }
+    if (!translator.UsedSchema())
+        Remember(g_statementCache, jetUtf8, result);
     return result;
 }
 
-std::string TranslateJetExpression(const std::string& jetExpr, const ColumnResolver*)
+std::string TranslateJetExpression(const std::string& jetExpr, const ColumnResolver* resolver)
 {
-    return jetExpr;
+    if (!resolver) {
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        auto it = g_expressionCache.find(jetExpr);
+        if (it != g_expressionCache.end())
+            return it->second;
+    }
+    std::vector<OrderItem> items = ParseExpressionList(jetExpr);
+    Emitter emitter(nullptr, resolver);
+    std::string out;
+    if (items.size() == 1 && !items[0].explicitDirection) {
+        out = emitter.Condition(*items[0].expr);
+    } else {
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (i)
+                out += ", ";
+            out += emitter.SortTerm(*items[i].expr);
+            if (items[i].descending)
+                out += " DESC";
+        }
+    }
+    if (!resolver)
+        Remember(g_expressionCache, jetExpr, out);
+    return out;
 }
 
 } // namespace db

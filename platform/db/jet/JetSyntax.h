@@ -1,0 +1,150 @@
+#pragma once
+// The syntax tree of a Jet SQL text and the parser that builds it. Private to the translator.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace db::jet {
+
+struct Select;
+struct Expr;
+using ExprPtr = std::unique_ptr<Expr>;
+
+enum class ExprKind
+{
+    Number,     // text: the literal as written
+    String,     // text: the value
+    Null,
+    Boolean,    // number: -1 or 0
+    Date,       // number: the OLE day number
+    Column,     // qualifier (may be empty), text: name ("*" for t.*)
+    Star,       // a bare * (Count(*), SELECT *)
+    Parameter,  // text: "?" or a name
+    Unary,      // text: "-", "+", "NOT"
+    Binary,     // text: operator in upper case; args[0], args[1]
+    Function,   // text: name as written; args
+    Between,    // args: value, low, high; negated
+    In,         // args[0] value, args[1..] list, or select; negated
+    Like,       // args: value, pattern; negated
+    IsNull,     // args[0]; negated for IS NOT NULL
+    Exists,     // select
+    Subquery,   // select (a scalar value)
+};
+
+struct Expr
+{
+    ExprKind kind = ExprKind::Null;
+    std::string text;
+    std::string qualifier;
+    double number = 0.0;
+    bool negated = false;
+    bool distinct = false;
+    bool parenthesized = false;
+    size_t position = 0;
+    std::vector<ExprPtr> args;
+    std::unique_ptr<Select> select;
+};
+
+struct TableRef
+{
+    enum class Kind { Table, Subquery, Join } kind = Kind::Table;
+    std::string name;  // Table
+    std::string alias;
+    std::unique_ptr<Select> select; // Subquery
+    std::string joinType;           // Join: INNER, LEFT, RIGHT
+    std::unique_ptr<TableRef> left, right;
+    ExprPtr on;
+};
+using TableRefPtr = std::unique_ptr<TableRef>;
+
+struct SelectItem
+{
+    ExprPtr expr;
+    std::string alias;
+};
+
+struct OrderItem
+{
+    ExprPtr expr;
+    bool descending = false;
+    bool explicitDirection = false;
+};
+
+struct SelectCore
+{
+    bool distinct = false;
+    bool distinctRow = false;
+    long top = -1;
+    bool topPercent = false;
+    std::vector<SelectItem> items;
+    std::string into;
+    std::vector<TableRefPtr> from; // the comma list
+    ExprPtr where;
+    std::vector<ExprPtr> groupBy;
+    ExprPtr having;
+};
+
+struct Select
+{
+    std::vector<SelectCore> cores;
+    std::vector<std::string> unionOps; // "UNION" or "UNION ALL" between cores
+    std::vector<OrderItem> orderBy;
+};
+
+struct ColumnDef
+{
+    std::string name;
+    std::string type; // upper case Jet type name
+    int size = -1;
+    bool notNull = false;
+    bool primaryKey = false;
+    bool unique = false;
+    std::string constraintName;
+    ExprPtr defaultValue;
+};
+
+struct TableConstraint
+{
+    std::string name;
+    std::string kind; // PRIMARY, UNIQUE, FOREIGN
+    std::vector<std::string> columns;
+};
+
+struct SetItem
+{
+    ExprPtr column; // a Column expression
+    ExprPtr value;
+};
+
+struct Statement
+{
+    enum class Kind
+    {
+        Select, Insert, Update, Delete, CreateTable, CreateIndex, CreateView, DropTable, DropIndex,
+        DropView, AlterAdd, AlterAddConstraint, AlterDropColumn, AlterAlterColumn, AlterDropConstraint,
+    } kind = Kind::Select;
+
+    std::unique_ptr<Select> select;   // Select, Insert … SELECT, CreateView
+    std::string table;                // Insert, CreateTable, CreateIndex, Drop…, Alter…, CreateView
+    std::vector<std::string> columns; // Insert column list
+    std::vector<std::vector<ExprPtr>> values;
+    std::vector<TableRefPtr> from;    // Update targets / Delete source
+    std::vector<SetItem> sets;
+    ExprPtr where;
+    std::string deleteQualifier;      // DELETE t.* FROM …
+    std::vector<ColumnDef> columnDefs;
+    std::vector<TableConstraint> constraints;
+    std::string indexName;
+    bool unique = false;
+    bool primary = false;
+    std::vector<std::pair<std::string, bool>> indexColumns; // name, descending
+};
+
+// Throws db::Exception(kErrorSyntax) naming the byte position of the fault.
+std::unique_ptr<Statement> ParseStatement(const std::string& text);
+
+// A comma list of expressions, each with an optional ASC/DESC (a criteria text is a list of one).
+std::vector<OrderItem> ParseExpressionList(const std::string& text);
+
+} // namespace db::jet

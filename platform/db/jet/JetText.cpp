@@ -1,0 +1,231 @@
+#include "platform/db/jet/JetText.h"
+
+#include <vector>
+
+namespace db::jet {
+
+std::u32string DecodeUtf8(const char* text, size_t length)
+{
+    std::u32string out;
+    out.reserve(length);
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* end = p + length;
+    while (p < end) {
+        unsigned char c = *p;
+        char32_t code;
+        int extra;
+        if (c < 0x80) { code = c; extra = 0; }
+        else if ((c & 0xE0) == 0xC0) { code = c & 0x1F; extra = 1; }
+        else if ((c & 0xF0) == 0xE0) { code = c & 0x0F; extra = 2; }
+        else if ((c & 0xF8) == 0xF0) { code = c & 0x07; extra = 3; }
+        else { out.push_back(0xFFFD); ++p; continue; }
+        ++p;
+        int i = 0;
+        for (; i < extra && p < end && (*p & 0xC0) == 0x80; ++i, ++p)
+            code = (code << 6) | (*p & 0x3F);
+        out.push_back(i == extra ? code : 0xFFFD);
+    }
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+std::string EncodeUtf8(const std::u32string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : text)
+        AppendUtf8(out, c);
+    return out;
+}
+
+char32_t ToLower(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
+        (c >= 0x410 && c <= 0x42F))
+        return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 0x50;
+    if (((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177) || (c >= 0x460 && c <= 0x481) ||
+         (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F)) && (c % 2 == 0))
+        return c + 1;
+    if (((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E) || (c >= 0x4C1 && c <= 0x4CE)) && (c % 2 == 1))
+        return c + 1;
+    if (c == 0x178)
+        return 0xFF;
+    return c;
+}
+
+char32_t ToUpper(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') ? c - 32 : c;
+    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) ||
+        (c >= 0x430 && c <= 0x44F))
+        return c - 0x20;
+    if (c >= 0x450 && c <= 0x45F)
+        return c - 0x50;
+    if (((c >= 0x101 && c <= 0x137) || (c >= 0x14B && c <= 0x177) || (c >= 0x461 && c <= 0x481) ||
+         (c >= 0x48B && c <= 0x4BF) || (c >= 0x4D1 && c <= 0x52F)) && (c % 2 == 1))
+        return c - 1;
+    if (((c >= 0x13A && c <= 0x148) || (c >= 0x17A && c <= 0x17E) || (c >= 0x4C2 && c <= 0x4CE)) && (c % 2 == 0))
+        return c - 1;
+    if (c == 0xFF)
+        return 0x178;
+    return c;
+}
+
+namespace {
+
+// Weights double the folded code point so that ё can sit between е and ж.
+uint64_t SortWeight(char32_t c)
+{
+    c = ToLower(c);
+    if (c == 0x451)
+        return 0x435ull * 2 + 1;
+    return static_cast<uint64_t>(c) * 2;
+}
+
+bool ReadUtf8(const unsigned char*& p, const unsigned char* end, char32_t& code)
+{
+    if (p >= end)
+        return false;
+    unsigned char c = *p++;
+    int extra;
+    if (c < 0x80) { code = c; return true; }
+    if ((c & 0xE0) == 0xC0) { code = c & 0x1F; extra = 1; }
+    else if ((c & 0xF0) == 0xE0) { code = c & 0x0F; extra = 2; }
+    else if ((c & 0xF8) == 0xF0) { code = c & 0x07; extra = 3; }
+    else { code = 0xFFFD; return true; }
+    for (int i = 0; i < extra; ++i) {
+        if (p >= end || (*p & 0xC0) != 0x80) { code = 0xFFFD; return true; }
+        code = (code << 6) | (*p++ & 0x3F);
+    }
+    return true;
+}
+
+} // namespace
+
+int CompareText(const char* a, size_t aLength, const char* b, size_t bLength)
+{
+    const auto* pa = reinterpret_cast<const unsigned char*>(a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(b);
+    const auto* ea = pa + aLength;
+    const auto* eb = pb + bLength;
+    for (;;) {
+        char32_t ca, cb;
+        bool hasA = ReadUtf8(pa, ea, ca);
+        bool hasB = ReadUtf8(pb, eb, cb);
+        if (!hasA || !hasB)
+            return hasA ? 1 : (hasB ? -1 : 0);
+        uint64_t wa = SortWeight(ca), wb = SortWeight(cb);
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+}
+
+namespace {
+
+bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
+
+// Matches one bracket class starting after '['; sets `next` past the closing ']'.
+bool MatchClass(const std::u32string& pattern, size_t start, char32_t c, size_t& next, bool& ok)
+{
+    size_t i = start;
+    bool negate = false;
+    if (i < pattern.size() && pattern[i] == '!') {
+        negate = true;
+        ++i;
+    }
+    bool found = false;
+    char32_t lc = ToLower(c);
+    bool first = true;
+    while (i < pattern.size() && (pattern[i] != ']' || first)) {
+        first = false;
+        char32_t lo = ToLower(pattern[i]);
+        if (i + 2 < pattern.size() && pattern[i + 1] == '-' && pattern[i + 2] != ']') {
+            char32_t hi = ToLower(pattern[i + 2]);
+            if (lc >= lo && lc <= hi)
+                found = true;
+            i += 3;
+        } else {
+            if (lc == lo)
+                found = true;
+            ++i;
+        }
+    }
+    if (i >= pattern.size()) {
+        ok = false; // an unclosed class matches nothing, as Jet reports it invalid
+        return false;
+    }
+    next = i + 1;
+    ok = true;
+    return found != negate;
+}
+
+bool LikeFrom(const std::u32string& text, size_t t, const std::u32string& pattern, size_t p)
+{
+    while (p < pattern.size()) {
+        char32_t pc = pattern[p];
+        if (pc == '*') {
+            while (p < pattern.size() && pattern[p] == '*')
+                ++p;
+            if (p == pattern.size())
+                return true;
+            for (size_t k = t; k <= text.size(); ++k)
+                if (LikeFrom(text, k, pattern, p))
+                    return true;
+            return false;
+        }
+        if (t >= text.size())
+            return false;
+        if (pc == '?') {
+            ++p;
+        } else if (pc == '#') {
+            if (!IsDigit(text[t]))
+                return false;
+            ++p;
+        } else if (pc == '[') {
+            size_t next = 0;
+            bool ok = false;
+            bool matched = MatchClass(pattern, p + 1, text[t], next, ok);
+            if (!ok || !matched)
+                return false;
+            p = next;
+        } else {
+            if (ToLower(pc) != ToLower(text[t]))
+                return false;
+            ++p;
+        }
+        ++t;
+    }
+    return t == text.size();
+}
+
+} // namespace
+
+bool LikeMatch(const std::u32string& text, const std::u32string& pattern)
+{
+    return LikeFrom(text, 0, pattern, 0);
+}
+
+} // namespace db::jet
