@@ -1,8 +1,8 @@
 -- The catalogue with its display columns: the group's name, the service flag as text and the norm
--- with its currency. An outer join on the products only, so that the catalogue can edit through
--- this query.
+-- with its currency. The group's name comes from a subquery over the one table, so that the
+-- catalogue can edit the products through this query.
 SELECT p.*,
-    g.[Name] AS [GroupName],
+    (SELECT g.[Name] FROM [ProductGroups] AS g WHERE g.[ID] = p.[GroupID]) AS [GroupName],
     IIf(p.[IsService] = True, 'Да', 'Нет') AS [IsServiceStr],
     Format(Nz(p.[Norma], 0), '0.00') & (' ' + p.[NormaCurrency]) AS [NormaStr]
-FROM [Products] AS p LEFT JOIN [ProductGroups] AS g ON p.[GroupID] = g.[ID]
+FROM [Products] AS p
