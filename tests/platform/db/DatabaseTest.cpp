@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include "TestDatabase.h"
+
+using dbtest::DatabaseFixture;
+using dbtest::kPassword;
+using dbtest::Number;
+
+namespace {
+
+int CodeOf(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const db::Exception& e)
+    {
+        return e.GetCode();
+    }
+    return 0;
+}
+
+std::string FileStart(const wxString& path)
+{
+    char buffer[16] = {};
+    if (FILE* f = std::fopen(path.utf8_str(), "rb"))
+    {
+        std::fread(buffer, 1, sizeof buffer, f);
+        std::fclose(f);
+    }
+    return std::string(buffer, 15);
+}
+
+void MakeClients(db::Database& database)
+{
+    database.Execute("CREATE TABLE [Clients] ([ID] COUNTER PRIMARY KEY, [LastName] TEXT(50) NOT NULL, "
+                     "[Phone] TEXT(20), [Discount] DOUBLE)");
+    database.Execute("INSERT INTO [Clients] ([LastName], [Discount]) VALUES ('Иванова', 5)");
+    database.Execute("INSERT INTO [Clients] ([LastName], [Discount]) VALUES ('Петрова', 10)");
+}
+
+} // namespace
+
+TEST(DatabaseOpen, CreateOpenAndRefusals)
+{
+    dbtest::TempFolder folder;
+    const wxString path = folder.File("new.mdb");
+    {
+        auto database = db::Database::Create(path, kPassword);
+        EXPECT_TRUE(database->IsOpen());
+        EXPECT_EQ(path, database->GetPath());
+        MakeClients(*database);
+        database->Close();
+        EXPECT_FALSE(database->IsOpen());
+    }
+    EXPECT_NE("SQLite format 3", FileStart(path)) << "the file must be encrypted";
+    EXPECT_EQ(db::kErrorAlreadyExists, CodeOf([&] { db::Database::Create(path, kPassword); }));
+
+    auto reopened = db::Database::Open(path, kPassword);
+    EXPECT_EQ(2, Number(*reopened, "SELECT Count(*) FROM [Clients]"));
+    reopened.reset();
+
+    try
+    {
+        db::Database::Open(path, "wrong secret");
+        FAIL() << "a wrong password must not open the file";
+    }
+    catch (const db::Exception& e)
+    {
+        EXPECT_EQ(db::kErrorWrongPassword, e.GetCode());
+        EXPECT_EQ(wxNOT_FOUND, e.GetMessage().Find("wrong secret")) << "the password is never shown";
+    }
+
+    EXPECT_EQ(db::kErrorWrongPassword, CodeOf([&] { db::Database::Open(path, ""); }))
+        << "an empty password would mean a plain file";
+    EXPECT_EQ(db::kErrorWrongPassword, CodeOf([&] { db::Database::Create(folder.File("plain.mdb"), ""); }));
+
+    const wxString missing = folder.File("missing.mdb");
+    EXPECT_EQ(db::kErrorFileNotFound, CodeOf([&] { db::Database::Open(missing, kPassword); }));
+    EXPECT_FALSE(wxFileName::FileExists(missing)) << "opening never creates a file";
+}
+
+TEST(DatabaseExecute, StatementAppliesWholeOrNothing)
+{
+    DatabaseFixture f;
+    MakeClients(f.Db());
+    f.Db().Execute("UPDATE [Clients] SET [Discount] = [Discount] + 1");
+    EXPECT_EQ(2, f.Db().GetRecordsAffected());
+
+    // The second row breaks NOT NULL: the first one must not stay behind.
+    f.Db().Execute("CREATE TABLE [Names] ([Name] TEXT(50) NOT NULL)");
+    f.Db().Execute("INSERT INTO [Names] ([Name]) VALUES ('Первая')");
+    f.Db().Execute("INSERT INTO [Names] ([Name]) VALUES ('Вторая')");
+    try
+    {
+        f.Db().Execute("INSERT INTO [Clients] ([LastName]) SELECT IIf([Name] = 'Вторая', Null, [Name]) FROM [Names]");
+        FAIL() << "the statement must fail";
+    }
+    catch (const db::Exception& e)
+    {
+        EXPECT_NE(wxNOT_FOUND, e.GetSql().Find("INSERT INTO [Clients]")) << "the exception carries the Jet text";
+    }
+    EXPECT_EQ(2, Number(f.Db(), "SELECT Count(*) FROM [Clients]"));
+
+    EXPECT_THROW(f.Db().Execute("UPDATE [NoSuchTable] SET [X] = 1"), db::Exception);
+}
+
+TEST(DatabaseTransactions, RollbackUnlessCommitted)
+{
+    DatabaseFixture f;
+    MakeClients(f.Db());
+    {
+        db::Transaction transaction(f.Db());
+        f.Db().Execute("DELETE * FROM [Clients]");
+        EXPECT_EQ(0, Number(f.Db(), "SELECT Count(*) FROM [Clients]"));
+    }
+    EXPECT_EQ(2, Number(f.Db(), "SELECT Count(*) FROM [Clients]"));
+
+    {
+        db::Transaction outer(f.Db());
+        f.Db().Execute("INSERT INTO [Clients] ([LastName]) VALUES ('Сидорова')");
+        {
+            db::Transaction inner(f.Db());
+            f.Db().Execute("INSERT INTO [Clients] ([LastName]) VALUES ('Кузнецова')");
+        } // the inner one rolls back alone
+        outer.Commit();
+    }
+    EXPECT_EQ(3, Number(f.Db(), "SELECT Count(*) FROM [Clients]"));
+    EXPECT_EQ(0, f.Db().GetTransactionDepth());
+    EXPECT_EQ(db::kErrorTransaction, CodeOf([&] { f.Db().CommitTrans(); }));
+}
+
+TEST(DatabaseTables, DefinitionsAndJetTypes)
+{
+    DatabaseFixture f;
+    f.Db().Execute("CREATE TABLE [AllTypes] ([ID] COUNTER PRIMARY KEY, [Flag] YESNO, [Small] BYTE, "
+                   "[Short] SHORT, [Whole] LONG, [Money] CURRENCY, [Ratio] SINGLE, [Amount] DOUBLE, "
+                   "[Day] DATETIME, [Name] TEXT(40) NOT NULL, [Note] MEMO)");
+    struct Case
+    {
+        const char* name;
+        db::FieldType type;
+        int size;
+        bool counter;
+        bool required;
+    };
+    const Case cases[] = {
+        {"ID", db::FieldType::Long, 4, true, true},         {"Flag", db::FieldType::Boolean, 1, false, false},
+        {"Small", db::FieldType::Byte, 1, false, false},    {"Short", db::FieldType::Integer, 2, false, false},
+        {"Whole", db::FieldType::Long, 4, false, false},    {"Money", db::FieldType::Currency, 8, false, false},
+        {"Ratio", db::FieldType::Single, 4, false, false},  {"Amount", db::FieldType::Double, 8, false, false},
+        {"Day", db::FieldType::Date, 8, false, false},      {"Name", db::FieldType::Text, 40, false, true},
+        {"Note", db::FieldType::Memo, 0, false, false},
+    };
+    const auto fields = f.Db().GetTableFields("alltypes");
+    ASSERT_EQ(std::size(cases), fields.size());
+    for (size_t i = 0; i < fields.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(cases[i].name, fields[i].name);
+        EXPECT_EQ(cases[i].type, fields[i].type);
+        EXPECT_EQ(cases[i].size, fields[i].size);
+        EXPECT_EQ(cases[i].counter, fields[i].counter);
+        EXPECT_EQ(cases[i].required, fields[i].required);
+    }
+
+    EXPECT_TRUE(f.Db().TableExists("ALLTYPES"));
+    EXPECT_TRUE(f.Db().TableExists("[AllTypes]"));
+    const auto names = f.Db().GetTableNames();
+    EXPECT_EQ(std::vector<wxString>{"AllTypes"}, names) << "the layer's own tables stay hidden";
+
+    f.Db().CreateTable("Made", {{"Code", db::FieldType::Text, 10, true}, {"Sum", db::FieldType::Currency}});
+    EXPECT_EQ(db::FieldType::Currency, f.Db().GetTableFields("Made")[1].type);
+    f.Db().DeleteTable("made");
+    EXPECT_FALSE(f.Db().TableExists("Made"));
+    EXPECT_EQ(db::kErrorItemNotFound, CodeOf([&] { f.Db().DeleteTable("Made"); }));
+}
+
+TEST(DatabaseTables, DropAndAlterColumnRebuildTheTable)
+{
+    DatabaseFixture f;
+    MakeClients(f.Db());
+    f.Db().Execute("CREATE UNIQUE INDEX [ByName] ON [Clients] ([LastName])");
+    f.Db().Execute("ALTER TABLE [Clients] DROP COLUMN [Phone]");
+    const auto fields = f.Db().GetTableFields("Clients");
+    ASSERT_EQ(3u, fields.size());
+    EXPECT_TRUE(fields[0].counter);
+    EXPECT_EQ("Discount", fields[2].name);
+    EXPECT_EQ(2, Number(f.Db(), "SELECT Count(*) FROM [Clients] WHERE [LastName] = 'иванова' OR [LastName] = 'ПЕТРОВА'"))
+        << "rows kept, text still compares without case";
+    EXPECT_THROW(f.Db().Execute("INSERT INTO [Clients] ([LastName]) VALUES ('Иванова')"), db::Exception)
+        << "the unique index survives";
+    f.Db().Execute("ALTER TABLE [Clients] ALTER COLUMN [Discount] TEXT(10)");
+    EXPECT_EQ(db::FieldType::Text, f.Db().GetTableFields("Clients")[2].type);
+    f.Db().Execute("INSERT INTO [Clients] ([LastName]) VALUES ('Новая')");
+    EXPECT_EQ(3, Number(f.Db(), "SELECT Max([ID]) FROM [Clients]")) << "the counter goes on";
+}
+
+TEST(DatabaseQueries, SavedQueriesKeepTheirJetText)
+{
+    DatabaseFixture f;
+    MakeClients(f.Db());
+    const wxString jet = "SELECT [LastName] & ' (' & [Discount] & '%)' AS [Title] FROM [Clients] WHERE [Discount] > 6";
+    f.Db().CreateQueryDef("DiscountQuery", jet);
+    f.Reopen();
+    EXPECT_TRUE(f.Db().QueryDefExists("discountquery"));
+    EXPECT_FALSE(f.Db().TableExists("DiscountQuery"));
+    EXPECT_EQ(jet, f.Db().GetQueryDefSql("DISCOUNTQUERY"));
+    EXPECT_EQ(1, Number(f.Db(), "SELECT Count(*) FROM [DiscountQuery]"));
+    f.Db().DeleteQueryDef("DiscountQuery");
+    EXPECT_FALSE(f.Db().QueryDefExists("DiscountQuery"));
+    EXPECT_EQ(db::kErrorItemNotFound, CodeOf([&] { f.Db().GetQueryDefSql("DiscountQuery"); }));
+}
+
+TEST(DatabaseLinks, LinkedTablesSurviveReopening)
+{
+    DatabaseFixture f;
+    const wxString sourcePath = f.Folder().File("old.mdb");
+    {
+        auto source = db::Database::Create(sourcePath, "other-password");
+        MakeClients(*source);
+        source->Execute("CREATE TABLE [Options] ([Name] TEXT(50), [Value] TEXT(255))");
+        source->Execute("INSERT INTO [Options] ([Name], [Value]) VALUES ('AppTitle', 'Салон')");
+    }
+    MakeClients(f.Db()); // a local table of the same name as the source's
+    f.Db().CreateLinkedTable("lnk_Clients", sourcePath, "other-password", "Clients");
+    f.Db().CreateLinkedTable("lnk_options", sourcePath, "other-password", "OPTIONS");
+    EXPECT_EQ(db::kErrorWrongPassword,
+              CodeOf([&] { f.Db().CreateLinkedTable("lnk_bad", sourcePath, "not-the-password", "Clients"); }));
+    EXPECT_EQ(db::kErrorFileNotFound,
+              CodeOf([&] { f.Db().CreateLinkedTable("lnk_bad", f.Folder().File("none.mdb"), "x", "Clients"); }));
+    EXPECT_EQ(db::kErrorItemNotFound,
+              CodeOf([&] { f.Db().CreateLinkedTable("lnk_bad", sourcePath, "other-password", "NoTable"); }));
+    EXPECT_FALSE(f.Db().TableExists("lnk_bad"));
+    f.Db().Execute("UPDATE [Clients] SET [Discount] = 0");
+
+    f.Reopen();
+    EXPECT_TRUE(f.Db().TableExists("LNK_CLIENTS"));
+    EXPECT_EQ(db::FieldType::Double, f.Db().GetTableFields("lnk_clients")[3].type);
+    EXPECT_TRUE(f.Db().GetTableFields("lnk_clients")[0].counter);
+    EXPECT_EQ(15, Number(f.Db(), "SELECT Sum([Discount]) FROM [LNK_Clients]")) << "the source's rows, not the local ones";
+    EXPECT_EQ("Салон", dbtest::Value(f.Db(), "SELECT [Value] FROM lnk_Options WHERE [Name]=\"AppTitle\"").GetText());
+
+    // The import copies through links with plain Jet SQL.
+    f.Db().Execute("DELETE * FROM [Clients]");
+    f.Db().Execute("INSERT INTO [Clients] SELECT * FROM [lnk_Clients] WHERE NOT EXISTS "
+                   "( SELECT * FROM [Clients] WHERE ID=[lnk_Clients].ID) ORDER BY ID");
+    EXPECT_EQ(15, Number(f.Db(), "SELECT Sum([Discount]) FROM [Clients]"));
+
+    // Writing through a recordset over the link reaches the source file.
+    {
+        db::Recordset set(f.Db());
+        set.Open(db::Recordset::OpenType::Dynaset, "lnk_clients");
+        ASSERT_TRUE(set.CanUpdate());
+        set.Edit();
+        set.SetFieldValue("Discount", ole::Variant(50.0));
+        set.Update();
+        set.AddNew();
+        set.SetFieldValue("LastName", ole::Variant(wxString("Смирнова")));
+        set.Update();
+    }
+    f.Db().Execute("UPDATE [LNK_Clients] SET [Discount] = 1 WHERE [LastName] = 'Смирнова'");
+    EXPECT_EQ(1, f.Db().GetRecordsAffected());
+    f.Db().Execute("INSERT INTO lnk_clients ([LastName]) VALUES ('Орлова')");
+    f.Db().Execute("DELETE * FROM [lnk_Clients] WHERE [LastName] = 'Орлова'");
+    EXPECT_EQ(1, f.Db().GetRecordsAffected());
+    EXPECT_EQ(0, Number(f.Db(), "SELECT Count(*) FROM [Clients] WHERE [LastName] = 'Смирнова'"))
+        << "the local table of the same name is not touched";
+    f.Db().DeleteTable("LNK_clients");
+    EXPECT_FALSE(f.Db().TableExists("lnk_Clients"));
+    EXPECT_TRUE(f.Db().TableExists("lnk_options"));
+    auto source = db::Database::Open(sourcePath, "other-password");
+    EXPECT_EQ(3, Number(*source, "SELECT Count(*) FROM [Clients]"));
+    EXPECT_EQ(61, Number(*source, "SELECT Sum([Discount]) FROM [Clients]"));
+}
+
+TEST(DatabaseCopies, CompactAndBackupOpenWithThePassword)
+{
+    DatabaseFixture f;
+    MakeClients(f.Db());
+    f.Db().Execute("DELETE * FROM [Clients] WHERE [LastName] = 'Петрова'");
+    f.Db().CreateQueryDef("ClientsQuery", "SELECT * FROM [Clients]");
+
+    const wxString backup = f.Folder().File("backup.mdb");
+    f.Db().BackupTo(backup);
+    f.Db().BackupTo(backup); // an older copy is replaced
+    f.Db().Close();
+    const wxString compacted = f.Folder().File("compact.mdb");
+    db::Database::Compact(f.Path(), compacted, kPassword);
+    EXPECT_EQ(db::kErrorAlreadyExists, CodeOf([&] { db::Database::Compact(f.Path(), compacted, kPassword); }));
+
+    for (const wxString& copy : {backup, compacted})
+    {
+        SCOPED_TRACE(copy.utf8_string());
+        EXPECT_NE("SQLite format 3", FileStart(copy));
+        EXPECT_EQ(db::kErrorWrongPassword, CodeOf([&] { db::Database::Open(copy, "nope"); }));
+        auto database = db::Database::Open(copy, kPassword);
+        EXPECT_EQ(1, Number(*database, "SELECT Count(*) FROM [ClientsQuery]"));
+        database->Execute("INSERT INTO [Clients] ([LastName]) VALUES ('Новая')");
+        EXPECT_EQ(3, Number(*database, "SELECT Max([ID]) FROM [Clients]")) << "counters never reuse a number";
+    }
+}
+
+TEST(DatabaseConnections, SecondConnectionSeesCommittedRows)
+{
+    DatabaseFixture f;
+    MakeClients(f.Db());
+    auto second = f.Db().OpenSecondConnection();
+    f.Db().BeginTrans();
+    f.Db().Execute("INSERT INTO [Clients] ([LastName]) VALUES ('Сидорова')");
+    EXPECT_EQ(2, Number(*second, "SELECT Count(*) FROM [Clients]"));
+    f.Db().CommitTrans();
+    EXPECT_EQ(3, Number(*second, "SELECT Count(*) FROM [Clients]"));
+}

@@ -1,0 +1,5 @@
+velmora_test(db_core_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/DatabaseTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RecordsetTest.cpp
+  DEPS db)
