@@ -21,13 +21,22 @@ size_t Index(ChartFont font)
 }
 } // namespace
 
-DcChartCanvas::DcChartCanvas(wxDC& dc) : m_dc(dc)
+namespace
+{
+// Lines and rectangles are crisp, one device pixel wide, as the chart's grid is meant to
+// look; text keeps its smoothing.
+void SetSmoothing(wxDC& dc, bool smooth)
 {
 #if wxUSE_GRAPHICS_CONTEXT
-    // Crisp one-unit lines, as the chart's grid is meant to look.
-    if (wxGraphicsContext* context = m_dc.GetGraphicsContext())
-        context->SetAntialiasMode(wxANTIALIAS_NONE);
+    if (wxGraphicsContext* context = dc.GetGraphicsContext())
+        context->SetAntialiasMode(smooth ? wxANTIALIAS_DEFAULT : wxANTIALIAS_NONE);
 #endif
+}
+} // namespace
+
+DcChartCanvas::DcChartCanvas(wxDC& dc) : m_dc(dc)
+{
+    SetSmoothing(m_dc, false);
     m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     m_dc.SetTextForeground(*wxBLACK);
 }
@@ -75,10 +84,12 @@ void DcChartCanvas::DrawText(ChartFont font, const wxString& text, int x, int y)
 {
     m_dc.SetFont(m_fonts[Index(font)]);
     m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    SetSmoothing(m_dc, true);
     if (font == ChartFont::RotatedLabel)
         m_dc.DrawRotatedText(text, x, y, -45.0);
     else
         m_dc.DrawText(text, x, y);
+    SetSmoothing(m_dc, false);
 }
 
 wxPen DcChartCanvas::MakePen(ChartColour colour) const
