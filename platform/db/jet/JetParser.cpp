@@ -175,7 +175,7 @@ const char* const kReserved[] = {
     "SELECT", "FROM", "WHERE", "GROUP", "ORDER", "HAVING", "UNION", "INTO", "ON", "INNER", "LEFT",
     "RIGHT", "OUTER", "FULL", "JOIN", "AS", "AND", "OR", "NOT", "SET", "VALUES", "LIKE", "IN", "IS",
     "BETWEEN", "MOD", "ASC", "DESC", "XOR", "EQV", "IMP", "BY", "DISTINCT", "DISTINCTROW", "TOP",
-    "WITH", "EXISTS", "NULL", "ALL", "PERCENT",
+    "WITH", "EXISTS", "NULL", "ALL",
 };
 
 bool IsReservedWord(const std::string& word)

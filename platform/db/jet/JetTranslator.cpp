@@ -656,7 +656,7 @@ public:
             return out;
         }
         case TableRef::Kind::Subquery: {
-            std::string out = "(" + SelectSql(*ref.select) + ")";
+            std::string out = "(" + SelectSql(*ref.select, true) + ")";
             if (!ref.alias.empty())
                 out += " AS " + Ident(ref.alias);
             return out;
@@ -798,7 +798,7 @@ private:
         const jet::Select& select = *st.select;
         const SelectCore& first = select.cores.front();
         if (!first.into.empty()) {
-            result.sql = "CREATE TABLE " + Ident(first.into) + " AS " + m_emit.SelectSql(select, true);
+            SelectInto(select, result);
             return;
         }
         result.sql = m_emit.SelectSql(select, true);
@@ -809,6 +809,99 @@ private:
         if (!star)
             for (const auto& item : first.items)
                 result.columnTypeHints.push_back(Infer(*item.expr));
+    }
+
+    static std::string Declaration(FieldType type)
+    {
+        switch (type) {
+        case FieldType::Boolean: return " YESNO";
+        case FieldType::Byte: return " BYTE";
+        case FieldType::Integer: return " SHORT";
+        case FieldType::Long: return " LONG";
+        case FieldType::Currency: return " CURRENCY";
+        case FieldType::Single: return " SINGLE";
+        case FieldType::Double: return " DOUBLE";
+        case FieldType::Date: return " DATETIME";
+        case FieldType::Text: return " TEXT(255) COLLATE JETTEXT";
+        case FieldType::Memo: return " LONGTEXT COLLATE JETTEXT";
+        default: return std::string();
+        }
+    }
+
+    bool ColumnsOf(const TableRef& table, std::vector<std::pair<std::string, FieldType>>& columns)
+    {
+        if (!m_schema || table.kind != TableRef::Kind::Table)
+            return false;
+        m_usedSchema = true;
+        return m_schema->GetColumns(table.name, columns);
+    }
+
+    // SELECT … INTO makes the new table with the Jet types of the selected columns (so that its
+    // text keeps comparing without case), then fills it.
+    void SelectInto(const jet::Select& select, Translation& result)
+    {
+        const SelectCore& core = select.cores.front();
+        std::vector<const TableRef*> tables;
+        for (const auto& ref : core.from)
+            CollectTables(*ref, tables);
+        std::vector<std::pair<std::string, FieldType>> columns;
+        int exprCounter = 0;
+        bool known = true;
+        for (const auto& item : core.items) {
+            const Expr& e = *item.expr;
+            bool star = e.kind == ExprKind::Star || (e.kind == ExprKind::Column && e.text == "*");
+            if (star) {
+                bool found = false;
+                for (const TableRef* t : tables) {
+                    if (e.kind == ExprKind::Column && !SameName(DeclaredName(*t), e.qualifier))
+                        continue;
+                    std::vector<std::pair<std::string, FieldType>> tableColumns;
+                    if (!ColumnsOf(*t, tableColumns))
+                        known = false;
+                    columns.insert(columns.end(), tableColumns.begin(), tableColumns.end());
+                    found = true;
+                }
+                known = known && found;
+                continue;
+            }
+            std::string name = !item.alias.empty() ? item.alias
+                                                   : (e.kind == ExprKind::Column ? e.text : JetColumnName(e, exprCounter));
+            FieldType type = Infer(e);
+            if (e.kind == ExprKind::Column) {
+                for (const TableRef* t : tables) {
+                    if (!e.qualifier.empty() && !SameName(DeclaredName(*t), e.qualifier))
+                        continue;
+                    std::vector<std::pair<std::string, FieldType>> tableColumns;
+                    if (!ColumnsOf(*t, tableColumns))
+                        continue;
+                    bool hit = false;
+                    for (const auto& c : tableColumns)
+                        if (SameName(c.first, e.text)) {
+                            type = c.second;
+                            hit = true;
+                        }
+                    if (hit)
+                        break;
+                }
+            }
+            columns.emplace_back(name, type);
+        }
+        std::string body = m_emit.SelectSql(select, true);
+        if (!known) {
+            // without the source's columns the engine decides the types
+            result.sql = "CREATE TABLE " + Ident(core.into) + " AS " + body;
+            return;
+        }
+        std::string create = "CREATE TABLE " + Ident(core.into) + " (";
+        std::string names;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            create += (i ? ", " : "") + Ident(columns[i].first) + Declaration(columns[i].second);
+            names += (i ? ", " : "") + Ident(columns[i].first);
+        }
+        create += ")";
+        result.kind = TranslationKind::Script;
+        result.statements = {create, "INSERT INTO " + Ident(core.into) + " (" + names + ") " + body};
+        result.sql = result.statements[0] + ";\n" + result.statements[1];
     }
 
     std::string Insert(const Statement& st)

@@ -35,7 +35,9 @@ public:
 enum class TranslationKind
 {
     Statement,   // `sql` is one SQLite statement
-    Script,      // `statements` run in order, as one unit (e.g. SELECT … INTO with Jet column types)
+    Script,      // `statements` run in order as one unit (a multi-table UPDATE that sets columns of
+                 // two tables; SELECT … INTO: the table with Jet types, then its rows); `sql`
+                 // holds them all joined by ";\n"
     DropColumn,  // ALTER TABLE t DROP COLUMN c: the layer rebuilds `table` without `column`
     AlterColumn, // ALTER TABLE t ALTER COLUMN c type: the layer rebuilds `table` with
                  // `columnDefinition` (the SQLite declaration of the column, name included)
@@ -43,14 +45,21 @@ enum class TranslationKind
 
 struct Translation
 {
-    std::string sql;                      // the statement (the last one for a Script)
-    std::vector<FieldType> columnTypeHints; // per result column of a SELECT; Unknown where nothing can be said
+    std::string sql;
+    // Per result column of a SELECT: the Jet type of a computed column where it can be told,
+    // Unknown for plain column references and where nothing can be said. Empty when the select
+    // list has a * (its width is the engine's to tell).
+    std::vector<FieldType> columnTypeHints;
     TranslationKind kind = TranslationKind::Statement;
-    std::vector<std::string> statements;  // Script: every statement in order (sql is the last)
+    std::vector<std::string> statements;  // every statement in order (one for a Statement)
     std::string table;                    // DropColumn / AlterColumn
     std::string column;
     std::string columnDefinition;
 };
+
+// Names the translator gives in SQLite: every identifier between brackets; Jet's per-table
+// index names become "<table>$<index>" (SQLite's index names are per file); unnamed computed
+// result columns are named as Jet names them (SumOfIncome, Expr1000, …).
 
 // Throws db::Exception (kErrorSyntax with the position, kErrorNotSupported) on text it cannot
 // translate. Results are cached by the text; safe to call from several threads.

@@ -82,8 +82,14 @@ public:
         sqlite3_stmt* statement = nullptr;
         std::string sql = "PRAGMA table_info([" + table + "])";
         sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr);
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)), db::FieldType::Unknown);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            std::string declared = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+            db::FieldType type = declared.rfind("TEXT", 0) == 0 ? db::FieldType::Text
+                                 : declared == "CURRENCY"        ? db::FieldType::Currency
+                                 : declared == "LONG"            ? db::FieldType::Long
+                                                                 : db::FieldType::Unknown;
+            columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)), type);
+        }
         sqlite3_finalize(statement);
         return !columns.empty();
     }
@@ -320,8 +326,11 @@ const StatementCase kStatements[] = {
      "SELECT [From], [To], [Value], (SELECT [Primary] FROM TempVisits) FROM EmpPlansIntervals WHERE PlanID=9", "1|2|3|2"},
     {{R"(INSERT INTO CurrencyRates (Month, Year, [Currency],Rate) VALUES(Month(Now()),Year(Now()),'RUR',1.0))"},
      "SELECT Count(*) FROM CurrencyRates WHERE Month=3 AND Year=2011 AND Currency='rur'", "2"},
-    {{R"(SELECT Articul, Price INTO PriceCopy FROM Products WHERE IsService=False)"},
-     "SELECT Count(*) FROM PriceCopy", "2"},
+    {{R"(SELECT Articul, Price * 2 AS Twice, Name & '' INTO PriceCopy FROM Products WHERE IsService=False)"},
+     "SELECT Count(*), Sum(Twice), group_concat(Expr1000) FROM PriceCopy WHERE Articul='a1' OR Articul='M1'", "2|800|Шампунь,Краска"},
+    {{R"(SELECT Articul, Price INTO PriceCopy FROM Products)"},
+     "SELECT sql FROM sqlite_master WHERE name='PriceCopy'",
+     "CREATE TABLE [PriceCopy] ([Articul] TEXT(255) COLLATE JETTEXT, [Price] CURRENCY)"},
     {{R"(ALTER TABLE Clients ADD COLUMN Phone TEXT(20))", R"(UPDATE Clients SET Phone='12' WHERE ID=1)"},
      "SELECT Count(*) FROM Clients WHERE Phone='12'", "1"},
     {{R"(CREATE INDEX ByName ON Clients (LastName DESC, FirstName))", R"(DROP INDEX ByName ON Clients)",
