@@ -1029,7 +1029,11 @@ void Recordset::SetFieldValue(int index, const ole::Variant& value)
     if (s.mode == EditMode::None)
         throw Exception(kErrorUpdateWithoutEdit, "Update or CancelUpdate without AddNew or Edit.");
     const Impl::Column& column = s.columns[index];
-    const bool allowed = column.updatable && (s.mode == EditMode::Edit || column.base == s.mainBase);
+    // A new row may take a counter value of its own (loading rows with their numbers); the
+    // number reserved at AddNew then stays unused.
+    const bool ownCounter = s.mode == EditMode::Add && column.counter && column.base == s.mainBase;
+    const bool allowed =
+        ownCounter || (column.updatable && (s.mode == EditMode::Edit || column.base == s.mainBase));
     if (!allowed)
         throw Exception(kErrorNotUpdatable, "Field '" + column.wxName + "' cannot be updated.");
     s.buffer[index] = Impl::FromVariant(value, column, s.bufferArena);

@@ -249,6 +249,14 @@ TEST_F(RecordsetTest, CountersAreReservedAtAddNew)
     mine.AddNew();
     EXPECT_EQ(8, IdOf(mine)) << "numbers are never reused";
     mine.Update();
+
+    // A row loaded with its own number keeps it, and the counter goes on above it.
+    mine.AddNew();
+    mine.SetFieldValue("ID", Variant(int32_t(20)));
+    mine.Update();
+    mine.AddNew();
+    EXPECT_EQ(21, IdOf(mine));
+    mine.CancelUpdate();
 }
 
 TEST_F(RecordsetTest, SavedQueryOverAJoinIsUpdatableForItsBaseTable)
