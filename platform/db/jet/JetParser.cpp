@@ -61,8 +61,17 @@ public:
         size_t i = 0;
         const size_t n = m_text.size();
         while (true) {
-            while (i < n && (std::isspace(static_cast<unsigned char>(m_text[i])) || m_text[i] == ';'))
-                ++i;
+            for (;;) {
+                while (i < n && (std::isspace(static_cast<unsigned char>(m_text[i])) || m_text[i] == ';'))
+                    ++i;
+                // a line that begins with "--" is a remark (saved query files carry them)
+                if (i + 1 < n && m_text[i] == '-' && m_text[i + 1] == '-' && StartsLine(i)) {
+                    while (i < n && m_text[i] != '\n')
+                        ++i;
+                    continue;
+                }
+                break;
+            }
             Token t;
             t.position = i;
             if (i >= n) {
@@ -167,6 +176,13 @@ public:
     }
 
 private:
+    bool StartsLine(size_t i) const
+    {
+        while (i > 0 && (m_text[i - 1] == ' ' || m_text[i - 1] == '\t'))
+            --i;
+        return i == 0 || m_text[i - 1] == '\n' || m_text[i - 1] == '\r';
+    }
+
     const std::string& m_text;
 };
 

@@ -244,6 +244,7 @@ const QueryCase kQueries[] = {
     {R"(SELECT StDev(Quantity), Var(Quantity), StDevP(Quantity), VarP(Quantity) FROM Sales)", "0.5|0.25|0.433012701892219|0.1875"},
     {R"(SELECT Sum(Income) AS Total, Count(*) FROM Sales GROUP BY [Number] HAVING Count(*)>1 ORDER BY [Number])", "700|2;400|2"},
     // query forms
+    {"-- a remark line, as saved query files carry them\nSELECT 3--1", "4"},
     {R"(SELECT TOP 1 Articul FROM Products ORDER BY Articul DESC)", "S1"},
     {R"(SELECT DISTINCTROW Articul FROM Products WHERE ID=1)", "A1"},
     {R"(SELECT To,Value FROM EmpPlansIntervals WHERE PlanID=1 ORDER BY [From])", "1000|0.1;5000|0.15"},
