@@ -1,5 +1,7 @@
 #include "platform/db/jet/JetDate.h"
 
+#include "platform/ole/DateTime.h"
+
 #include <cctype>
 #include <cmath>
 
@@ -49,56 +51,34 @@ void CivilFromSerial(long serial, int& year, int& month, int& day)
     CivilFromDays(serial + kEpochOffset, year, month, day);
 }
 
-double ToLinear(double oleDays)
-{
-    if (oleDays >= 0)
-        return oleDays;
-    double whole = std::trunc(oleDays);
-    return whole + std::fabs(oleDays - whole);
-}
+double ToLinear(double oleDays) { return ole::DateTime::ToLinear(oleDays); }
 
-double FromLinear(double linearDays)
-{
-    if (linearDays >= 0)
-        return linearDays;
-    double day = std::floor(linearDays);
-    double fraction = linearDays - day;
-    return fraction == 0 ? day : day - fraction;
-}
+double FromLinear(double linearDays) { return ole::DateTime::FromLinear(linearDays); }
 
 bool SplitDate(double oleDays, DateParts& parts)
 {
     if (!std::isfinite(oleDays))
         return false;
-    double linear = ToLinear(oleDays);
-    double seconds = std::floor(linear * 86400.0 + 0.5);
-    double days = std::floor(seconds / 86400.0);
-    long secondOfDay = static_cast<long>(seconds - days * 86400.0);
-    long serial = static_cast<long>(days);
-    CivilFromSerial(serial, parts.year, parts.month, parts.day);
-    if (parts.year < 100 || parts.year > 9999)
+    const ole::DateTime date(oleDays);
+    parts.year = date.GetYear();
+    if (parts.year < 0)
         return false;
-    parts.hour = static_cast<int>(secondOfDay / 3600);
-    parts.minute = static_cast<int>(secondOfDay / 60 % 60);
-    parts.second = static_cast<int>(secondOfDay % 60);
-    // 30 December 1899 was a Saturday.
-    parts.dayOfWeek = static_cast<int>(((serial % 7) + 7 + 6) % 7) + 1;
-    parts.dayOfYear = static_cast<int>(serial - DaySerial(parts.year, 1, 1)) + 1;
+    parts.month = date.GetMonth();
+    parts.day = date.GetDay();
+    parts.hour = date.GetHour();
+    parts.minute = date.GetMinute();
+    parts.second = date.GetSecond();
+    parts.dayOfWeek = date.GetDayOfWeek();
+    parts.dayOfYear = date.GetDayOfYear();
     return true;
 }
 
 bool MakeDate(int year, int month, int day, int hour, int minute, int second, double& oleDays)
 {
-    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 ||
-        minute < 0 || minute > 59 || second < 0 || second > 59)
+    const ole::DateTime date(year, month, day, hour, minute, second);
+    if (!date.IsValid())
         return false;
-    int y, m, d;
-    long serial = DaySerial(year, month, day);
-    CivilFromSerial(serial, y, m, d);
-    if (m != month)
-        return false;
-    double time = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
-    oleDays = FromLinear(serial + time);
+    oleDays = date.GetValue();
     return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Calendar arithmetic on OLE day numbers (day 0 = 30 December 1899, the fraction is the time of
-// day; a negative day keeps its time as a forward fraction). The Jet date functions normalise
-// out-of-range parts (month 13, day 0) the way the original engine did, which a validating date
-// type does not do, so the arithmetic lives here.
+// Calendar arithmetic on OLE day numbers for the Jet date functions. Parts, validation and the
+// linear day count come from ole::DateTime; what it does not offer is here: day serials that roll
+// out-of-range parts over (DateSerial(2011, 13, 1) is 1 January 2012, day 0 the month's eve), as
+// the original engine did, and the date literals of Jet SQL with their AM/PM.
 
 #include <string>
 

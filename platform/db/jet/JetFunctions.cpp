@@ -14,6 +14,7 @@
 #include "platform/db/jet/JetFormat.h"
 #include "platform/db/jet/JetText.h"
 #include "platform/ole/Clock.h"
+#include "platform/ole/DateTime.h"
 
 namespace db {
 
@@ -76,8 +77,11 @@ bool DateOf(sqlite3_value* v, double& out)
 {
     if (sqlite3_value_type(v) == SQLITE_TEXT) {
         std::string t = TextOf(v);
-        if (ParseDateText(Trimmed(t), out))
+        ole::DateTime date = ole::DateTime::Parse(wxString::FromUTF8(Trimmed(t).c_str()));
+        if (date.IsValid()) {
+            out = date.GetValue();
             return true;
+        }
         return ParseNumber(t, out);
     }
     return NumberOf(v, out);
@@ -888,7 +892,7 @@ void IsNumeric(sqlite3_context* context, int, sqlite3_value** argv)
 void IsDate(sqlite3_context* context, int, sqlite3_value** argv)
 {
     double x;
-    bool date = sqlite3_value_type(argv[0]) == SQLITE_TEXT && ParseDateText(Trimmed(TextOf(argv[0])), x);
+    bool date = sqlite3_value_type(argv[0]) == SQLITE_TEXT && DateOf(argv[0], x) && !NumberOf(argv[0], x);
     sqlite3_result_int(context, date ? -1 : 0);
 }
 
@@ -896,6 +900,19 @@ void Format(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     NULL_IN_NULL_OUT(1);
     std::string pattern = argc > 1 && !IsNull(argv[1]) ? TextOf(argv[1]) : std::string();
+    std::string named;
+    for (char c : pattern)
+        named += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (named == "yes/no" || named == "true/false" || named == "on/off") {
+        double x;
+        if (!NumberOf(argv[0], x)) {
+            ResultText(context, TextOf(argv[0]));
+            return;
+        }
+        size_t slash = pattern.find('/');
+        ResultText(context, x != 0 ? pattern.substr(0, slash) : pattern.substr(slash + 1));
+        return;
+    }
     bool generalDate = false;
     pattern = ResolveNamedFormat(pattern, generalDate);
     int type = sqlite3_value_type(argv[0]);

@@ -1332,19 +1332,25 @@ std::string TranslateJetExpression(const std::string& jetExpr, const ColumnResol
         if (it != g_expressionCache.end())
             return it->second;
     }
-    std::vector<OrderItem> items = ParseExpressionList(jetExpr);
-    Emitter emitter(nullptr, resolver);
     std::string out;
-    if (items.size() == 1 && !items[0].explicitDirection) {
-        out = emitter.Condition(*items[0].expr);
-    } else {
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (i)
-                out += ", ";
-            out += emitter.SortTerm(*items[i].expr);
-            if (items[i].descending)
-                out += " DESC";
+    try {
+        std::vector<OrderItem> items = ParseExpressionList(jetExpr);
+        Emitter emitter(nullptr, resolver);
+        if (items.size() == 1 && !items[0].explicitDirection) {
+            out = emitter.Condition(*items[0].expr);
+        } else {
+            for (size_t i = 0; i < items.size(); ++i) {
+                if (i)
+                    out += ", ";
+                out += emitter.SortTerm(*items[i].expr);
+                if (items[i].descending)
+                    out += " DESC";
+            }
         }
+    } catch (const Exception& e) {
+        if (e.GetSql().empty())
+            throw Exception(e.GetCode(), e.GetMessage(), wxString::FromUTF8(jetExpr.c_str()));
+        throw;
     }
     if (!resolver)
         Remember(g_expressionCache, jetExpr, out);

@@ -216,7 +216,8 @@ const QueryCase kQueries[] = {
      "1,234,567.89|3|-1.50|50%|5.|1,234.50|12.30%|(2)"},
     {R"(SELECT Format(#3/5/2011#, 'dd.mm.yyyy'), Format(#3/5/2011 14:30:05#, 'yyyy-mm-dd hh:nn:ss'), Format(#3/5/2011#, 'Short Date'), Format(#3/5/2011#, "dd/mm/yyyy"), Format(#3/5/2011 9:05#, 'h:mm'), Format(#3/5/2011#, 'mmmm yyyy'), Format(#3/5/2011#, 'Long Date'))",
      "05.03.2011|2011-03-05 14:30:05|05.03.2011|05.03.2011|9:05|Март 2011|5 марта 2011 г."},
-    {R"(SELECT DateValue(Format(#3/5/2011 14:30#, "dd/mm/yyyy")), Format(Null, '0.00'), Format(1.5))", "40607|null|1.5"},
+    {R"(SELECT DateValue(Format(#3/5/2011 14:30#, "dd/mm/yyyy")), Format(Null, '0.00'), Format(1.5), Format(True, 'Yes/No'), Format(0, 'True/False'), Format(#3/5/2011 14:30#, 'General Date'), Format(0.125, 'General Date'))",
+     "40607|null|1.5|Yes|False|05.03.2011 14:30:00|3:00:00"},
     {R"(SELECT Format(Sum(tr.[Income]) * 100, '0\.00')&' '&'RUR' AS [TotalSum] FROM Sales tr WHERE [Number]=1)", "700.00 RUR"},
     {R"(SELECT Format([Duration], 'hh\:mm'), [Name] FROM [Durations] ORDER BY [Duration])", "01:30|полтора часа;12:00|полдня"},
     // date functions
