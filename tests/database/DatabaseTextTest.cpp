@@ -1,0 +1,83 @@
+// The text forms of the shipped database: a mistake here silently drops or mangles rows.
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "database/tools/DatabaseText.h"
+
+using dbtext::Rows;
+
+TEST(DatabaseText, StatementsEndAtASemicolonThatEndsALine)
+{
+    const auto statements = dbtext::SplitStatements(
+        "-- a comment; with a semicolon\n"
+        "CREATE TABLE [A] ([ID] COUNTER PRIMARY KEY,\n  [Note] TEXT(10));\n"
+        "INSERT INTO [A] ([Note]) VALUES ('x;y');\n"
+        "\n"
+        "INSERT INTO [A] ([Note]) VALUES ('last')\n");
+    ASSERT_EQ(statements.size(), 3u);
+    EXPECT_NE(statements[0].find("[Note] TEXT(10))"), std::string::npos);
+    EXPECT_EQ(statements[0].find(';'), std::string::npos);
+    EXPECT_NE(statements[1].find("'x;y'"), std::string::npos);
+    EXPECT_NE(statements[2].find("'last'"), std::string::npos);
+}
+
+TEST(DatabaseText, TableRowsKeepNullsEscapesAndShortLines)
+{
+    const Rows rows = dbtext::ReadTable(
+        "# comment\n"
+        "ID\tName\tNote\n"
+        "1\tПонедельник\tline\\nnext\\\\end\n"
+        "2\t\t\n"
+        "3\tВт\n");
+    ASSERT_EQ(rows.columns, (std::vector<std::string>{"ID", "Name", "Note"}));
+    ASSERT_EQ(rows.values.size(), 3u);
+    EXPECT_EQ(*rows.values[0][1], "Понедельник");
+    EXPECT_EQ(*rows.values[0][2], "line\nnext\\end");
+    EXPECT_FALSE(rows.values[1][1].has_value());
+    EXPECT_FALSE(rows.values[1][2].has_value());
+    EXPECT_FALSE(rows.values[2][2].has_value());
+    EXPECT_THROW(dbtext::ReadTable("A\tB\n1\t2\t3\n"), std::runtime_error);
+}
+
+TEST(DatabaseText, MessagesKeepTheirEscapesForTheStore)
+{
+    const Rows rows = dbtext::ReadMessages("app/a\tПервая строка\\nвторая %s\n", "m.tsv");
+    ASSERT_EQ(rows.values.size(), 1u);
+    EXPECT_EQ(*rows.values[0][1], "Первая строка\\nвторая %s");
+    EXPECT_THROW(dbtext::ReadMessages("no tab here\n", "m.tsv"), std::runtime_error);
+}
+
+TEST(DatabaseText, KeysGivenTwiceMustAgree)
+{
+    Rows all;
+    dbtext::MergeKeyed(all, dbtext::ReadConstants("%a%\t1\tgiven\n%b%\tTrue\tchosen\n"), "one");
+    dbtext::MergeKeyed(all, dbtext::ReadConstants("%a%\t1\tgiven again\n%c%\t\n"), "two");
+    ASSERT_EQ(all.values.size(), 3u);
+    EXPECT_EQ(*all.values[2][1], "");
+    EXPECT_THROW(dbtext::MergeKeyed(all, dbtext::ReadConstants("%a%\t2\n"), "three"), std::runtime_error);
+    EXPECT_THROW(dbtext::ReadConstants("a\t1\n"), std::runtime_error);
+}
+
+TEST(DatabaseText, FieldTextsBecomeLiteralsOfTheColumnType)
+{
+    const std::vector<std::tuple<std::string, db::FieldType, std::string>> cases = {
+        {"True", db::FieldType::Boolean, "True"},
+        {"0", db::FieldType::Boolean, "False"},
+        {"-12", db::FieldType::Long, "-12"},
+        {"0.5", db::FieldType::Double, "0.5"},
+        {"1e3", db::FieldType::Currency, "1e3"},
+        {"2011-03-05 14:30", db::FieldType::Date, "#3/5/2011 14:30:0#"},
+        {"2011-03-05", db::FieldType::Date, "#3/5/2011 0:0:0#"},
+        {"O'Brien", db::FieldType::Text, "'O''Brien'"},
+        {"Анна", db::FieldType::Memo, "'Анна'"},
+    };
+    for (const auto& [text, type, literal] : cases)
+        EXPECT_EQ(dbtext::ToJetLiteral(text, type), literal) << text;
+
+    const std::vector<std::pair<std::string, db::FieldType>> refused = {
+        {"0,5", db::FieldType::Double}, {"yes", db::FieldType::Boolean}, {"2011-02-30", db::FieldType::Date},
+        {"12abc", db::FieldType::Long}, {"1.5", db::FieldType::Integer}, {"1; DROP", db::FieldType::Long}};
+    for (const auto& [text, type] : refused)
+        EXPECT_THROW(dbtext::ToJetLiteral(text, type), std::runtime_error) << text;
+}
