@@ -351,7 +351,7 @@ public:
             if (e.text == "AND" || e.text == "OR")
                 return "(" + Condition(*e.args[0]) + " " + e.text + " " + Condition(*e.args[1]) + ")";
             if (e.text == "XOR")
-                return "((" + Condition(*e.args[0]) + ") <> (" + Condition(*e.args[1]) + "))";
+                return "(" + Truth(*e.args[0]) + " <> " + Truth(*e.args[1]) + ")";
             if (e.text == "=" || e.text == "<>" || e.text == "<" || e.text == ">" || e.text == "<=" || e.text == ">=")
                 return "(" + Value(*e.args[0]) + " " + e.text + " " + Value(*e.args[1]) +
                        Collate(*e.args[0], *e.args[1]) + ")";
@@ -389,6 +389,14 @@ public:
             break;
         }
         return Value(e);
+    }
+
+    // 1 or 0 for any operand, so that -1 and 1 both count as true.
+    std::string Truth(const Expr& e)
+    {
+        if (IsConditionKind(e))
+            return "(" + Condition(e) + ")";
+        return "(" + Value(e) + " <> 0)";
     }
 
     // Text compared with text that carries no column collation still compares as Jet does.
@@ -530,7 +538,7 @@ public:
             const SelectCore& core = select.cores[i];
             if (core.top >= 0) {
                 if (core.topPercent)
-                    throw Exception(kErrorNotSupported, "SELECT TOP … PERCENT is not supported");
+                    throw Exception(kErrorNotSupported, "SELECT TOP n PERCENT is not supported");
                 if (i == 0)
                     limit = core.top;
             }

@@ -189,7 +189,7 @@ const QueryCase kQueries[] = {
     {R"(SELECT 'a' & Null & 'b', Null & Null, 1.5 & 'x', 3.0 & '', 'a' + Null, 'a' + 'b', '1' + 2)", "ab|null|1.5x|3|null|ab|3"},
     {R"(SELECT cc.LastName&(" "+cc.FirstName) FROM Clients AS cc WHERE ID IN (1,2) ORDER BY ID)", "Иванов Иван;Петров"},
     {R"(SELECT [Articul]+[Name], Price+Norma FROM Products WHERE ID=1)", "A1Шампунь|100.15"},
-    {R"(SELECT True, False, Not True, 1<2, IsNull(Null)=True, IsNull(1)=False)", "-1|0|0|-1|-1|-1"},
+    {R"(SELECT True, False, Not True, 1<2, IsNull(Null)=True, IsNull(1)=False, (1=1) XOR True, True XOR (1=2))", "-1|0|0|-1|-1|-1|0|-1"},
     // date literals are day numbers, with their time as the fraction
     {R"(SELECT #3/5/2011#, Hour(#3/5/2011 14:30:05#), Minute(#3/5/2011 2:30:05 PM#), Second(#3/5/2011 14:30:05#))", "40607|14|30|5"},
     {R"(SELECT ID FROM Sales WHERE Time<#3/6/2011#ORDER BY ID)", "1;2"},
@@ -467,6 +467,7 @@ TEST(JetSyntax, TextThatCannotBeReadIsASyntaxErrorWithItsPosition)
         ADD_FAILURE() << "TOP … PERCENT accepted";
     } catch (const db::Exception& e) {
         EXPECT_EQ(db::kErrorNotSupported, e.GetCode());
+        EXPECT_FALSE(e.GetMessage().empty());
     }
 }
 
