@@ -1,0 +1,204 @@
+// Keeps the shipped database complete by construction: every message key, named constant, table
+// and saved query that the program's code names must exist in the built database. A failure
+// lists what is missing and where it is used.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folders of the program's own code (the layer and the chart viewer name no database content).
+const char* const kCodeFolders[] = {"app", "records", "reports", "clients", "staff", "expenses",
+                                    "products", "stock", "service", "devices", "scripting",
+                                    "maintenance", "messaging", "booking_sync", "assistant"};
+
+struct Literal
+{
+    std::string text;
+    std::string where; // file:line
+};
+
+// The contents of the ordinary string literals of a C++ source (escapes kept as written, which
+// does not matter for the names looked for here). Comments are skipped.
+std::vector<Literal> StringLiterals(const fs::path& file, const fs::path& root)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string source = buffer.str();
+    std::vector<Literal> literals;
+    int line = 1;
+    for (size_t i = 0; i < source.size(); ++i)
+    {
+        const char c = source[i];
+        if (c == '\n')
+            ++line;
+        else if (c == '/' && i + 1 < source.size() && source[i + 1] == '/')
+            i = source.find('\n', i) - 1;
+        else if (c == '/' && i + 1 < source.size() && source[i + 1] == '*')
+        {
+            const size_t end = source.find("*/", i + 2);
+            for (size_t k = i; k < end && k < source.size(); ++k)
+                line += source[k] == '\n';
+            i = end == std::string::npos ? source.size() : end + 1;
+        }
+        else if (c == '\'')
+        {
+            // A character literal: skip it so that '"' does not open a string.
+            i += source[i + 1] == '\\' ? 3 : 2;
+        }
+        else if (c == '"')
+        {
+            std::string text;
+            size_t k = i + 1;
+            for (; k < source.size() && source[k] != '"'; ++k)
+            {
+                if (source[k] == '\\' && k + 1 < source.size())
+                    text += source[k++];
+                text += source[k];
+            }
+            literals.push_back({text, fs::relative(file, root).string() + ":" + std::to_string(line)});
+            i = k;
+        }
+    }
+    return literals;
+}
+
+std::string Lower(std::string text)
+{
+    for (auto& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::set<std::string> Column(db::Database& database, const wxString& sql)
+{
+    std::set<std::string> values;
+    db::Recordset set(database);
+    set.Open(db::Recordset::OpenType::Snapshot, sql);
+    for (; !set.IsEOF(); set.MoveNext())
+        values.insert(set.GetFieldValue(0).GetTextUtf8());
+    return values;
+}
+
+class DatabaseCompleteness : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        const char* runDir = std::getenv("VELMORA_RUN_DIR");
+        const char* password = std::getenv("VELMORA_DB_PASSWORD");
+        ASSERT_NE(runDir, nullptr);
+        s_database = db::Database::Open(wxString::FromUTF8(std::string(runDir) + "/salon_2_8_0.mdb"),
+                                        wxString::FromUTF8(password ? password : "quembix"));
+        for (const auto& key : Column(*s_database, "SELECT [SysName] FROM [Messages]"))
+        {
+            s_messages.insert(key);
+            s_areas.insert(key.substr(0, key.find('/')));
+            if (key.rfind("re/msg/", 0) == 0)
+                s_constants.insert("%" + key.substr(7) + "%");
+        }
+        for (const auto& name : Column(*s_database, "SELECT [Name] FROM [Constants]"))
+            s_constants.insert(name);
+        for (const auto& table : s_database->GetTableNames())
+            s_objects.insert(Lower(table.utf8_string()));
+
+        const fs::path root = std::getenv("VELMORA_SOURCE_DIR");
+        for (const char* folder : kCodeFolders)
+        {
+            if (!fs::exists(root / folder))
+                continue;
+            for (const auto& entry : fs::recursive_directory_iterator(root / folder))
+            {
+                const auto extension = entry.path().extension();
+                if (extension == ".cpp" || extension == ".h")
+                    for (auto& literal : StringLiterals(entry.path(), root))
+                        s_literals.push_back(std::move(literal));
+            }
+        }
+    }
+
+    static void TearDownTestSuite() { s_database.reset(); }
+
+    static bool IsObject(const std::string& name)
+    {
+        const std::string lower = Lower(name);
+        return s_objects.count(lower) || s_database->QueryDefExists(wxString::FromUTF8(name));
+    }
+
+    static void ExpectNoneMissing(const std::map<std::string, std::string>& missing, const char* what)
+    {
+        std::string report;
+        for (const auto& [name, where] : missing)
+            report += "\n  " + name + "  (" + where + ")";
+        EXPECT_TRUE(missing.empty()) << what << " missing from the shipped database:" << report;
+    }
+
+    static std::unique_ptr<db::Database> s_database;
+    static std::set<std::string> s_messages, s_areas, s_constants, s_objects;
+    static std::vector<Literal> s_literals;
+};
+
+std::unique_ptr<db::Database> DatabaseCompleteness::s_database;
+std::set<std::string> DatabaseCompleteness::s_messages, DatabaseCompleteness::s_areas,
+    DatabaseCompleteness::s_constants, DatabaseCompleteness::s_objects;
+std::vector<Literal> DatabaseCompleteness::s_literals;
+
+} // namespace
+
+// A literal shaped like a message key ("area/some-name") whose area is one the database knows is
+// a message key. Keys ending in "/" are prefixes that code completes at run time.
+TEST_F(DatabaseCompleteness, EveryMessageKeyHasItsText)
+{
+    const std::regex key("[a-z0-9]+(-[a-z0-9]+)*(/[a-z0-9]+(-[a-z0-9]+)*)+");
+    std::map<std::string, std::string> missing;
+    for (const auto& literal : s_literals)
+        if (std::regex_match(literal.text, key) && s_areas.count(literal.text.substr(0, literal.text.find('/'))) &&
+            !s_messages.count(literal.text))
+            missing.emplace(literal.text, literal.where);
+    ExpectNoneMissing(missing, "message keys");
+}
+
+TEST_F(DatabaseCompleteness, EveryNamedConstantExists)
+{
+    const std::regex constant("%[a-z][a-z0-9_]{2,}%");
+    std::map<std::string, std::string> missing;
+    for (const auto& literal : s_literals)
+        for (std::sregex_iterator it(literal.text.begin(), literal.text.end(), constant), end; it != end; ++it)
+            if (!s_constants.count(it->str()))
+                missing.emplace(it->str(), literal.where);
+    ExpectNoneMissing(missing, "named constants");
+}
+
+// Names after FROM, JOIN, INTO, UPDATE and TABLE in SQL texts of the code.
+TEST_F(DatabaseCompleteness, EveryTableAndSavedQueryExists)
+{
+    const std::regex sql("\\b(SELECT|UPDATE|INSERT|DELETE)\\b", std::regex::icase);
+    const std::regex object("\\b(FROM|JOIN|INTO|UPDATE|TABLE)\\s+\\[?([A-Za-z_][A-Za-z0-9_]*)\\]?",
+                            std::regex::icase);
+    const std::set<std::string> keywords = {"select", "set", "where", "values", "as"};
+    std::map<std::string, std::string> missing;
+    for (const auto& literal : s_literals)
+    {
+        if (!std::regex_search(literal.text, sql))
+            continue;
+        for (std::sregex_iterator it(literal.text.begin(), literal.text.end(), object), end; it != end; ++it)
+        {
+            const std::string name = (*it)[2].str();
+            if (!keywords.count(Lower(name)) && !IsObject(name))
+                missing.emplace(name, literal.where);
+        }
+    }
+    ExpectNoneMissing(missing, "tables and saved queries");
+}
