@@ -164,8 +164,31 @@ std::string AsciiLower(std::string text)
 
 bool EqualNoCase(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
+    bool ascii = true;
+    if (a.size() == b.size())
+    {
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+            if (x >= 0x80 || y >= 0x80)
+            {
+                ascii = false;
+                break;
+            }
+            if (std::tolower(x) != std::tolower(y))
+                return false;
+        }
+        if (ascii)
+            return true;
+    }
+    else
+    {
+        ascii = std::all_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) ||
+                std::all_of(b.begin(), b.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii)
+            return false; // an ASCII text never matches one of another length
+    }
+    // Cyrillic (and other) letters compare by their case-folded characters.
     return wxString::FromUTF8(a.data(), a.size()).IsSameAs(wxString::FromUTF8(b.data(), b.size()), false);
 }
 
@@ -426,7 +449,6 @@ void Connection::Close()
         sqlite3_finalize(entry.second);
     m_cache.clear();
     m_cacheIndex.clear();
-    m_translations.clear();
     // Statements still out (a forward-only recordset) are finalized when given back.
     sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -501,15 +523,13 @@ void Connection::Fail(int code, const std::string& jet) const
     throw Exception(code, FromUtf8(sqlite3_errmsg(m_db)), FromUtf8(jet));
 }
 
-std::shared_ptr<const Translation> Connection::Translate(const std::string& jet)
+// The translator keeps translations by their text itself (all but those that read the schema,
+// which are made again, so they follow schema changes).
+Translation Connection::Translate(const std::string& jet)
 {
-    auto found = m_translations.find(jet);
-    if (found != m_translations.end())
-        return found->second;
-    std::shared_ptr<const Translation> translation;
     try
     {
-        translation = std::make_shared<Translation>(TranslateJetSql(jet, this));
+        return TranslateJetSql(jet, this);
     }
     catch (const Exception& e)
     {
@@ -517,15 +537,11 @@ std::shared_ptr<const Translation> Connection::Translate(const std::string& jet)
             throw;
         throw Exception(e.GetCode(), e.GetMessage(), FromUtf8(jet));
     }
-    if (m_translations.size() >= 4096)
-        m_translations.clear();
-    m_translations.emplace(jet, translation);
-    return translation;
 }
 
 void Connection::SchemaChanged()
 {
-    m_translations.clear();
+    m_tableMeta.clear();
     m_hintsLoaded = false;
     m_queryHints.clear();
 }
@@ -709,9 +725,13 @@ void Connection::EnsureMetadata()
          "SourceTable TEXT NOT NULL)");
 }
 
-std::vector<Connection::ColumnInfo> Connection::TableInfo(const std::string& schema, const std::string& table) const
+Connection::TableMeta& Connection::Meta(const std::string& schema, const std::string& table) const
 {
-    std::vector<ColumnInfo> columns;
+    const std::string key = AsciiLower(schema) + '\n' + AsciiLower(table);
+    auto found = m_tableMeta.find(key);
+    if (found != m_tableMeta.end())
+        return found->second;
+    TableMeta meta;
     Statement statement = Prepare("PRAGMA " + QuoteName(schema) + ".table_info(" + QuoteName(table) + ")");
     while (statement.Step())
     {
@@ -721,19 +741,28 @@ std::vector<Connection::ColumnInfo> Connection::TableInfo(const std::string& sch
         info.notNull = sqlite3_column_int(statement.Get(), 3) != 0;
         info.defaultValue = ColumnText(statement.Get(), 4);
         info.primaryKey = sqlite3_column_int(statement.Get(), 5);
-        columns.push_back(std::move(info));
+        meta.columns.push_back(std::move(info));
     }
-    return columns;
+    return m_tableMeta.emplace(key, std::move(meta)).first->second;
+}
+
+const std::vector<Connection::ColumnInfo>& Connection::TableInfo(const std::string& schema, const std::string& table) const
+{
+    return Meta(schema, table).columns;
 }
 
 bool Connection::HasAutoIncrement(const std::string& schema, const std::string& table) const
 {
-    Statement statement = Prepare("SELECT sql FROM " + QuoteName(schema) +
-                                  ".sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
-    statement.BindText(1, table);
-    if (!statement.Step())
-        return false;
-    return AsciiLower(ColumnText(statement.Get(), 0)).find("autoincrement") != std::string::npos;
+    TableMeta& meta = Meta(schema, table);
+    if (meta.autoIncrement < 0)
+    {
+        Statement statement = Prepare("SELECT sql FROM " + QuoteName(schema) +
+                                      ".sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+        statement.BindText(1, table);
+        meta.autoIncrement =
+            statement.Step() && AsciiLower(ColumnText(statement.Get(), 0)).find("autoincrement") != std::string::npos;
+    }
+    return meta.autoIncrement > 0;
 }
 
 std::vector<FieldInfo> Connection::FieldsOf(const std::string& schema, const std::string& table,

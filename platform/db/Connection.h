@@ -83,7 +83,7 @@ public:
     [[noreturn]] void Fail(int code, const std::string& jet) const;
     void GiveBack(std::string sql, sqlite3_stmt* statement);
 
-    std::shared_ptr<const Translation> Translate(const std::string& jet);
+    Translation Translate(const std::string& jet);
     void RunTranslation(const Translation& translation, const std::string& jet);
     void SchemaChanged();
 
@@ -117,7 +117,8 @@ public:
         std::string defaultValue;
         int primaryKey = 0; // position in the primary key, 0 when not part of it
     };
-    std::vector<ColumnInfo> TableInfo(const std::string& schema, const std::string& table) const;
+    // Both are kept until the schema changes: a recordset asks on every open.
+    const std::vector<ColumnInfo>& TableInfo(const std::string& schema, const std::string& table) const;
     bool HasAutoIncrement(const std::string& schema, const std::string& table) const;
     std::vector<FieldInfo> FieldsOf(const std::string& schema, const std::string& table, const std::string& shownAs) const;
 
@@ -148,11 +149,18 @@ private:
     mutable CacheList m_cache; // most recently used first
     mutable std::unordered_map<std::string, CacheList::iterator> m_cacheIndex;
 
-    std::unordered_map<std::string, std::shared_ptr<const Translation>> m_translations;
 
     std::vector<Link> m_links;
     std::map<std::string, std::string> m_attached; // source path and password -> schema name
     int m_attachSerial = 0;
+
+    struct TableMeta
+    {
+        std::vector<ColumnInfo> columns;
+        int autoIncrement = -1; // unknown until asked
+    };
+    TableMeta& Meta(const std::string& schema, const std::string& table) const;
+    mutable std::map<std::string, TableMeta> m_tableMeta;
 
     bool m_hintsLoaded = false;
     struct QueryHints

@@ -129,8 +129,7 @@ wxString Database::GetPath() const
 void Database::Execute(const wxString& jetSql)
 {
     const std::string jet = ToUtf8(jetSql);
-    auto translation = m_connection->Translate(jet);
-    m_connection->RunTranslation(*translation, jet);
+    m_connection->RunTranslation(m_connection->Translate(jet), jet);
 }
 
 long Database::GetRecordsAffected() const
@@ -216,19 +215,19 @@ void Database::CreateQueryDef(const wxString& name, const wxString& jetSql)
 {
     const std::string plain = StripBrackets(ToUtf8(name));
     const std::string jet = ToUtf8(jetSql);
-    auto translation = m_connection->Translate(jet);
-    if (translation->kind != TranslationKind::Statement)
+    const Translation translation = m_connection->Translate(jet);
+    if (translation.kind != TranslationKind::Statement)
         throw Exception(kErrorNotSupported, "A saved query must be a single SELECT statement.", jetSql);
     m_connection->EnsureMetadata();
     {
         detail::WriteScope scope(*m_connection);
-        m_connection->Exec("CREATE VIEW " + QuoteName(plain) + " AS " + translation->sql, jet);
+        m_connection->Exec("CREATE VIEW " + QuoteName(plain) + " AS " + translation.sql, jet);
         Statement insert = m_connection->Prepare("INSERT OR REPLACE INTO MSysQueryDefs (Name, JetSql) VALUES (?1, ?2)");
         insert.BindText(1, plain);
         insert.BindText(2, jet);
         insert.Step();
         insert.Release();
-        m_connection->StoreQueryHints(plain, translation->columnTypeHints);
+        m_connection->StoreQueryHints(plain, translation.columnTypeHints);
         scope.Commit();
     }
     m_connection->SchemaChanged();

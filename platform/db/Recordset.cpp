@@ -111,6 +111,7 @@ struct Recordset::Impl
     std::vector<Column> columns;
     std::vector<Base> bases;
     int mainBase = -1;
+    bool basesDescribed = false;
     std::string querySql;               // the SQLite text the rows came from
     std::vector<std::string> resultNames; // its column names as a subquery sees them
 
@@ -556,9 +557,21 @@ struct Recordset::Impl
             }
             columns.push_back(std::move(column));
         }
+        basesDescribed = false;
+        if (Updatable())
+            DescribeBases();
+    }
+
+    // Keys, counters and required flags of the base tables: what writing needs, and what field
+    // information tells; a read-only set asks for them only when field information is wanted.
+    void DescribeBases()
+    {
+        if (basesDescribed)
+            return;
+        basesDescribed = true;
         for (Base& base : bases)
         {
-            const auto info = connection->TableInfo(base.schema, base.table);
+            const auto& info = connection->TableInfo(base.schema, base.table);
             const bool autoIncrement = connection->HasAutoIncrement(base.schema, base.table);
             std::vector<std::pair<int, std::string>> keys;
             for (const auto& c : info)
@@ -614,10 +627,10 @@ struct Recordset::Impl
         stream.Release();
         streamed = 0;
 
-        auto translation = connection->Translate(jet);
-        if (translation->kind != TranslationKind::Statement)
+        const Translation translation = connection->Translate(jet);
+        if (translation.kind != TranslationKind::Statement)
             throw Exception(kErrorNotSupported, "A recordset needs a SELECT statement.", FromUtf8(jet));
-        std::string sql = translation->sql;
+        std::string sql = translation.sql;
         if (!filter.empty() || !sort.empty())
         {
             Statement inner = connection->Prepare(sql, jet);
@@ -638,7 +651,7 @@ struct Recordset::Impl
             sql = wrapped;
         }
         Statement statement = connection->Prepare(sql, jet);
-        Describe(statement.Get(), translation->columnTypeHints);
+        Describe(statement.Get(), translation.columnTypeHints);
         querySql = sql;
         resultNames = UniqueNames(statement.Get());
         if (type == OpenType::ForwardOnly)
@@ -1053,9 +1066,10 @@ int Recordset::GetFieldCount() const
 
 FieldInfo Recordset::GetFieldInfo(int index) const
 {
-    const Impl& s = *m_impl;
+    Impl& s = *m_impl;
     s.RequireOpen();
     s.RequireIndex(index);
+    s.DescribeBases();
     const Impl::Column& column = s.columns[index];
     FieldInfo info;
     info.name = column.wxName;
