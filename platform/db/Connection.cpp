@@ -404,7 +404,9 @@ std::shared_ptr<Connection> Connection::Open(const wxString& path, const wxStrin
 
     sqlite3* db = nullptr;
     const std::string file = ToUtf8(path);
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // One connection serves one thread (a background thread opens its own), so the engine's
+    // per-call locking of the connection is left out.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK)
     {
