@@ -1,6 +1,7 @@
 #include "platform/db/Recordset.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -134,6 +135,9 @@ struct Recordset::Impl
     int64_t lastModified = -1;
 
     int Count() const { return static_cast<int>(columns.size()); }
+
+    uint32_t generation = 0; // unique to each reading of the rows
+    int64_t MakeBookmark(uint32_t slot) const { return static_cast<int64_t>(static_cast<uint64_t>(generation) << 32 | slot); }
     bool Updatable() const { return type == OpenType::Dynaset && !(options & ReadOnly); }
 
     void RequireOpen() const
@@ -624,6 +628,8 @@ struct Recordset::Impl
         slots = 0;
         mode = EditMode::None;
         lastModified = -1;
+        static std::atomic<uint32_t> readings{0};
+        generation = ++readings & 0x7fffffff;
         stream.Release();
         streamed = 0;
 
@@ -1286,15 +1292,19 @@ Bookmark Recordset::GetBookmark() const
     const Impl& s = *m_impl;
     s.RequireScrolling();
     s.CurrentRow();
-    return Bookmark(s.order[s.position]);
+    return Bookmark(s.MakeBookmark(s.order[s.position]));
 }
 
 void Recordset::SetBookmark(const Bookmark& bookmark)
 {
     Impl& s = *m_impl;
     s.RequireScrolling();
-    auto found = std::find(s.order.begin(), s.order.end(), static_cast<uint32_t>(bookmark.m_row));
-    if (!bookmark.IsValid() || found == s.order.end())
+    // A bookmark names a row of one reading of one recordset: after Requery, or from another
+    // set, it is not valid (as it was not before).
+    const bool ours = bookmark.IsValid() && static_cast<uint64_t>(bookmark.m_row) >> 32 == s.generation;
+    const uint32_t slot = static_cast<uint32_t>(bookmark.m_row & 0xffffffff);
+    auto found = ours ? std::find(s.order.begin(), s.order.end(), slot) : s.order.end();
+    if (found == s.order.end())
         throw Exception(kErrorInvalidBookmark, "Not a valid bookmark.");
     s.LeaveEdit();
     s.SetPosition(static_cast<long>(found - s.order.begin()));
@@ -1303,7 +1313,7 @@ void Recordset::SetBookmark(const Bookmark& bookmark)
 Bookmark Recordset::GetLastModifiedBookmark() const
 {
     m_impl->RequireScrolling();
-    return Bookmark(m_impl->lastModified);
+    return m_impl->lastModified < 0 ? Bookmark() : Bookmark(m_impl->MakeBookmark(static_cast<uint32_t>(m_impl->lastModified)));
 }
 
 void Recordset::Requery()

@@ -368,6 +368,12 @@ TEST_F(RecordsetTest, BookmarksReturnToTheirRow)
     EXPECT_EQ(db::kErrorInvalidBookmark, CodeOf([&] { set.SetBookmark(db::Bookmark()); }));
     set.SetBookmark(first);
     EXPECT_EQ(0, set.GetAbsolutePosition());
+
+    db::Recordset other(f.Db());
+    other.Open(OpenType::Dynaset, "SELECT * FROM [Clients] ORDER BY [LastName], [FirstName]");
+    EXPECT_EQ(db::kErrorInvalidBookmark, CodeOf([&] { other.SetBookmark(first); })) << "another set's bookmark";
+    set.Requery();
+    EXPECT_EQ(db::kErrorInvalidBookmark, CodeOf([&] { set.SetBookmark(first); })) << "a bookmark from before Requery";
 }
 
 TEST_F(RecordsetTest, FilterAndSortApplyOnRequery)
