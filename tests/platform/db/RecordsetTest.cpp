@@ -410,18 +410,28 @@ TEST_F(RecordsetTest, SnapshotAndForwardOnlyAreReadOnly)
     EXPECT_EQ(db::kErrorNotUpdatable, CodeOf([&] { snapshot.AddNew(); }));
     snapshot.MoveLast();
     EXPECT_EQ(4, IdOf(snapshot));
+    EXPECT_TRUE(snapshot.GetFieldInfo(0).counter) << "field information is complete for a read-only set too";
 
     db::Recordset readOnly(f.Db());
     readOnly.Open(OpenType::Dynaset, "Clients", db::ReadOnly);
     EXPECT_FALSE(readOnly.CanUpdate());
+
+    db::Recordset appendOnly(f.Db());
+    appendOnly.Open(OpenType::Dynaset, "Clients", db::AppendOnly);
+    EXPECT_TRUE(appendOnly.IsEOF()) << "an append-only set shows only what it adds";
+    appendOnly.AddNew();
+    appendOnly.SetFieldValue("LastName", Text("Новая"));
+    appendOnly.Update();
+    EXPECT_EQ(1, appendOnly.GetRecordCount());
+    EXPECT_EQ(5, Number(f.Db(), "SELECT Count(*) FROM [Clients]"));
 
     db::Recordset stream(f.Db());
     stream.Open(OpenType::ForwardOnly, "SELECT [ID] FROM [Clients] ORDER BY [ID]");
     long sum = 0;
     for (; !stream.IsEOF(); stream.MoveNext())
         sum += IdOf(stream);
-    EXPECT_EQ(10, sum);
-    EXPECT_EQ(4, stream.GetRecordCount());
+    EXPECT_EQ(15, sum);
+    EXPECT_EQ(5, stream.GetRecordCount());
     EXPECT_EQ(db::kErrorNotSupportedHere, CodeOf([&] { stream.MovePrev(); }));
     EXPECT_EQ(db::kErrorNotSupportedHere, CodeOf([&] { stream.FindFirst("[ID] = 1"); }));
     stream.Close();
