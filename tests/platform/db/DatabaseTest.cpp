@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "TestDatabase.h"
 
@@ -316,4 +318,21 @@ TEST(DatabaseConnections, SecondConnectionSeesCommittedRows)
     EXPECT_EQ(2, Number(*second, "SELECT Count(*) FROM [Clients]"));
     f.Db().CommitTrans();
     EXPECT_EQ(3, Number(*second, "SELECT Count(*) FROM [Clients]"));
+}
+
+TEST(DatabaseConnections, AWriterWaitsForAnotherWorkstationsTransaction)
+{
+    DatabaseFixture f;
+    MakeClients(f.Db());
+    auto other = f.Db().OpenSecondConnection();
+    other->BeginTrans();
+    other->Execute("INSERT INTO [Clients] ([LastName]) VALUES ('Сидорова')");
+    std::thread finisher([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other->CommitTrans();
+    });
+    // Without a busy timeout this fails at once with "database is locked".
+    EXPECT_NO_THROW(f.Db().Execute("INSERT INTO [Clients] ([LastName]) VALUES ('Кузнецова')"));
+    finisher.join();
+    EXPECT_EQ(4, Number(f.Db(), "SELECT Count(*) FROM [Clients]"));
 }
