@@ -109,6 +109,14 @@ TEST(DatabaseExecute, StatementAppliesWholeOrNothing)
     }
     EXPECT_EQ(2, Number(f.Db(), "SELECT Count(*) FROM [Clients]"));
 
+    // SELECT … INTO makes the table and fills it: a failing row leaves no table behind.
+    f.Db().Execute("INSERT INTO [Clients] ([LastName], [Discount]) VALUES ('Нулевая', 0)");
+    EXPECT_THROW(f.Db().Execute("SELECT [LastName], 100 \\ [Discount] AS [Share] INTO [Shares] FROM [Clients]"),
+                 db::Exception);
+    EXPECT_FALSE(f.Db().TableExists("Shares"));
+    f.Db().Execute("SELECT [LastName], 100 \\ [Discount] AS [Share] INTO [Shares] FROM [Clients] WHERE [Discount] > 0");
+    EXPECT_EQ(db::FieldType::Long, f.Db().GetTableFields("Shares")[1].type);
+
     EXPECT_THROW(f.Db().Execute("UPDATE [NoSuchTable] SET [X] = 1"), db::Exception);
 }
 
