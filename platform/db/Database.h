@@ -45,7 +45,9 @@ public:
     void DeleteTable(const wxString& name); // a table or a link
     std::vector<FieldInfo> GetTableFields(const wxString& name) const;
 
-    // Saved queries: views made from the translation; the Jet text is kept as written.
+    // Saved queries: views made from the translation. The Jet text as written and the types of
+    // the computed columns are kept in the layer's own table MSysQueryDefs (links in MSysLinks,
+    // the source's password included, inside this encrypted file); the table list leaves both out.
     void CreateQueryDef(const wxString& name, const wxString& jetSql);
     void DeleteQueryDef(const wxString& name);
     bool QueryDefExists(const wxString& name) const;
