@@ -334,11 +334,12 @@ void Chr(sqlite3_context* context, int, sqlite3_value** argv)
 {
     NULL_IN_NULL_OUT(1);
     NUMBER_ARG(0, x);
-    long code = static_cast<long>(RoundEven(x));
-    if (code < 0 || code > 255) {
+    x = RoundEven(x);
+    if (x < 0 || x > 255) {
         Fail(context, "Invalid procedure call");
         return;
     }
+    long code = static_cast<long>(x);
     std::string out;
     if (code < 128) {
         out.push_back(static_cast<char>(code));
@@ -354,8 +355,13 @@ void ChrW(sqlite3_context* context, int, sqlite3_value** argv)
 {
     NULL_IN_NULL_OUT(1);
     NUMBER_ARG(0, x);
+    x = RoundEven(x);
+    if (x < -32768 || x > 65535) {
+        Fail(context, "Invalid procedure call");
+        return;
+    }
     std::string out;
-    AppendUtf8(out, static_cast<char32_t>(static_cast<long>(RoundEven(x)) & 0xFFFF));
+    AppendUtf8(out, static_cast<char32_t>(static_cast<long>(x) & 0xFFFF));
     ResultText(context, out);
 }
 
@@ -399,9 +405,21 @@ bool CountArg(sqlite3_context* context, sqlite3_value* v, long& out)
         Fail(context, "Type mismatch");
         return false;
     }
-    out = static_cast<long>(RoundEven(x));
-    if (out < 0) {
+    x = RoundEven(x);
+    if (x < 0 || x > 2147483647.0) {
         Fail(context, "Invalid procedure call");
+        return false;
+    }
+    out = static_cast<long>(x);
+    return true;
+}
+
+// Space and String build their text before the engine could refuse it: keep to its limit.
+bool WithinLengthLimit(sqlite3_context* context, long length)
+{
+    int limit = sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LENGTH, -1);
+    if (length > limit) {
+        Fail(context, "Out of string space");
         return false;
     }
     return true;
@@ -560,7 +578,7 @@ void Space(sqlite3_context* context, int, sqlite3_value** argv)
 {
     NULL_IN_NULL_OUT(1);
     long n;
-    if (!CountArg(context, argv[0], n))
+    if (!CountArg(context, argv[0], n) || !WithinLengthLimit(context, n))
         return;
     ResultText(context, std::string(static_cast<size_t>(n), ' '));
 }
@@ -581,8 +599,14 @@ void String(sqlite3_context* context, int, sqlite3_value** argv)
         AppendUtf8(unit, s[0]);
     } else {
         NUMBER_ARG(1, code);
+        if (code < 0 || code > 255) {
+            Fail(context, "Invalid procedure call");
+            return;
+        }
         unit.push_back(static_cast<char>(static_cast<long>(code) & 0x7F));
     }
+    if (!WithinLengthLimit(context, n * static_cast<long>(unit.size())))
+        return;
     std::string out;
     for (long i = 0; i < n; ++i)
         out += unit;
@@ -637,6 +661,10 @@ void DateAdd(sqlite3_context* context, int, sqlite3_value** argv)
         return;
     }
     double n = std::trunc(number);
+    if (std::fabs(n) > 4.0e6) { // beyond any date this engine can hold, whatever the interval
+        Fail(context, "Invalid procedure call");
+        return;
+    }
     double linear = ToLinear(date);
     if (interval == "yyyy" || interval == "q" || interval == "m") {
         long months = static_cast<long>(interval == "yyyy" ? n * 12 : interval == "q" ? n * 3 : n);
@@ -764,6 +792,10 @@ void DateSerial(sqlite3_context* context, int, sqlite3_value** argv)
     NUMBER_ARG(0, y);
     NUMBER_ARG(1, m);
     NUMBER_ARG(2, d);
+    if (std::fabs(y) > 1.0e5 || std::fabs(m) > 1.0e6 || std::fabs(d) > 4.0e7) {
+        Fail(context, "Invalid procedure call");
+        return;
+    }
     long year = static_cast<long>(RoundEven(y));
     if (year >= 0 && year < 100)
         year = ExpandYear(static_cast<int>(year));
@@ -777,6 +809,10 @@ void TimeSerial(sqlite3_context* context, int, sqlite3_value** argv)
     NUMBER_ARG(1, n);
     NUMBER_ARG(2, s);
     double seconds = RoundEven(h) * 3600 + RoundEven(n) * 60 + RoundEven(s);
+    if (std::fabs(seconds) > 86400.0 * 4.0e6) {
+        Fail(context, "Invalid procedure call");
+        return;
+    }
     sqlite3_result_double(context, FromLinear(seconds / 86400.0));
 }
 

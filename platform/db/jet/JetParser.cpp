@@ -743,7 +743,26 @@ private:
 
     // ---- expressions (VBA precedence) ----
 public:
-    ExprPtr ParseExpr() { return ParseOr(); }
+    ExprPtr ParseExpr()
+    {
+        Nesting nesting(*this);
+        return ParseOr();
+    }
+
+private:
+    // A bound on nesting keeps absurd input from exhausting the stack.
+    struct Nesting
+    {
+        explicit Nesting(Parser& parser) : m_parser(parser)
+        {
+            if (++m_parser.m_depth > 200)
+                m_parser.Fail("expression nested too deeply");
+        }
+        ~Nesting() { --m_parser.m_depth; }
+        Parser& m_parser;
+    };
+
+public:
 
 private:
     ExprPtr MakeBinary(const std::string& op, ExprPtr left, ExprPtr right, size_t position)
@@ -781,6 +800,7 @@ private:
     ExprPtr ParseNot()
     {
         if (IsWord("NOT")) {
+            Nesting nesting(*this);
             auto e = std::make_unique<Expr>();
             e->position = Next().position;
             e->kind = ExprKind::Unary;
@@ -914,6 +934,7 @@ private:
     ExprPtr ParseNegation()
     {
         if (IsSymbol("-") || IsSymbol("+")) {
+            Nesting nesting(*this);
             const Token& t = Next();
             auto operand = ParseNegation();
             if (t.text == "+")
@@ -1076,6 +1097,7 @@ private:
     const std::string& m_text;
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
+    int m_depth = 0;
 };
 
 } // namespace

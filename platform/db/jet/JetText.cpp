@@ -182,50 +182,57 @@ bool MatchClass(const std::u32string& pattern, size_t start, char32_t c, size_t&
     return found != negate;
 }
 
-bool LikeFrom(const std::u32string& text, size_t t, const std::u32string& pattern, size_t p)
+// Whether pattern[p] (one position: a character, ?, # or a class) takes c; `next` is the
+// position after it.
+bool MatchOne(const std::u32string& pattern, size_t p, char32_t c, size_t& next)
 {
-    while (p < pattern.size()) {
-        char32_t pc = pattern[p];
-        if (pc == '*') {
-            while (p < pattern.size() && pattern[p] == '*')
-                ++p;
-            if (p == pattern.size())
-                return true;
-            for (size_t k = t; k <= text.size(); ++k)
-                if (LikeFrom(text, k, pattern, p))
-                    return true;
-            return false;
-        }
-        if (t >= text.size())
-            return false;
-        if (pc == '?') {
-            ++p;
-        } else if (pc == '#') {
-            if (!IsDigit(text[t]))
-                return false;
-            ++p;
-        } else if (pc == '[') {
-            size_t next = 0;
-            bool ok = false;
-            bool matched = MatchClass(pattern, p + 1, text[t], next, ok);
-            if (!ok || !matched)
-                return false;
-            p = next;
-        } else {
-            if (ToLower(pc) != ToLower(text[t]))
-                return false;
-            ++p;
-        }
-        ++t;
+    char32_t pc = pattern[p];
+    if (pc == '?') {
+        next = p + 1;
+        return true;
     }
-    return t == text.size();
+    if (pc == '#') {
+        next = p + 1;
+        return IsDigit(c);
+    }
+    if (pc == '[') {
+        bool ok = false;
+        bool matched = MatchClass(pattern, p + 1, c, next, ok);
+        return ok && matched;
+    }
+    next = p + 1;
+    return ToLower(pc) == ToLower(c);
 }
 
 } // namespace
 
+// Greedy with a return to the last star: time grows with text × pattern, never exponentially,
+// whatever a user types into a filter.
 bool LikeMatch(const std::u32string& text, const std::u32string& pattern)
 {
-    return LikeFrom(text, 0, pattern, 0);
+    size_t t = 0, p = 0;
+    size_t starP = std::u32string::npos, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starT = t;
+            continue;
+        }
+        size_t next = 0;
+        if (p < pattern.size() && MatchOne(pattern, p, text[t], next)) {
+            p = next;
+            ++t;
+            continue;
+        }
+        if (starP == std::u32string::npos)
+            return false;
+        p = starP + 1;
+        t = ++starT;
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
 }
+
 
 } // namespace db::jet

@@ -201,6 +201,7 @@ const QueryCase kQueries[] = {
     // LIKE: Jet wildcards, case ignored for Cyrillic too
     {R"(SELECT 'Иванов' LIKE 'иван*', 'abc' LIKE 'a?c', 'a1c' LIKE 'a#c', 'abc' LIKE 'a#c', 'bcd' LIKE '[a-c]cd', 'bcd' LIKE '[!b]cd', 'a*c' LIKE 'a[*]c', 'abc' NOT LIKE 'A*', 'a%c' LIKE 'abc')",
      "-1|-1|-1|0|-1|0|-1|0|0"},
+    {R"(SELECT 'abcbc' LIKE '*bc', 'ab' LIKE 'a*b*', '' LIKE '*', 'ab' LIKE 'a*c', String(5000, 'a') LIKE '*a*a*a*a*a*a*a*a*a*a*a*a*b')", "-1|-1|-1|0|0"},
     {R"(SELECT LastName FROM Clients WHERE LastName LIKE 'И*' OR LastName LIKE 'Б*' ORDER BY ID)", "Иванов;борисов"},
     // text compares and sorts without case, Cyrillic and Ё included
     {R"(SELECT Count(*) FROM Clients WHERE LastName='ИВАНОВ')", "1"},
@@ -452,7 +453,16 @@ TEST(JetSyntax, TextThatCannotBeReadIsASyntaxErrorWithItsPosition)
 {
     const char* const bad[] = {"SELECT * FROM", "SELECT #-1/-1/-1#", "SELECT 'abc", "SELECT a FROM t WHERE (b=1",
                                "UPDATE t SET", "SELECT a b c FROM t", "DELETE FROM"};
-    for (const char* jet : bad) {
+    const std::string deep = "SELECT " + std::string(5000, '(') + "1" + std::string(5000, ')');
+    std::string negated = "SELECT a FROM t WHERE ";
+    for (int i = 0; i < 5000; ++i)
+        negated += "NOT ";
+    negated += "a";
+    std::vector<std::string> texts(std::begin(bad), std::end(bad));
+    texts.push_back(deep);
+    texts.push_back(negated);
+    for (const std::string& text : texts) {
+        const char* jet = text.c_str();
         try {
             db::TranslateJetSql(jet);
             ADD_FAILURE() << "accepted: " << jet;
