@@ -905,6 +905,13 @@ void CStr(sqlite3_context* context, int, sqlite3_value** argv)
     ResultText(context, TextOf(argv[0]));
 }
 
+void DateText(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    NULL_IN_NULL_OUT(1);
+    DATE_ARG(0, date);
+    ResultText(context, FormatDate(date, "c"));
+}
+
 void CDate(sqlite3_context* context, int, sqlite3_value** argv)
 {
     NULL_IN_NULL_OUT(1);
@@ -1121,6 +1128,7 @@ const ScalarFunction kScalars[] = {
     {"jet_ccur", 1, CCur, true},
     {"jet_cstr", 1, CStr, true},
     {"jet_cdate", 1, CDate, true},
+    {"jet_datetext", 1, DateText, true},
     {"jet_cbool", 1, CBool, true},
     {"jet_format", 1, Format, true},
     {"jet_format", 2, Format, true},

@@ -363,7 +363,10 @@ public:
             return "(" + Value(*e.args[0]) + (e.negated ? " NOT" : "") + " BETWEEN " + Value(*e.args[1]) +
                    Collate(*e.args[0], *e.args[1]) + " AND " + Value(*e.args[2]) + ")";
         case ExprKind::In: {
-            std::string out = "(" + Value(*e.args[0]) + (e.negated ? " NOT IN (" : " IN (");
+            std::string left = Value(*e.args[0]);
+            if (e.args[0]->kind != ExprKind::Column && IsText(Infer(*e.args[0])))
+                left += " COLLATE JETTEXT";
+            std::string out = "(" + left + (e.negated ? " NOT IN (" : " IN (");
             if (e.select) {
                 out += SelectSql(*e.select);
             } else {
@@ -469,7 +472,7 @@ public:
             for (size_t i = 0; i < parts.size(); ++i) {
                 if (i)
                     out += ", ";
-                out += Value(*parts[i]);
+                out += TextValue(*parts[i]);
             }
             return out + ")";
         }
@@ -498,6 +501,14 @@ public:
         throw Exception(kErrorSyntax, wxString::FromUTF8(("Unknown operator " + op).c_str()));
     }
 
+    // A value turned into text as Jet does it: a date reads as the date, not its day number.
+    std::string TextValue(const Expr& e)
+    {
+        if (Infer(e) == FieldType::Date)
+            return "jet_datetext(" + Value(e) + ")";
+        return Value(e);
+    }
+
     std::string Args(const Expr& e, size_t from = 0)
     {
         std::string out;
@@ -519,6 +530,8 @@ public:
         if (name == "IIF")
             return "(CASE WHEN " + Condition(*e.args[0]) + " THEN " + Value(*e.args[1]) + " ELSE " +
                    Value(*e.args[2]) + " END)";
+        if (name == "CSTR")
+            return "jet_cstr(" + TextValue(*e.args[0]) + ")";
         if (name == "NZ")
             return "coalesce(" + Value(*e.args[0]) + ", " + (e.args.size() > 1 ? Value(*e.args[1]) : "''") + ")";
         std::string out = std::string(f->sqlName) + "(";
