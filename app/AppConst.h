@@ -1,0 +1,45 @@
+#pragma once
+// The named constants: the settings of [Constants], each kept under its key with the percent
+// signs ("%use_kkm%"), and the report texts of [Messages] whose keys begin with "re/msg/". Keys
+// compare exactly, case included.
+
+#include <map>
+
+#include <wx/string.h>
+
+namespace db {
+class Database;
+}
+
+class CAppConst
+{
+public:
+    // The database is observed, not owned; sql reads key and value as its first two fields.
+    CAppConst(db::Database* database, const wxString& sql);
+    virtual ~CAppConst();
+
+    // Reads the constants, then the report texts (a report text replaces a constant of the same
+    // key). A failure of either is reported and the values read so far stay.
+    void LoadConstants();
+
+    // The empty text for an unknown key.
+    wxString GetConstant(const wxString& key) const;
+
+    // Keeps the value; with writeBack also writes it to [Constants] at once. When that write
+    // fails (it is reported) the previous value stays and the answer is false.
+    bool SetConstant(const wxString& key, const wxString& value, bool writeBack);
+
+    // Replaces in the text every occurrence of every key by its value, key after key.
+    void ExpandConstants(wxString& text) const;
+
+private:
+    bool WriteConstant(const wxString& key, const wxString& value);
+
+    wxString m_sql;
+    db::Database* m_database;
+    std::map<wxString, wxString> m_values;
+};
+
+// The store the application uses (null before start-up made it); the application owns it.
+CAppConst* GetAppConstants();
+void SetAppConstants(CAppConst* constants);
