@@ -544,18 +544,20 @@ public:
     std::string SelectSql(const Select& select, bool nameColumns = false, long* limitOut = nullptr)
     {
         std::string out;
+        std::string rows; // the query without its order, to count for TOP n PERCENT
         long limit = -1;
+        bool percent = false;
         for (size_t i = 0; i < select.cores.size(); ++i) {
             if (i)
                 out += " " + select.unionOps[i - 1] + " ";
             const SelectCore& core = select.cores[i];
-            if (core.top >= 0) {
-                if (core.topPercent)
-                    throw Exception(kErrorNotSupported, "SELECT TOP n PERCENT is not supported");
-                if (i == 0)
-                    limit = core.top;
+            if (core.top >= 0 && i == 0) {
+                limit = core.top;
+                percent = core.topPercent;
             }
-            out += CoreSql(core, nameColumns && i == 0);
+            std::string coreSql = CoreSql(core, nameColumns && i == 0);
+            out += coreSql;
+            rows += (i ? " " + select.unionOps[i - 1] + " " : std::string()) + coreSql;
         }
         if (!select.orderBy.empty()) {
             out += " ORDER BY ";
@@ -569,6 +571,8 @@ public:
         }
         if (limitOut)
             *limitOut = limit;
+        else if (limit >= 0 && percent) // a part of a row counts as a whole one
+            out += " LIMIT (SELECT (count(*) * " + std::to_string(limit) + " + 99) / 100 FROM (" + rows + "))";
         else if (limit >= 0)
             out += " LIMIT " + std::to_string(limit);
         return out;

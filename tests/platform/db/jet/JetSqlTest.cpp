@@ -249,6 +249,8 @@ const QueryCase kQueries[] = {
     // query forms
     {"-- a remark line, as saved query files carry them\nSELECT 3--1", "4"},
     {R"(SELECT TOP 1 Articul FROM Products ORDER BY Articul DESC)", "S1"},
+    {R"(SELECT TOP 50 PERCENT ID FROM Sales ORDER BY ID DESC)", "4;3"},
+    {R"(SELECT TOP 60 PERCENT Articul FROM Products ORDER BY Articul)", "A1;M1"},
     {R"(SELECT DISTINCTROW Articul FROM Products WHERE ID=1)", "A1"},
     {R"(SELECT To,Value FROM EmpPlansIntervals WHERE PlanID=1 ORDER BY [From])", "1000|0.1;5000|0.15"},
     {R"(SELECT epi.[From], epi.[To] FROM EmpPlansIntervals epi WHERE epi.[Value]>0.12)", "1000|5000"},
@@ -474,8 +476,8 @@ TEST(JetSyntax, TextThatCannotBeReadIsASyntaxErrorWithItsPosition)
         }
     }
     try {
-        db::TranslateJetSql("SELECT TOP 10 PERCENT * FROM Sales");
-        ADD_FAILURE() << "TOP … PERCENT accepted";
+        db::TranslateJetSql("PARAMETERS [Day] DateTime; SELECT * FROM Sales WHERE [Time] > [Day]");
+        ADD_FAILURE() << "PARAMETERS accepted";
     } catch (const db::Exception& e) {
         EXPECT_EQ(db::kErrorNotSupported, e.GetCode());
         EXPECT_FALSE(e.GetMessage().empty());
