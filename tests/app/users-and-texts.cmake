@@ -7,3 +7,7 @@ velmora_test(app_messages_tests
 velmora_test(app_textutils_tests
   SOURCES TextUtilsTest.cpp
   DEPS appcore)
+# Real windows: runs under Xvfb like the other GUI tests.
+velmora_test(app_login_dialogs_gui_test
+  SOURCES LoginDialogsGuiTest.cpp CoreDatabase.cpp
+  DEPS appui WX LABELS gui)
