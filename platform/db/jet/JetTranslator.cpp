@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -303,6 +304,34 @@ std::string JetColumnName(const Expr& e, int& exprCounter)
         }
     }
     return "Expr" + std::to_string(1000 + exprCounter++);
+}
+
+void CollectTables(const TableRef& ref, std::vector<const TableRef*>& tables);
+std::string DeclaredName(const TableRef& ref);
+
+// The column references of an expression; false when it holds a subquery or an aggregate.
+bool CollectColumns(const Expr& e, std::vector<const Expr*>& columns)
+{
+    if (e.select)
+        return false;
+    if (e.kind == ExprKind::Column) {
+        columns.push_back(&e);
+        return true;
+    }
+    if (e.kind == ExprKind::Function) {
+        const FunctionInfo* f = FindFunction(e.text);
+        if (f && f->aggregate)
+            return false;
+    }
+    for (const auto& a : e.args)
+        if (!CollectColumns(*a, columns))
+            return false;
+    return true;
+}
+
+bool EndsWithQuery(const std::string& name)
+{
+    return name.size() > 5 && SameName(name.substr(name.size() - 5), "Query");
 }
 
 class Emitter
@@ -646,6 +675,9 @@ public:
         }
         if (core.where)
             out += " WHERE " + Condition(*core.where);
+        std::string rowGroups = core.distinctRow && core.groupBy.empty() && !core.having ? DistinctRowGroups(core) : "";
+        if (!rowGroups.empty())
+            out += " GROUP BY " + rowGroups;
         if (!core.groupBy.empty()) {
             out += " GROUP BY ";
             for (size_t i = 0; i < core.groupBy.size(); ++i) {
@@ -657,6 +689,46 @@ public:
         if (core.having)
             out += " HAVING " + Condition(*core.having);
         m_renames.resize(renamesBefore);
+        return out;
+    }
+
+    // DISTINCTROW drops repeats of whole source rows: it matters only when the columns come from
+    // some of the joined tables, and then one row per row of those tables is what it gives.
+    std::string DistinctRowGroups(const SelectCore& core)
+    {
+        std::vector<const TableRef*> tables;
+        for (const auto& ref : core.from)
+            CollectTables(*ref, tables);
+        if (tables.size() < 2)
+            return std::string();
+        std::vector<const TableRef*> used;
+        for (const auto& item : core.items) {
+            if (item.expr->kind == ExprKind::Star)
+                return std::string();
+            std::vector<const Expr*> columns;
+            if (!CollectColumns(*item.expr, columns))
+                return std::string();
+            for (const Expr* c : columns) {
+                const TableRef* owner = nullptr;
+                for (const TableRef* t : tables)
+                    if (!c->qualifier.empty() && SameName(DeclaredName(*t), c->qualifier))
+                        owner = t;
+                if (!owner || owner->kind != TableRef::Kind::Table)
+                    return std::string();
+                if (std::find(used.begin(), used.end(), owner) == used.end())
+                    used.push_back(owner);
+            }
+        }
+        if (used.empty() || used.size() == tables.size())
+            return std::string();
+        std::string out;
+        for (const TableRef* t : used) {
+            m_usedSchema = m_usedSchema || m_schema;
+            bool savedQuery = m_schema ? m_schema->IsSavedQuery(t->name) : EndsWithQuery(t->name);
+            if (savedQuery)
+                return std::string(); // a view has no row identity to group by
+            out += (out.empty() ? "" : ", ") + Ident(Qualifier(DeclaredName(*t))) + ".rowid";
+        }
         return out;
     }
 
@@ -754,7 +826,7 @@ public:
     {
     }
 
-    bool UsedSchema() const { return m_usedSchema; }
+    bool UsedSchema() const { return m_usedSchema || m_emit.UsedSchema(); }
 
     Translation Run(const Statement& st)
     {

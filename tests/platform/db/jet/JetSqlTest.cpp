@@ -252,6 +252,9 @@ const QueryCase kQueries[] = {
     {R"(SELECT TOP 50 PERCENT ID FROM Sales ORDER BY ID DESC)", "4;3"},
     {R"(SELECT TOP 60 PERCENT Articul FROM Products ORDER BY Articul)", "A1;M1"},
     {R"(SELECT DISTINCTROW Articul FROM Products WHERE ID=1)", "A1"},
+    // one row per product that has sales, however many sales it has
+    {R"(SELECT DISTINCTROW p.Articul, p.Price FROM Products AS p INNER JOIN Sales AS s ON s.ProductArticul=p.Articul ORDER BY p.Articul)", "A1|100;M1|300;S1|500"},
+    {R"(SELECT DISTINCTROW p.Articul, s.ID FROM Products AS p INNER JOIN Sales AS s ON s.ProductArticul=p.Articul ORDER BY s.ID)", "A1|1;S1|2;M1|3;A1|4"},
     {R"(SELECT To,Value FROM EmpPlansIntervals WHERE PlanID=1 ORDER BY [From])", "1000|0.1;5000|0.15"},
     {R"(SELECT epi.[From], epi.[To] FROM EmpPlansIntervals epi WHERE epi.[Value]>0.12)", "1000|5000"},
     {R"(SELECT * FROM (SELECT Count(*) AS RecCount, ProductArticul FROM Sales GROUP BY ProductArticul) WHERE RecCount>1 )", "2|A1"},
