@@ -179,7 +179,7 @@ std::string FormatSection(double value, const std::string& section, bool addMinu
         integerDigits.clear();
 
     // The integer part: digits fill the placeholders from the right, the leftmost takes the rest.
-    std::vector<std::string> pieces(elements.size());
+    std::vector<std::string> shown(elements.size());
     std::string orphanDigits; // integer digits of a pattern with no integer placeholder
     size_t orphanAt = 0;
     if (grouping) {
@@ -195,10 +195,10 @@ std::string FormatSection(double value, const std::string& section, bool addMinu
             auto k = elements[i].kind;
             if (k == NumberElement::Zero || k == NumberElement::Hash) {
                 if (!placed)
-                    pieces[i] = Group(d);
+                    shown[i] = Group(d);
                 placed = true;
             } else if (!placed) {
-                pieces[i] = elements[i].text;
+                shown[i] = elements[i].text;
             }
         }
     } else {
@@ -214,16 +214,16 @@ std::string FormatSection(double value, const std::string& section, bool addMinu
             const auto& e = elements[j];
             if (e.kind == NumberElement::Zero || e.kind == NumberElement::Hash) {
                 if (static_cast<int>(j) == firstPlaceholder) {
-                    pieces[j] = remaining.empty() ? (e.kind == NumberElement::Zero ? "0" : "") : remaining;
+                    shown[j] = remaining.empty() ? (e.kind == NumberElement::Zero ? "0" : "") : remaining;
                     remaining.clear();
                 } else if (!remaining.empty()) {
-                    pieces[j] = remaining.substr(remaining.size() - 1);
+                    shown[j] = remaining.substr(remaining.size() - 1);
                     remaining.pop_back();
                 } else {
-                    pieces[j] = e.kind == NumberElement::Zero ? "0" : "";
+                    shown[j] = e.kind == NumberElement::Zero ? "0" : "";
                 }
             } else {
-                pieces[j] = e.text;
+                shown[j] = e.text;
             }
         }
         if (firstPlaceholder < 0 && !remaining.empty())
@@ -233,22 +233,22 @@ std::string FormatSection(double value, const std::string& section, bool addMinu
 
     // The fraction part: left to right; '#' places drop trailing zeros.
     if (pointIndex < elements.size()) {
-        pieces[pointIndex] = ".";
+        shown[pointIndex] = ".";
         size_t k = 0;
         std::vector<size_t> placeIndex;
         for (size_t i = pointIndex + 1; i < fractionEnd; ++i) {
             const auto& e = elements[i];
             if (e.kind == NumberElement::Zero || e.kind == NumberElement::Hash) {
-                pieces[i] = std::string(1, fractionDigits[k++]);
+                shown[i] = std::string(1, fractionDigits[k++]);
                 placeIndex.push_back(i);
             } else {
-                pieces[i] = e.text;
+                shown[i] = e.text;
             }
         }
         for (size_t p = placeIndex.size(); p-- > 0;) {
             size_t i = placeIndex[p];
-            if (elements[i].kind == NumberElement::Hash && pieces[i] == "0")
-                pieces[i].clear();
+            if (elements[i].kind == NumberElement::Hash && shown[i] == "0")
+                shown[i].clear();
             else
                 break;
         }
@@ -259,17 +259,17 @@ std::string FormatSection(double value, const std::string& section, bool addMinu
         std::string ed = std::to_string(std::abs(exponent));
         if (static_cast<int>(ed.size()) < e.exponentDigits)
             ed = std::string(e.exponentDigits - ed.size(), '0') + ed;
-        pieces[exponentIndex] = std::string(1, e.text[0]) + sign + ed;
+        shown[exponentIndex] = std::string(1, e.text[0]) + sign + ed;
         for (size_t i = exponentIndex + 1; i < elements.size(); ++i)
-            pieces[i] = elements[i].text;
+            shown[i] = elements[i].text;
     }
     std::string out;
-    for (size_t i = 0; i < pieces.size(); ++i) {
+    for (size_t i = 0; i < shown.size(); ++i) {
         if (i == orphanAt)
             out += orphanDigits;
-        out += pieces[i];
+        out += shown[i];
     }
-    if (orphanAt >= pieces.size())
+    if (orphanAt >= shown.size())
         out += orphanDigits;
     if (negative && addMinus && !allZero)
         out = "-" + out;

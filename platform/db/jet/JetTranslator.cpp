@@ -343,6 +343,12 @@ public:
     bool UsedResolver() const { return m_usedResolver; }
 
     void PushRename(const std::string& from, const std::string& to) { m_renames.emplace_back(from, to); }
+    // The alias one table reference is written with, whatever the text gave it.
+    void AliasTarget(const TableRef* target, const std::string& alias)
+    {
+        m_aliasedTarget = target;
+        m_targetAlias = alias;
+    }
     void PopRename() { m_renames.pop_back(); }
 
     // ---- expressions ----
@@ -637,7 +643,6 @@ public:
             if (shadowsTarget) {
                 std::string alias = "jet_" + std::to_string(++m_aliasCounter);
                 m_renames.emplace_back(name, alias);
-                m_ownAliases.emplace_back(name, alias);
             } else {
                 m_renames.emplace_back(name, name);
             }
@@ -747,7 +752,7 @@ public:
         switch (ref.kind) {
         case TableRef::Kind::Table: {
             std::string out = Ident(ref.name);
-            std::string alias = OwnAlias(ref);
+            std::string alias = &ref == m_aliasedTarget ? m_targetAlias : OwnAlias(ref);
             if (!alias.empty())
                 out += " AS " + Ident(alias);
             return out;
@@ -780,10 +785,9 @@ private:
     bool m_usedSchema = false;
     bool m_usedResolver = false;
     std::vector<std::pair<std::string, std::string>> m_renames;
-    std::vector<std::pair<std::string, std::string>> m_ownAliases;
+    const TableRef* m_aliasedTarget = nullptr;
+    std::string m_targetAlias;
     int m_aliasCounter = 0;
-
-    friend class StatementTranslator;
 };
 
 // ---- statements ----
@@ -1209,12 +1213,9 @@ private:
 
     std::string JoinedFromWithAlias(const std::vector<TableRefPtr>& from, const TableRef& target, const std::string& inner)
     {
-        // Give the target its inner alias for the length of this FROM.
-        auto& mutableTarget = const_cast<TableRef&>(target);
-        std::string saved = mutableTarget.alias;
-        mutableTarget.alias = inner;
+        m_emit.AliasTarget(&target, inner);
         std::string out = JoinedFrom(from);
-        mutableTarget.alias = saved;
+        m_emit.AliasTarget(nullptr, std::string());
         return out;
     }
 
