@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/choice.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/stattext.h>
@@ -20,7 +21,6 @@
 #include "app/Users.h"
 #include "platform/ui/TestResponder.h"
 #include "platform/ui/ModalRun.h"
-#include "platform/ui/Xrc.h"
 
 namespace {
 
@@ -35,8 +35,15 @@ public:
         static char name[] = "app_login_dialogs_gui_test";
         static char* argv[] = {name, nullptr};
         wxApp::SetInstance(new wxApp);
-        g_displayReady = wxEntryStart(argc, argv) && wxTheApp->CallOnInit() &&
-                         ui::LoadXrcResources(CoreDatabase::SourceDir() + "/resources/xrc");
+        g_displayReady = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+        if (!g_displayReady)
+            return;
+        // Only the dialogs under test, so that another dialog's resource cannot fail this test.
+        wxXmlResource::Get()->InitAllHandlers();
+        for (const char* file : {"login.xrc", "password-change.xrc"})
+            g_displayReady = g_displayReady &&
+                             wxXmlResource::Get()->LoadFile(
+                                 wxFileName(CoreDatabase::SourceDir() + "/resources/xrc/" + file));
     }
     void TearDown() override
     {
