@@ -81,6 +81,46 @@ std::string Group(const std::string& digits)
     return out;
 }
 
+// The digits of |value| × 10^places rounded half away from zero, worked on the value's 15
+// significant decimal digits as the original formatter did, so that 2.675 shows as 2.68 although
+// its binary form lies a little below.
+std::string RoundedDigits(double value, int places)
+{
+    value = std::fabs(value);
+    if (!std::isfinite(value))
+        return "0";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    std::string significant;
+    const char* p = buffer;
+    for (; *p && *p != 'e'; ++p)
+        if (std::isdigit(static_cast<unsigned char>(*p)))
+            significant += *p;
+    int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    long cut = static_cast<long>(exponent) + 1 + places; // digits kept before rounding
+    std::string out;
+    bool carry = false;
+    if (cut < 0) {
+        out = "0";
+    } else if (cut >= static_cast<long>(significant.size())) {
+        out = significant + std::string(static_cast<size_t>(cut) - significant.size(), '0');
+    } else {
+        out = significant.substr(0, static_cast<size_t>(cut));
+        carry = significant[static_cast<size_t>(cut)] >= '5';
+    }
+    if (carry) {
+        int i = static_cast<int>(out.size()) - 1;
+        for (; i >= 0 && out[i] == '9'; --i)
+            out[i] = '0';
+        if (i >= 0)
+            ++out[i];
+        else
+            out.insert(out.begin(), '1');
+    }
+    size_t first = out.find_first_not_of('0');
+    return first == std::string::npos ? "0" : out.substr(first);
+}
+
 std::string FormatSection(double value, const std::string& section, bool addMinus)
 {
     std::vector<NumberElement> elements;
@@ -165,11 +205,7 @@ std::string FormatSection(double value, const std::string& section, bool addMinu
         }
     }
 
-    // Round half away from zero to the places the pattern shows.
-    long double scaled = std::roundl(static_cast<long double>(value) * std::pow(10.0L, fractionPlaces));
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.0Lf", scaled);
-    std::string digits = buffer;
+    std::string digits = RoundedDigits(value, fractionPlaces);
     if (static_cast<int>(digits.size()) <= fractionPlaces)
         digits = std::string(fractionPlaces + 1 - digits.size(), '0') + digits;
     std::string integerDigits = digits.substr(0, digits.size() - fractionPlaces);

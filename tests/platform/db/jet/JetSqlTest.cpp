@@ -216,6 +216,8 @@ const QueryCase kQueries[] = {
      "1234.50|0.15|0.00|01:30|15.0"},
     {R"(SELECT Format(1234567.891, '#,##0.00'), Format(2.5, '0'), Format(-1.5, '0.00'), Format(0.5, '0%'), Format(5, '#.##'), Format(1234.5, 'Currency'), Format(0.123, 'Percent'), Format(-2, '0;(0)'))",
      "1,234,567.89|3|-1.50|50%|5.|1,234.50|12.30%|(2)"},
+    {R"(SELECT Format(2.675, '0.00'), Format(0.05, '0.0'), Format(999.996, '0.00'), Format(0.004, '0.00'), Format(1e20, '0'), Format(123.456, '0.00E+00'), Format(0.0001234, '0.0E-00'))",
+     "2.68|0.1|1000.00|0.00|100000000000000000000|1.23E+02|1.2E-04"},
     {R"(SELECT Format(#3/5/2011#, 'dd.mm.yyyy'), Format(#3/5/2011 14:30:05#, 'yyyy-mm-dd hh:nn:ss'), Format(#3/5/2011#, 'Short Date'), Format(#3/5/2011#, "dd/mm/yyyy"), Format(#3/5/2011 9:05#, 'h:mm'), Format(#3/5/2011#, 'mmmm yyyy'), Format(#3/5/2011#, 'Long Date'))",
      "05.03.2011|2011-03-05 14:30:05|05.03.2011|05.03.2011|9:05|Март 2011|5 марта 2011 г."},
     {R"(SELECT DateValue(Format(#3/5/2011 14:30#, "dd/mm/yyyy")), Format(Null, '0.00'), Format(1.5), Format(True, 'Yes/No'), Format(0, 'True/False'), Format(#3/5/2011 14:30#, 'General Date'), Format(0.125, 'General Date'))",
