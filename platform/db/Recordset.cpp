@@ -678,11 +678,10 @@ struct Recordset::Impl
         cells.clear();
         arena.clear();
         order.clear();
+        slots = 0;
         if (stream.Step())
         {
             AppendRow(stream.Get());
-            order.assign(1, 0);
-            slots = 1;
             position = 0;
             bof = eof = false;
             ++streamed;
