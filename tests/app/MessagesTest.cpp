@@ -32,6 +32,7 @@ protected:
                  "INSERT INTO [Messages] ([SysName], [TextRU]) VALUES ('empty/null', Null)",
                  "INSERT INTO [Messages] ([SysName], [TextRU]) VALUES ('found', 'Найдено %d записей из %s')",
                  "INSERT INTO [Messages] ([SysName], [TextRU]) VALUES ('percent', '100%')",
+                 "INSERT INTO [Messages] ([SysName], [TextRU]) VALUES ('odd/key''s|bar', 'Странный ключ')",
                  "INSERT INTO [Messages] ([SysName], [TextRU]) VALUES ('re/msg/total', 'Итого:\\n')",
                  "INSERT INTO [Messages] ([SysName], [TextRU]) VALUES ('re/msg/apptitle', 'Велмора')",
                  "INSERT INTO [Constants] ([Name], [Value]) VALUES ('%use_kkm%', 'True')",
@@ -65,6 +66,7 @@ TEST_F(MessagesTest, TextsComeFromTheTableWithTheirEscapesTurnedIntoBreaks)
         {"empty/null", ""},
         {"missing/key", "missing/key"},
         {"it's/missing", "it's/missing"},
+        {"odd/key's|bar", "Странный ключ"},
         {"", ""},
     };
     for (const auto& c : cases)
