@@ -10,8 +10,10 @@
 
 namespace db {
 
-// What the database tells the translator for the forms that depend on the schema
-// (INSERT INTO t SELECT … without a column list is matched by column name, as Jet does).
+// What the database tells the translator for the forms that depend on the schema: INSERT INTO t
+// SELECT … without a column list (Jet matches by column name), the Jet types of a table made by
+// SELECT … INTO, the table of an unqualified SET column in a multi-table UPDATE, and whether a
+// DISTINCTROW source is a saved query. Translations that asked it are not cached here.
 class SchemaInfo
 {
 public:
