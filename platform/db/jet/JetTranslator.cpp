@@ -565,7 +565,7 @@ public:
         if (name == "IIF")
             return "(CASE WHEN " + Condition(*e.args[0]) + " THEN " + Value(*e.args[1]) + " ELSE " +
                    Value(*e.args[2]) + " END)";
-        if (name == "CSTR")
+        if (name == "CSTR" || (name == "FORMAT" && e.args.size() == 1))
             return "jet_cstr(" + TextValue(*e.args[0]) + ")";
         if (name == "NZ")
             return "coalesce(" + Value(*e.args[0]) + ", " + (e.args.size() > 1 ? Value(*e.args[1]) : "''") + ")";

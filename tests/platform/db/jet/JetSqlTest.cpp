@@ -188,7 +188,7 @@ const QueryCase kQueries[] = {
     // & treats Null as empty and prints numbers as Jet does; + on texts propagates Null
     {R"(SELECT 'a' & Null & 'b', Null & Null, 1.5 & 'x', 3.0 & '', 'a' + Null, 'a' + 'b', '1' + 2)", "ab|null|1.5x|3|null|ab|3"},
     {R"(SELECT cc.LastName&(" "+cc.FirstName) FROM Clients AS cc WHERE ID IN (1,2) ORDER BY ID)", "Иванов Иван;Петров"},
-    {R"(SELECT 'с ' & #3/5/2011#, CStr(DateAdd('h', 14, #3/5/2011#)), 'в ' & TimeSerial(9, 5, 0))", "с 05.03.2011|05.03.2011 14:00:00|в 9:05:00"},
+    {R"(SELECT 'с ' & #3/5/2011#, CStr(DateAdd('h', 14, #3/5/2011#)), 'в ' & TimeSerial(9, 5, 0), Format(Date()))", "с 05.03.2011|05.03.2011 14:00:00|в 9:05:00|05.03.2011"},
     {R"(SELECT [Articul]+[Name], Price+Norma FROM Products WHERE ID=1)", "A1Шампунь|100.15"},
     {R"(SELECT True, False, Not True, 1<2, IsNull(Null)=True, IsNull(1)=False, (1=1) XOR True, True XOR (1=2))", "-1|0|0|-1|-1|-1|0|-1"},
     // date literals are day numbers, with their time as the fraction
