@@ -1,0 +1,289 @@
+#include "app/StartupSequence.h"
+
+#include <chrono>
+#include <random>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include "app/AppConst.h"
+#include "app/AppDatabase.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
+#include "app/Localizer.h"
+#include "app/MessageText.h"
+#include "app/Secrets.h"
+#include "app/TempFiles.h"
+#include "app/Users.h"
+#include "platform/db/Database.h"
+#include "platform/db/Exception.h"
+#include "platform/ole/Clock.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Profile.h"
+#include "platform/ui/StringTable.h"
+
+namespace {
+
+// The old program read the full path into a buffer of this many characters and kept the path as
+// read when it did not fit; saved profiles may rely on that.
+const size_t kMaxFullPath = 520;
+
+const unsigned kDefaultDatabaseName = 104;
+const unsigned kCannotOpenDatabase = 34459;
+const unsigned kNoHtmlView = 34460;
+const unsigned kPathTooLong = 34485;
+const unsigned kAssistantNotLoaded = 34486;
+
+const char* const kConstantsQuery = "SELECT [Name], [Value] FROM [Constants]";
+const char* const kDeleteOrphanTransferLines =
+    "DELETE * FROM TransfersDetails AS det WHERE NOT EXISTS "
+    "(SELECT * FROM Transfers WHERE ID=det.TransferID)";
+
+} // namespace
+
+CStartupSequence::CStartupSequence(CStartupWindows& windows, CStartupSubsystems& subsystems,
+                                   ui::Profile& profile)
+    : m_windows(windows), m_subsystems(subsystems), m_profile(profile),
+      m_tempFiles(std::make_unique<CTempFileList>())
+{
+    SetAppTempFiles(m_tempFiles.get());
+}
+
+CStartupSequence::~CStartupSequence()
+{
+    ExitInstance();
+    SetAppTempFiles(nullptr);
+}
+
+bool CStartupSequence::InitInstance(const StartupOptions& options)
+{
+    m_ran = true;
+    const bool started = Run(options);
+    if (started)
+        m_stoppedAt = Step::Done;
+    return started;
+}
+
+bool CStartupSequence::Run(const StartupOptions& options)
+{
+    m_stoppedAt = Step::HtmlView;
+    if (!m_windows.CanCreateHtmlView())
+    {
+        ui::MessageBox(ui::LoadString(kNoHtmlView), wxString(), ui::MB_ICONEXCLAMATION);
+        return false;
+    }
+
+    m_programFolder = options.currentFolder.empty() ? wxGetCwd() : options.currentFolder;
+    m_databasePath = ReadDatabasePath();
+    if (!m_programFolder.EndsWith(wxString(wxFILE_SEP_PATH)))
+        m_programFolder += wxFILE_SEP_PATH;
+
+    m_stoppedAt = Step::Database;
+    if (!OpenDatabase(m_databasePath))
+        return false;
+
+    m_processId = MakeProcessId();
+
+    m_stoppedAt = Step::MessageTable;
+    if (!GetLocalizer().Open())
+        return false;
+
+    // A failed load was reported by the store; the program goes on with what it read.
+    m_constants = std::make_unique<CAppConst>(m_database.get(), kConstantsQuery);
+    SetAppConstants(m_constants.get());
+    m_constants->LoadConstants();
+
+    const bool demoData = m_constants->GetConstant("%is_demo_data%").CmpNoCase("TRUE") == 0;
+
+    m_stoppedAt = Step::Login;
+    const bool loggedIn = LogInAutomatically(options.commandLine, demoData);
+    m_windows.EnableSplash(!IsEmbeddingCommandLine(options.commandLine));
+    if (!loggedIn)
+    {
+        auto ask = [this](wxString& login, wxString& password) {
+            return m_windows.RunLoginDialog(login, password);
+        };
+        if (RunLoginLoop(ask) != LoginLoopResult::LoggedIn)
+            return false;
+    }
+
+    m_windows.ShowSplash();
+
+    m_stoppedAt = Step::MainFrame;
+    if (!m_windows.CreateMainFrame())
+    {
+        ui::MessageBox(wxString::FromUTF8("Не удалось создать главное окно приложения!"), wxString(),
+                       ui::MB_ICONSTOP);
+        return false;
+    }
+    m_assistantCreated = true;
+    if (!m_subsystems.CreateAssistant())
+    {
+        m_windows.HideSplash();
+        ui::MessageBox(ui::LoadString(kAssistantNotLoaded), wxString(), ui::MB_ICONSTOP);
+    }
+
+    m_stoppedAt = Step::StartupChoice;
+    StartupWork();
+    if (demoData)
+    {
+        m_windows.HideSplash();
+        if (!m_windows.RunStartupChoice())
+            return false;
+    }
+
+    if (ConstantIsTrue("%show_explorer_on_startup%"))
+        m_windows.RunReportCommand("Report(reports_list)");
+
+    m_subsystems.ConnectDevices(m_windows.GetMainWindow());
+
+    if (ConstantIsTrue("%use_messager%") &&
+        m_constants->GetConstant("%messager_workstation%").CmpNoCase(wxGetHostName()) == 0)
+    {
+        m_subsystems.StartMessager();
+        m_messagerStarted = true;
+    }
+
+    m_subsystems.CreateBookingClient();
+    return true;
+}
+
+wxString CStartupSequence::ReadDatabasePath()
+{
+    const wxString path =
+        m_profile.GetString("Settings", "DBPath", ui::LoadString(kDefaultDatabaseName));
+    wxFileName full(path);
+    full.MakeAbsolute(m_programFolder);
+    const wxString absolute = full.GetFullPath();
+    if (absolute.length() >= kMaxFullPath)
+    {
+        ui::MessageBox(wxString::Format(ui::LoadString(kPathTooLong), path));
+        return path;
+    }
+    return absolute;
+}
+
+bool CStartupSequence::LogInAutomatically(const wxString& commandLine, bool demoData)
+{
+    wxString login;
+    wxString password;
+    if (demoData)
+    {
+        login = "admin";
+        password = GetDemoPassword();
+    }
+    else
+    {
+        login = GetCommandLineValue(commandLine, "login");
+        password = GetCommandLineValue(commandLine, "password");
+    }
+    if (login.empty())
+        return false;
+    if (LogIn(login, password))
+        return true;
+    ui::MessageBox(GetMessageText("app/wrong-login-in-command-line"), wxString(),
+                   ui::MB_ICONEXCLAMATION);
+    return false;
+}
+
+bool CStartupSequence::ConstantIsTrue(const wxString& key) const
+{
+    return m_constants && m_constants->GetConstant(key).CmpNoCase("True") == 0;
+}
+
+void CStartupSequence::StartupWork()
+{
+    m_subsystems.CreateAutoReminders();
+    m_activeReminders = m_subsystems.CheckActiveReminders();
+    if (ConstantIsTrue("%backup_on_start%"))
+        m_subsystems.RunAutoBackup();
+    m_subsystems.DeleteOrphanSales();
+    m_subsystems.EnsureCurrencyRate();
+}
+
+void CStartupSequence::ExitInstance()
+{
+    if (!m_ran || m_shutDown)
+        return;
+    m_shutDown = true;
+
+    if (m_database)
+        ExecuteSql(*m_database, kDeleteOrphanTransferLines);
+
+    m_tempFiles->DeleteAll();
+    GetLocalizer().Close();
+
+    SetAppConstants(nullptr);
+    m_constants.reset();
+    if (m_assistantCreated)
+        m_subsystems.DeleteAssistant();
+    m_assistantCreated = false;
+
+    if (m_messagerStarted)
+        m_subsystems.StopMessager();
+    m_messagerStarted = false;
+
+    CloseDatabase();
+    m_subsystems.DisconnectCashRegister();
+}
+
+bool CStartupSequence::OpenDatabase(const wxString& path)
+{
+    try
+    {
+        auto database = db::Database::Open(path, GetDatabasePassword());
+        CloseDatabase();
+        m_database = std::move(database);
+        SetAppDatabase(m_database.get());
+        return true;
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoException(error, wxString::Format(ui::LoadString(kCannotOpenDatabase), path),
+                           wxString(), __FILE__, __LINE__);
+        return false;
+    }
+}
+
+void CStartupSequence::CloseDatabase()
+{
+    if (!m_database)
+        return;
+    SetAppDatabase(nullptr);
+    if (m_database->IsOpen())
+        m_database->Close();
+    m_database.reset();
+}
+
+wxString MakeProcessId(const wxString& computerName, const ole::DateTime& start, int number)
+{
+    return computerName + start.Format("_%Y_%m_%d_%H_%M_%S_") + wxString::Format("%d", number);
+}
+
+wxString MakeProcessId()
+{
+    // Seeded from the clock so that two instances started in the same second differ.
+    std::mt19937 generator(static_cast<std::mt19937::result_type>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+    std::uniform_int_distribution<int> number(0, 999);
+    return MakeProcessId(wxGetHostName(), ole::Clock::Now(), number(generator));
+}
+
+bool IsEmbeddingCommandLine(const wxString& commandLine)
+{
+    wxString rest = commandLine;
+    while (!rest.empty())
+    {
+        wxString word = rest.BeforeFirst(' ');
+        rest = rest.AfterFirst(' ');
+        if (word.length() > 1 && (word[0] == '/' || word[0] == '-'))
+        {
+            const wxString name = word.Mid(1);
+            if (name.CmpNoCase("Embedding") == 0 || name.CmpNoCase("Automation") == 0)
+                return true;
+        }
+    }
+    return false;
+}

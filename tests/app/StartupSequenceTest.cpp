@@ -1,0 +1,571 @@
+// Start-up and shut-down without a window: each failing step stops the start with the right
+// message and leaves nothing open; the automatic logins; the start-up work and the subsystems in
+// their order.
+
+#include <deque>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include <wx/file.h>
+#include <wx/utils.h>
+
+#include "StartupDatabase.h"
+#include "app/AppConst.h"
+#include "app/AppDatabase.h"
+#include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
+#include "app/Localizer.h"
+#include "app/Secrets.h"
+#include "app/StartupSequence.h"
+#include "app/TempFiles.h"
+#include "app/Users.h"
+#include "platform/db/Database.h"
+#include "platform/ole/Clock.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Profile.h"
+#include "platform/ui/StringTable.h"
+#include "platform/ui/TestResponder.h"
+
+namespace {
+
+using Log = std::vector<wxString>;
+
+struct LoginAnswer
+{
+    bool ok;
+    wxString login;
+    wxString password;
+};
+
+class FakeWindows : public CStartupWindows
+{
+public:
+    explicit FakeWindows(Log& log) : m_log(log) {}
+
+    bool htmlView = true;
+    bool mainFrame = true;
+    bool startupChoice = true;
+    std::deque<LoginAnswer> logins;  // an empty queue cancels the dialog
+    wxString loginAtMainFrame;
+
+    bool CanCreateHtmlView() override { return Note("HtmlView", htmlView); }
+    bool RunLoginDialog(wxString& login, wxString& password) override
+    {
+        m_log.push_back("LoginDialog");
+        if (logins.empty())
+            return false;
+        const LoginAnswer answer = logins.front();
+        logins.pop_front();
+        login = answer.login;
+        password = answer.password;
+        return answer.ok;
+    }
+    void EnableSplash(bool allow) override { m_log.push_back(allow ? "SplashAllowed" : "NoSplash"); }
+    void ShowSplash() override { m_log.push_back("ShowSplash"); }
+    void HideSplash() override { m_log.push_back("HideSplash"); }
+    bool CreateMainFrame() override
+    {
+        loginAtMainFrame = GetCurrentLogin();
+        return Note("MainFrame", mainFrame);
+    }
+    wxWindow* GetMainWindow() override { return nullptr; }
+    bool RunStartupChoice() override { return Note("StartupChoice", startupChoice); }
+    void RunReportCommand(const wxString& command) override { m_log.push_back("Report " + command); }
+
+private:
+    bool Note(const wxString& what, bool result)
+    {
+        m_log.push_back(what);
+        return result;
+    }
+    Log& m_log;
+};
+
+class FakeSubsystems : public CStartupSubsystems
+{
+public:
+    explicit FakeSubsystems(Log& log) : m_log(log) {}
+
+    bool assistantLoads = true;
+    bool assistantAlive = false;
+    bool messagerRunning = false;
+    bool databaseOpenAtStop = false;
+
+    void CreateAutoReminders() override { m_log.push_back("AutoReminders"); }
+    bool CheckActiveReminders() override
+    {
+        m_log.push_back("CheckReminders");
+        return true;
+    }
+    void RunAutoBackup() override { m_log.push_back("Backup"); }
+    void DeleteOrphanSales() override { m_log.push_back("OrphanSales"); }
+    void EnsureCurrencyRate() override { m_log.push_back("CurrencyRate"); }
+    bool CreateAssistant() override
+    {
+        m_log.push_back("CreateAssistant");
+        assistantAlive = true;
+        return assistantLoads;
+    }
+    void DeleteAssistant() override
+    {
+        m_log.push_back("DeleteAssistant");
+        assistantAlive = false;
+    }
+    void ConnectDevices(wxWindow*) override { m_log.push_back("ConnectDevices"); }
+    void DisconnectCashRegister() override { m_log.push_back("DisconnectCashRegister"); }
+    void StartMessager() override
+    {
+        m_log.push_back("StartMessager");
+        messagerRunning = true;
+    }
+    void StopMessager() override
+    {
+        m_log.push_back("StopMessager");
+        // The sender must be gone before the database it shares the file with is closed.
+        databaseOpenAtStop = GetAppDatabase() != nullptr;
+        messagerRunning = false;
+    }
+    void CreateBookingClient() override { m_log.push_back("BookingClient"); }
+
+private:
+    Log& m_log;
+};
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    StartupTest()
+        : m_profile(m_folder.File("profile.conf")), m_windows(m_log), m_subsystems(m_log),
+          m_scopedHost(m_responder)
+    {
+        ClearRecentErrorReports();
+    }
+
+    // The database under the default name in the start-up folder.
+    wxString MakeDatabase(const StartupDatabaseContent& content = {})
+    {
+        const wxString path = m_folder.File("salon_2_8_0.mdb");
+        MakeStartupDatabase(path, content);
+        return path;
+    }
+
+    bool Start(const wxString& commandLine = wxString())
+    {
+        m_sequence = std::make_unique<CStartupSequence>(m_windows, m_subsystems, m_profile);
+        StartupOptions options;
+        options.commandLine = commandLine;
+        options.currentFolder = m_folder.GetPath();
+        return m_sequence->InitInstance(options);
+    }
+
+    // The log from the first call of that name on.
+    Log LogFrom(const wxString& first) const
+    {
+        auto start = std::find(m_log.begin(), m_log.end(), first);
+        return Log(start, m_log.end());
+    }
+
+    std::vector<wxString> MessageTexts() const
+    {
+        std::vector<wxString> texts;
+        for (const auto& question : m_responder.GetQuestions())
+            texts.push_back(question.text);
+        return texts;
+    }
+
+    void ExpectCleanShutDown()
+    {
+        m_sequence->ExitInstance();
+        EXPECT_EQ(GetAppDatabase(), nullptr);
+        EXPECT_EQ(m_sequence->GetDatabase(), nullptr);
+        EXPECT_EQ(GetAppConstants(), nullptr);
+        EXPECT_FALSE(GetLocalizer().IsOpen());
+        EXPECT_FALSE(m_subsystems.assistantAlive);
+        EXPECT_FALSE(m_subsystems.messagerRunning);
+        EXPECT_EQ(m_log.back(), "DisconnectCashRegister");
+        // A second shut-down (the destructor's) finds nothing left to do.
+        const size_t calls = m_log.size();
+        m_sequence.reset();
+        EXPECT_EQ(m_log.size(), calls);
+    }
+
+    TempFolder m_folder;
+    ui::Profile m_profile;
+    Log m_log;
+    FakeWindows m_windows;
+    FakeSubsystems m_subsystems;
+    ui::TestResponder m_responder;
+    ui::ScopedHost m_scopedHost;
+    std::unique_ptr<CStartupSequence> m_sequence;
+};
+
+TEST_F(StartupTest, NoHtmlViewStopsBeforeTheDatabase)
+{
+    MakeDatabase();
+    m_windows.htmlView = false;
+
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(m_sequence->GetStoppedAt(), CStartupSequence::Step::HtmlView);
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_EQ(MessageTexts()[0], ui::LoadString(34460));
+    EXPECT_EQ(m_responder.GetQuestions()[0].style & ui::MB_ICONMASK, ui::MB_ICONEXCLAMATION);
+    EXPECT_EQ(GetAppDatabase(), nullptr);
+    ExpectCleanShutDown();
+    EXPECT_EQ(m_log, (Log{"HtmlView", "DisconnectCashRegister"}));
+}
+
+TEST_F(StartupTest, DatabaseThatCannotBeOpenedStops)
+{
+    struct Case
+    {
+        const char* name;
+        bool create;
+        const char* key;  // the file's own key; empty: the program's
+    };
+    const Case cases[] = {
+        {"missing file", false, ""},
+        {"another password", true, "not-the-program-key"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_log.clear();
+        ClearRecentErrorReports();
+        const wxString path = m_folder.File("salon_2_8_0.mdb");
+        wxRemoveFile(path);
+        if (c.create)
+            MakeStartupDatabase(path, {}, c.key);
+
+        EXPECT_FALSE(Start());
+        EXPECT_EQ(m_sequence->GetStoppedAt(), CStartupSequence::Step::Database);
+        const auto reports = GetRecentErrorReports();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].description, wxString::Format(ui::LoadString(34459), path));
+        EXPECT_TRUE(reports[0].hasEngineError);
+        ExpectCleanShutDown();
+        EXPECT_EQ(m_log, (Log{"HtmlView", "DisconnectCashRegister"}));
+    }
+}
+
+TEST_F(StartupTest, MissingMessageTableStops)
+{
+    StartupDatabaseContent content;
+    content.withMessages = false;
+    MakeDatabase(content);
+
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(m_sequence->GetStoppedAt(), CStartupSequence::Step::MessageTable);
+    const auto reports = GetRecentErrorReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].description, ui::LoadString(34477));
+    EXPECT_NE(m_sequence->GetProcessId(), wxString());
+    ExpectCleanShutDown();
+    EXPECT_EQ(m_log, (Log{"HtmlView", "DisconnectCashRegister"}));
+}
+
+TEST_F(StartupTest, MissingConstantsAreReportedAndStartUpGoesOn)
+{
+    StartupDatabaseContent content;
+    content.withConstants = false;
+    MakeDatabase(content);
+    m_windows.logins = {{true, "anna", "secret"}};
+
+    EXPECT_TRUE(Start());
+    EXPECT_FALSE(GetRecentErrorReports().empty());
+    // Without "%is_demo_data%" the database counts as real data: no automatic login, no choice.
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "LoginDialog"), 1);
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "StartupChoice"), 0);
+    ExpectCleanShutDown();
+}
+
+TEST_F(StartupTest, LoginDialogCancelledStopsWithoutAMessage)
+{
+    MakeDatabase();
+
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(m_sequence->GetStoppedAt(), CStartupSequence::Step::Login);
+    EXPECT_TRUE(MessageTexts().empty());
+    ExpectCleanShutDown();
+    EXPECT_EQ(m_log, (Log{"HtmlView", "SplashAllowed", "LoginDialog", "DisconnectCashRegister"}));
+}
+
+TEST_F(StartupTest, ThreeWrongPasswordsStop)
+{
+    MakeDatabase();
+    m_windows.logins = {{true, "anna", "a"}, {true, "anna", "b"}, {true, "anna", "c"},
+                        {true, "anna", "secret"}};
+
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(m_sequence->GetStoppedAt(), CStartupSequence::Step::Login);
+    EXPECT_EQ(m_windows.logins.size(), 1u);  // the fourth answer was never asked for
+    const std::vector<wxString> expected = {
+        wxString::FromUTF8("Неверный пароль"), wxString::FromUTF8("Неверный пароль"),
+        wxString::FromUTF8("Неверный пароль"),
+        wxString::FromUTF8("Слишком много неудачных попыток")};
+    EXPECT_EQ(MessageTexts(), expected);
+    EXPECT_EQ(GetCurrentLogin(), wxString());
+    ExpectCleanShutDown();
+}
+
+TEST_F(StartupTest, SecondLoginTryAfterAWrongPasswordStarts)
+{
+    MakeDatabase();
+    m_windows.logins = {{true, "anna", "wrong"}, {true, "anna", "secret"}};
+
+    EXPECT_TRUE(Start());
+    EXPECT_EQ(m_windows.loginAtMainFrame, "anna");
+    EXPECT_FALSE(IsCurrentUserAdmin());
+    ExpectCleanShutDown();
+}
+
+TEST_F(StartupTest, MainFrameFailureStops)
+{
+    MakeDatabase();
+    m_windows.mainFrame = false;
+    m_windows.logins = {{true, "anna", "secret"}};
+
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(m_sequence->GetStoppedAt(), CStartupSequence::Step::MainFrame);
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_EQ(MessageTexts()[0], wxString::FromUTF8("Не удалось создать главное окно приложения!"));
+    EXPECT_EQ(m_responder.GetQuestions()[0].style & ui::MB_ICONMASK, ui::MB_ICONSTOP);
+    ExpectCleanShutDown();
+    // No assistant was made, so none is deleted.
+    EXPECT_EQ(LogFrom("MainFrame"), (Log{"MainFrame", "DisconnectCashRegister"}));
+}
+
+TEST_F(StartupTest, DemonstrationDataLogsInAdminAndAsksTheStartupChoiceAfterTheWork)
+{
+    StartupDatabaseContent content;
+    content.demoData = true;
+    MakeDatabase(content);
+
+    EXPECT_TRUE(Start());
+    EXPECT_EQ(m_sequence->GetStoppedAt(), CStartupSequence::Step::Done);
+    EXPECT_EQ(m_windows.loginAtMainFrame, "admin");
+    EXPECT_TRUE(IsCurrentUserAdmin());
+    EXPECT_TRUE(m_sequence->HasActiveReminders());
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(m_log, (Log{"HtmlView", "SplashAllowed", "ShowSplash", "MainFrame", "CreateAssistant",
+                          "AutoReminders", "CheckReminders", "OrphanSales", "CurrencyRate",
+                          "HideSplash", "StartupChoice", "ConnectDevices", "BookingClient"}));
+    ExpectCleanShutDown();
+    EXPECT_EQ(LogFrom("DeleteAssistant"), (Log{"DeleteAssistant", "DisconnectCashRegister"}));
+}
+
+TEST_F(StartupTest, StartupChoiceCancelledStopsAfterTheMainFrame)
+{
+    StartupDatabaseContent content;
+    content.demoData = true;
+    MakeDatabase(content);
+    m_windows.startupChoice = false;
+
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(m_sequence->GetStoppedAt(), CStartupSequence::Step::StartupChoice);
+    EXPECT_TRUE(MessageTexts().empty());
+    ExpectCleanShutDown();
+    EXPECT_EQ(LogFrom("StartupChoice"),
+              (Log{"StartupChoice", "DeleteAssistant", "DisconnectCashRegister"}));
+}
+
+TEST_F(StartupTest, CommandLineLogin)
+{
+    struct Case
+    {
+        const char* commandLine;
+        const char* login;        // logged in as; empty: the start stopped
+        bool wrongLoginMessage;
+    };
+    const Case cases[] = {
+        {"login=anna password=secret", "anna", false},
+        {"-x login=anna password=secret -y", "anna", false},
+        {"login=anna password=wrong", "", true},
+        {"login=Anna password=SECRET", "", true},
+        {"login=bob password=", "bob", false},  // a user without a password
+        {"login=bob", "bob", false},
+        {"login=anna", "", true},
+        {"password=secret", "", false},  // no login: the dialog, without a message
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.commandLine);
+        m_log.clear();
+        m_responder.ClearLog();
+        MakeDatabase();
+
+        EXPECT_EQ(Start(c.commandLine), *c.login != 0);
+        EXPECT_EQ(m_windows.loginAtMainFrame, c.login);
+        if (*c.login)
+            EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "LoginDialog"), 0);
+        else  // a failed automatic login is followed by the dialog (cancelled here)
+            EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "LoginDialog"), 1);
+        EXPECT_EQ(MessageTexts().size(), c.wrongLoginMessage ? 1u : 0u);
+        if (c.wrongLoginMessage && !MessageTexts().empty())
+            EXPECT_EQ(MessageTexts()[0],
+                      wxString::FromUTF8("Неверное имя или пароль в командной строке"));
+        ExpectCleanShutDown();
+        m_windows.loginAtMainFrame.clear();
+    }
+}
+
+TEST_F(StartupTest, WrongCommandLineLoginIsFollowedByASuccessfulDialog)
+{
+    MakeDatabase();
+    m_windows.logins = {{true, "anna", "secret"}};
+
+    EXPECT_TRUE(Start("login=anna password=nope"));
+    EXPECT_EQ(m_windows.loginAtMainFrame, "anna");
+    EXPECT_EQ(MessageTexts().size(), 1u);
+    ExpectCleanShutDown();
+}
+
+TEST_F(StartupTest, MessagerStartsOnlyOnItsWorkstation)
+{
+    struct Case
+    {
+        const char* name;
+        wxString useMessager;
+        wxString workstation;
+        bool started;
+    };
+    const Case cases[] = {
+        {"this computer, other case", "TRUE", wxGetHostName().Upper(), true},
+        {"another computer", "True", "ANOTHER-" + wxGetHostName(), false},
+        {"sender off", "False", wxGetHostName(), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_log.clear();
+        StartupDatabaseContent content;
+        content.demoData = true;
+        content.constants = {{"%use_messager%", c.useMessager},
+                             {"%messager_workstation%", c.workstation}};
+        MakeDatabase(content);
+
+        EXPECT_TRUE(Start());
+        EXPECT_EQ(m_sequence->IsMessagerStarted(), c.started);
+        EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "StartMessager"), c.started ? 1 : 0);
+        ExpectCleanShutDown();
+        EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "StopMessager"), c.started ? 1 : 0);
+        EXPECT_TRUE(!c.started || m_subsystems.databaseOpenAtStop);
+    }
+}
+
+TEST_F(StartupTest, OptionalStartupWork)
+{
+    StartupDatabaseContent content;
+    content.demoData = true;
+    content.constants = {{"%backup_on_start%", "true"}, {"%show_explorer_on_startup%", "TRUE"}};
+    MakeDatabase(content);
+    m_subsystems.assistantLoads = false;
+
+    EXPECT_TRUE(Start());
+    EXPECT_EQ(m_log, (Log{"HtmlView", "SplashAllowed", "ShowSplash", "MainFrame", "CreateAssistant",
+                          "HideSplash", "AutoReminders", "CheckReminders", "Backup",
+                          "OrphanSales", "CurrencyRate", "HideSplash", "StartupChoice",
+                          "Report Report(reports_list)", "ConnectDevices", "BookingClient"}));
+    // The assistant's template file is missing: said with the stop icon, and the start goes on.
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_EQ(MessageTexts()[0], ui::LoadString(34486));
+    EXPECT_EQ(m_responder.GetQuestions()[0].style & ui::MB_ICONMASK, ui::MB_ICONSTOP);
+    ExpectCleanShutDown();
+}
+
+TEST_F(StartupTest, EmbeddingSwitchSuppressesTheSplash)
+{
+    StartupDatabaseContent content;
+    content.demoData = true;
+    MakeDatabase(content);
+
+    EXPECT_TRUE(Start("/Embedding"));
+    EXPECT_EQ(m_log[1], "NoSplash");
+    ExpectCleanShutDown();
+}
+
+TEST_F(StartupTest, DatabasePathFromTheProfile)
+{
+    StartupDatabaseContent content;
+    content.demoData = true;
+
+    // The default name, relative, is taken in the start-up folder.
+    MakeDatabase(content);
+    EXPECT_TRUE(Start());
+    EXPECT_EQ(m_sequence->GetDatabasePath(), m_folder.File("salon_2_8_0.mdb"));
+    EXPECT_EQ(m_sequence->GetProgramFolder(), m_folder.GetPath() + "/");
+    ExpectCleanShutDown();
+
+    // A relative path in the profile is resolved against the start-up folder as well.
+    wxMkdir(m_folder.File("data"));
+    MakeStartupDatabase(m_folder.File("data/other.mdb"), content);
+    m_profile.SetString("Settings", "DBPath", "data/other.mdb");
+    EXPECT_TRUE(Start());
+    EXPECT_EQ(m_sequence->GetDatabasePath(), m_folder.File("data/other.mdb"));
+    ExpectCleanShutDown();
+
+    // A path whose full form is too long is said so and used as read (and then cannot be opened).
+    m_responder.ClearLog();
+    ClearRecentErrorReports();
+    const wxString longPath = wxString('d', 530) + "/x.mdb";
+    m_profile.SetString("Settings", "DBPath", longPath);
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(m_sequence->GetDatabasePath(), longPath);
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_EQ(MessageTexts()[0], wxString::Format(ui::LoadString(34485), longPath));
+    ExpectCleanShutDown();
+}
+
+TEST_F(StartupTest, ShutDownDeletesOrphanTransferLinesAndTemporaryFiles)
+{
+    StartupDatabaseContent content;
+    content.demoData = true;
+    const wxString path = MakeDatabase(content);
+    EXPECT_TRUE(Start());
+
+    db::Database& database = *m_sequence->GetDatabase();
+    database.Execute("INSERT INTO Transfers (Comments) VALUES ('kept')");
+    const int transferId = SelectInt(database, "SELECT Max(ID) FROM Transfers");
+    database.Execute(wxString::Format(
+        "INSERT INTO TransfersDetails (TransferID, ProductArticul) VALUES (%d, 'A1')", transferId));
+    database.Execute(wxString::Format(
+        "INSERT INTO TransfersDetails (TransferID, ProductArticul) VALUES (%d, 'A2')", transferId + 1));
+    const wxString temporary = m_folder.File("page.htm");
+    wxFile(temporary, wxFile::write).Write("x");
+    EXPECT_TRUE(AddTempFile(temporary));
+
+    ExpectCleanShutDown();
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+    EXPECT_FALSE(wxFileExists(temporary));
+    auto reopened = db::Database::Open(path, GetDatabasePassword());
+    EXPECT_EQ(SelectString(*reopened, "SELECT ProductArticul FROM TransfersDetails"), "A1");
+    EXPECT_EQ(SelectInt(*reopened, "SELECT Count(*) FROM TransfersDetails"), 1);
+}
+
+TEST(ProcessId, Form)
+{
+    EXPECT_EQ(MakeProcessId("RECEPTION", ole::DateTime(2011, 3, 5, 14, 7, 9), 42),
+              "RECEPTION_2011_03_05_14_07_09_42");
+    EXPECT_EQ(MakeProcessId("", ole::DateTime(2011, 12, 25, 0, 0, 0), 0), "_2011_12_25_00_00_00_0");
+
+    ole::Clock::SetFixed(ole::DateTime(2026, 1, 2, 3, 4, 5));
+    const wxString id = MakeProcessId();
+    ole::Clock::Reset();
+    const std::regex form(std::string(wxGetHostName().utf8_str()) +
+                          "_2026_01_02_03_04_05_([0-9]{1,3})");
+    std::smatch match;
+    const std::string text = id.utf8_string();
+    ASSERT_TRUE(std::regex_match(text, match, form)) << text;
+    EXPECT_LE(std::stoi(match[1]), 999);
+}
+
+TEST(EmbeddingCommandLine, Switches)
+{
+    EXPECT_TRUE(IsEmbeddingCommandLine("/Embedding"));
+    EXPECT_TRUE(IsEmbeddingCommandLine("login=a -automation"));
+    EXPECT_FALSE(IsEmbeddingCommandLine("login=Embedding"));
+    EXPECT_FALSE(IsEmbeddingCommandLine("/Embeddings"));
+    EXPECT_FALSE(IsEmbeddingCommandLine(""));
+}
+
+} // namespace
