@@ -83,8 +83,9 @@ bool HasRight(const wxString& objectName)
     if (g_isAdmin)
         return !objectName.StartsWith(kRefusedToEveryone);
     wxString name = objectName;
+    // A service card with certificates asks for its rights under "ReservCert…".
     if (name.StartsWith(kCertificatePrefix))
-        name.erase(6, 4);
+        name = "Reserv" + name.Mid(kCertificatePrefix.length());
     return QueryExists("SELECT [UsersRoles].[Login] FROM [UsersRoles] INNER JOIN [RolesRightsForObjects] "
                        "ON [UsersRoles].[RoleSysName]=[RolesRightsForObjects].[RoleSysName] "
                        "WHERE [UsersRoles].[Login]={0} AND [RolesRightsForObjects].[ObjectSysName]={1}",
