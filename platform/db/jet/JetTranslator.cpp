@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 
@@ -205,7 +206,16 @@ bool IsConditionKind(const Expr& e)
     }
 }
 
-FieldType Infer(const Expr& e);
+// Tells the type of a column reference where the schema can (the emitter, while it knows which
+// tables are in reach).
+class ColumnTypes
+{
+public:
+    virtual ~ColumnTypes() = default;
+    virtual FieldType ColumnType(const Expr& column) const = 0;
+};
+
+FieldType Infer(const Expr& e, const ColumnTypes* types = nullptr);
 
 FieldType InferSelectFirst(const Select& select)
 {
@@ -215,8 +225,10 @@ FieldType InferSelectFirst(const Select& select)
     return item.expr->kind == ExprKind::Star ? FieldType::Unknown : Infer(*item.expr);
 }
 
-FieldType Infer(const Expr& e)
+FieldType Infer(const Expr& e, const ColumnTypes* types)
 {
+    if (e.kind == ExprKind::Column)
+        return types ? types->ColumnType(e) : FieldType::Unknown;
     if (IsConditionKind(e))
         return FieldType::Boolean;
     switch (e.kind) {
@@ -231,12 +243,12 @@ FieldType Infer(const Expr& e)
     case ExprKind::Date: return FieldType::Date;
     case ExprKind::Subquery: return InferSelectFirst(*e.select);
     case ExprKind::Unary: {
-        FieldType t = Infer(*e.args[0]);
+        FieldType t = Infer(*e.args[0], types);
         return t == FieldType::Boolean ? FieldType::Integer : t;
     }
     case ExprKind::Binary: {
-        FieldType a = Infer(*e.args[0]);
-        FieldType b = Infer(*e.args[1]);
+        FieldType a = Infer(*e.args[0], types);
+        FieldType b = Infer(*e.args[1], types);
         const std::string& op = e.text;
         if (op == "&")
             return FieldType::Text;
@@ -264,8 +276,8 @@ FieldType Infer(const Expr& e)
             return f->result;
         std::string name = f->jetName;
         if (name == "IIF") {
-            FieldType a = Infer(*e.args[1]);
-            FieldType b = Infer(*e.args[2]);
+            FieldType a = Infer(*e.args[1], types);
+            FieldType b = Infer(*e.args[2], types);
             if (a == b) return a;
             if (e.args[1]->kind == ExprKind::Null) return b;
             if (e.args[2]->kind == ExprKind::Null) return a;
@@ -274,7 +286,7 @@ FieldType Infer(const Expr& e)
         }
         if (e.args.empty() || e.args[0]->kind == ExprKind::Star)
             return FieldType::Unknown;
-        FieldType a = Infer(*e.args[0]);
+        FieldType a = Infer(*e.args[0], types);
         if (name == "SUM" && (a == FieldType::Byte || a == FieldType::Integer))
             return FieldType::Long;
         if (name == "INT" || name == "FIX" || name == "ROUND" || name == "ABS")
@@ -334,12 +346,49 @@ bool EndsWithQuery(const std::string& name)
     return name.size() > 5 && SameName(name.substr(name.size() - 5), "Query");
 }
 
-class Emitter
+class Emitter : public ColumnTypes
 {
 public:
     Emitter(const SchemaInfo* schema, const ColumnResolver* resolver) : m_schema(schema), m_resolver(resolver) {}
 
     bool UsedSchema() const { return m_usedSchema; }
+    // The types of the result columns of the last top-level select written.
+    const std::vector<FieldType>& Hints() const { return m_hints; }
+
+    // Tables in reach of the expressions being written, innermost last: the name they are
+    // written with and the table (empty for a derived table).
+    void PushScope(const std::vector<const TableRef*>& tables)
+    {
+        std::vector<std::pair<std::string, std::string>> scope;
+        for (const TableRef* t : tables)
+            scope.emplace_back(t->alias.empty() ? t->name : t->alias,
+                               t->kind == TableRef::Kind::Table ? t->name : std::string());
+        m_scopes.push_back(std::move(scope));
+    }
+    void PopScope() { m_scopes.pop_back(); }
+
+    FieldType ColumnType(const Expr& column) const override
+    {
+        if (!m_schema || column.text == "*")
+            return FieldType::Unknown;
+        for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
+            bool unknownTable = false;
+            for (const auto& entry : *scope) {
+                if (!column.qualifier.empty() && !SameName(entry.first, column.qualifier))
+                    continue;
+                FieldType type;
+                if (entry.second.empty())
+                    unknownTable = true;
+                else if (TypeIn(entry.second, column.text, type))
+                    return type;
+                if (!column.qualifier.empty())
+                    return FieldType::Unknown;
+            }
+            if (unknownTable)
+                return FieldType::Unknown; // it may come from the derived table
+        }
+        return FieldType::Unknown;
+    }
     bool UsedResolver() const { return m_usedResolver; }
 
     void PushRename(const std::string& from, const std::string& to) { m_renames.emplace_back(from, to); }
@@ -399,7 +448,7 @@ public:
                    Collate(*e.args[0], *e.args[1]) + " AND " + Value(*e.args[2]) + ")";
         case ExprKind::In: {
             std::string left = Value(*e.args[0]);
-            if (e.args[0]->kind != ExprKind::Column && IsText(Infer(*e.args[0])))
+            if (e.args[0]->kind != ExprKind::Column && IsText(Infer(*e.args[0], this)))
                 left += " COLLATE JETTEXT";
             std::string out = "(" + left + (e.negated ? " NOT IN (" : " IN (");
             if (e.select) {
@@ -442,7 +491,7 @@ public:
     {
         if (a.kind == ExprKind::Column || b.kind == ExprKind::Column)
             return std::string();
-        if (IsText(Infer(a)) || IsText(Infer(b)))
+        if (IsText(Infer(a, this)) || IsText(Infer(b, this)))
             return " COLLATE JETTEXT";
         return std::string();
     }
@@ -450,7 +499,7 @@ public:
     std::string SortTerm(const Expr& e)
     {
         std::string out = Value(e);
-        if (e.kind != ExprKind::Column && e.kind != ExprKind::String && IsText(Infer(e)))
+        if (e.kind != ExprKind::Column && e.kind != ExprKind::String && IsText(Infer(e, this)))
             out += " COLLATE JETTEXT";
         return out;
     }
@@ -514,8 +563,8 @@ public:
         std::string a = Value(*e.args[0]);
         std::string b = Value(*e.args[1]);
         if (op == "+") {
-            FieldType ta = Infer(*e.args[0]);
-            FieldType tb = Infer(*e.args[1]);
+            FieldType ta = Infer(*e.args[0], this);
+            FieldType tb = Infer(*e.args[1], this);
             if (IsNumeric(ta) || IsNumeric(tb) || ta == FieldType::Date || tb == FieldType::Date ||
                 ta == FieldType::Boolean || tb == FieldType::Boolean)
                 return "(" + a + " + " + b + ")";
@@ -539,7 +588,7 @@ public:
     // A value turned into text as Jet does it: a date reads as the date, not its day number.
     std::string TextValue(const Expr& e)
     {
-        if (Infer(e) == FieldType::Date)
+        if (Infer(e, this) == FieldType::Date)
             return "jet_datetext(" + Value(e) + ")";
         return Value(e);
     }
@@ -578,6 +627,7 @@ public:
     // ---- SELECT ----
     std::string SelectSql(const Select& select, bool nameColumns = false, long* limitOut = nullptr)
     {
+        const bool outermost = m_selectDepth++ == 0;
         std::string out;
         std::string rows; // the query without its order, to count for TOP n PERCENT
         long limit = -1;
@@ -590,7 +640,7 @@ public:
                 limit = core.top;
                 percent = core.topPercent;
             }
-            std::string coreSql = CoreSql(core, nameColumns && i == 0);
+            std::string coreSql = CoreSql(core, nameColumns && i == 0, outermost && i == 0);
             out += coreSql;
             rows += (i ? " " + select.unionOps[i - 1] + " " : std::string()) + coreSql;
         }
@@ -604,6 +654,7 @@ public:
                     out += " DESC";
             }
         }
+        --m_selectDepth;
         if (limitOut)
             *limitOut = limit;
         else if (limit >= 0 && percent) // a part of a row counts as a whole one
@@ -626,7 +677,7 @@ public:
         }
     }
 
-    std::string CoreSql(const SelectCore& core, bool nameColumns)
+    std::string CoreSql(const SelectCore& core, bool nameColumns, bool keepHints)
     {
         // A name declared here hides an outer alias of the same spelling; an unaliased table
         // whose name is how an outer alias is reached gets an alias of its own.
@@ -648,21 +699,29 @@ public:
             }
         }
 
+        std::vector<const TableRef*> reach;
+        for (const auto& ref : core.from)
+            CollectTables(*ref, reach);
+        PushScope(reach);
         std::string out = "SELECT ";
         if (core.distinct)
             out += "DISTINCT ";
         int exprCounter = 0;
+        if (keepHints)
+            m_hints.clear();
         for (size_t i = 0; i < core.items.size(); ++i) {
             if (i)
                 out += ", ";
             const SelectItem& item = core.items[i];
+            if (keepHints)
+                m_hints.push_back(item.expr->kind == ExprKind::Star ? FieldType::Unknown : Infer(*item.expr, this));
             if (item.expr->kind == ExprKind::Star) {
                 out += "*";
                 continue;
             }
             std::string value = Value(*item.expr);
             bool isColumn = item.expr->kind == ExprKind::Column;
-            if (!isColumn && item.expr->kind != ExprKind::String && IsText(Infer(*item.expr)))
+            if (!isColumn && item.expr->kind != ExprKind::String && IsText(Infer(*item.expr, this)))
                 value = "(" + value + " COLLATE JETTEXT)";
             out += value;
             if (!item.alias.empty())
@@ -694,6 +753,7 @@ public:
         if (core.having)
             out += " HAVING " + Condition(*core.having);
         m_renames.resize(renamesBefore);
+        PopScope();
         return out;
     }
 
@@ -780,9 +840,32 @@ public:
     }
 
 private:
+    bool TypeIn(const std::string& table, const std::string& column, FieldType& type) const
+    {
+        std::string key = UpperAscii(table);
+        auto found = m_columnCache.find(key);
+        if (found == m_columnCache.end()) {
+            std::vector<std::pair<std::string, FieldType>> columns;
+            m_usedSchema = true;
+            if (!m_schema->GetColumns(table, columns))
+                columns.clear();
+            found = m_columnCache.emplace(key, std::move(columns)).first;
+        }
+        for (const auto& c : found->second)
+            if (SameName(c.first, column)) {
+                type = c.second;
+                return true;
+            }
+        return false;
+    }
+
     const SchemaInfo* m_schema;
     const ColumnResolver* m_resolver;
-    bool m_usedSchema = false;
+    mutable bool m_usedSchema = false;
+    std::vector<std::vector<std::pair<std::string, std::string>>> m_scopes;
+    std::vector<FieldType> m_hints;
+    int m_selectDepth = 0;
+    mutable std::map<std::string, std::vector<std::pair<std::string, FieldType>>> m_columnCache;
     bool m_usedResolver = false;
     std::vector<std::pair<std::string, std::string>> m_renames;
     const TableRef* m_aliasedTarget = nullptr;
@@ -908,8 +991,7 @@ private:
             if (item.expr->kind == ExprKind::Star || (item.expr->kind == ExprKind::Column && item.expr->text == "*"))
                 star = true;
         if (!star)
-            for (const auto& item : first.items)
-                result.columnTypeHints.push_back(Infer(*item.expr));
+            result.columnTypeHints = m_emit.Hints();
     }
 
     static std::string Declaration(FieldType type)
@@ -1121,6 +1203,7 @@ private:
         for (const TableRef* t : tables)
             if (t->kind != TableRef::Kind::Table)
                 throw NotSupported("UPDATE of a subquery");
+        m_emit.PushScope(tables);
 
         if (tables.size() == 1) {
             const TableRef& t = *tables.front();
@@ -1237,6 +1320,7 @@ private:
         }
         if (target->kind != TableRef::Kind::Table)
             throw NotSupported("DELETE from a subquery");
+        m_emit.PushScope(tables);
 
         if (tables.size() == 1) {
             if (!target->alias.empty())

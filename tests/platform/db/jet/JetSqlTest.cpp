@@ -84,9 +84,13 @@ public:
         sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr);
         while (sqlite3_step(statement) == SQLITE_ROW) {
             std::string declared = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+            static const std::map<std::string, db::FieldType> kTypes = {
+                {"LONG", db::FieldType::Long}, {"SHORT", db::FieldType::Integer}, {"DOUBLE", db::FieldType::Double},
+                {"CURRENCY", db::FieldType::Currency}, {"DATETIME", db::FieldType::Date},
+                {"YESNO", db::FieldType::Boolean}, {"INTEGER", db::FieldType::Long}};
+            auto known = kTypes.find(declared);
             db::FieldType type = declared.rfind("TEXT", 0) == 0 ? db::FieldType::Text
-                                 : declared == "CURRENCY"        ? db::FieldType::Currency
-                                 : declared == "LONG"            ? db::FieldType::Long
+                                 : known != kTypes.end()         ? known->second
                                                                  : db::FieldType::Unknown;
             columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)), type);
         }
@@ -170,7 +174,11 @@ protected:
         return out;
     }
 
-    std::string Query(const std::string& jet) { return Rows(db::TranslateJetSql(jet).sql); }
+    std::string Query(const std::string& jet)
+    {
+        Schema schema(m_db);
+        return Rows(db::TranslateJetSql(jet, &schema).sql);
+    }
 
     sqlite3* m_db = nullptr;
 };
@@ -188,6 +196,7 @@ const QueryCase kQueries[] = {
     // & treats Null as empty and prints numbers as Jet does; + on texts propagates Null
     {R"(SELECT 'a' & Null & 'b', Null & Null, 1.5 & 'x', 3.0 & '', 'a' + Null, 'a' + 'b', '1' + 2)", "ab|null|1.5x|3|null|ab|3"},
     {R"(SELECT cc.LastName&(" "+cc.FirstName) FROM Clients AS cc WHERE ID IN (1,2) ORDER BY ID)", "Иванов Иван;Петров"},
+    {R"(SELECT 'Продажа ' & s.[Time], s.[Time] & '', CStr([Time] + 1) FROM Sales AS s WHERE ID=1)", "Продажа 05.03.2011 10:00:00|05.03.2011 10:00:00|06.03.2011 10:00:00"},
     {R"(SELECT 'с ' & #3/5/2011#, CStr(DateAdd('h', 14, #3/5/2011#)), 'в ' & TimeSerial(9, 5, 0), Format(Date()))", "с 05.03.2011|05.03.2011 14:00:00|в 9:05:00|05.03.2011"},
     {R"(SELECT [Articul]+[Name], Price+Norma FROM Products WHERE ID=1)", "A1Шампунь|100.15"},
     {R"(SELECT True, False, Not True, 1<2, IsNull(Null)=True, IsNull(1)=False, (1=1) XOR True, True XOR (1=2))", "-1|0|0|-1|-1|-1|0|-1"},
@@ -423,6 +432,11 @@ TEST_F(JetSql, ComputedColumnsCarryTheirJetType)
                                        FieldType::Long, FieldType::Unknown, FieldType::Text, FieldType::Date,
                                        FieldType::Integer, FieldType::Date, FieldType::Long, FieldType::Text,
                                        FieldType::Double};
+    EXPECT_EQ(expected, t.columnTypeHints);
+
+    Schema schema(m_db);
+    t = db::TranslateJetSql("SELECT Price * 2, Name, [Time] + 1, s.Quantity, (SELECT Max(Price) FROM Products) FROM Sales AS s, Products", &schema);
+    expected = {FieldType::Currency, FieldType::Text, FieldType::Date, FieldType::Double, FieldType::Unknown};
     EXPECT_EQ(expected, t.columnTypeHints);
 }
 
