@@ -139,8 +139,11 @@ bool CStartupSequence::Run(const StartupOptions& options)
 
     m_subsystems.ConnectDevices(m_windows.GetMainWindow());
 
-    if (ConstantIsTrue("%use_messager%") &&
-        m_constants->GetConstant("%messager_workstation%").CmpNoCase(wxGetHostName()) == 0)
+    // An empty name matches no computer, so an unreadable host name never makes every
+    // workstation a sender.
+    const wxString workstation = m_constants->GetConstant("%messager_workstation%");
+    if (ConstantIsTrue("%use_messager%") && !workstation.empty() &&
+        workstation.CmpNoCase(wxGetHostName()) == 0)
     {
         m_subsystems.StartMessager();
         m_messagerStarted = true;

@@ -433,6 +433,7 @@ TEST_F(StartupTest, MessagerStartsOnlyOnItsWorkstation)
         {"this computer, other case", "TRUE", wxGetHostName().Upper(), true},
         {"another computer", "True", "ANOTHER-" + wxGetHostName(), false},
         {"sender off", "False", wxGetHostName(), false},
+        {"no workstation named", "True", "", false},
     };
     for (const auto& c : cases)
     {
