@@ -21,6 +21,8 @@
 #include <wx/filename.h>
 #include <wx/init.h>
 
+#include "app/PasswordHash.h"
+#include "app/Secrets.h"
 #include "database/tools/DatabaseText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Exception.h"
@@ -151,6 +153,17 @@ void InsertRows(db::Database& database, const wxString& table, const dbtext::Row
     transaction.Commit();
 }
 
+// The demonstration user's password is stored in the form the login check reads; the text
+// carries a marker in its place, since the stored form is salted anew by every build.
+dbtext::Rows WithDemoPassword(dbtext::Rows rows)
+{
+    for (auto& row : rows.values)
+        for (auto& field : row)
+            if (field && *field == "@DEMO_PASSWORD_HASH@")
+                field = HashPassword(GetDemoPassword()).utf8_string();
+    return rows;
+}
+
 void LoadData(db::Database& database, const wxString& dataFolder)
 {
     // Constants and messages come from several files, one per area of the program; a key may
@@ -163,7 +176,7 @@ void LoadData(db::Database& database, const wxString& dataFolder)
         if (table.Lower() == "constants")
             dbtext::MergeKeyed(constants, dbtext::ReadConstants(ReadFile(path)), path.utf8_string());
         else
-            InsertRows(database, table, dbtext::ReadTable(ReadFile(path)), path);
+            InsertRows(database, table, WithDemoPassword(dbtext::ReadTable(ReadFile(path))), path);
     }
     for (const auto& path : ListFiles(dataFolder + "/messages", "*.tsv"))
         dbtext::MergeKeyed(messages, dbtext::ReadMessages(ReadFile(path), path.utf8_string()),
@@ -172,13 +185,6 @@ void LoadData(db::Database& database, const wxString& dataFolder)
         InsertRows(database, "Constants", constants, dataFolder + "/constants*.tsv");
     if (!messages.values.empty())
         InsertRows(database, "Messages", messages, dataFolder + "/messages");
-}
-
-wxString DatabasePassword()
-{
-    if (const char* fromEnvironment = std::getenv("VELMORA_DB_PASSWORD"))
-        return wxString::FromUTF8(fromEnvironment);
-    return "quembix";
 }
 
 } // namespace
@@ -200,7 +206,7 @@ int main(int argc, char** argv)
     try
     {
         {
-            auto database = db::Database::Create(temporary, DatabasePassword());
+            auto database = db::Database::Create(temporary, GetDatabasePassword());
             for (const auto& path : ListFiles(source + "/schema", "*.sql"))
                 RunStatements(*database, path);
             CreateQueries(*database, source + "/queries");

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/Secrets.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -98,10 +99,9 @@ protected:
     static void SetUpTestSuite()
     {
         const char* runDir = std::getenv("VELMORA_RUN_DIR");
-        const char* password = std::getenv("VELMORA_DB_PASSWORD");
         ASSERT_NE(runDir, nullptr);
         s_database = db::Database::Open(wxString::FromUTF8(std::string(runDir) + "/salon_2_8_0.mdb"),
-                                        wxString::FromUTF8(password ? password : "quembix"));
+                                        GetDatabasePassword());
         for (const auto& key : Column(*s_database, "SELECT [SysName] FROM [Messages]"))
         {
             s_messages.insert(key);
