@@ -6,6 +6,8 @@
 #include <wx/filename.h>
 
 #include "app/MessageText.h"
+#include "app/SplashState.h"
+#include "app/Version.h"
 #include "platform/db/Exception.h"
 
 namespace {
@@ -26,6 +28,8 @@ void Remember(const ErrorReportInfo& report)
 
 void Deliver(const ErrorReportInfo& report)
 {
+    // The splash window stays on top of everything: a report behind it would never be seen.
+    HideSplashIfShown();
     ErrorReportSink sink;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
@@ -53,6 +57,7 @@ ErrorReportInfo DatabaseReport(const db::Exception& error, const char* file, int
     report.systemInfo = wxString::Format("DAO Message:\t%s\nError code:\t%d", report.engineMessage,
                                          report.engineCode);
     report.systemInfo += wxString::Format("\nFile:\t\t%s\nLine:\t\t%d", report.file, line);
+    report.systemInfo += "\nBuild:\t\t" + GetVersionLine();
     return report;
 }
 

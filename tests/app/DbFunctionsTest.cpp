@@ -8,6 +8,7 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
+#include "app/Version.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -379,7 +380,8 @@ TEST(ErrorReportTest, ReportsGoToTheInstalledSink)
     SetErrorReportSink(nullptr);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].systemInfo,
-              "DAO Message:\tUNIQUE constraint failed\nError code:\t19\nFile:\t\tHere.cpp\nLine:\t\t7");
+              "DAO Message:\tUNIQUE constraint failed\nError code:\t19\nFile:\t\tHere.cpp\nLine:\t\t7"
+              "\nBuild:\t\t" + GetVersionLine());
     EXPECT_EQ(seen[0].additional, "INSERT ...");
     EXPECT_EQ(seen[0].engineCode, 19);
     EXPECT_EQ(GetRecentErrorReports().size(), 1u);

@@ -1,0 +1,64 @@
+#include "app/AboutDlg.h"
+
+#include <wx/button.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/SplashWnd.h"
+#include "app/Version.h"
+#include "platform/ui/ModalRun.h"
+
+namespace {
+
+struct CreditsHeading
+{
+    const char* heading;
+    std::vector<const char*> entries;
+};
+
+const std::vector<CreditsHeading>& Credits()
+{
+    static const std::vector<CreditsHeading> credits = {
+        {"Разработка", {"Tarnel Software"}},
+        {"Использованы библиотеки", {"wxWidgets", "SQLCipher", "libcurl", "pugixml"}},
+        {"Благодарности", {"Салонам красоты, которые испытывали программу и делились замечаниями"}},
+    };
+    return credits;
+}
+
+} // namespace
+
+CAboutDlg::CAboutDlg(wxWindow* parent)
+{
+    m_loaded = wxXmlResource::Get()->LoadDialog(this, parent, "CAboutDlg");
+    if (!m_loaded)
+        return;
+    XRCCTRL(*this, "1096", wxTextCtrl)->ChangeValue(GetVersionLine());
+
+    auto* tree = XRCCTRL(*this, "1091", wxTreeCtrl);
+    const wxTreeItemId root = tree->AddRoot(wxString());
+    for (const CreditsHeading& credit : Credits())
+    {
+        const wxTreeItemId heading = tree->AppendItem(root, wxString::FromUTF8(credit.heading));
+        for (const char* entry : credit.entries)
+            tree->AppendItem(heading, wxString::FromUTF8(entry));
+        tree->Expand(heading);
+    }
+    Bind(wxEVT_BUTTON, &CAboutDlg::OnSplash, this, IDC_SPLASH);
+    GetSizer()->SetSizeHints(this);
+    CentreOnParent();
+}
+
+void CAboutDlg::OnSplash(wxCommandEvent&)
+{
+    EnableSplashScreen(true);
+    ShowSplashScreen(nullptr, false);
+}
+
+void ShowAboutBox(wxWindow* parent)
+{
+    CAboutDlg dialog(parent);
+    if (dialog.IsLoaded())
+        ui::RunModal(dialog);
+}

@@ -1,0 +1,227 @@
+#include "app/DaoComboBox.h"
+
+#include <cstdint>
+
+#include "app/AppDatabase.h"
+#include "app/Conversions.h"
+#include "platform/db/Recordset.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CDaoComboBox, wxComboBox);
+
+CDaoComboBox::CDaoComboBox()
+{
+    BindEvents();
+}
+
+CDaoComboBox::CDaoComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                           const wxSize& size, long style)
+    : wxComboBox(parent, id, wxString(), pos, size, 0, nullptr, style)
+{
+    BindEvents();
+}
+
+void CDaoComboBox::BindEvents()
+{
+    Bind(wxEVT_TEXT, &CDaoComboBox::OnTextChanged, this);
+    Bind(wxEVT_COMBOBOX, &CDaoComboBox::OnSelectionChanged, this);
+    Bind(wxEVT_KILL_FOCUS, &CDaoComboBox::OnKillFocus, this);
+}
+
+void CDaoComboBox::Init(db::Database* database, bool numericKeys)
+{
+    m_database = database;
+    m_list.SetNumericKeys(numericKeys);
+}
+
+void CDaoComboBox::Fill(const wxString& sql, bool addNullItem, const wxString& nullItemText)
+{
+    db::Database* database = m_database ? m_database : GetAppDatabase();
+    Freeze();
+    Clear();
+    if (database)
+    {
+        m_list.Fill(*database, sql, addNullItem, nullItemText,
+                    [this](const wxString& text, int data) {
+                        const int index = Append(text);
+                        SetClientData(index, reinterpret_cast<void*>(static_cast<intptr_t>(data)));
+                        return index;
+                    });
+    }
+    Thaw();
+    if (m_list.GetNullItemIndex() >= 0)
+        SetSelection(m_list.GetNullItemIndex());
+    else
+        ClearSelection();
+}
+
+void CDaoComboBox::Refill()
+{
+    const int nullIndex = m_list.GetNullItemIndex();
+    const wxString nullText = nullIndex >= 0 ? GetString(nullIndex) : wxString();
+    Fill(m_list.GetLastSql(), nullIndex >= 0, nullText);
+}
+
+int CDaoComboBox::GetItemData(int index) const
+{
+    return static_cast<int>(reinterpret_cast<intptr_t>(GetClientData(index)));
+}
+
+std::vector<wxString> CDaoComboBox::GetItemTexts() const
+{
+    std::vector<wxString> texts;
+    const unsigned count = GetCount();
+    texts.reserve(count);
+    for (unsigned i = 0; i < count; ++i)
+        texts.push_back(GetString(i));
+    return texts;
+}
+
+bool CDaoComboBox::IsEditableDropDown() const
+{
+    return !HasFlag(wxCB_READONLY) && !HasFlag(wxCB_SIMPLE);
+}
+
+void CDaoComboBox::ClearSelection()
+{
+    SetSelection(wxNOT_FOUND);
+    if (!HasFlag(wxCB_READONLY))
+        ChangeValue(wxString());
+}
+
+bool CDaoComboBox::SelectByKey(int key)
+{
+    const unsigned count = GetCount();
+    for (unsigned i = 0; i < count; ++i)
+    {
+        if (GetItemData(i) == key)
+        {
+            SetSelection(i);
+            return true;
+        }
+    }
+    ClearSelection();
+    return false;
+}
+
+bool CDaoComboBox::SelectByTextKey(const wxString& key)
+{
+    const unsigned count = GetCount();
+    for (unsigned i = 0; i < count; ++i)
+    {
+        if (m_list.HasTextKey(GetItemData(i), key))
+        {
+            SetSelection(i);
+            return true;
+        }
+    }
+    ClearSelection();
+    return false;
+}
+
+int CDaoComboBox::GetCurrentIndex() const
+{
+    const int selected = GetSelection();
+    if (selected != wxNOT_FOUND)
+        return selected;
+    if (HasFlag(wxCB_READONLY))
+        return -1;
+    return FindListItem(GetItemTexts(), GetValue(), true);
+}
+
+int CDaoComboBox::GetSelectedKey() const
+{
+    const int index = GetCurrentIndex();
+    return index < 0 ? -1 : GetItemData(index);
+}
+
+wxString CDaoComboBox::GetSelectedTextKey() const
+{
+    const int index = GetCurrentIndex();
+    return index < 0 ? wxString() : m_list.GetTextKey(GetItemData(index));
+}
+
+bool CDaoComboBox::IsItemChosen() const
+{
+    const int index = GetCurrentIndex();
+    return index >= 0 && index != m_list.GetNullItemIndex();
+}
+
+void CDaoComboBox::SelectFromField(db::Recordset& recordset, const wxString& field)
+{
+    const ole::Variant value = recordset.GetFieldValue(field);
+    if (value.IsNull() || value.IsEmpty())
+    {
+        if (m_list.GetNullItemIndex() >= 0)
+            SetSelection(m_list.GetNullItemIndex());
+        else
+            ClearSelection();
+    }
+    else if (m_list.HasNumericKeys())
+    {
+        SelectByKey(VariantToInt(value));
+    }
+    else
+    {
+        SelectByTextKey(VariantToText(value));
+    }
+}
+
+void CDaoComboBox::StoreToField(db::Recordset& recordset, const wxString& field) const
+{
+    const int index = GetCurrentIndex();
+    m_list.StoreKey(recordset, field, index, index < 0 ? 0 : GetItemData(index));
+}
+
+void CDaoComboBox::LinkSpinCtrl(ComboSpinTarget* spin, const wxString& findFormat)
+{
+    m_spin = spin;
+    m_spinFindFormat = findFormat;
+}
+
+void CDaoComboBox::MoveSpinToSelection()
+{
+    const int index = GetCurrentIndex();
+    if (!m_spin || index < 0)
+        return;
+    // The key replaces "%s" as text: a format the key does not fit cannot misread memory.
+    wxString criterion = m_spinFindFormat;
+    criterion.Replace("%s", m_list.GetKeyText(GetItemData(index)));
+    m_spin->GoToAndShow(criterion, this);
+}
+
+void CDaoComboBox::OnTextChanged(wxCommandEvent& event)
+{
+    event.Skip();
+    if (m_completing || HasFlag(wxCB_READONLY))
+        return;
+    const wxString typed = GetValue();
+    const int found = FindListItem(GetItemTexts(), typed, false);
+    if (found < 0)
+        return;
+    // Only typing forward completes: after a backspace the user wants fewer letters, not more.
+    if (typed.length() > m_typedText.length())
+    {
+        m_completing = true;
+        SetSelection(found);
+        wxTextEntry::SetSelection(static_cast<long>(typed.length()), -1);
+        m_completing = false;
+    }
+    m_typedText = typed;
+}
+
+void CDaoComboBox::OnSelectionChanged(wxCommandEvent& event)
+{
+    event.Skip();
+    MoveSpinToSelection();
+}
+
+void CDaoComboBox::OnKillFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    if (!IsEditableDropDown() || !m_spin)
+        return;
+    if (FindListItem(GetItemTexts(), GetValue(), true) < 0)
+        m_spin->ClearBoundControls();
+    else
+        MoveSpinToSelection();
+}

@@ -1,0 +1,81 @@
+#pragma once
+// A combo box filled from a query: the key of each item in the query's first column, its text in
+// the second. It selects by key or from a recordset field, writes the chosen key back into a
+// field, completes typed text in editable combos, and can move a linked record spin control to
+// the chosen record. Dialog resources make one with subclass="CDaoComboBox" on a wxComboBox.
+
+#include <vector>
+
+#include <wx/combobox.h>
+
+#include "app/DaoComboList.h"
+
+namespace db {
+class Database;
+class Recordset;
+}
+
+// What the combo asks of the record spin control linked to it.
+class ComboSpinTarget
+{
+public:
+    virtual ~ComboSpinTarget() = default;
+    // Go to the record the criterion finds and show it in the bound controls, except `keep`.
+    virtual void GoToAndShow(const wxString& criterion, wxWindow* keep) = 0;
+    // Empty the controls bound to the spin control (typed text that matches no item).
+    virtual void ClearBoundControls() = 0;
+};
+
+class CDaoComboBox : public wxComboBox
+{
+public:
+    CDaoComboBox();
+    CDaoComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                 const wxSize& size = wxDefaultSize, long style = 0);
+
+    void SetDatabase(db::Database* database) { m_database = database; }
+    void Init(db::Database* database, bool numericKeys);
+
+    // Refills the list from the query; selects the null item when one is asked for.
+    void Fill(const wxString& sql, bool addNullItem = false,
+              const wxString& nullItemText = wxString());
+    // Fills again with the last query, keeping the null item with the text it shows now.
+    void Refill();
+
+    bool SelectByKey(int key);
+    bool SelectByTextKey(const wxString& key);
+    // The selected item; in an editable combo without a selection, the item whose text equals the
+    // typed text without regard to case; -1 when none.
+    int GetCurrentIndex() const;
+    int GetSelectedKey() const;
+    wxString GetSelectedTextKey() const;
+    bool IsItemChosen() const;
+
+    void SelectFromField(db::Recordset& recordset, const wxString& field);
+    void StoreToField(db::Recordset& recordset, const wxString& field) const;
+
+    // The find format turns a key into the spin control's criterion: "%s" stands for the key.
+    void LinkSpinCtrl(ComboSpinTarget* spin, const wxString& findFormat);
+
+    const DaoComboList& GetList() const { return m_list; }
+
+private:
+    void BindEvents();
+    int GetItemData(int index) const;
+    std::vector<wxString> GetItemTexts() const;
+    bool IsEditableDropDown() const;
+    void ClearSelection();
+    void MoveSpinToSelection();
+    void OnTextChanged(wxCommandEvent& event);
+    void OnSelectionChanged(wxCommandEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+
+    DaoComboList m_list;
+    db::Database* m_database = nullptr;
+    wxString m_spinFindFormat;
+    ComboSpinTarget* m_spin = nullptr;
+    wxString m_typedText;
+    bool m_completing = false;
+
+    wxDECLARE_DYNAMIC_CLASS(CDaoComboBox);
+};

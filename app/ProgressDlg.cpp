@@ -1,0 +1,87 @@
+#include "app/ProgressDlg.h"
+
+#include <memory>
+
+#include "app/MessageText.h"
+#include "app/SplashState.h"
+#include "platform/ui/Progress.h"
+
+namespace {
+
+// The texts of the progress and wait windows' own resources.
+const char* const kCaption = "Подождите, операция выполняется...";
+const char* const kWaitText = "Выполняется длительная операция...";
+
+const int kRange = 100;
+
+std::unique_ptr<CProgressDlg> g_progress;
+
+} // namespace
+
+CProgressDlg::CProgressDlg() : m_text(GetMessageText("action/common")) {}
+
+void CProgressDlg::SetProgress(double fraction)
+{
+    m_progress = fraction;
+    if (m_mode != Mode::None)
+        ui::SetProgress(static_cast<int>(fraction * kRange));
+}
+
+void CProgressDlg::StepProgress(double step)
+{
+    SetProgress(m_progress + step);
+}
+
+void CProgressDlg::SetText(const wxString& text)
+{
+    m_text = text;
+    ui::SetProgressText(text);
+}
+
+void CProgressDlg::SetCaption(const wxString& caption)
+{
+    m_caption = caption;
+    if (m_mode == Mode::Window)
+        ui::SetProgressCaption(caption);
+}
+
+void BeginProgress()
+{
+    if (!g_progress)
+        g_progress.reset(new CProgressDlg);
+    CProgressDlg& progress = *g_progress;
+    if (progress.m_mode != CProgressDlg::Mode::None)
+        return;
+    if (IsSplashShown())
+    {
+        // The status bar shows no text until the caller sets one.
+        ui::BeginProgress(wxString(), kRange, ui::ProgressPlace::StatusBar);
+        progress.m_mode = CProgressDlg::Mode::StatusBar;
+        return;
+    }
+    ui::BeginProgress(progress.m_text, kRange, ui::ProgressPlace::Window);
+    ui::SetProgressCaption(progress.m_caption.empty() ? wxString::FromUTF8(kCaption)
+                                                      : progress.m_caption);
+    progress.m_mode = CProgressDlg::Mode::Window;
+}
+
+CProgressDlg* GetProgressDlg()
+{
+    return g_progress.get();
+}
+
+void EndProgress()
+{
+    ui::EndProgress();
+    g_progress.reset();
+}
+
+void ShowWaitDialog()
+{
+    ui::ShowWait(wxString::FromUTF8(kWaitText), wxString::FromUTF8(kCaption));
+}
+
+void HideWaitDialog()
+{
+    ui::HideWait();
+}

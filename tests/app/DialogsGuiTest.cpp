@@ -1,0 +1,406 @@
+// The core's small windows on a real display (Xvfb): the error dialog with its tabs, answered by
+// the responder; the splash window going on its timer or at the first key press or click; the
+// start-up choice, the About box, the query-filled combo box and the Enter-moving edit.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include "app/AboutDlg.h"
+#include "app/DaoComboBox.h"
+#include "app/EditEx.h"
+#include "app/ErrorDlg.h"
+#include "app/ErrorReport.h"
+#include "app/SplashWnd.h"
+#include "app/StartupChoice.h"
+#include "app/StartupDlg.h"
+#include "app/Version.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Launcher.h"
+#include "platform/ui/ModalRun.h"
+#include "platform/ui/StringTable.h"
+#include "platform/ui/TestResponder.h"
+#include "platform/ui/Xrc.h"
+
+namespace {
+
+bool g_displayReady = false;
+
+wxString Text(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+class WxEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "app_dialogs_gui_test";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        g_displayReady = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+        if (g_displayReady)
+            ui::LoadXrcResources();
+    }
+    void TearDown() override
+    {
+        if (g_displayReady)
+        {
+            if (wxWindow* top = wxTheApp->GetTopWindow())
+                top->Destroy();
+            wxTheApp->ProcessIdle();
+            wxEntryCleanup();
+        }
+    }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+class DialogsGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(g_displayReady) << "needs a display: run under xvfb-run";
+        if (!wxTheApp->GetTopWindow())
+        {
+            auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxDefaultPosition, wxSize(800, 600));
+            frame->CreateStatusBar(2);
+            frame->Show();
+            wxTheApp->SetTopWindow(frame);
+        }
+        m_frame = wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame);
+    }
+    void TearDown() override
+    {
+        HideSplashScreen();
+        Settle();
+    }
+
+    static void Settle()
+    {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+
+    // Runs the event loop's work until the condition holds or the time is up.
+    static bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            wxTheApp->Yield(true);
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    // A picture of the window for a person to look at, when VELMORA_SCREENSHOT_DIR names a folder.
+    static void SaveScreenshot(wxWindow& window, const wxString& name)
+    {
+        wxString folder;
+        if (!wxGetEnv("VELMORA_SCREENSHOT_DIR", &folder))
+            return;
+        window.Raise();
+        window.Update();
+        WaitFor([] { return false; }, std::chrono::milliseconds(300));
+        wxWindowDC source(&window);
+        const wxSize size = window.GetSize();
+        wxBitmap picture(size);
+        wxMemoryDC target(picture);
+        target.Blit(0, 0, size.x, size.y, &source, 0, 0);
+        target.SelectObject(wxNullBitmap);
+        picture.SaveFile(folder + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    }
+
+    wxFrame* m_frame = nullptr;
+};
+
+TEST_F(DialogsGuiTest, ErrorDialogShowsItsTabsAndClosesThroughTheResponder)
+{
+    ui::TestResponder responder;
+    ui::ScopedHost host(responder);
+    ui::RecordingLauncher launcher;
+    ui::ScopedLauncher scopedLauncher(launcher);
+
+    bool checked = false;
+    responder.AnswerDialog("CExceptionDlg", wxID_OK, [&](wxDialog& dialog) {
+        auto& error = dynamic_cast<CExceptionDlg&>(dialog);
+        EXPECT_EQ(error.GetTitle(), Text("Ошибка..."));
+        auto* tabs = wxDynamicCast(error.FindWindow(CExceptionDlg::IDC_TAB), wxNotebook);
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->GetPageCount(), 4u);
+        const unsigned titles[] = {34464, 34466, 34465, 34490};
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(tabs->GetPageText(i), ui::LoadString(titles[i]));
+        EXPECT_TRUE(error.GetEditText().StartsWith(Text("Не удаётся сохранить запись.\n\nЕсли")));
+        tabs->SetSelection(2);
+        EXPECT_EQ(error.GetEditText(), "UPDATE Clients SET Name = 'A&B' WHERE ID = 5");
+        tabs->SetSelection(1);
+        EXPECT_TRUE(error.GetEditText().StartsWith("DAO Message:\tdisk I/O error\nError code:\t10"));
+
+        EXPECT_FALSE(error.FindWindow(wxID_HELP)->IsEnabled());
+        EXPECT_FALSE(error.FindWindow(wxID_CANCEL)->IsShown());
+        SaveScreenshot(error, "error-dialog");
+
+        // The mail button hands the report over and leaves the dialog open.
+        ui::PressButton(error, CExceptionDlg::IDC_SEND_MAIL);
+        EXPECT_TRUE(error.IsModal());
+        ASSERT_EQ(launcher.GetCalls().size(), 1u);
+        const wxString mail = launcher.GetCalls()[0].args[0];
+        EXPECT_TRUE(mail.StartsWith("mailto:")) << mail;
+        EXPECT_TRUE(mail.Contains("A%3CAMP%3EB")) << mail;
+        checked = true;
+    });
+
+    InstallErrorDialogSink();
+    ReportDaoException(db::Exception(10, "disk I/O error"), Text("Не удаётся сохранить запись."),
+                       "UPDATE Clients SET Name = 'A&B' WHERE ID = 5", __FILE__, __LINE__);
+    SetErrorReportSink(nullptr);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(responder.GetDialogRuns(), std::vector<wxString>{"CExceptionDlg"});
+}
+
+TEST_F(DialogsGuiTest, ErrorDialogClosesWithEscapeIdAndHidesTheSplashFirst)
+{
+    ui::TestResponder responder;
+    ui::ScopedHost host(responder);
+    EnableSplashScreen(true);
+    ShowSplashScreen(nullptr, false);
+    ASSERT_NE(GetSplashWnd(), nullptr);
+
+    bool splashGone = false;
+    responder.AnswerDialog("CExceptionDlg", wxID_CANCEL, [&](wxDialog& dialog) {
+        splashGone = GetSplashWnd() == nullptr;
+        auto* tabs = wxDynamicCast(dialog.FindWindow(CExceptionDlg::IDC_TAB), wxNotebook);
+        ASSERT_EQ(tabs->GetPageCount(), 2u);  // the error code carries the hint
+        EXPECT_TRUE(dynamic_cast<CExceptionDlg&>(dialog).GetEditText().StartsWith(
+            Text("app/errors/no-such-key\n\nЕсли")));
+    });
+    CExceptionDlg dialog(wxString(), "app/errors/no-such-key", wxString(), wxString());
+    HideSplashScreen();  // as ReportError does before it shows the dialog
+    EXPECT_EQ(ui::RunModal(dialog), wxID_CANCEL);
+    EXPECT_TRUE(splashGone);
+}
+
+TEST_F(DialogsGuiTest, SplashGoesOnItsTimer)
+{
+    EnableSplashScreen(true);
+    const auto start = std::chrono::steady_clock::now();
+    ShowSplashScreen(nullptr, true);
+    CSplashWnd* splash = GetSplashWnd();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->IsShown());
+    EXPECT_EQ(splash->GetSize(), MakeSplashBitmap().GetSize());
+    EXPECT_TRUE(splash->IsHidingAutomatically());
+    SaveScreenshot(*splash, "splash");
+    ShowSplashScreen(nullptr, true);  // one at a time
+    EXPECT_EQ(GetSplashWnd(), splash);
+
+    ASSERT_TRUE(WaitFor([] { return GetSplashWnd() == nullptr; }, std::chrono::seconds(6)));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2400));
+}
+
+TEST_F(DialogsGuiTest, SplashSwallowsTheFirstKeyPressOrClickAndGoes)
+{
+    auto* panel = new wxPanel(m_frame);
+    int reached = 0;
+    panel->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent&) { ++reached; });
+    panel->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) { ++reached; });
+
+    EnableSplashScreen(false);
+    ShowSplashScreen(nullptr, false);
+    EXPECT_EQ(GetSplashWnd(), nullptr);  // not allowed
+    EnableSplashScreen(true);
+
+    for (const wxEventType type : std::vector<wxEventType>{wxEVT_KEY_DOWN, wxEVT_LEFT_DOWN})
+    {
+        ShowSplashScreen(nullptr, false);
+        ASSERT_NE(GetSplashWnd(), nullptr);
+        EXPECT_FALSE(GetSplashWnd()->IsHidingAutomatically());
+        std::unique_ptr<wxEvent> event;
+        if (type == wxEVT_KEY_DOWN)
+            event = std::make_unique<wxKeyEvent>(type);
+        else
+            event = std::make_unique<wxMouseEvent>(type);
+        event->SetEventObject(panel);
+        // A mouse move is no reason to go.
+        wxMouseEvent move(wxEVT_MOTION);
+        panel->GetEventHandler()->ProcessEvent(move);
+        EXPECT_NE(GetSplashWnd(), nullptr);
+
+        panel->GetEventHandler()->ProcessEvent(*event);
+        EXPECT_EQ(GetSplashWnd(), nullptr);
+        EXPECT_EQ(reached, 0);
+        Settle();
+    }
+    // With the splash gone, input reaches the program again.
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    panel->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(reached, 1);
+    panel->Destroy();
+}
+
+TEST_F(DialogsGuiTest, StartupChoicePreselectsTheFirstOtherDatabase)
+{
+    wxString folder = wxFileName::CreateTempFileName("startupgui");
+    wxRemoveFile(folder);
+    wxFileName::Mkdir(folder);
+    for (const char* name : {"salon.mdb", "old2.mdb", "old1.mdb"})
+        wxFFile(folder + "/" + name, "w").Write("x");
+    wxString imported;
+    SetStartupChoiceServices({{}, [&](const wxString& path) {
+                                  imported = path;
+                                  return true;
+                              }});
+
+    ui::TestResponder responder;
+    ui::ScopedHost host(responder);
+    responder.AnswerDialog("CStartupDlg", wxID_OK, [](wxDialog& dialog) {
+        EXPECT_EQ(dialog.GetTitle(), Text("Начало работы..."));
+        EXPECT_TRUE(wxDynamicCast(dialog.FindWindow(CStartupDlg::IDC_IMPORT), wxRadioButton)->GetValue());
+        auto* files = wxDynamicCast(dialog.FindWindow(CStartupDlg::IDC_FILES), wxListBox);
+        ASSERT_EQ(files->GetCount(), 3u);
+        EXPECT_EQ(files->GetSelection(), 1);
+        EXPECT_EQ(files->GetString(1), "old1.mdb");
+    });
+    CStartupDlg dialog(nullptr, folder, folder + "/salon.mdb");
+    ASSERT_TRUE(dialog.IsLoaded());
+    EXPECT_EQ(ui::RunModal(dialog), wxID_OK);
+    EXPECT_EQ(imported, folder + "/old1.mdb");
+
+    // With only the open database in the folder, keeping the demonstration data stays chosen.
+    wxRemoveFile(folder + "/old1.mdb");
+    wxRemoveFile(folder + "/old2.mdb");
+    CStartupDlg alone(nullptr, folder, folder + "/salon.mdb");
+    EXPECT_TRUE(wxDynamicCast(alone.FindWindow(CStartupDlg::IDC_KEEP_DEMO), wxRadioButton)->GetValue());
+    EXPECT_EQ(wxDynamicCast(alone.FindWindow(CStartupDlg::IDC_FILES), wxListBox)->GetCount(), 1u);
+    SetStartupChoiceServices({});
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+}
+
+TEST_F(DialogsGuiTest, AboutBoxShowsTheVersionAndTheSplashStaysUntilAClick)
+{
+    ui::TestResponder responder;
+    ui::ScopedHost host(responder);
+    responder.AnswerDialog("CAboutDlg", wxID_OK, [](wxDialog& dialog) {
+        auto* version = wxDynamicCast(dialog.FindWindow(CAboutDlg::IDC_VERSION), wxTextCtrl);
+        EXPECT_EQ(version->GetValue(), GetVersionLine());
+        auto* credits = wxDynamicCast(dialog.FindWindow(CAboutDlg::IDC_CREDITS), wxTreeCtrl);
+        EXPECT_GT(credits->GetCount(), 3u);
+        ui::PressButton(dialog, CAboutDlg::IDC_SPLASH);
+        ASSERT_NE(GetSplashWnd(), nullptr);
+        EXPECT_FALSE(GetSplashWnd()->IsHidingAutomatically());
+    });
+    EnableSplashScreen(false);
+    ShowAboutBox(m_frame);
+    EXPECT_EQ(responder.GetDialogRuns(), std::vector<wxString>{"CAboutDlg"});
+    EXPECT_NE(GetSplashWnd(), nullptr);
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    m_frame->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(GetSplashWnd(), nullptr);
+}
+
+TEST_F(DialogsGuiTest, ComboBoxCompletesTypedTextAndFindsItemsByKey)
+{
+    wxString folder = wxFileName::CreateTempFileName("combogui");
+    wxRemoveFile(folder);
+    wxFileName::Mkdir(folder);
+    auto database = db::Database::Create(folder + "/combo.mdb", "secret");
+    database->Execute("CREATE TABLE Staff (ID LONG, Name TEXT(50))");
+    database->Execute(Text("INSERT INTO Staff (ID, Name) VALUES (3, 'Иванов')"));
+    database->Execute(Text("INSERT INTO Staff (ID, Name) VALUES (7, 'Петров')"));
+
+    auto* combo = new CDaoComboBox(m_frame, wxID_ANY);
+    combo->SetDatabase(database.get());
+    combo->Fill("SELECT ID, Name FROM Staff ORDER BY Name", true, Text("<нет>"));
+    ASSERT_EQ(combo->GetCount(), 3u);
+    EXPECT_EQ(combo->GetSelection(), 0);
+    EXPECT_FALSE(combo->IsItemChosen());
+    EXPECT_TRUE(combo->SelectByKey(0));  // the null item
+    EXPECT_FALSE(combo->IsItemChosen());
+
+    const auto type = [combo](const wxString& text) {
+        combo->ChangeValue(text);
+        combo->SetInsertionPointEnd();
+        wxCommandEvent changed(wxEVT_TEXT, combo->GetId());
+        changed.SetEventObject(combo);
+        combo->GetEventHandler()->ProcessEvent(changed);
+    };
+    combo->SetSelection(wxNOT_FOUND);
+    type(Text("И"));
+    type(Text("Ив"));
+    EXPECT_EQ(combo->GetValue(), Text("Иванов"));
+    long from = 0, to = 0;
+    combo->GetSelection(&from, &to);
+    EXPECT_EQ(from, 2);
+    EXPECT_EQ(to, 6);
+    EXPECT_EQ(combo->GetSelectedKey(), 3);
+    type(Text("Ив"));  // backspace over the completion: nothing completes again
+    EXPECT_EQ(combo->GetValue(), Text("Ив"));
+
+    combo->SetSelection(wxNOT_FOUND);
+    combo->ChangeValue(Text("петров"));
+    EXPECT_EQ(combo->GetCurrentIndex(), 2);
+    EXPECT_EQ(combo->GetSelectedKey(), 7);
+    EXPECT_TRUE(combo->SelectByKey(3));
+    EXPECT_EQ(combo->GetValue(), Text("Иванов"));
+    EXPECT_FALSE(combo->SelectByKey(99));
+    EXPECT_EQ(combo->GetCurrentIndex(), -1);
+
+    combo->Destroy();
+    database.reset();
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+}
+
+TEST_F(DialogsGuiTest, EnterMovesToTheNextEnterMovingEditRoundTheGroup)
+{
+    auto* panel = new wxPanel(m_frame);
+    auto* first = new CEditEx(panel, wxID_ANY);
+    auto* plain = new wxTextCtrl(panel, wxID_ANY);
+    auto* second = new CEditEx(panel, wxID_ANY);
+    auto* disabled = new CEditEx(panel, wxID_ANY);
+    disabled->Disable();
+    auto* last = new CEditEx(panel, wxID_ANY);
+    (void)plain;
+
+    EXPECT_EQ(first->FindNextEditEx(), second);
+    EXPECT_EQ(second->FindNextEditEx(), last);
+    EXPECT_EQ(last->FindNextEditEx(), first);
+
+    auto* lonelyPanel = new wxPanel(m_frame);
+    auto* lonely = new CEditEx(lonelyPanel, wxID_ANY);
+    EXPECT_EQ(lonely->FindNextEditEx(), lonely);
+
+    // Enter stops at the edit: the dialog's default button is not pressed by it.
+    wxKeyEvent enter(wxEVT_KEY_DOWN);
+    enter.m_keyCode = WXK_RETURN;
+    enter.SetEventObject(first);
+    first->GetEventHandler()->ProcessEvent(enter);
+    EXPECT_FALSE(enter.GetSkipped());
+    panel->Destroy();
+    lonelyPanel->Destroy();
+}
+
+} // namespace
