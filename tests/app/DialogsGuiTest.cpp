@@ -20,7 +20,10 @@
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/sstream.h>
 #include <wx/treectrl.h>
+#include <wx/xml/xml.h>
+#include <wx/xrc/xmlres.h>
 
 #include "app/AboutDlg.h"
 #include "app/DaoComboBox.h"
@@ -372,6 +375,72 @@ TEST_F(DialogsGuiTest, ComboBoxCompletesTypedTextAndFindsItemsByKey)
     combo->Destroy();
     database.reset();
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+}
+
+TEST_F(DialogsGuiTest, ComboBoxMovesALinkedSpinControl)
+{
+    struct Spin : ComboSpinTarget
+    {
+        std::vector<wxString> calls;
+        void GoToAndShow(const wxString& criterion, wxWindow*) override { calls.push_back(criterion); }
+        void ClearBoundControls() override { calls.push_back("clear"); }
+    } spin;
+
+    wxString folder = wxFileName::CreateTempFileName("combospin");
+    wxRemoveFile(folder);
+    wxFileName::Mkdir(folder);
+    auto database = db::Database::Create(folder + "/combo.mdb", "secret");
+    database->Execute("CREATE TABLE Cards (Code TEXT(10), Name TEXT(50))");
+    database->Execute("INSERT INTO Cards (Code, Name) VALUES ('G1', 'Gold')");
+    database->Execute("INSERT INTO Cards (Code, Name) VALUES ('S1', 'Silver')");
+
+    auto* combo = new CDaoComboBox(m_frame, wxID_ANY);
+    combo->Init(database.get(), false);
+    combo->Fill("SELECT Code, Name FROM Cards ORDER BY Name");
+    EXPECT_EQ(combo->GetSelection(), wxNOT_FOUND);
+    combo->LinkSpinCtrl(&spin, "Code='%s'");
+    ASSERT_TRUE(combo->SelectByTextKey("S1"));
+    EXPECT_EQ(combo->GetSelectedTextKey(), "S1");
+    EXPECT_FALSE(combo->SelectByTextKey("s1"));
+
+    combo->SetSelection(1);
+    wxCommandEvent selected(wxEVT_COMBOBOX, combo->GetId());
+    selected.SetEventObject(combo);
+    combo->GetEventHandler()->ProcessEvent(selected);
+    wxFocusEvent left(wxEVT_KILL_FOCUS, combo->GetId());
+    left.SetEventObject(combo);
+    combo->SetSelection(wxNOT_FOUND);
+    combo->ChangeValue("Bronze");
+    combo->GetEventHandler()->ProcessEvent(left);
+    combo->ChangeValue("gold");
+    combo->GetEventHandler()->ProcessEvent(left);
+    EXPECT_EQ(spin.calls, (std::vector<wxString>{"Code='S1'", "clear", "Code='G1'"}));
+
+    combo->Destroy();
+    database.reset();
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+}
+
+TEST_F(DialogsGuiTest, DialogResourcesMakeTheControlsBySubclass)
+{
+    const char* const xrc =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<resource xmlns=\"http://www.wxwidgets.org/wxxrc\" version=\"2.5.3.0\">"
+        "<object class=\"wxDialog\" name=\"SubclassTestDlg\"><object class=\"wxBoxSizer\">"
+        "<orient>wxVERTICAL</orient>"
+        "<object class=\"sizeritem\"><object class=\"wxComboBox\" name=\"1001\" subclass=\"CDaoComboBox\">"
+        "<style>wxCB_DROPDOWN</style></object></object>"
+        "<object class=\"sizeritem\"><object class=\"wxTextCtrl\" name=\"1002\" subclass=\"CEditEx\"/></object>"
+        "</object></object></resource>";
+    wxStringInputStream input(wxString::FromUTF8(xrc));
+    auto* document = new wxXmlDocument(input);
+    ASSERT_TRUE(document->IsOk());
+    ASSERT_TRUE(wxXmlResource::Get()->LoadDocument(document, "subclass-test"));
+    wxDialog dialog;
+    ASSERT_TRUE(wxXmlResource::Get()->LoadDialog(&dialog, m_frame, "SubclassTestDlg"));
+    EXPECT_NE(wxDynamicCast(dialog.FindWindow(1001), CDaoComboBox), nullptr);
+    EXPECT_NE(wxDynamicCast(dialog.FindWindow(1002), CEditEx), nullptr);
+    wxXmlResource::Get()->Unload("subclass-test");
 }
 
 TEST_F(DialogsGuiTest, EnterMovesToTheNextEnterMovingEditRoundTheGroup)
