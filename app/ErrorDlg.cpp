@@ -3,6 +3,8 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/thread.h>
 #include <wx/xrc/xmlres.h>
@@ -23,14 +25,19 @@ CExceptionDlg::CExceptionDlg(const wxString& description, const wxString& errorC
     m_tabs = XRCCTRL(*this, "1106", wxNotebook);
     for (const ErrorDlgTab& tab : m_content.tabs)
     {
-        auto* edit = new wxTextCtrl(m_tabs, wxID_ANY, tab.text, wxDefaultPosition, wxDefaultSize,
+        // The text sits a little inside its page, not against the tab strip's frame.
+        auto* page = new wxPanel(m_tabs, wxID_ANY, wxDefaultPosition, m_tabs->GetClientSize());
+        auto* edit = new wxTextCtrl(page, wxID_ANY, tab.text, wxDefaultPosition, page->GetClientSize(),
                                     wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP);
-        edit->SetMargins(6, 4);
         // The technical details line their values up with tabs, which only a fixed-width font
         // keeps in columns.
         if (tab.text.Contains("\t"))
             edit->SetFont(wxFont(wxFontInfo(edit->GetFont().GetPointSize()).Family(wxFONTFAMILY_TELETYPE)));
-        m_tabs->AddPage(edit, tab.title);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(edit, 1, wxEXPAND | wxALL, 4);
+        page->SetSizer(sizer);
+        m_tabs->AddPage(page, tab.title);
+        m_edits.push_back(edit);
     }
     m_tabs->SetSelection(0);
     FindWindow(wxID_HELP)->Disable();
@@ -43,10 +50,10 @@ CExceptionDlg::CExceptionDlg(const wxString& description, const wxString& errorC
 
 wxString CExceptionDlg::GetEditText() const
 {
-    if (!m_tabs || m_tabs->GetSelection() == wxNOT_FOUND)
+    const int selected = m_tabs ? m_tabs->GetSelection() : wxNOT_FOUND;
+    if (selected == wxNOT_FOUND || static_cast<size_t>(selected) >= m_edits.size())
         return wxString();
-    auto* edit = wxDynamicCast(m_tabs->GetCurrentPage(), wxTextCtrl);
-    return edit ? edit->GetValue() : wxString();
+    return m_edits[selected]->GetValue();
 }
 
 void CExceptionDlg::OnSendMail(wxCommandEvent&)

@@ -7,8 +7,10 @@
 
 #include "app/ErrorDlgContent.h"
 
+#include <vector>
+
 class wxNotebook;
-class wxBookCtrlEvent;
+class wxTextCtrl;
 struct ErrorReportInfo;
 
 class CExceptionDlg : public wxDialog
@@ -35,6 +37,7 @@ private:
 
     ErrorDlgContent m_content;
     wxNotebook* m_tabs = nullptr;
+    std::vector<wxTextCtrl*> m_edits;  // one per tab, owned by the tabs
     bool m_loaded = false;
 };
 
