@@ -1,6 +1,13 @@
-# Start-up and shut-down: the sequence with fakes for the windows and subsystems.
+# Start-up and shut-down: the sequence with fakes for the windows and subsystems, and the program
+# itself under the test display.
 velmora_library(app_startup_test_db SOURCES StartupDatabase.cpp DEPS appcore db)
 
 velmora_test(app_startup_tests
   SOURCES StartupSequenceTest.cpp
   DEPS app_startup_test_db appcore)
+
+velmora_test(app_startup_gui_tests
+  SOURCES StartupGuiTest.cpp
+  DEPS app_startup_test_db appcore
+  LABELS gui)
+add_dependencies(app_startup_gui_tests velmora)

@@ -1,0 +1,67 @@
+// The program itself under the test display: it reaches its main window logged in on a
+// demonstration database, and falls back to the login dialog after a wrong command-line login.
+// VELMORA_TEST_TRACE makes it write what it shows and answer for the user.
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "StartupDatabase.h"
+
+namespace {
+
+struct ProgramRun
+{
+    wxString output;
+    int status = -1;
+};
+
+ProgramRun RunVelmora(const TempFolder& folder, const wxString& arguments)
+{
+    const char* runDir = std::getenv("VELMORA_RUN_DIR");
+    wxString command = "cd '" + folder.GetPath() + "' && VELMORA_TEST_TRACE=1 " +
+                       "VELMORA_TEST_ACCEPT_DIALOGS=CStartupDlg WEBKIT_DISABLE_COMPOSITING_MODE=1 " +
+                       "VELMORA_PROFILE='" + folder.File("profile.conf") + "' timeout 120 '" +
+                       wxString(runDir) + "/velmora' " + arguments + " 2>/dev/null";
+    ProgramRun run;
+    FILE* pipe = popen(command.utf8_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[1024];
+    std::string output;
+    while (size_t read = fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, read);
+    run.status = pclose(pipe);
+    run.output = wxString::FromUTF8(output);
+    return run;
+}
+
+TEST(VelmoraProgram, DemonstrationDatabaseReachesTheMainWindowAsAdmin)
+{
+    TempFolder folder;
+    StartupDatabaseContent content;
+    content.demoData = true;
+    MakeStartupDatabase(folder.File("salon_2_8_0.mdb"), content);
+
+    const ProgramRun run = RunVelmora(folder, "");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.output.Contains("dialog: CStartupDlg\n")) << run.output;
+    EXPECT_TRUE(run.output.Contains(
+        wxString::FromUTF8("started: Велмора - Салон «Проба» | login: admin\n")))
+        << run.output;
+    EXPECT_FALSE(run.output.Contains("message: ")) << run.output;
+}
+
+TEST(VelmoraProgram, WrongCommandLinePasswordShowsTheLoginDialog)
+{
+    TempFolder folder;
+    MakeStartupDatabase(folder.File("salon_2_8_0.mdb"), {});
+
+    const ProgramRun run = RunVelmora(folder, "login=anna password=wrong");
+    EXPECT_TRUE(run.output.Contains(wxString::FromUTF8(
+        "message: Неверное имя или пароль в командной строке\ndialog: IDD_LOGIN\nstopped\n")))
+        << run.output;
+    EXPECT_FALSE(run.output.Contains("started: ")) << run.output;
+}
+
+} // namespace
