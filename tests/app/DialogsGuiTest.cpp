@@ -22,6 +22,7 @@
 #include <wx/textctrl.h>
 #include <wx/sstream.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 #include <wx/xml/xml.h>
 #include <wx/xrc/xmlres.h>
 
@@ -350,6 +351,7 @@ TEST_F(DialogsGuiTest, ComboBoxCompletesTypedTextAndFindsItemsByKey)
         wxCommandEvent changed(wxEVT_TEXT, combo->GetId());
         changed.SetEventObject(combo);
         combo->GetEventHandler()->ProcessEvent(changed);
+        Settle();
     };
     combo->SetSelection(wxNOT_FOUND);
     type(Text("И"));
@@ -372,6 +374,46 @@ TEST_F(DialogsGuiTest, ComboBoxCompletesTypedTextAndFindsItemsByKey)
     EXPECT_FALSE(combo->SelectByKey(99));
     EXPECT_EQ(combo->GetCurrentIndex(), -1);
 
+    combo->Destroy();
+    database.reset();
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+}
+
+TEST_F(DialogsGuiTest, ComboBoxCompletesWhatTheUserTypes)
+{
+    wxString folder = wxFileName::CreateTempFileName("combotype");
+    wxRemoveFile(folder);
+    wxFileName::Mkdir(folder);
+    auto database = db::Database::Create(folder + "/combo.mdb", "secret");
+    database->Execute("CREATE TABLE Staff (ID LONG, Name TEXT(50))");
+    database->Execute("INSERT INTO Staff (ID, Name) VALUES (3, 'Ivanov')");
+    database->Execute("INSERT INTO Staff (ID, Name) VALUES (7, 'Petrov')");
+    auto* combo = new CDaoComboBox(m_frame, wxID_ANY, wxPoint(10, 10), wxSize(200, -1));
+    combo->SetDatabase(database.get());
+    combo->Fill("SELECT ID, Name FROM Staff ORDER BY Name");
+    m_frame->Raise();
+    combo->SetFocus();
+    const auto keyPress = [](int key) {
+        wxUIActionSimulator().Char(key);
+        WaitFor([] { return false; }, std::chrono::milliseconds(150));
+    };
+    WaitFor([] { return false; }, std::chrono::milliseconds(200));
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus != combo && (!focus || focus->GetParent() != combo))
+    {
+        combo->Destroy();
+        GTEST_SKIP() << "the display gives no keyboard focus";
+    }
+    long from = 0, to = 0;
+    keyPress('i');
+    keyPress('v');
+    EXPECT_EQ(combo->GetValue(), "Ivanov");
+    combo->GetSelection(&from, &to);
+    EXPECT_EQ(from, 2);
+    EXPECT_EQ(to, 6);
+    EXPECT_EQ(combo->GetSelectedKey(), 3);
+    keyPress(WXK_BACK);
+    EXPECT_EQ(combo->GetValue(), "Iv");
     combo->Destroy();
     database.reset();
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
