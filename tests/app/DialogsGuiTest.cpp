@@ -36,6 +36,7 @@
 #include "app/StartupDlg.h"
 #include "app/Version.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/ModalRun.h"
 #include "platform/ui/StringTable.h"
@@ -373,6 +374,28 @@ TEST_F(DialogsGuiTest, ComboBoxCompletesTypedTextAndFindsItemsByKey)
     EXPECT_EQ(combo->GetValue(), Text("Иванов"));
     EXPECT_FALSE(combo->SelectByKey(99));
     EXPECT_EQ(combo->GetCurrentIndex(), -1);
+
+    // Selection from a field: Null is the null item.
+    database->Execute("CREATE TABLE Visits (ID LONG, StaffID LONG)");
+    database->Execute("INSERT INTO Visits (ID, StaffID) VALUES (1, 7)");
+    database->Execute("INSERT INTO Visits (ID, StaffID) VALUES (2, Null)");
+    db::Recordset visits(*database);
+    visits.Open(db::Recordset::OpenType::Snapshot, "SELECT * FROM Visits ORDER BY ID");
+    combo->SelectFromField(visits, "StaffID");
+    EXPECT_EQ(combo->GetSelectedKey(), 7);
+    visits.MoveNext();
+    combo->SelectFromField(visits, "StaffID");
+    EXPECT_EQ(combo->GetCurrentIndex(), 0);
+    EXPECT_FALSE(combo->IsItemChosen());
+
+    // A refill reads the query again and keeps the null item.
+    database->Execute(Text("INSERT INTO Staff (ID, Name) VALUES (9, 'Андреев')"));
+    combo->Refill();
+    ASSERT_EQ(combo->GetCount(), 4u);
+    EXPECT_EQ(combo->GetString(0), Text("<нет>"));
+    EXPECT_EQ(combo->GetString(1), Text("Андреев"));
+    EXPECT_EQ(combo->GetSelection(), 0);
+    visits.Close();
 
     combo->Destroy();
     database.reset();
