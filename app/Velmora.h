@@ -1,6 +1,9 @@
 #pragma once
 // The application object of Velmora: it runs the start-up and the shut-down and owns what every
-// part of the program reaches through it.
+// part of the program reaches through it. Only the program itself includes this header, since the
+// object holds the subsystems built on top of the core; the libraries reach the database, the
+// constants and the login through the core's own accessors (GetAppDatabase, GetAppConstants,
+// GetCurrentLogin).
 
 #include <memory>
 
