@@ -1,0 +1,66 @@
+#include "records/CheckTimePeriod.h"
+
+#include <wx/datectrl.h>
+#include <wx/radiobut.h>
+#include <wx/xrc/xmlres.h>
+
+namespace {
+
+wxDateTime ToWx(const ole::DateTime& date)
+{
+    if (!date.IsValid())
+        return wxDateTime::Today();
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(date.GetDay()),
+                      static_cast<wxDateTime::Month>(date.GetMonth() - 1), date.GetYear(),
+                      static_cast<wxDateTime::wxDateTime_t>(date.GetHour()),
+                      static_cast<wxDateTime::wxDateTime_t>(date.GetMinute()),
+                      static_cast<wxDateTime::wxDateTime_t>(date.GetSecond()));
+}
+
+// The picker gives the day; the time of day the member had stays, as the old picker kept it.
+ole::DateTime FromWx(const wxDateTime& day, const ole::DateTime& before)
+{
+    const bool hadTime = before.IsValid();
+    return ole::DateTime(day.GetYear(), day.GetMonth() + 1, day.GetDay(),
+                         hadTime ? before.GetHour() : 0, hadTime ? before.GetMinute() : 0,
+                         hadTime ? before.GetSecond() : 0);
+}
+
+} // namespace
+
+CCheckTimePeriod::CCheckTimePeriod(wxWindow* parent)
+    : m_dateFrom(ole::DateTime::Now()), m_dateTo(ole::DateTime::Now())
+{
+    wxXmlResource::Get()->LoadDialog(this, parent, "IDD_CHECK_TIME_PERIOD");
+    m_allTimeButton = XRCCTRL(*this, "IDC_ALL_TIME", wxRadioButton);
+    m_periodButton = XRCCTRL(*this, "IDC_PERIOD", wxRadioButton);
+    m_fromPicker = XRCCTRL(*this, "IDC_DATE_FROM", wxDatePickerCtrl);
+    m_toPicker = XRCCTRL(*this, "IDC_DATE_TO", wxDatePickerCtrl);
+    m_allTimeButton->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetAllTime(true); });
+    m_periodButton->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetAllTime(false); });
+    Fit();
+    CentreOnParent();
+}
+
+bool CCheckTimePeriod::TransferDataToWindow()
+{
+    m_fromPicker->SetValue(ToWx(m_dateFrom));
+    m_toPicker->SetValue(ToWx(m_dateTo));
+    m_allTimeButton->SetValue(true);
+    SetAllTime(true);
+    return wxDialog::TransferDataToWindow();
+}
+
+bool CCheckTimePeriod::TransferDataFromWindow()
+{
+    m_dateFrom = FromWx(m_fromPicker->GetValue(), m_dateFrom);
+    m_dateTo = FromWx(m_toPicker->GetValue(), m_dateTo);
+    return wxDialog::TransferDataFromWindow();
+}
+
+void CCheckTimePeriod::SetAllTime(bool allTime)
+{
+    m_allTime = allTime;
+    m_fromPicker->Enable(!allTime);
+    m_toPicker->Enable(!allTime);
+}

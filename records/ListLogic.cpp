@@ -1,0 +1,64 @@
+#include "records/ListLogic.h"
+
+wxString GetSelectionCountWordKey(long count)
+{
+    const long hundreds = count % 100;
+    if (hundreds >= 11 && hundreds <= 14)
+        return "rec-list-view/sel-rec-3";
+    switch (count % 10)
+    {
+    case 1:
+        return "rec-list-view/sel-rec-1";
+    case 2:
+    case 3:
+    case 4:
+        return "rec-list-view/sel-rec-2";
+    default:
+        return "rec-list-view/sel-rec-3";
+    }
+}
+
+wxString NextSortDirection(const wxString& currentSort, const wxString& field,
+                           const wxString& direction)
+{
+    if (currentSort != field + direction)
+        return direction;
+    return direction == " DESC" ? wxString(" ASC") : wxString(" DESC");
+}
+
+long FindRowByPrefix(long rowCount, long start, const wxString& prefix,
+                     const std::function<wxString(long row)>& textOf)
+{
+    if (rowCount <= 0)
+        return -1;
+    if (start < 0 || start >= rowCount)
+        start = 0;
+    const wxString wanted = prefix.Lower();
+    for (long i = 0; i < rowCount; ++i)
+    {
+        const long row = (start + i) % rowCount;
+        const wxString text = textOf(row);
+        if (text.length() >= wanted.length() && text.Left(wanted.length()).Lower() == wanted)
+            return row;
+    }
+    return -1;
+}
+
+wxString ShortenTextToWidth(const wxString& text, int width, int offset,
+                            const std::function<int(const wxString&)>& measure)
+{
+    if (text.empty() || measure(text) + offset <= width)
+        return text;
+    const wxString dots = "...";
+    // The widths grow with the length, so the longest fitting rest is found by halving.
+    size_t low = 1, high = text.length();
+    while (low < high)
+    {
+        const size_t middle = (low + high + 1) / 2;
+        if (measure(text.Left(middle) + dots) + offset <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return text.Left(low) + dots;
+}

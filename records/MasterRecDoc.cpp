@@ -1,0 +1,436 @@
+#include "records/MasterRecDoc.h"
+
+#include <algorithm>
+
+#include "app/AppDatabase.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
+#include "app/MessageText.h"
+#include "app/Options.h"
+#include "app/Users.h"
+#include "platform/db/Database.h"
+#include "platform/ui/MessageBox.h"
+#include "records/UpdateHints.h"
+
+namespace {
+
+// The open master-detail documents, for the lock that the last existing form of a type releases.
+std::vector<CMasterRecDoc*>& OpenDocuments()
+{
+    static std::vector<CMasterRecDoc*> documents;
+    return documents;
+}
+
+long ReadId(db::Recordset& recordset)
+{
+    const ole::Variant value = recordset.GetFieldValue("ID");
+    switch (value.GetType())
+    {
+    case ole::VarType::I2: return value.GetI2();
+    case ole::VarType::I4: return value.GetI4();
+    case ole::VarType::R8: return static_cast<long>(value.GetR8());
+    default: return 0;
+    }
+}
+
+} // namespace
+
+CMasterRecDoc::CMasterRecDoc()
+{
+    OpenDocuments().push_back(this);
+}
+
+CMasterRecDoc::~CMasterRecDoc()
+{
+    auto& documents = OpenDocuments();
+    documents.erase(std::remove(documents.begin(), documents.end(), this), documents.end());
+}
+
+std::unique_ptr<db::Recordset> CMasterRecDoc::CreateMasterRecordset()
+{
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        throw db::Exception(0, "No database is open.");
+    auto recordset = std::make_unique<db::Recordset>(*database);
+    recordset->Open(db::Recordset::OpenType::Dynaset, ReadOption(GetObjectName() + "MasterQuery"));
+    return recordset;
+}
+
+db::Recordset* CMasterRecDoc::GetMasterRecordset()
+{
+    if (!m_master)
+        m_master = CreateMasterRecordset();
+    return m_master.get();
+}
+
+bool CMasterRecDoc::IsNewMaster()
+{
+    return m_master && m_master->IsOpen() &&
+           m_master->GetEditMode() == db::Recordset::EditMode::Add;
+}
+
+void CMasterRecDoc::ApplyDetailFilter()
+{
+    db::Recordset* details = GetRecordset();
+    details->SetFilter(GetDetailFilter());
+    details->Requery();
+}
+
+bool CMasterRecDoc::OnNewDocument()
+{
+    if (!CRecordsetDoc::OnNewDocument())
+        return false;
+    try
+    {
+        db::Recordset* master = GetMasterRecordset();
+        if (!master->IsOpen())
+            return false;
+        master->AddNew();
+        CRecordsetDoc::InitNewRecord(*master);
+        ApplyDetailFilter();
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "rec-doc/errors/in-new-document", wxString(), __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+bool CMasterRecDoc::OnOpenDocument(const wxString& criteria)
+{
+    // An existing form needs the right to edit it, the read-only form included.
+    if (!HasRight(GetObjectName() + "Edit"))
+    {
+        ui::MessageBox(GetMessageText("access/not-enough-priv"), wxString(),
+                       ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!CRecordsetDoc::OnNewDocument())
+        return false;
+    try
+    {
+        db::Recordset* master = GetMasterRecordset();
+        if (!master->IsOpen() || criteria.empty() || !master->FindFirst(criteria))
+            return false;
+        OnOpenMaster(ReadId(*master));
+        master->Edit();
+        ApplyDetailFilter();
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "rec-doc/errors/in-new-document", wxString(), __FILE__, __LINE__);
+        return false;
+    }
+    m_existing = true;
+    return true;
+}
+
+void CMasterRecDoc::DeleteDetails()
+{
+    m_detailsDeleteFailed = false;
+    try
+    {
+        db::Recordset* details = GetRecordset();
+        if (!(details->IsBOF() && details->IsEOF()))
+        {
+            details->MoveLast();
+            details->MoveFirst();
+            const long count = details->GetRecordCount();
+            for (long i = 0; i < count; ++i)
+            {
+                details->MoveFirst();
+                details->Delete();
+            }
+        }
+    }
+    catch (const db::Exception& error)
+    {
+        m_detailsDeleteFailed = true;
+        ReportDaoError(error, "master-rec-doc/errors/in-delete-details", wxString(), __FILE__,
+                       __LINE__);
+        return;
+    }
+    OnDetailsDeleted();
+}
+
+void CMasterRecDoc::CancelAddMaster()
+{
+    try
+    {
+        DeleteDetails();
+        // The new header always leaves add mode, whatever became of its lines.
+        db::Recordset* master = GetMasterRecordset();
+        if (master->GetEditMode() != db::Recordset::EditMode::None)
+            master->CancelUpdate();
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "master-rec-doc/errors/in-cancel-add-master-record", wxString(),
+                       __FILE__, __LINE__);
+    }
+}
+
+bool CMasterRecDoc::SaveMaster()
+{
+    const char* key = "master-rec-doc/errors/in-save-master-record-0";
+    try
+    {
+        db::Recordset* master = GetMasterRecordset();
+        if (master->GetEditMode() == db::Recordset::EditMode::None)
+            return false;
+        if (!ConfirmEndEdit())
+            return false;
+        // A read-only form writes nothing; there is nothing of it to keep.
+        if (IsReadOnly())
+            return true;
+        UpdateViews(nullptr, hint::kSaveMaster);
+        UpdateViews(nullptr, hint::kSaveMasterAgain);
+        key = "master-rec-doc/errors/in-save-master-record-1";
+        if (!ValidateMaster(*master))
+            return false;
+        key = "master-rec-doc/errors/in-save-master-record-2";
+        master->Update();
+        try
+        {
+            master->SetBookmark(master->GetLastModifiedBookmark());
+        }
+        catch (const db::Exception&)
+        {
+            master->MoveFirst();
+        }
+        return true;
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, key, wxString(), __FILE__, __LINE__);
+        return false;
+    }
+}
+
+void CMasterRecDoc::UnlinkMaster(long masterId)
+{
+    if (!GetTypeName().IsSameAs("transfer", false))
+        return;
+    db::Database* database = GetAppDatabase();
+    if (database)
+        database->Execute(MakeSql("UPDATE [Sales] SET [TransferID]=Null WHERE [TransferID]={0}",
+                                  IntToText(static_cast<int>(masterId))));
+}
+
+void CMasterRecDoc::DeleteDocument()
+{
+    if (IsReadOnly())
+        return;
+    if (ui::MessageBox(FormatMessageText("master-rec-doc/confirm-delete-doc", GetTitle()),
+                       wxString(), ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2) !=
+        ui::IDYES)
+        return;
+    db::Database* database = GetAppDatabase();
+    db::Recordset* master = nullptr;
+    long masterId = 0;
+    try
+    {
+        master = GetMasterRecordset();
+        if (master->GetEditMode() != db::Recordset::EditMode::Add)
+            masterId = ReadId(*master);
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "master-rec-doc/errors/in-doc-delete", wxString(), __FILE__, __LINE__);
+        return;
+    }
+    const bool isNew = IsNewMaster();
+
+    // The links, the lines and the header go together or not at all: a header that stays must
+    // keep its lines and the sale lines it took.
+    std::unique_ptr<db::Transaction> transaction;
+    if (database)
+    {
+        try
+        {
+            transaction = std::make_unique<db::Transaction>(*database);
+        }
+        catch (const db::Exception&)
+        {
+        }
+    }
+    if (masterId > 0)
+    {
+        try
+        {
+            UnlinkMaster(masterId);
+        }
+        catch (const db::Exception& error)
+        {
+            ReportDaoError(error, "master-rec-doc/errors/in-doc-delete", wxString(), __FILE__,
+                           __LINE__);
+        }
+    }
+    bool deleted = false;
+    try
+    {
+        if (isNew)
+        {
+            CancelAddMaster();
+        }
+        else
+        {
+            master->CancelUpdate();
+            DeleteDetails();
+            if (!m_detailsDeleteFailed)
+                master->Delete();
+        }
+        deleted = !m_detailsDeleteFailed;
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "master-rec-doc/errors/in-doc-delete", wxString(), __FILE__, __LINE__);
+    }
+    if (!deleted)
+    {
+        // The form stays open as it was: the rows come back, and so does the header's edit mode.
+        if (transaction)
+        {
+            try
+            {
+                transaction->Rollback();
+                GetRecordset()->Requery();
+                master->Requery();
+                if (!isNew && masterId > 0 && master->FindFirst(wxString::Format("[ID]=%ld", masterId)))
+                    master->Edit();
+            }
+            catch (const db::Exception&)
+            {
+            }
+        }
+        return;
+    }
+    if (transaction)
+    {
+        try
+        {
+            transaction->Commit();
+        }
+        catch (const db::Exception& error)
+        {
+            ReportDaoError(error, "master-rec-doc/errors/in-doc-delete", wxString(), __FILE__,
+                           __LINE__);
+            return;
+        }
+    }
+    CloseWindow();
+}
+
+bool CMasterRecDoc::CanCloseFrame()
+{
+    if (!CRecordsetDoc::ConfirmEndEdit())
+        return false;
+    const bool isNew = IsNewMaster();
+    const wxString key =
+        isNew ? "master-rec-doc/confirm-new-doc-close" : "master-rec-doc/confirm-edit-doc-close";
+    switch (ui::MessageBox(FormatMessageText(key, GetTitle()), wxString(),
+                           ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION))
+    {
+    case ui::IDNO:
+        if (isNew)
+            CancelAddMaster();
+        else
+            OnEditFinished();
+        return true;
+    case ui::IDYES:
+        try
+        {
+            if (!SaveMaster())
+                return false;
+        }
+        catch (const CUserException&)
+        {
+            return false;
+        }
+        OnEditFinished();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMasterRecDoc::OnCloseDocument()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    CRecordsetDoc::OnCloseDocument();
+    if (!m_existing)
+        return;
+    for (CMasterRecDoc* other : OpenDocuments())
+    {
+        if (other != this && !other->m_closed && other->m_existing &&
+            other->GetDocumentName() == GetDocumentName())
+            return;
+    }
+    if (GetRecordDocHooks().unlockDocumentType)
+        GetRecordDocHooks().unlockDocumentType(GetTypeName());
+}
+
+void CMasterRecDoc::OnSaveAndClose()
+{
+    if (!SaveMaster())
+        return;
+    OnEditFinished();
+    CloseWindow();
+}
+
+void CMasterRecDoc::OnSaveAndNew()
+{
+    if (!SaveMaster())
+        return;
+    const wxString typeName = GetTypeName();
+    const auto openDocument = GetRecordDocHooks().openDocumentByType;
+    OnEditFinished();
+    CloseWindow(); // the document may be gone after this
+    if (openDocument)
+        openDocument(typeName);
+}
+
+bool CMasterRecDoc::OnCommand(int id)
+{
+    if (id != ID_MASTER_SAVE_AND_CLOSE && id != ID_MASTER_SAVE_AND_NEW &&
+        id != ID_MASTER_DELETE_DOCUMENT)
+        return CRecordsetDoc::OnCommand(id);
+    try
+    {
+        if (id == ID_MASTER_SAVE_AND_CLOSE)
+            OnSaveAndClose();
+        else if (id == ID_MASTER_SAVE_AND_NEW)
+            OnSaveAndNew();
+        else
+            DeleteDocument();
+    }
+    catch (const CUserException&)
+    {
+        // refused input: the form stays open with what was entered
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
+    }
+    return true;
+}
+
+bool CMasterRecDoc::IsCommandEnabled(int id, bool& handled)
+{
+    switch (id)
+    {
+    case ID_MASTER_SAVE_AND_CLOSE:
+    case ID_MASTER_SAVE_AND_NEW:
+        handled = true;
+        return true;
+    case ID_MASTER_DELETE_DOCUMENT:
+        handled = true;
+        return !IsReadOnly();
+    default:
+        return CRecordsetDoc::IsCommandEnabled(id, handled);
+    }
+}

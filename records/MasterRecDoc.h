@@ -1,0 +1,73 @@
+#pragma once
+// The document of a form with a header and lines (a service card, a transfer invoice): the
+// document's own recordset holds the lines of the header being edited, and a master recordset
+// holds that header, in add mode for a new form or in edit mode on its row for an existing one.
+
+#include "records/RecordsetDoc.h"
+
+enum MasterRecordCommand : int
+{
+    ID_MASTER_SAVE_AND_CLOSE = 32847,
+    ID_MASTER_SAVE_AND_NEW = 32848,
+    ID_MASTER_DELETE_DOCUMENT = 32881,
+};
+
+class CMasterRecDoc : public CRecordsetDoc
+{
+public:
+    CMasterRecDoc();
+    ~CMasterRecDoc() override;
+
+    // The type under which the form is locked and opened again ("reserv", "transfer").
+    virtual wxString GetTypeName() const { return wxString(); }
+    // An existing header was found; called before it is put into edit mode.
+    virtual void OnOpenMaster(long masterId) {}
+    // Editing ended: saved and closed, saved for a new form, or closed with Yes or No.
+    virtual void OnEditFinished() {}
+    // Deletes every line; a failure is reported and leaves the remaining lines.
+    virtual void DeleteDetails();
+    virtual void OnDetailsDeleted() {}
+    virtual bool IsNewMaster();
+    // Drops a new header with its lines.
+    virtual void CancelAddMaster();
+    virtual bool ValidateMaster(db::Recordset& master) { return true; }
+    // The filter of the lines for the current header ("TransferID=12").
+    virtual wxString GetDetailFilter() { return wxString(); }
+    // Opened on first use (db::Exception when it cannot be). Owned.
+    db::Recordset* GetMasterRecordset();
+    // Writes the header: the views write their controls (a view that refuses its input throws
+    // CUserException, which reaches the caller), then validation and Update. False after a
+    // refusal or a reported failure.
+    virtual bool SaveMaster();
+    // Deletes the header with its lines after a question, and closes the form.
+    virtual void DeleteDocument();
+
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const wxString& criteria) override;
+    bool CanCloseFrame() override;
+    void OnCloseDocument() override;
+    bool OnCommand(int id) override;
+    bool IsCommandEnabled(int id, bool& handled) override;
+
+    void OnSaveAndClose();
+    void OnSaveAndNew();
+
+    // The form was opened on an existing header (it holds the document type's lock).
+    bool IsExistingForm() const { return m_existing; }
+
+protected:
+    // The header's query: a dynaset on the option object name + "MasterQuery".
+    virtual std::unique_ptr<db::Recordset> CreateMasterRecordset();
+    // Rows of other tables that point at the header and must let go of it before it is deleted.
+    // A transfer invoice frees the sale lines it took into stock; no other form has such rows,
+    // and the ID of another kind of document must not touch them.
+    virtual void UnlinkMaster(long masterId);
+
+private:
+    void ApplyDetailFilter();
+
+    std::unique_ptr<db::Recordset> m_master;
+    bool m_existing = false;
+    bool m_closed = false;
+    bool m_detailsDeleteFailed = false;
+};

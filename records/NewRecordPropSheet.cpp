@@ -1,0 +1,80 @@
+#include "records/NewRecordPropSheet.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/weakref.h>
+
+#include "platform/ui/ModalRun.h"
+#include "records/RecPage.h"
+
+CNewRecordPropSheet::CNewRecordPropSheet(CRecordsetDoc& document, const wxString& caption,
+                                         wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "CNewRecordPropSheet"),
+      m_document(document)
+{
+    m_book = new wxNotebook(this, wxID_ANY);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_book, 1, wxEXPAND | wxALL, 6);
+    sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
+    SetSizer(sizer);
+    Bind(wxEVT_BUTTON, &CNewRecordPropSheet::OnOK, this, wxID_OK);
+    if (auto* cancel = wxDynamicCast(FindWindow(wxID_CANCEL), wxButton))
+        cancel->SetLabel(wxString::FromUTF8("Отмена"));
+}
+
+CNewRecordPropSheet::~CNewRecordPropSheet()
+{
+    for (size_t i = m_book->GetPageCount(); i > 0; --i)
+        m_book->DeletePage(i - 1);
+}
+
+wxBookCtrlBase* CNewRecordPropSheet::GetPageBook()
+{
+    return m_book;
+}
+
+bool CNewRecordPropSheet::RunModal()
+{
+    Fit();
+    CentreOnParent();
+    return ui::RunModal(*this) == wxID_OK;
+}
+
+void CNewRecordPropSheet::OnOK(wxCommandEvent&)
+{
+    db::Recordset* recordset = m_document.GetRecordset();
+    for (size_t i = 0; i < m_book->GetPageCount(); ++i)
+    {
+        auto* page = dynamic_cast<CRecPage*>(m_book->GetPage(i));
+        if (page && recordset && !page->Validate(*recordset))
+            return;
+    }
+    for (size_t i = 0; i < m_book->GetPageCount(); ++i)
+        if (auto* page = dynamic_cast<CRecPage*>(m_book->GetPage(i)))
+            page->OnOK();
+    EndModal(wxID_OK);
+}
+
+void InstallRecordViewHooks()
+{
+    RecordDocHooks hooks = GetRecordDocHooks();
+    // Text controls hand their text over as it is typed; nothing waits for the focus to move.
+    hooks.commitPendingInput = [] {};
+    hooks.rememberFocus = [] {
+        wxWeakRef<wxWindow> focus(wxWindow::FindFocus());
+        return std::function<void()>([focus] {
+            if (focus)
+                focus->SetFocus();
+        });
+    };
+    hooks.makeNewRecordSheet = [](CRecordsetDoc& document, const wxString& caption) {
+        wxWindow* parent = wxWindow::FindFocus() ? wxGetTopLevelParent(wxWindow::FindFocus())
+                                                 : wxTheApp->GetTopWindow();
+        return std::unique_ptr<CNewRecordSheetBase>(
+            std::make_unique<CNewRecordPropSheet>(document, caption, parent));
+    };
+    SetRecordDocHooks(hooks);
+}

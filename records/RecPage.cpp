@@ -1,0 +1,244 @@
+#include "records/RecPage.h"
+
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/ErrorReport.h"
+#include "records/RecPageView.h"
+#include "records/RecordsetDoc.h"
+#include "records/UpdateHints.h"
+
+const char* const CRecPage::kAddButtonName = "IDC_ADD_DETAIL";
+const char* const CRecPage::kSaveButtonName = "IDC_SAVE_RECORD";
+
+namespace {
+
+// The document of the view the page's sheet lives in.
+CRecordsetDoc* FindViewDocument(wxWindow* window)
+{
+    for (wxWindow* w = window; w; w = w->GetParent())
+        if (auto* view = dynamic_cast<CRecPageView*>(w))
+            return view->GetDocument();
+    return nullptr;
+}
+
+} // namespace
+
+CRecPage::CRecPage(wxWindow* parent, CRecordsetDoc* document, const wxString& resourceName)
+    : m_document(document)
+{
+    if (resourceName.empty() || !wxXmlResource::Get()->LoadPanel(this, parent, resourceName))
+        Create(parent);
+    if (!m_document)
+        m_document = FindViewDocument(parent);
+    if (auto* add = FindWindow(kAddButtonName))
+        add->Bind(wxEVT_BUTTON, &CRecPage::OnAddButton, this);
+    if (auto* save = FindWindow(kSaveButtonName))
+        save->Bind(wxEVT_BUTTON, &CRecPage::OnSaveButton, this);
+    UpdateButtons();
+}
+
+void CRecPage::SetDetailPage(bool detail)
+{
+    m_detailPage = detail;
+    UpdateButtons();
+}
+
+void CRecPage::UpdateButtons()
+{
+    if (auto* add = FindWindow(kAddButtonName))
+        add->Show(m_detailPage);
+    if (auto* save = FindWindow(kSaveButtonName))
+        save->Show(!m_detailPage);
+}
+
+db::Recordset* CRecPage::GetRecordset()
+{
+    return m_document ? m_document->GetRecordset() : nullptr;
+}
+
+void CRecPage::LoadRecord(db::Recordset& recordset)
+{
+    try
+    {
+        if (recordset.GetEditMode() != db::Recordset::EditMode::Add &&
+            (recordset.IsBOF() || recordset.IsEOF()))
+        {
+            m_bookmark = db::Bookmark();
+            EnableControls(false);
+            throw CUserException();
+        }
+        if (m_controlsDisabled)
+            EnableControls(true);
+        m_bookmark = recordset.GetEditMode() == db::Recordset::EditMode::Add ? db::Bookmark()
+                                                                             : recordset.GetBookmark();
+    }
+    catch (const db::Exception&)
+    {
+        m_bookmark = db::Bookmark();
+    }
+}
+
+void CRecPage::SaveRecord(db::Recordset& recordset)
+{
+    TransferDataFromWindow();
+    if (!Validate(recordset))
+        throw CUserException();
+    try
+    {
+        m_bookmark = recordset.GetEditMode() == db::Recordset::EditMode::Add ? db::Bookmark()
+                                                                             : recordset.GetBookmark();
+    }
+    catch (const db::Exception&)
+    {
+        m_bookmark = db::Bookmark();
+    }
+}
+
+void CRecPage::OnSetActive()
+{
+    if (m_detailPage || !m_document)
+        return;
+    try
+    {
+        db::Recordset* recordset = GetRecordset();
+        if (!recordset)
+            return;
+        const bool empty = recordset->IsBOF() || recordset->IsEOF();
+        bool reload = empty;
+        if (!empty)
+        {
+            try
+            {
+                reload = !(recordset->GetBookmark() == m_bookmark);
+            }
+            catch (const db::Exception& error)
+            {
+                ReportDaoException(error, wxString(), wxString(), __FILE__, __LINE__);
+                return;
+            }
+        }
+        if (reload)
+            LoadRecord(*recordset);
+    }
+    catch (const CUserException&)
+    {
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoException(error, wxString(), wxString(), __FILE__, __LINE__);
+    }
+}
+
+void CRecPage::OnOK()
+{
+    try
+    {
+        if (db::Recordset* recordset = GetRecordset())
+            SaveRecord(*recordset);
+    }
+    catch (const CUserException&)
+    {
+    }
+}
+
+void CRecPage::OnAddDetail()
+{
+    if (!m_document || !m_document->ConfirmEndEdit())
+        return;
+    wxWeakRef<wxWindow> focus(wxWindow::FindFocus());
+    db::Recordset* recordset = GetRecordset();
+    if (!recordset)
+        return;
+    try
+    {
+        recordset->AddNew();
+        m_document->InitNewRecord(*recordset);
+        SaveRecord(*recordset);
+        recordset->Update();
+        try
+        {
+            recordset->SetBookmark(recordset->GetLastModifiedBookmark());
+        }
+        catch (const db::Exception&)
+        {
+            if (!(recordset->IsBOF() && recordset->IsEOF()))
+                recordset->MoveFirst();
+        }
+        m_document->UpdateViews(nullptr, hint::kDetailAdded);
+        if (focus)
+            focus->SetFocus();
+        ResetDetail();
+    }
+    catch (const CUserException&)
+    {
+        if (recordset->GetEditMode() != db::Recordset::EditMode::None)
+            recordset->CancelUpdate();
+        m_document->UpdateViews(nullptr, hint::kDetailAdded);
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "rec-page/cannot-save-record", wxString(), __FILE__, __LINE__);
+        if (recordset->GetEditMode() != db::Recordset::EditMode::None)
+            recordset->CancelUpdate();
+    }
+}
+
+void CRecPage::SetModified(bool modified)
+{
+    if (m_document)
+        m_document->SetModifiedFlag(modified);
+}
+
+void CRecPage::FocusDlgItem(wxWindow* control, bool selectAll)
+{
+    if (!control)
+        return;
+    // A control on a page that is not shown is reached by showing its page first.
+    if (auto* book = wxDynamicCast(GetParent(), wxBookCtrlBase))
+    {
+        const int index = book->FindPage(this);
+        if (index != wxNOT_FOUND && book->GetSelection() != index)
+            book->SetSelection(size_t(index));
+    }
+    control->SetFocus();
+    if (selectAll)
+        if (auto* text = wxDynamicCast(control, wxTextCtrl))
+            text->SelectAll();
+}
+
+void CRecPage::FocusDlgItem(const wxString& controlName, bool selectAll)
+{
+    FocusDlgItem(FindWindow(controlName), selectAll);
+}
+
+void CRecPage::EnableControls(bool enable)
+{
+    for (wxWindow* child : GetChildren())
+        child->Enable(enable);
+    m_controlsDisabled = !enable;
+}
+
+void CRecPage::WatchChanges(wxWindow* control)
+{
+    control->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        SetModified(true);
+        event.Skip();
+    });
+}
+
+void CRecPage::OnSaveButton(wxCommandEvent&)
+{
+    // After the button's own processing, as a posted command would run.
+    CallAfter([this] {
+        if (m_document)
+            m_document->SaveRecord();
+    });
+}
+
+void CRecPage::OnAddButton(wxCommandEvent&)
+{
+    OnAddDetail();
+}

@@ -1,0 +1,170 @@
+#include "records/RecPageView.h"
+
+#include <wx/notebook.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+#include "app/ErrorReport.h"
+#include "platform/ui/MessageBox.h"
+#include "records/RecPage.h"
+#include "records/UpdateHints.h"
+
+CRecPageView::CRecPageView(wxWindow* parent, CRecordsetDoc* document, wxWindowID id)
+    : wxScrolledWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL),
+      m_document(document)
+{
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_3DLIGHT));
+    Bind(wxEVT_SET_FOCUS, &CRecPageView::OnFocus, this);
+    if (m_document)
+        m_document->AddListener(this);
+}
+
+CRecPageView::~CRecPageView()
+{
+    if (m_document)
+        m_document->RemoveListener(this);
+    if (m_sheet)
+    {
+        // The pages go last to first, as the sheet was built.
+        for (size_t i = m_sheet->GetPageCount(); i > 0; --i)
+            m_sheet->DeletePage(i - 1);
+    }
+}
+
+void CRecPageView::AddPages(wxBookCtrlBase* sheet)
+{
+    if (m_document)
+        m_document->AddPages(sheet);
+}
+
+void CRecPageView::OnInitialUpdate()
+{
+    if (m_sheet)
+        return;
+    m_sheet = new wxNotebook(this, wxID_ANY);
+    AddPages(m_sheet);
+    if (!m_sheet)
+    {
+        ui::MessageBox("Cannot create child property sheet");
+        return;
+    }
+    m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CRecPageView::OnPageChanged, this);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_sheet, 1, wxEXPAND);
+    SetSizer(sizer);
+    // A pane smaller than the sheet scrolls.
+    SetScrollRate(10, 10);
+    SetVirtualSize(m_sheet->GetBestSize());
+    FitInside();
+    for (CRecPage* page : GetPages())
+        if (!page->IsDetailPage())
+            LoadPage(*page, "rec-page-view/cannot-update-record");
+}
+
+std::vector<CRecPage*> CRecPageView::GetPages() const
+{
+    std::vector<CRecPage*> pages;
+    if (!m_sheet)
+        return pages;
+    for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
+        if (auto* page = dynamic_cast<CRecPage*>(m_sheet->GetPage(i)))
+            pages.push_back(page);
+    return pages;
+}
+
+void CRecPageView::LoadPage(CRecPage& page, const char* errorKey)
+{
+    try
+    {
+        if (db::Recordset* recordset = GetRecordset())
+            page.LoadRecord(*recordset);
+        m_document->SetModifiedFlag(false);
+    }
+    catch (const CUserException&)
+    {
+        m_document->SetSaveFailed(true);
+    }
+    catch (const db::Exception& error)
+    {
+        m_document->SetSaveFailed(true);
+        ReportDaoError(error, errorKey, wxString(), __FILE__, __LINE__);
+    }
+}
+
+void CRecPageView::OnUpdate(long hint, void*)
+{
+    if (!m_sheet || !m_document)
+        return;
+    const std::vector<CRecPage*> pages = GetPages();
+    if (hint & hint::kBitSave)
+    {
+        bool allDone = true;
+        for (CRecPage* page : pages)
+        {
+            if (page->IsDetailPage())
+                continue;
+            db::Recordset* recordset = GetRecordset();
+            try
+            {
+                recordset->Edit();
+                page->SaveRecord(*recordset);
+                recordset->Update();
+            }
+            catch (const CUserException&)
+            {
+                allDone = false;
+                if (recordset->GetEditMode() != db::Recordset::EditMode::None)
+                    recordset->CancelUpdate();
+            }
+            catch (const db::Exception& error)
+            {
+                allDone = false;
+                if (recordset->GetEditMode() != db::Recordset::EditMode::None)
+                    recordset->CancelUpdate();
+                ReportDaoError(error, "rec-page-view/cannot-save-record", wxString(), __FILE__,
+                               __LINE__);
+            }
+        }
+        if (allDone)
+            m_document->SetModifiedFlag(false);
+        else
+            m_document->SetSaveFailed(true);
+    }
+    else
+    {
+        for (CRecPage* page : pages)
+            if (!page->IsDetailPage())
+                LoadPage(*page, "rec-page-view/cannot-update-record");
+    }
+    if (hint & hint::kBitResetDetails)
+    {
+        for (CRecPage* page : pages)
+        {
+            if (page->IsDetailPage())
+                page->ResetDetail();
+            else
+                LoadPage(*page, "rec-page-view/errors/in-update-record");
+        }
+    }
+    if (hint & hint::kBitDetailRefresh)
+        for (CRecPage* page : pages)
+            if (page->IsDetailPage())
+                page->OnDetailRefresh();
+}
+
+void CRecPageView::OnPageChanged(wxBookCtrlEvent& event)
+{
+    event.Skip();
+    if (event.GetSelection() < 0 || !m_sheet)
+        return;
+    if (auto* page = dynamic_cast<CRecPage*>(m_sheet->GetPage(size_t(event.GetSelection()))))
+        page->OnSetActive();
+}
+
+void CRecPageView::OnFocus(wxFocusEvent& event)
+{
+    if (m_sheet && m_sheet->GetCurrentPage())
+        m_sheet->GetCurrentPage()->SetFocus();
+    else
+        event.Skip();
+}

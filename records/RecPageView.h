@@ -1,0 +1,40 @@
+#pragma once
+// The pane that holds a document's record pages in a book under the record list of a journal, or
+// between the header and the line list of a form. It loads the pages when the current record
+// changes and writes them when the document saves (the hint protocol of records/UpdateHints.h).
+
+#include <vector>
+
+#include <wx/bookctrl.h>
+#include <wx/scrolwin.h>
+
+#include "records/RecordsetDoc.h"
+
+class CRecPage;
+class wxNotebook;
+
+class CRecPageView : public wxScrolledWindow, public CRecordsetDocListener
+{
+public:
+    CRecPageView(wxWindow* parent, CRecordsetDoc* document, wxWindowID id = wxID_ANY);
+    ~CRecPageView() override;
+
+    CRecordsetDoc* GetDocument() const { return m_document; }
+    db::Recordset* GetRecordset() { return m_document ? m_document->GetRecordset() : nullptr; }
+    virtual void AddPages(wxBookCtrlBase* sheet);
+
+    // Makes the sheet and lets the document add its pages.
+    virtual void OnInitialUpdate();
+    void OnUpdate(long hint, void* hintObject) override;
+
+    wxNotebook* GetSheet() const { return m_sheet; }
+    std::vector<CRecPage*> GetPages() const;
+
+private:
+    void OnPageChanged(wxBookCtrlEvent& event);
+    void OnFocus(wxFocusEvent& event);
+    void LoadPage(CRecPage& page, const char* errorKey);
+
+    CRecordsetDoc* m_document = nullptr;
+    wxNotebook* m_sheet = nullptr;
+};

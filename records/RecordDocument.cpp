@@ -1,0 +1,158 @@
+#include "records/RecordDocument.h"
+
+#include <wx/window.h>
+
+#include "records/MasterRecDoc.h"
+
+namespace {
+
+constexpr int kCommands[] = {
+    ID_RECORD_FIRST,       ID_RECORD_LAST,          ID_RECORD_NEXT,         ID_RECORD_PREV,
+    ID_RECORD_NEW,         ID_RECORD_DELETE,        ID_RECORD_CANCEL_EDIT,  ID_RECORD_SAVE,
+    ID_JOURNAL_REFRESH,    ID_RECORD_ALT_NEW,       ID_MASTER_SAVE_AND_CLOSE, ID_MASTER_SAVE_AND_NEW,
+    ID_MASTER_DELETE_DOCUMENT,
+};
+
+} // namespace
+
+CRecordWxDocument::CRecordWxDocument(std::unique_ptr<CRecordsetDoc> document)
+    : m_document(std::move(document))
+{
+    m_document->SetTitleHandler([this](const wxString& title) {
+        SetTitle(title);
+        for (wxView* view : GetViewsVector())
+            view->OnChangeFilename();
+    });
+    // Closing from a command of the document itself: the views (and with the last one this
+    // object) go once the command has returned.
+    m_document->SetCloseHandler([this] {
+        CallAfter([this] {
+            m_closing = true;
+            DeleteAllViews();
+        });
+    });
+    for (int id : kCommands)
+    {
+        Bind(wxEVT_MENU, &CRecordWxDocument::OnCommand, this, id);
+        Bind(wxEVT_UPDATE_UI, &CRecordWxDocument::OnUpdateCommand, this, id);
+    }
+}
+
+CRecordWxDocument::~CRecordWxDocument()
+{
+    m_document->SetTitleHandler({});
+    m_document->SetCloseHandler({});
+}
+
+void CRecordWxDocument::TakeTemplateNames()
+{
+    if (wxDocTemplate* docTemplate = GetDocumentTemplate())
+        m_document->SetTemplateNames(docTemplate->GetDocumentName(), docTemplate->GetDescription());
+}
+
+bool CRecordWxDocument::OnNewDocument()
+{
+    if (!wxDocument::OnNewDocument())
+        return false;
+    TakeTemplateNames();
+    if (!m_document->OnNewDocument())
+        return false;
+    SetTitle(m_document->GetTitle());
+    return true;
+}
+
+bool CRecordWxDocument::OnOpenDocument(const wxString& criteria)
+{
+    TakeTemplateNames();
+    if (!m_document->OnOpenDocument(criteria))
+        return false;
+    SetDocumentSaved(true);
+    SetTitle(m_document->GetTitle());
+    return true;
+}
+
+bool CRecordWxDocument::OnSaveModified()
+{
+    return m_closing || m_document->SaveModified();
+}
+
+bool CRecordWxDocument::OnCloseDocument()
+{
+    m_closing = true;
+    m_document->OnCloseDocument();
+    return wxDocument::OnCloseDocument();
+}
+
+bool CRecordWxDocument::IsModified() const
+{
+    return m_document->IsModified();
+}
+
+void CRecordWxDocument::Modify(bool modified)
+{
+    if (m_document->IsModified() != modified)
+        m_document->SetModifiedFlag(modified);
+}
+
+void CRecordWxDocument::OnCommand(wxCommandEvent& event)
+{
+    if (!m_document->OnCommand(event.GetId()))
+        event.Skip();
+}
+
+void CRecordWxDocument::OnUpdateCommand(wxUpdateUIEvent& event)
+{
+    bool handled = false;
+    const bool enabled = m_document->IsCommandEnabled(event.GetId(), handled);
+    if (handled)
+        event.Enable(enabled);
+    else
+        event.Skip();
+}
+
+CRecordsetDoc* GetRecordsetDoc(wxDocument* document)
+{
+    auto* recordDocument = dynamic_cast<CRecordWxDocument*>(document);
+    return recordDocument ? &recordDocument->GetRecordsetDoc() : nullptr;
+}
+
+CRecordsetDoc* GetRecordsetDoc(wxView* view)
+{
+    return view ? GetRecordsetDoc(view->GetDocument()) : nullptr;
+}
+
+CRecordDocTemplate::CRecordDocTemplate(wxDocManager* manager, const wxString& description,
+                                       const wxString& documentName, const wxString& viewName,
+                                       wxClassInfo* viewClassInfo, RecordDocFactory factory,
+                                       long flags)
+    : wxDocTemplate(manager, description, wxString(), wxString(), wxString(), documentName,
+                    viewName, nullptr, viewClassInfo, flags),
+      m_factory(std::move(factory))
+{
+}
+
+wxDocument* CRecordDocTemplate::DoCreateDocument()
+{
+    std::unique_ptr<CRecordsetDoc> document = m_factory ? m_factory() : nullptr;
+    return document ? new CRecordWxDocument(std::move(document)) : nullptr;
+}
+
+void InstallRecordFocusHooks(RecordDocHooks& hooks)
+{
+    hooks.commitPendingInput = [] {
+        // Taking the focus away and giving it back makes a control hand over its pending text.
+        if (wxWindow* focused = wxWindow::FindFocus())
+        {
+            if (wxWindow* parent = focused->GetParent())
+                parent->SetFocus();
+            focused->SetFocus();
+        }
+    };
+    hooks.rememberFocus = [] {
+        wxWindowRef focused(wxWindow::FindFocus());
+        return std::function<void()>([focused]() mutable {
+            if (focused)
+                focused->SetFocus();
+        });
+    };
+}

@@ -1,0 +1,632 @@
+#include "records/RecordsetDoc.h"
+
+#include <algorithm>
+
+#include "app/AppConst.h"
+#include "app/AppDatabase.h"
+#include "app/ErrorReport.h"
+#include "app/MessageText.h"
+#include "app/Options.h"
+#include "app/Users.h"
+#include "platform/db/Database.h"
+#include "platform/ui/MessageBox.h"
+#include "records/UpdateHints.h"
+
+namespace {
+
+RecordDocHooks& Hooks()
+{
+    static RecordDocHooks hooks;
+    return hooks;
+}
+
+// Puts the recordset back out of add mode when the new-record sheet is left by an exception.
+class AddModeGuard
+{
+public:
+    explicit AddModeGuard(db::Recordset& recordset) : m_recordset(recordset) {}
+    ~AddModeGuard()
+    {
+        if (m_active && m_recordset.GetEditMode() != db::Recordset::EditMode::None)
+        {
+            try
+            {
+                m_recordset.CancelUpdate();
+            }
+            catch (const db::Exception&)
+            {
+            }
+        }
+    }
+    void Release() { m_active = false; }
+
+private:
+    db::Recordset& m_recordset;
+    bool m_active = true;
+};
+
+} // namespace
+
+void SetRecordDocHooks(RecordDocHooks hooks)
+{
+    Hooks() = std::move(hooks);
+}
+
+const RecordDocHooks& GetRecordDocHooks()
+{
+    return Hooks();
+}
+
+CRecordsetDoc::CRecordsetDoc() = default;
+
+CRecordsetDoc::~CRecordsetDoc() = default;
+
+void CRecordsetDoc::SetTemplateNames(const wxString& documentName, const wxString& fileNewName)
+{
+    m_documentName = documentName;
+    m_fileNewName = fileNewName;
+}
+
+bool CRecordsetDoc::IsReadOnly() const
+{
+    return m_documentName.Contains("_ro");
+}
+
+void CRecordsetDoc::AddListener(CRecordsetDocListener* listener)
+{
+    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
+}
+
+void CRecordsetDoc::RemoveListener(CRecordsetDocListener* listener)
+{
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener),
+                      m_listeners.end());
+}
+
+void CRecordsetDoc::UpdateViews(CRecordsetDocListener* sender, long hintValue, void* hintObject)
+{
+    // Without the keep-ends bit the rows or their order may have changed.
+    if ((hintValue & hint::kBitKeepEnds) == 0)
+    {
+        m_firstBookmark = db::Bookmark();
+        m_lastBookmark = db::Bookmark();
+    }
+    UpdateTitle();
+    // A view may close (and leave) while it handles the hint.
+    const std::vector<CRecordsetDocListener*> listeners = m_listeners;
+    for (CRecordsetDocListener* listener : listeners)
+    {
+        if (listener == sender)
+            continue;
+        if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
+            listener->OnUpdate(hintValue, hintObject);
+    }
+}
+
+bool CRecordsetDoc::OnNewDocument()
+{
+    wxString rightsObject = GetObjectName();
+    if (rightsObject.Lower().EndsWith("_ro"))
+        rightsObject.RemoveLast(3);
+    if (!rightsObject.empty() && !HasRight(rightsObject))
+    {
+        ui::MessageBox(GetMessageText("access/not-enough-priv"), wxString(),
+                       ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        return false;
+    }
+    try
+    {
+        db::Recordset* recordset = GetRecordset();
+        if (!recordset || !recordset->IsOpen())
+            return false;
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "rec-doc/errors/in-new-document", wxString(), __FILE__, __LINE__);
+        return false;
+    }
+    SetBaseTitle(m_fileNewName);
+    return true;
+}
+
+bool CRecordsetDoc::OnOpenDocument(const wxString& criteria)
+{
+    if (!OnNewDocument())
+        return false;
+    FindRecord(criteria);
+    return true;
+}
+
+bool CRecordsetDoc::CanCloseFrame()
+{
+    return ConfirmEndEdit();
+}
+
+void CRecordsetDoc::OnCloseDocument() {}
+
+void CRecordsetDoc::CloseWindow()
+{
+    if (m_closeHandler)
+        m_closeHandler();
+    else
+        OnCloseDocument();
+}
+
+wxString CRecordsetDoc::GetObjectName() const
+{
+    if (m_documentName == "Reserv")
+    {
+        const CAppConst* constants = GetAppConstants();
+        if (constants && constants->GetConstant("%use_certificates%").IsSameAs("True", false))
+            return "ReservCert";
+    }
+    return m_documentName;
+}
+
+std::unique_ptr<db::Recordset> CRecordsetDoc::CreateRecordset()
+{
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        throw db::Exception(0, "No database is open.");
+    auto recordset = std::make_unique<db::Recordset>(*database);
+    recordset->Open(db::Recordset::OpenType::Dynaset, ReadOption(GetObjectName() + "Query"));
+    return recordset;
+}
+
+db::Recordset* CRecordsetDoc::GetRecordset()
+{
+    if (!m_recordset)
+        m_recordset = CreateRecordset();
+    return m_recordset.get();
+}
+
+bool CRecordsetDoc::OpenSql(const wxString& sql)
+{
+    m_sql = sql;
+    m_firstBookmark = db::Bookmark();
+    m_lastBookmark = db::Bookmark();
+    db::Database* database = GetAppDatabase();
+    try
+    {
+        if (!database)
+            throw db::Exception(0, "No database is open.", sql);
+        m_recordset = std::make_unique<db::Recordset>(*database);
+        m_recordset->Open(db::Recordset::OpenType::Dynaset, sql);
+        return true;
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "rec-doc/errors/in-open-recordset", sql, __FILE__, __LINE__);
+        return false;
+    }
+}
+
+void CRecordsetDoc::SetModifiedFlag(bool modified)
+{
+    m_modified = modified;
+    UpdateTitle();
+}
+
+void CRecordsetDoc::SetBaseTitle(const wxString& title)
+{
+    m_baseTitle = title;
+    UpdateTitle();
+}
+
+wxString CRecordsetDoc::GetRecordName()
+{
+    return wxString();
+}
+
+wxString CRecordsetDoc::GetTitleText()
+{
+    const wxString recordName = GetRecordName();
+    wxString title = recordName.empty() ? wxString() : recordName + " - ";
+    title += m_baseTitle;
+    if (m_modified)
+        title += " *";
+    return title;
+}
+
+void CRecordsetDoc::UpdateTitle()
+{
+    wxString title;
+    try
+    {
+        title = GetTitleText();
+    }
+    catch (const db::Exception&)
+    {
+        return; // a record name that cannot be read keeps the old title
+    }
+    if (title == m_title)
+        return;
+    m_title = title;
+    if (m_titleHandler)
+        m_titleHandler(m_title);
+}
+
+void CRecordsetDoc::InitNewRecord(db::Recordset& recordset)
+{
+    // One field set to Null makes the new row dirty, so it is written even if nobody fills one.
+    const int count = recordset.GetFieldCount();
+    for (int i = 0; i < count; ++i)
+    {
+        const db::FieldInfo info = recordset.GetFieldInfo(i);
+        if (!info.required && info.updatable && !info.counter)
+        {
+            recordset.SetFieldValueNull(info.name);
+            return;
+        }
+    }
+}
+
+bool CRecordsetDoc::ConfirmEndEdit()
+{
+    if (!m_modified)
+        return true;
+    switch (ui::MessageBox(GetMessageText("rec-doc/confirm-end-edit-record"), wxString(),
+                           ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION))
+    {
+    case ui::IDYES:
+        SaveRecord();
+        return !m_modified;
+    case ui::IDNO:
+        SetModifiedFlag(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CRecordsetDoc::OnDeleteRecord(db::Recordset&)
+{
+    return true;
+}
+
+bool CRecordsetDoc::FindRecord(const wxString& criteria)
+{
+    db::Recordset* recordset = GetRecordset();
+    if ((recordset->IsBOF() && recordset->IsEOF()) || criteria.empty())
+        return false;
+    if (!recordset->FindFirst(criteria))
+        return false;
+    UpdateViews(nullptr, hint::kRecordMoved);
+    return true;
+}
+
+bool CRecordsetDoc::ConfirmDelete()
+{
+    const wxString recordName = GetRecordName();
+    const wxString text = recordName.empty()
+                              ? GetMessageText("rec-doc/confirm-delete-record")
+                              : FormatMessageText("rec-doc/confirm-delete-record-1", recordName);
+    return ui::MessageBox(text, wxString(),
+                          ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2) == ui::IDYES;
+}
+
+std::function<void()> CRecordsetDoc::RememberFocus()
+{
+    std::function<void()> restore;
+    if (GetRecordDocHooks().rememberFocus)
+        restore = GetRecordDocHooks().rememberFocus();
+    if (!restore)
+        restore = [] {};
+    return restore;
+}
+
+void CRecordsetDoc::DeleteRecord()
+{
+    m_deleted = false;
+    db::Recordset* recordset = GetRecordset();
+    if (recordset->IsBOF() || recordset->IsEOF() || IsReadOnly())
+        return;
+    const auto restoreFocus = RememberFocus();
+    if (!ConfirmDelete() || !OnDeleteRecord(*recordset))
+    {
+        restoreFocus();
+        return;
+    }
+    // The row that becomes current: the next one, or the one before when this is the last.
+    const db::Bookmark deleted = recordset->GetBookmark();
+    recordset->MoveNext();
+    if (recordset->IsEOF())
+    {
+        recordset->MoveLast();
+        recordset->MovePrev();
+    }
+    const bool hasNeighbour = !recordset->IsBOF() && !recordset->IsEOF();
+    const db::Bookmark neighbour = hasNeighbour ? recordset->GetBookmark() : db::Bookmark();
+    recordset->SetBookmark(deleted);
+    recordset->Delete();
+    if (hasNeighbour)
+    {
+        recordset->SetBookmark(neighbour);
+    }
+    else
+    {
+        // No row was left beside it: settle on whatever the set still holds (nothing, usually).
+        if (!recordset->IsBOF())
+            recordset->MovePrev();
+        if (!recordset->IsEOF())
+            recordset->MoveNext();
+    }
+    UpdateViews(nullptr, hint::kRowsRemoved);
+    m_deleted = true;
+    restoreFocus();
+}
+
+int CRecordsetDoc::DeleteRows(const std::vector<long>& absolutePositions,
+                              CRecordsetDocListener* sender)
+{
+    m_deleted = false;
+    if (IsReadOnly() || absolutePositions.empty())
+        return 0;
+    db::Recordset* recordset = GetRecordset();
+    // Positions shift as rows go, bookmarks do not.
+    std::vector<db::Bookmark> rows;
+    rows.reserve(absolutePositions.size());
+    for (long position : absolutePositions)
+    {
+        recordset->SetAbsolutePosition(position);
+        rows.push_back(recordset->GetBookmark());
+    }
+    int deleted = 0;
+    for (const db::Bookmark& row : rows)
+    {
+        recordset->SetBookmark(row);
+        // The same dependent-row check as a single deletion: a row with dependants that may not
+        // go stops the deletion there, and the rows before it stay deleted.
+        if (!OnDeleteRecord(*recordset))
+            break;
+        recordset->Delete();
+        ++deleted;
+        recordset->MoveNext();
+        if (recordset->IsEOF() && !recordset->IsBOF())
+            recordset->MovePrev();
+    }
+    m_deleted = deleted > 0;
+    UpdateViews(sender, hint::kRowsRemoved);
+    return deleted;
+}
+
+void CRecordsetDoc::SaveRecord()
+{
+    if (IsReadOnly())
+        return;
+    if (GetRecordDocHooks().commitPendingInput)
+        GetRecordDocHooks().commitPendingInput();
+    m_saveFailed = false;
+    UpdateViews(nullptr, hint::kSaveRequest);
+    if (!m_saveFailed)
+        SetModifiedFlag(false);
+    if (m_modified)
+        return;
+    UpdateViews(nullptr, hint::kRecordSaved);
+}
+
+bool CRecordsetDoc::NewRecord()
+{
+    const auto restoreFocus = RememberFocus();
+    if (IsReadOnly() || !ConfirmEndEdit())
+    {
+        restoreFocus();
+        return false;
+    }
+    db::Recordset* recordset = GetRecordset();
+    const RecordDocHooks& hooks = GetRecordDocHooks();
+    std::unique_ptr<CNewRecordSheetBase> sheet =
+        hooks.makeNewRecordSheet ? hooks.makeNewRecordSheet(*this, GetMessageText("dlg/new-record"))
+                                 : nullptr;
+    if (!sheet)
+    {
+        restoreFocus();
+        return false;
+    }
+    wxBookCtrlBase* previousSheet = m_currentSheet;
+    bool added = false;
+    {
+        AddModeGuard guard(*recordset);
+        recordset->AddNew();
+        InitNewRecord(*recordset);
+        AddPages(sheet->GetPageBook());
+        // A row the database refuses brings the sheet back with what was entered.
+        while (sheet->RunModal())
+        {
+            try
+            {
+                OnNewRecordSaved();
+                recordset->Update();
+            }
+            catch (const db::Exception& error)
+            {
+                ReportDaoException(error, GetMessageText("rec-doc/cannot-save-record"), wxString(),
+                                   __FILE__, __LINE__);
+                continue;
+            }
+            added = true;
+            break;
+        }
+        if (!added)
+            recordset->CancelUpdate();
+        guard.Release();
+    }
+    if (added)
+    {
+        try
+        {
+            recordset->SetBookmark(recordset->GetLastModifiedBookmark());
+        }
+        catch (const db::Exception&)
+        {
+            recordset->MoveFirst();
+        }
+        UpdateViews(nullptr, hint::kRecordAdded);
+    }
+    m_currentSheet = previousSheet;
+    sheet.reset();
+    SetModifiedFlag(false);
+    restoreFocus();
+    return added;
+}
+
+void CRecordsetDoc::SetFilter(const wxString& filter)
+{
+    db::Recordset* recordset = GetRecordset();
+    recordset->SetFilter(filter);
+    recordset->Requery();
+    UpdateViews(nullptr, hint::kRecordsetChanged);
+}
+
+bool CRecordsetDoc::IsOnFirstRecord()
+{
+    try
+    {
+        db::Recordset* recordset = GetRecordset();
+        return recordset->IsBOF() ||
+               (m_firstBookmark.IsValid() && recordset->GetBookmark() == m_firstBookmark);
+    }
+    catch (const db::Exception&)
+    {
+        return true;
+    }
+}
+
+bool CRecordsetDoc::IsOnLastRecord()
+{
+    try
+    {
+        db::Recordset* recordset = GetRecordset();
+        return recordset->IsEOF() ||
+               (m_lastBookmark.IsValid() && recordset->GetBookmark() == m_lastBookmark);
+    }
+    catch (const db::Exception&)
+    {
+        return true;
+    }
+}
+
+void CRecordsetDoc::OnRecordFirst()
+{
+    db::Recordset* recordset = GetRecordset();
+    if ((recordset->IsBOF() && recordset->IsEOF()) || !ConfirmEndEdit())
+        return;
+    recordset->MoveFirst();
+    m_firstBookmark = recordset->GetBookmark();
+    UpdateViews(nullptr, hint::kRecordMoved);
+}
+
+void CRecordsetDoc::OnRecordLast()
+{
+    db::Recordset* recordset = GetRecordset();
+    if ((recordset->IsBOF() && recordset->IsEOF()) || !ConfirmEndEdit())
+        return;
+    recordset->MoveLast();
+    m_lastBookmark = recordset->GetBookmark();
+    UpdateViews(nullptr, hint::kRecordMoved);
+}
+
+void CRecordsetDoc::OnRecordNext()
+{
+    db::Recordset* recordset = GetRecordset();
+    if ((recordset->IsBOF() && recordset->IsEOF()) || !ConfirmEndEdit())
+        return;
+    if (!recordset->IsEOF())
+        recordset->MoveNext();
+    if (recordset->IsEOF())
+    {
+        recordset->MoveLast();
+        m_lastBookmark = recordset->GetBookmark();
+    }
+    UpdateViews(nullptr, hint::kRecordMoved);
+}
+
+void CRecordsetDoc::OnRecordPrev()
+{
+    db::Recordset* recordset = GetRecordset();
+    if ((recordset->IsBOF() && recordset->IsEOF()) || !ConfirmEndEdit())
+        return;
+    if (!recordset->IsBOF())
+        recordset->MovePrev();
+    if (recordset->IsBOF())
+    {
+        recordset->MoveFirst();
+        m_firstBookmark = recordset->GetBookmark();
+    }
+    UpdateViews(nullptr, hint::kRecordMoved);
+}
+
+void CRecordsetDoc::OnCancelEdit()
+{
+    if (ui::MessageBox(GetMessageText("rec-doc/confirm-cancel-edit"), wxString(),
+                       ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
+        return;
+    SetModifiedFlag(false);
+    UpdateViews(nullptr, hint::kEditCancelled);
+}
+
+void CRecordsetDoc::OnRefreshJournal()
+{
+    if (!ConfirmEndEdit())
+        return;
+    GetRecordset()->Requery();
+    UpdateViews(nullptr, hint::kJournalRequeried);
+}
+
+bool CRecordsetDoc::OnCommand(int id)
+{
+    try
+    {
+        switch (id)
+        {
+        case ID_RECORD_FIRST: OnRecordFirst(); break;
+        case ID_RECORD_LAST: OnRecordLast(); break;
+        case ID_RECORD_NEXT: OnRecordNext(); break;
+        case ID_RECORD_PREV: OnRecordPrev(); break;
+        case ID_RECORD_NEW: NewRecord(); break;
+        case ID_RECORD_DELETE: DeleteRecord(); break;
+        case ID_RECORD_CANCEL_EDIT: OnCancelEdit(); break;
+        case ID_RECORD_SAVE: SaveRecord(); break;
+        case ID_JOURNAL_REFRESH: OnRefreshJournal(); break;
+        case ID_RECORD_ALT_NEW: OnAltNewRecord(); break;
+        default: return false;
+        }
+    }
+    catch (const db::Exception& error)
+    {
+        // What a command does not catch itself is shown here, and the document keeps its state.
+        ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
+    }
+    catch (const CUserException&)
+    {
+    }
+    return true;
+}
+
+bool CRecordsetDoc::IsCommandEnabled(int id, bool& handled)
+{
+    handled = true;
+    switch (id)
+    {
+    case ID_RECORD_FIRST:
+    case ID_RECORD_PREV:
+        return !IsOnFirstRecord();
+    case ID_RECORD_LAST:
+    case ID_RECORD_NEXT:
+        return !IsOnLastRecord();
+    case ID_RECORD_NEW:
+    case ID_RECORD_DELETE:
+        return !IsReadOnly();
+    case ID_RECORD_CANCEL_EDIT:
+        return m_modified;
+    case ID_RECORD_SAVE:
+        return m_modified && !IsReadOnly();
+    case ID_JOURNAL_REFRESH:
+    case ID_RECORD_ALT_NEW:
+        return true;
+    default:
+        handled = false;
+        return false;
+    }
+}

@@ -1,0 +1,194 @@
+#pragma once
+// The document under every journal and form: one dynaset over the application's database, the
+// notion of a current record with unsaved edits, the record commands, and the update hints that
+// tell the views what changed (records/UpdateHints.h). No window here: views register as
+// listeners, questions go through ui::MessageBox, and the few things only windows can do (the
+// keyboard focus, the modal new-record sheet, closing the window) are hooks the views' library
+// installs, so a test drives a document with no display.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "platform/db/Recordset.h"
+
+class wxBookCtrlBase;
+class CRecordsetDoc;
+
+// A view of a record document. The sender of a hint is not told its own hint.
+class CRecordsetDocListener
+{
+public:
+    virtual ~CRecordsetDocListener() = default;
+    virtual void OnUpdate(long hint, void* hintObject) = 0;
+};
+
+// The modal sheet in which a new record is filled in (a window of the views' library). The
+// document puts the recordset into add mode and its pages into GetPageBook() before RunModal.
+class CNewRecordSheetBase
+{
+public:
+    virtual ~CNewRecordSheetBase() = default; // removes and deletes the pages, last first
+    virtual wxBookCtrlBase* GetPageBook() = 0;
+    // Shows the sheet until the user ends it: true for OK, once every page accepted its input
+    // and wrote it into the new record.
+    virtual bool RunModal() = 0;
+};
+
+// What only windows can do, installed by the views' library (a test installs its own).
+struct RecordDocHooks
+{
+    // The focused control hands its pending text to its page.
+    std::function<void()> commitPendingInput;
+    // Remembers the focused window and gives what puts the focus back there.
+    std::function<std::function<void()>()> rememberFocus;
+    std::function<std::unique_ptr<CNewRecordSheetBase>(CRecordsetDoc& doc, const wxString& caption)>
+        makeNewRecordSheet;
+    // Opens a new form of a document type (command "save and create new").
+    std::function<void(const wxString& typeName)> openDocumentByType;
+    // Releases this instance's lock on a document type.
+    std::function<void(const wxString& typeName)> unlockDocumentType;
+};
+void SetRecordDocHooks(RecordDocHooks hooks);
+const RecordDocHooks& GetRecordDocHooks();
+
+// The commands of a record document (menu and toolbar ids).
+enum RecordCommand : int
+{
+    ID_RECORD_FIRST = 59648,
+    ID_RECORD_LAST = 59649,
+    ID_RECORD_NEXT = 59650,
+    ID_RECORD_PREV = 59651,
+    ID_RECORD_NEW = 32771,
+    ID_RECORD_DELETE = 32775,
+    ID_RECORD_CANCEL_EDIT = 32776,
+    ID_RECORD_SAVE = 32778,
+    ID_JOURNAL_REFRESH = 32818,
+    ID_RECORD_ALT_NEW = 32901,
+};
+
+class CRecordsetDoc
+{
+public:
+    CRecordsetDoc();
+    virtual ~CRecordsetDoc();
+    CRecordsetDoc(const CRecordsetDoc&) = delete;
+    CRecordsetDoc& operator=(const CRecordsetDoc&) = delete;
+
+    // The template's names: the document name ("Clients", "Transfer_ro") and the file-new name
+    // that becomes the base title ("Журнал клиентов"). Set before the document is created.
+    void SetTemplateNames(const wxString& documentName, const wxString& fileNewName);
+    wxString GetDocumentName() const { return m_documentName; }
+    // The name ends in "_ro": a read-only form of the same document, which refuses changes.
+    bool IsReadOnly() const;
+
+    // Views
+    void AddListener(CRecordsetDocListener* listener);
+    void RemoveListener(CRecordsetDocListener* listener);
+    // Unless the hint keeps the ends (0x4) the remembered first and last rows are forgotten;
+    // retitles; then every listener but the sender gets the hint.
+    virtual void UpdateViews(CRecordsetDocListener* sender, long hint, void* hintObject = nullptr);
+
+    // Lifecycle. Creation checks the right to open the journal and opens the recordset; false
+    // (after telling the user) when either fails. Opening also finds the criteria's row.
+    virtual bool OnNewDocument();
+    virtual bool OnOpenDocument(const wxString& criteria);
+    // Asked before the window closes; false keeps it open.
+    virtual bool CanCloseFrame();
+    bool SaveModified() { return CanCloseFrame(); }
+    // The window of the document closes; the views' library installs what closes it.
+    void SetCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
+    virtual void OnCloseDocument();
+
+    // The object name prefixes the journal's options and names its rights.
+    virtual wxString GetObjectName() const;
+
+    // The recordset, opened on first use (db::Exception when it cannot be). Owned.
+    db::Recordset* GetRecordset();
+    // A new dynaset on the text becomes the document's recordset; false after a report.
+    bool OpenSql(const wxString& sql);
+    wxString GetSql() const { return m_sql; }
+
+    // Modified state and title
+    virtual void SetModifiedFlag(bool modified = true);
+    bool IsModified() const { return m_modified; }
+    void SetSaveFailed(bool failed) { m_saveFailed = failed; }
+    bool IsSaveFailed() const { return m_saveFailed; }
+    wxString GetBaseTitle() const { return m_baseTitle; }
+    void SetBaseTitle(const wxString& title);
+    virtual wxString GetRecordName();
+    virtual wxString GetTitleText();
+    wxString GetTitle() const { return m_title; }
+    void UpdateTitle();
+    // Told the new title whenever it changes (the window's caption).
+    void SetTitleHandler(std::function<void(const wxString&)> handler) { m_titleHandler = std::move(handler); }
+
+    // Record operations
+    virtual void AddPages(wxBookCtrlBase* sheet) { m_currentSheet = sheet; }
+    wxBookCtrlBase* GetCurrentSheet() const { return m_currentSheet; }
+    virtual void InitNewRecord(db::Recordset& recordset);
+    virtual bool ConfirmEndEdit();
+    virtual void OnNewRecordSaved() {}
+    // Dependent rows of the current row: delete or check them; false cancels the deletion.
+    virtual bool OnDeleteRecord(db::Recordset& recordset);
+    virtual bool FindRecord(const wxString& criteria);
+    virtual bool ConfirmDelete();
+    virtual void DeleteRecord();
+    virtual void OnAltNewRecord() {}
+    void SaveRecord();
+    bool NewRecord();
+    void SetFilter(const wxString& filter);
+    bool WasDeleted() const { return m_deleted; }
+
+    // Deletes the rows at the absolute positions (the rows selected in a list), each after the
+    // dependent-row check, stopping at the first row it refuses; nothing on a read-only document.
+    // The number of rows deleted; the views get the removal hint from the sender's side.
+    int DeleteRows(const std::vector<long>& absolutePositions, CRecordsetDocListener* sender = nullptr);
+
+    bool IsOnFirstRecord();
+    bool IsOnLastRecord();
+
+    // The "ID" values of the rows selected in the document's list, in list order.
+    std::vector<int>& GetSelectedIds() { return m_selectedIds; }
+
+    // Commands: false when the id is not a command of the document.
+    virtual bool OnCommand(int id);
+    // Whether the command is enabled; false in handled when the id is not the document's.
+    virtual bool IsCommandEnabled(int id, bool& handled);
+
+    void OnRecordFirst();
+    void OnRecordLast();
+    void OnRecordNext();
+    void OnRecordPrev();
+    void OnCancelEdit();
+    void OnRefreshJournal();
+
+protected:
+    // The journal's recordset: a dynaset on the option object name + "Query". Overrides open a
+    // query or a recordset class of their own.
+    virtual std::unique_ptr<db::Recordset> CreateRecordset();
+    void CloseWindow();
+    // Remembers the focus through the hooks; the result puts it back (does nothing without them).
+    static std::function<void()> RememberFocus();
+
+private:
+    bool m_saveFailed = false;
+    db::Bookmark m_lastBookmark;
+    db::Bookmark m_firstBookmark;
+    wxString m_sql;
+    std::unique_ptr<db::Recordset> m_recordset;
+    wxString m_baseTitle;
+    std::vector<int> m_selectedIds;
+    bool m_deleted = false;
+    wxBookCtrlBase* m_currentSheet = nullptr;
+
+    bool m_modified = false;
+    wxString m_title;
+    wxString m_documentName;
+    wxString m_fileNewName;
+    std::vector<CRecordsetDocListener*> m_listeners;
+    std::function<void(const wxString&)> m_titleHandler;
+    std::function<void()> m_closeHandler;
+};

@@ -1,0 +1,334 @@
+#include "records/SplitFrame.h"
+
+#include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/splitter.h>
+#include <wx/toolbar.h>
+
+#include "app/MessageText.h"
+#include "app/WindowLayout.h"
+#include "platform/ui/MessageBox.h"
+#include "records/RecListView.h"
+#include "records/RecPageView.h"
+#include "records/RecordDocument.h"
+
+namespace {
+
+struct ToolDef
+{
+    int id;
+    const char* art;
+    const char* prompt;
+};
+
+// The record commands' prompts as the menus give them.
+const ToolDef kRecordTools[] = {
+    {ID_RECORD_FIRST, wxART_GOTO_FIRST, "Первая запись"},
+    {ID_RECORD_PREV, wxART_GO_BACK, "Предыдущая запись"},
+    {ID_RECORD_NEXT, wxART_GO_FORWARD, "Следующая запись"},
+    {ID_RECORD_LAST, wxART_GOTO_LAST, "Последняя запись"},
+    {0, nullptr, nullptr},
+    {ID_RECORD_NEW, wxART_NEW, "Новая запись"},
+    {ID_RECORD_DELETE, wxART_DELETE, "Удалить запись"},
+    {ID_RECORD_SAVE, wxART_FILE_SAVE, "Сохранить изменения"},
+    {ID_RECORD_CANCEL_EDIT, wxART_UNDO, "Обновить форму"},
+    {ID_JOURNAL_REFRESH, wxART_REDO, "Обновить журнал"},
+    {0, nullptr, nullptr},
+    {ID_SAVE_WINDOW_POSITION, wxART_TICK_MARK, "Сохранить положение окна"},
+};
+
+} // namespace
+
+CSplitFrame::CSplitFrame(CViewFactory view) : CSplitFrame(std::move(view), 2) {}
+
+CSplitFrame::CSplitFrame(CViewFactory view, int rows)
+    : m_viewFactory(std::move(view)), m_rows(rows)
+{
+}
+
+CSplitFrame::~CSplitFrame()
+{
+    // The panes listen to the document, which may outlive the frame by a moment: they go first.
+    DestroyChildren();
+}
+
+bool CSplitFrame::Create(wxDocument* document, wxView* view, wxMDIParentFrame* parent)
+{
+    m_document = GetRecordsetDoc(document);
+    // Split frames are never maximised: on this toolkit they are tabs of the main window, as
+    // large as the tab area.
+    if (!wxDocMDIChildFrame::Create(document, view, parent, wxID_ANY,
+                                    m_document ? m_document->GetTitleText() : wxString(),
+                                    wxDefaultPosition, wxDefaultSize,
+                                    wxDEFAULT_FRAME_STYLE & ~wxMAXIMIZE_BOX))
+        return false;
+    CreateRecordToolBar();
+    OnCreateClient();
+    Bind(wxEVT_SET_FOCUS, &CSplitFrame::OnFocus, this);
+    return true;
+}
+
+int CSplitFrame::ClientHeight() const
+{
+    int height = GetClientSize().GetHeight();
+    if (height <= 0 && GetParent())
+        height = GetParent()->GetClientSize().GetHeight();
+    return std::max(height, 0);
+}
+
+void CSplitFrame::OnCreateClient()
+{
+    if (m_frameName.empty() && m_document)
+        m_frameName = m_document->GetDocumentName();
+    CreatePanes();
+    RestoreWindowPlacement(this, m_frameName);
+    if (m_rows == 2)
+        RestoreSplitterPos(m_splitter, false, m_frameName, "Hor", 0);
+    else
+    {
+        RestoreSplitterPos(m_splitter, false, m_frameName, "Upper", 0);
+        RestoreSplitterPos(m_innerSplitter, false, m_frameName, "Lower", 0);
+    }
+}
+
+void CSplitFrame::InitialUpdate()
+{
+    if (m_initialised)
+        return;
+    m_initialised = true;
+    // The list first: it makes its row current, which the pages then load.
+    if (m_listView)
+        m_listView->OnInitialUpdate();
+    if (m_pageView)
+        m_pageView->OnInitialUpdate();
+}
+
+wxWindow* CSplitFrame::MakeDocumentView(wxWindow* parent)
+{
+    if (!m_document)
+        return nullptr;
+    if (m_viewFactory)
+        return m_viewFactory(parent, *m_document);
+    return MakePageView(parent);
+}
+
+CAutoRecListView* CSplitFrame::MakeListView(wxWindow* parent)
+{
+    m_listView = new CAutoRecListView(parent, m_document);
+    return m_listView;
+}
+
+CRecPageView* CSplitFrame::MakePageView(wxWindow* parent)
+{
+    m_pageView = new CRecPageView(parent, m_document);
+    return m_pageView;
+}
+
+void CSplitFrame::ReportViewError(const wxString& key, int row)
+{
+    const wxString text = key.empty() ? FormatMessageText("common/errors/create-view-error", row, 0)
+                                      : GetMessageText(key);
+    ui::MessageBox(text, wxString(), ui::MB_OK | ui::MB_ICONERROR);
+}
+
+void CSplitFrame::CreatePanes()
+{
+    const int third = ClientHeight() / 3;
+    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, GetClientSize(),
+                                      wxSP_3D | wxSP_LIVE_UPDATE);
+    m_splitter->SetMinimumPaneSize(0);
+    m_panes[0] = MakeListView(m_splitter);
+    m_panes[1] = MakeDocumentView(m_splitter);
+    if (!m_panes[1])
+    {
+        ReportViewError(wxString(), 1);
+        m_splitter->Initialize(m_panes[0]);
+        return;
+    }
+    m_splitter->SplitHorizontally(m_panes[0], m_panes[1], third);
+}
+
+wxWindow* CSplitFrame::GetPane(int row) const
+{
+    return row >= 0 && row < 3 ? m_panes[row] : nullptr;
+}
+
+int CSplitFrame::GetRowHeight(int row) const
+{
+    wxWindow* pane = GetPane(row);
+    return pane ? pane->GetSize().GetHeight() : 0;
+}
+
+bool CSplitFrame::CreateRecordToolBar()
+{
+    wxToolBar* toolbar = wxFrame::CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxNO_BORDER, wxID_ANY);
+    if (!toolbar)
+        return false;
+    for (const ToolDef& tool : kRecordTools)
+    {
+        if (tool.id == 0)
+        {
+            toolbar->AddSeparator();
+            continue;
+        }
+        const wxString prompt = wxString::FromUTF8(tool.prompt);
+        toolbar->AddTool(tool.id, prompt, wxArtProvider::GetBitmap(tool.art, wxART_TOOLBAR),
+                         prompt);
+    }
+    toolbar->Realize();
+    return true;
+}
+
+void CSplitFrame::SavePosition()
+{
+    if (IsIconized() || IsMaximized())
+    {
+        Iconize(false);
+        Maximize(false);
+    }
+    SaveWindowPlacement(this, m_frameName);
+    if (m_rows == 2)
+        SaveSplitterPos(m_splitter, false, m_frameName, "Hor", 0);
+    else
+    {
+        SaveSplitterPos(m_splitter, false, m_frameName, "Upper", 0);
+        SaveSplitterPos(m_innerSplitter, false, m_frameName, "Lower", 0);
+    }
+}
+
+void CSplitFrame::OnFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    if (IsMaximized())
+        Maximize(false);
+}
+
+CSplitFrameDoc::CSplitFrameDoc(CViewFactory view) : CSplitFrameDoc(std::move(view), 3) {}
+
+CSplitFrameDoc::CSplitFrameDoc(CViewFactory view, int rows) : CSplitFrame(std::move(view), rows) {}
+
+void CSplitFrameDoc::CreatePanes()
+{
+    const int third = ClientHeight() / 3;
+    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, GetClientSize(),
+                                      wxSP_3D | wxSP_LIVE_UPDATE);
+    m_splitter->SetMinimumPaneSize(0);
+    m_panes[0] = m_viewFactory && m_document ? m_viewFactory(m_splitter, *m_document) : nullptr;
+    if (!m_panes[0])
+    {
+        ReportViewError("common/errors/view-0-0-error", 0);
+        return;
+    }
+    m_innerSplitter = new wxSplitterWindow(m_splitter, wxID_ANY, wxDefaultPosition,
+                                           wxSize(-1, ClientHeight() - third),
+                                           wxSP_3D | wxSP_LIVE_UPDATE);
+    m_innerSplitter->SetMinimumPaneSize(0);
+    m_panes[1] = MakePageView(m_innerSplitter);
+    m_panes[2] = MakeListView(m_innerSplitter);
+    m_innerSplitter->SplitHorizontally(m_panes[1], m_panes[2], third);
+    m_splitter->SplitHorizontally(m_panes[0], m_innerSplitter, third);
+}
+
+CSplitFrameDocRo::CSplitFrameDocRo(CViewFactory view) : CSplitFrameDoc(std::move(view), 2) {}
+
+void CSplitFrameDocRo::CreatePanes()
+{
+    const int third = ClientHeight() / 3;
+    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, GetClientSize(),
+                                      wxSP_3D | wxSP_LIVE_UPDATE);
+    m_splitter->SetMinimumPaneSize(0);
+    m_panes[0] = m_viewFactory && m_document ? m_viewFactory(m_splitter, *m_document) : nullptr;
+    if (!m_panes[0])
+    {
+        ReportViewError("common/errors/view-0-0-error", 0);
+        return;
+    }
+    m_panes[1] = MakeListView(m_splitter);
+    m_splitter->SplitHorizontally(m_panes[0], m_panes[1], third);
+}
+
+CMiniMDIChildFrame::CMiniMDIChildFrame(wxWindow* parent, const wxString& title,
+                                       const wxPoint& position, const wxSize& size)
+    : wxFrame(parent, wxID_ANY, title, position, size,
+              wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT)
+{
+}
+
+wxIMPLEMENT_DYNAMIC_CLASS(CSplitFrameView, wxView);
+
+CSplitFrameView::CSplitFrameView()
+{
+    Bind(wxEVT_MENU, &CSplitFrameView::OnDeleteCommand, this, ID_RECORD_DELETE);
+    Bind(wxEVT_MENU, &CSplitFrameView::OnSavePosition, this, ID_SAVE_WINDOW_POSITION);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); },
+         ID_SAVE_WINDOW_POSITION);
+}
+
+CRecordsetDoc* CSplitFrameView::GetRecordsetDocument() const
+{
+    return GetRecordsetDoc(GetDocument());
+}
+
+CSplitFrame* CSplitFrameView::MakeFrame()
+{
+    return new CSplitFrame();
+}
+
+bool CSplitFrameView::OnCreate(wxDocument* document, long flags)
+{
+    auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+    if (!parent)
+        return false;
+    m_frame = MakeFrame();
+    if (!m_frame->Create(document, this, parent))
+    {
+        delete m_frame;
+        m_frame = nullptr;
+        return false;
+    }
+    SetFrame(m_frame);
+    m_frame->Show(true);
+    // The document is created (its recordset opened) only after its views: the panes wait for it.
+    CallAfter(&CSplitFrameView::InitialUpdateWhenReady);
+    return true;
+}
+
+void CSplitFrameView::OnActivateView(bool activate, wxView* activeView, wxView* deactiveView)
+{
+    wxView::OnActivateView(activate, activeView, deactiveView);
+    if (activate)
+        InitialUpdateWhenReady();
+}
+
+void CSplitFrameView::InitialUpdateWhenReady()
+{
+    CRecordsetDoc* document = GetRecordsetDocument();
+    if (!m_frame || m_frame->IsInitialised() || !document || document->GetDocumentName().empty())
+        return;
+    m_frame->InitialUpdate();
+}
+
+bool CSplitFrameView::OnClose(bool deleteWindow)
+{
+    if (!wxView::OnClose(deleteWindow))
+        return false;
+    // The frame goes with the view (wx destroys a view's document frame when the view dies).
+    Activate(false);
+    return true;
+}
+
+void CSplitFrameView::OnDeleteCommand(wxCommandEvent& event)
+{
+    // The record list, when it has the focus, deletes its selected rows itself.
+    CAutoRecListView* list = m_frame ? m_frame->GetListView() : nullptr;
+    if (list && list->ListHasFocus())
+        list->OnDeleteSelected();
+    else
+        event.Skip();
+}
+
+void CSplitFrameView::OnSavePosition(wxCommandEvent&)
+{
+    if (m_frame)
+        m_frame->SavePosition();
+}
