@@ -147,6 +147,13 @@ void CRecSpinCtrl::ClearControls()
     if (!m_face)
         return;
     m_face->SetBuddyText(m_clearedTexts[0]);
+    ClearBoundControls();
+}
+
+void CRecSpinCtrl::ClearBoundControls()
+{
+    if (!m_face)
+        return;
     for (size_t i = 0; i < m_boundIds.size(); ++i)
     {
         if (m_boundIds[i] != -1)

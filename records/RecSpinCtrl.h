@@ -84,7 +84,10 @@ public:
     void Step(int delta);
 
     void UpdateControls(bool setBuddy, int skipControlId = -1);
+    // No row: the buddy and the bound controls show their cleared texts.
     void ClearControls();
+    // The bound controls alone (a linked combo box's text matches no item).
+    void ClearBoundControls();
 
     wxString GetCurrentCode() const { return m_currentCode; }
     bool IsTyped() const { return m_typed; }

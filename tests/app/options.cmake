@@ -1,3 +1,7 @@
 velmora_test(app_options_tests
   SOURCES OptionsTest.cpp CoreDatabase.cpp
   DEPS appcore)
+# Real windows: runs under Xvfb like the other GUI tests.
+velmora_test(app_window_layout_gui_test
+  SOURCES WindowLayoutGuiTest.cpp CoreDatabase.cpp
+  DEPS appui WX LABELS gui)

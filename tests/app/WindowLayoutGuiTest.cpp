@@ -1,0 +1,131 @@
+// Window placements and splitter sizes saved in [Options] and applied to real windows (Xvfb).
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/panel.h>
+#include <wx/splitter.h>
+
+#include "CoreDatabase.h"
+#include "app/ErrorReport.h"
+#include "app/Options.h"
+#include "app/WindowLayout.h"
+
+namespace {
+
+bool g_displayReady = false;
+
+class WxEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "app_window_layout_gui_test";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        g_displayReady = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    }
+    void TearDown() override
+    {
+        if (g_displayReady)
+        {
+            wxTheApp->ProcessIdle();
+            wxEntryCleanup();
+        }
+    }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+class WindowLayoutGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(g_displayReady) << "needs a display: run under xvfb-run";
+        ClearRecentErrorReports();
+        m_frame = new wxFrame(nullptr, wxID_ANY, "layout", wxPoint(10, 10), wxSize(400, 300));
+        m_splitter = new wxSplitterWindow(m_frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                          wxSP_3D | wxSP_LIVE_UPDATE);
+        m_splitter->SetMinimumPaneSize(0);
+        m_splitter->SplitHorizontally(new wxPanel(m_splitter), new wxPanel(m_splitter), 100);
+        m_frame->Show();
+        Settle();
+    }
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        Settle();
+    }
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+        {
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->ProcessIdle();
+            wxYield();
+        }
+    }
+
+    CoreDatabase database;
+    wxFrame* m_frame = nullptr;
+    wxSplitterWindow* m_splitter = nullptr;
+};
+
+TEST_F(WindowLayoutGuiTest, SplitterSizesAreSavedAndRestoredAndNonsenseIsIgnored)
+{
+    SaveSplitterPos(m_splitter, false, "Clients", "List", 0);
+    EXPECT_EQ(ReadOption("ClientsListSplitterPos"), "100");
+
+    WriteOption("ClientsListSplitterPos", "160");
+    RestoreSplitterPos(m_splitter, false, "Clients", "List", 0);
+    Settle();
+    EXPECT_EQ(m_splitter->GetSashPosition(), 160);
+
+    WriteOption("ClientsListSplitterPos", "abc");
+    RestoreSplitterPos(m_splitter, false, "Clients", "List", 0);
+    Settle();
+    EXPECT_EQ(m_splitter->GetSashPosition(), 160);
+
+    // The lower pane by its own height.
+    const int total = m_splitter->GetClientSize().GetHeight();
+    WriteOption("ClientsListSplitterPos", "50");
+    RestoreSplitterPos(m_splitter, false, "Clients", "List", 1);
+    Settle();
+    EXPECT_EQ(m_splitter->GetSashPosition(), total - 50 - m_splitter->GetSashSize());
+
+    WriteOption("ClientsListSplitterPos", "0");
+    RestoreSplitterPos(m_splitter, false, "Clients", "List", 0);
+    Settle();
+    EXPECT_LE(m_splitter->GetSashPosition(), 2); // collapsed, not the middle
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+}
+
+TEST_F(WindowLayoutGuiTest, APlacementComesBackAndOneThatDoesNotReadIsIgnored)
+{
+    m_frame->SetSize(20, 30, 420, 310);
+    Settle();
+    SaveWindowPlacement(m_frame, "Clients");
+    const wxString saved = ReadOption("ClientsWindowPlacement");
+    EXPECT_TRUE(saved.StartsWith(wxString::Format("%u 0 1 ", static_cast<unsigned>(sizeof(WindowPlacement)))))
+        << saved;
+
+    m_frame->SetSize(0, 0, 300, 200);
+    Settle();
+    RestoreWindowPlacement(m_frame, "Clients");
+    Settle();
+    EXPECT_EQ(m_frame->GetSize(), wxSize(420, 310));
+
+    WriteOption("ClientsWindowPlacement", "1 2 3");
+    RestoreWindowPlacement(m_frame, "Clients");
+    Settle();
+    EXPECT_EQ(m_frame->GetSize(), wxSize(420, 310));
+
+    RestoreWindowPlacement(m_frame, "NeverSaved");
+    EXPECT_EQ(m_frame->GetSize(), wxSize(420, 310));
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+}
+
+} // namespace
