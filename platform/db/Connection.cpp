@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -274,14 +275,16 @@ int DefaultSize(FieldType type)
 
 // --- Statement ---------------------------------------------------------------------------
 
-Statement::Statement(Connection* owner, sqlite3_stmt* statement, std::string sql, std::string jet)
-    : m_owner(owner), m_statement(statement), m_sql(std::move(sql)), m_jet(std::move(jet))
+Statement::Statement(Connection* owner, sqlite3_stmt* statement, std::string sql, std::string jet,
+                     ResultColumns columns, uint64_t schemaVersion)
+    : m_owner(owner), m_statement(statement), m_sql(std::move(sql)), m_jet(std::move(jet)), m_columns(std::move(columns)),
+      m_schemaVersion(schemaVersion)
 {
 }
 
 Statement::Statement(Statement&& other) noexcept
     : m_owner(other.m_owner), m_statement(other.m_statement), m_sql(std::move(other.m_sql)),
-      m_jet(std::move(other.m_jet))
+      m_jet(std::move(other.m_jet)), m_columns(std::move(other.m_columns)), m_schemaVersion(other.m_schemaVersion)
 {
     other.m_statement = nullptr;
 }
@@ -295,6 +298,8 @@ Statement& Statement::operator=(Statement&& other) noexcept
         m_statement = other.m_statement;
         m_sql = std::move(other.m_sql);
         m_jet = std::move(other.m_jet);
+        m_columns = std::move(other.m_columns);
+        m_schemaVersion = other.m_schemaVersion;
         other.m_statement = nullptr;
     }
     return *this;
@@ -311,7 +316,41 @@ void Statement::Release()
         return;
     sqlite3_stmt* statement = m_statement;
     m_statement = nullptr;
-    m_owner->GiveBack(std::move(m_sql), statement);
+    m_owner->GiveBack(std::move(m_sql), statement, std::move(m_columns), m_schemaVersion);
+}
+
+const std::vector<ResultColumn>& Statement::Columns()
+{
+    if (!m_columns)
+    {
+        auto columns = std::make_shared<std::vector<ResultColumn>>();
+        const int n = sqlite3_column_count(m_statement);
+        columns->reserve(n);
+        unsigned counter = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            ResultColumn column;
+            column.name = sqlite3_column_name(m_statement, i);
+            column.uniqueName = column.name;
+            while (std::any_of(columns->begin(), columns->end(),
+                               [&](const ResultColumn& c) { return EqualNoCase(c.uniqueName, column.uniqueName); }))
+                column.uniqueName = column.name + ":" + std::to_string(++counter);
+            column.wxName = FromUtf8(column.name);
+            column.type = TypeFromDeclared(sqlite3_column_decltype(m_statement, i), &column.size);
+            const char* schema = sqlite3_column_database_name(m_statement, i);
+            const char* table = sqlite3_column_table_name(m_statement, i);
+            const char* origin = sqlite3_column_origin_name(m_statement, i);
+            if (schema && table && origin)
+            {
+                column.schema = schema;
+                column.table = table;
+                column.origin = origin;
+            }
+            columns->push_back(std::move(column));
+        }
+        m_columns = std::move(columns);
+    }
+    return *m_columns;
 }
 
 void Statement::BindNull(int index)
@@ -332,6 +371,22 @@ void Statement::BindDouble(int index, double value)
 void Statement::BindText(int index, const std::string& utf8)
 {
     sqlite3_bind_text(m_statement, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void Statement::Bind(const std::vector<BoundValue>& parameters)
+{
+    // A statement of a script holds only some of them.
+    const int count = std::min(static_cast<int>(parameters.size()), sqlite3_bind_parameter_count(m_statement));
+    for (int i = 0; i < count; ++i)
+    {
+        const BoundValue& value = parameters[i];
+        switch (value.kind)
+        {
+        case BoundValue::Kind::Integer: BindInt(i + 1, value.integer); break;
+        case BoundValue::Kind::Real: BindDouble(i + 1, value.real); break;
+        case BoundValue::Kind::Text: BindText(i + 1, value.text); break;
+        }
+    }
 }
 
 bool Statement::Step()
@@ -380,8 +435,20 @@ void WriteScope::Commit()
 
 // --- Connection --------------------------------------------------------------------------
 
+namespace {
+
+// Unique across the process, so that a translation kept under one never serves another
+// connection or a later state of the schema.
+uint64_t NextSchemaVersion()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
 Connection::Connection(sqlite3* db, const wxString& path, const wxString& password)
-    : m_db(db), m_path(path), m_password(password)
+    : m_db(db), m_path(path), m_password(password), m_schemaVersion(NextSchemaVersion())
 {
 }
 
@@ -448,7 +515,7 @@ void Connection::Close()
     if (!m_db)
         return;
     for (auto& entry : m_cache)
-        sqlite3_finalize(entry.second);
+        sqlite3_finalize(entry.statement);
     m_cache.clear();
     m_cacheIndex.clear();
     // Statements still out (a forward-only recordset) are finalized when given back.
@@ -471,10 +538,12 @@ Statement Connection::Prepare(const std::string& sql, const std::string& jet) co
     auto found = m_cacheIndex.find(sql);
     if (found != m_cacheIndex.end())
     {
-        sqlite3_stmt* statement = found->second->second;
-        m_cache.erase(found->second);
+        const CacheList::iterator entry = found->second;
+        Statement statement(const_cast<Connection*>(this), entry->statement, sql, jet, std::move(entry->columns),
+                            m_schemaVersion);
         m_cacheIndex.erase(found);
-        return Statement(const_cast<Connection*>(this), statement, sql, jet);
+        m_cache.erase(entry);
+        return statement;
     }
     sqlite3_stmt* statement = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
@@ -485,24 +554,25 @@ Statement Connection::Prepare(const std::string& sql, const std::string& jet) co
     }
     if (!statement) // only blanks or a comment
         throw Exception(kErrorSyntax, "Empty statement.", FromUtf8(jet.empty() ? sql : jet));
-    return Statement(const_cast<Connection*>(this), statement, sql, jet);
+    return Statement(const_cast<Connection*>(this), statement, sql, jet, nullptr, m_schemaVersion);
 }
 
-void Connection::GiveBack(std::string sql, sqlite3_stmt* statement)
+void Connection::GiveBack(std::string sql, sqlite3_stmt* statement, ResultColumns columns, uint64_t schemaVersion)
 {
-    if (!m_db || m_cacheIndex.count(sql))
+    // One prepared under another schema describes its columns as they were.
+    if (!m_db || schemaVersion != m_schemaVersion || m_cacheIndex.count(sql))
     {
         sqlite3_finalize(statement);
         return;
     }
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    m_cache.emplace_front(std::move(sql), statement);
-    m_cacheIndex[m_cache.front().first] = m_cache.begin();
+    m_cache.push_front(CachedStatement{std::move(sql), statement, std::move(columns)});
+    m_cacheIndex[m_cache.front().sql] = m_cache.begin();
     if (m_cache.size() > kCacheCapacity)
     {
-        sqlite3_finalize(m_cache.back().second);
-        m_cacheIndex.erase(m_cache.back().first);
+        sqlite3_finalize(m_cache.back().statement);
+        m_cacheIndex.erase(m_cache.back().sql);
         m_cache.pop_back();
     }
 }
@@ -525,13 +595,13 @@ void Connection::Fail(int code, const std::string& jet) const
     throw Exception(code, FromUtf8(sqlite3_errmsg(m_db)), FromUtf8(jet));
 }
 
-// The translator keeps translations by their text itself (all but those that read the schema,
-// which are made again, so they follow schema changes).
-Translation Connection::Translate(const std::string& jet)
+// The translator keeps translations by their text itself (those that read the schema under its
+// version, which SchemaChanged moves on, so they follow schema changes).
+Translation Connection::Translate(const std::string& jet, LiteralMode literals)
 {
     try
     {
-        return TranslateJetSql(jet, this);
+        return TranslateJetSql(jet, this, literals);
     }
     catch (const Exception& e)
     {
@@ -543,6 +613,12 @@ Translation Connection::Translate(const std::string& jet)
 
 void Connection::SchemaChanged()
 {
+    m_schemaVersion = NextSchemaVersion();
+    // A prepared statement tells its columns as they were until it next runs: prepare anew.
+    for (auto& entry : m_cache)
+        sqlite3_finalize(entry.statement);
+    m_cache.clear();
+    m_cacheIndex.clear();
     m_tableMeta.clear();
     m_hintsLoaded = false;
     m_queryHints.clear();
@@ -551,17 +627,24 @@ void Connection::SchemaChanged()
 void Connection::RunTranslation(const Translation& translation, const std::string& jet)
 {
     const int before = sqlite3_total_changes(Handle());
+    const auto run = [&](const std::string& sql) {
+        Statement statement = Prepare(RetargetLink(sql), jet);
+        statement.Bind(translation.parameters);
+        while (statement.Step())
+        {
+        }
+    };
     switch (translation.kind)
     {
     case TranslationKind::Statement:
         // One SQLite statement applies whole or not at all by itself.
-        Exec(RetargetLink(translation.sql), jet);
+        run(translation.sql);
         break;
     case TranslationKind::Script:
     {
         WriteScope scope(*this);
         for (const std::string& sql : translation.statements)
-            Exec(RetargetLink(sql), jet);
+            run(sql);
         scope.Commit();
         break;
     }

@@ -36,24 +36,41 @@ int DefaultSize(FieldType type);
 
 class Connection;
 
+// What the engine tells about one result column of a prepared statement.
+struct ResultColumn
+{
+    std::string name;
+    std::string uniqueName; // as a subquery over the statement names it ("ID:1" for a second ID)
+    wxString wxName;
+    FieldType type = FieldType::Unknown; // from the declared type; Unknown for a computed column
+    int size = 0;
+    std::string schema, table, origin; // the table column it reads; all empty for a computed one
+};
+using ResultColumns = std::shared_ptr<const std::vector<ResultColumn>>;
+
 // A prepared statement borrowed from the connection's cache and given back, reset, when it goes.
 class Statement
 {
 public:
     Statement() = default;
-    Statement(Connection* owner, sqlite3_stmt* statement, std::string sql, std::string jet);
+    Statement(Connection* owner, sqlite3_stmt* statement, std::string sql, std::string jet, ResultColumns columns,
+              uint64_t schemaVersion);
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
     ~Statement();
 
     sqlite3_stmt* Get() const { return m_statement; }
     explicit operator bool() const { return m_statement != nullptr; }
+    // Asked of the engine once per prepared statement and kept with it in the cache.
+    const std::vector<ResultColumn>& Columns();
     void Release();
 
     void BindNull(int index);
     void BindInt(int index, int64_t value);
     void BindDouble(int index, double value);
     void BindText(int index, const std::string& utf8);
+    // The lifted literals of a translation, as ?1…?n.
+    void Bind(const std::vector<BoundValue>& parameters);
     // True for a row, false when done; throws the engine's error with the Jet text.
     bool Step();
     void Reset();
@@ -63,6 +80,8 @@ private:
     sqlite3_stmt* m_statement = nullptr;
     std::string m_sql;
     std::string m_jet;
+    ResultColumns m_columns;
+    uint64_t m_schemaVersion = 0; // of the schema it was prepared under
 };
 
 class Connection : public SchemaInfo
@@ -81,15 +100,16 @@ public:
     void Exec(const std::string& sql, const std::string& jet = std::string()) const; // results ignored
     [[noreturn]] void Fail(const std::string& jet) const;
     [[noreturn]] void Fail(int code, const std::string& jet) const;
-    void GiveBack(std::string sql, sqlite3_stmt* statement);
+    void GiveBack(std::string sql, sqlite3_stmt* statement, ResultColumns columns, uint64_t schemaVersion);
 
-    Translation Translate(const std::string& jet);
+    Translation Translate(const std::string& jet, LiteralMode literals = LiteralMode::Bind);
     void RunTranslation(const Translation& translation, const std::string& jet);
     void SchemaChanged();
 
     // SchemaInfo for the translator
     bool GetColumns(const std::string& table, std::vector<std::pair<std::string, FieldType>>& columns) const override;
     bool IsSavedQuery(const std::string& name) const override;
+    uint64_t SchemaVersion() const override { return m_schemaVersion; }
 
     bool LocalTableExists(const std::string& name, const char* type = "table") const;
     std::string CanonicalName(const std::string& name, const char* type = "table", const std::string& schema = "main") const;
@@ -143,9 +163,16 @@ private:
     sqlite3* m_db;
     wxString m_path;
     wxString m_password; // kept only to open a second connection; never shown
+    uint64_t m_schemaVersion;
 
     static constexpr size_t kCacheCapacity = 128;
-    using CacheList = std::list<std::pair<std::string, sqlite3_stmt*>>;
+    struct CachedStatement
+    {
+        std::string sql;
+        sqlite3_stmt* statement;
+        ResultColumns columns; // empty until asked
+    };
+    using CacheList = std::list<CachedStatement>;
     mutable CacheList m_cache; // most recently used first
     mutable std::unordered_map<std::string, CacheList::iterator> m_cacheIndex;
 

@@ -215,7 +215,8 @@ void Database::CreateQueryDef(const wxString& name, const wxString& jetSql)
 {
     const std::string plain = StripBrackets(ToUtf8(name));
     const std::string jet = ToUtf8(jetSql);
-    const Translation translation = m_connection->Translate(jet);
+    // A view holds its values: nothing to bind them to.
+    const Translation translation = m_connection->Translate(jet, LiteralMode::Keep);
     if (translation.kind != TranslationKind::Statement)
         throw Exception(kErrorNotSupported, "A saved query must be a single SELECT statement.", jetSql);
     m_connection->EnsureMetadata();

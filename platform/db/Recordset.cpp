@@ -76,6 +76,7 @@ struct Recordset::Impl
     struct Column
     {
         std::string name;
+        std::string uniqueName; // as a subquery over the query names it
         wxString wxName;
         FieldType type = FieldType::Unknown;
         int size = 0;
@@ -114,7 +115,7 @@ struct Recordset::Impl
     int mainBase = -1;
     bool basesDescribed = false;
     std::string querySql;               // the SQLite text the rows came from
-    std::vector<std::string> resultNames; // its column names as a subquery sees them
+    std::vector<BoundValue> parameters; // and the values of its ?1…?n
 
     std::vector<Cell> cells;
     std::string arena;
@@ -447,33 +448,17 @@ struct Recordset::Impl
             throw Exception(kErrorItemNotFound, wxString::Format("No field number %d.", index));
     }
 
-    // Column names of a statement, made unique the way SQLite names the columns of a subquery.
-    static std::vector<std::string> UniqueNames(sqlite3_stmt* statement)
-    {
-        std::vector<std::string> names;
-        unsigned counter = 0;
-        for (int i = 0; i < sqlite3_column_count(statement); ++i)
-        {
-            std::string name = sqlite3_column_name(statement, i);
-            std::string unique = name;
-            while (std::any_of(names.begin(), names.end(), [&](const std::string& n) { return EqualNoCase(n, unique); }))
-                unique = name + ":" + std::to_string(++counter);
-            names.push_back(unique);
-        }
-        return names;
-    }
-
     // Maps criteria names to the columns of the wrapped query ("ep.[StartDay]" to "StartDay").
     class WrapResolver : public ColumnResolver
     {
     public:
-        WrapResolver(sqlite3_stmt* statement) : m_names(UniqueNames(statement))
+        explicit WrapResolver(const std::vector<ResultColumn>& columns)
         {
-            for (int i = 0; i < sqlite3_column_count(statement); ++i)
+            for (const ResultColumn& column : columns)
             {
-                const char* table = sqlite3_column_table_name(statement, i);
-                m_tables.push_back(table ? table : "");
-                m_plain.push_back(sqlite3_column_name(statement, i));
+                m_names.push_back(column.uniqueName);
+                m_tables.push_back(column.table);
+                m_plain.push_back(column.name);
             }
         }
         bool Resolve(const std::string& qualifier, const std::string& column, std::string& sql) const override
@@ -525,35 +510,36 @@ struct Recordset::Impl
         const Impl& m_set;
     };
 
-    void Describe(sqlite3_stmt* statement, const std::vector<FieldType>& hints)
+    void Describe(const std::vector<ResultColumn>& result, const std::vector<FieldType>& hints)
     {
         columns.clear();
         bases.clear();
         mainBase = -1;
-        const int n = sqlite3_column_count(statement);
+        const int n = static_cast<int>(result.size());
+        columns.reserve(n);
         for (int i = 0; i < n; ++i)
         {
+            const ResultColumn& r = result[i];
             Column column;
-            column.name = sqlite3_column_name(statement, i);
-            column.wxName = FromUtf8(column.name);
-            column.type = TypeFromDeclared(sqlite3_column_decltype(statement, i), &column.size);
+            column.name = r.name;
+            column.uniqueName = r.uniqueName;
+            column.wxName = r.wxName;
+            column.type = r.type;
+            column.size = r.size;
             if (column.type == FieldType::Unknown && static_cast<size_t>(i) < hints.size())
                 column.type = hints[i];
             if (column.type == FieldType::Unknown)
                 column.type = connection->SavedQueryHint(jet, column.name);
             if (column.size == 0)
                 column.size = DefaultSize(column.type);
-            const char* schema = sqlite3_column_database_name(statement, i);
-            const char* table = sqlite3_column_table_name(statement, i);
-            const char* origin = sqlite3_column_origin_name(statement, i);
-            if (schema && table && origin)
+            if (!r.origin.empty())
             {
-                column.origin = origin;
+                column.origin = r.origin;
                 auto found = std::find_if(bases.begin(), bases.end(),
-                                          [&](const Base& b) { return b.schema == schema && b.table == table; });
+                                          [&](const Base& b) { return b.schema == r.schema && b.table == r.table; });
                 if (found == bases.end())
                 {
-                    bases.push_back(Base{schema, table, {}, {}, false, false, -1});
+                    bases.push_back(Base{r.schema, r.table, {}, {}, false, false, -1});
                     found = bases.end() - 1;
                 }
                 column.base = static_cast<int>(found - bases.begin());
@@ -640,7 +626,7 @@ struct Recordset::Impl
         if (!filter.empty() || !sort.empty())
         {
             Statement inner = connection->Prepare(sql, jet);
-            WrapResolver resolver(inner.Get());
+            WrapResolver resolver(inner.Columns());
             inner.Release();
             std::string wrapped = "SELECT * FROM (" + sql + ")";
             try
@@ -657,9 +643,10 @@ struct Recordset::Impl
             sql = wrapped;
         }
         Statement statement = connection->Prepare(sql, jet);
-        Describe(statement.Get(), translation.columnTypeHints);
+        statement.Bind(translation.parameters);
+        Describe(statement.Columns(), translation.columnTypeHints);
         querySql = sql;
-        resultNames = UniqueNames(statement.Get());
+        parameters = translation.parameters;
         if (type == OpenType::ForwardOnly)
         {
             stream = std::move(statement);
@@ -802,15 +789,18 @@ struct Recordset::Impl
         if (!computed || mainBase < 0 || bases[mainBase].keyColumns.empty() || bases[mainBase].matchAllColumns)
             return;
         const Base& base = bases[mainBase];
+        // The key values follow the query's own parameters.
+        const size_t first = parameters.size() + 1;
         std::string sql = "SELECT * FROM (" + querySql + ") WHERE ";
         for (size_t k = 0; k < base.keyColumns.size(); ++k)
-            sql += (k ? " AND " : "") + QuoteName(resultNames[base.keyColumns[k]]) + " = ?";
+            sql += (k ? " AND " : "") + QuoteName(columns[base.keyColumns[k]].uniqueName) + " = ?" + std::to_string(first + k);
         Cell* row = RowOfSlot(slot);
         try
         {
             Statement read = connection->Prepare(sql, jet);
+            read.Bind(parameters);
             for (size_t k = 0; k < base.keyColumns.size(); ++k)
-                Bind(read, static_cast<int>(k + 1), row[base.keyColumns[k]], arena);
+                Bind(read, static_cast<int>(first + k), row[base.keyColumns[k]], arena);
             if (read.Step() && sqlite3_column_count(read.Get()) == Count())
                 for (int i = 0; i < Count(); ++i)
                     StoreValue(row[i], read.Get(), i, arena);

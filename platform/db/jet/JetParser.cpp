@@ -1,5 +1,8 @@
 #include "platform/db/jet/JetSyntax.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +22,8 @@ struct Token
     bool bracketed = false;
     double value = 0.0;    // date literals
     size_t position = 0;
+    size_t end = 0;        // just past the token in the text
+    int parameter = 0;     // a lifted literal's parameter number (-1: its sign, dropped)
 };
 
 [[noreturn]] void SyntaxError(const std::string& what, size_t position, const std::string& sql)
@@ -58,6 +63,7 @@ public:
     std::vector<Token> Run()
     {
         std::vector<Token> tokens;
+        tokens.reserve(m_text.size() / 4 + 2);
         size_t i = 0;
         const size_t n = m_text.size();
         while (true) {
@@ -75,6 +81,7 @@ public:
             Token t;
             t.position = i;
             if (i >= n) {
+                t.end = i;
                 tokens.push_back(t);
                 break;
             }
@@ -170,6 +177,7 @@ public:
                     ++i;
                 }
             }
+            t.end = i;
             tokens.push_back(std::move(t));
         }
         return tokens;
@@ -202,10 +210,177 @@ bool IsReservedWord(const std::string& word)
     return false;
 }
 
+// ---- literals lifted out as parameters (LiteralMode::Bind) ----
+
+// These run on every token of every text the layer binds: no strlen, no temporaries.
+template <size_t N>
+bool IsBareWord(const Token& t, const char (&word)[N])
+{
+    if (t.type != TokenType::Identifier || t.bracketed || t.text.size() != N - 1)
+        return false;
+    for (size_t i = 0; i + 1 < N; ++i)
+        if (std::toupper(static_cast<unsigned char>(t.text[i])) != word[i])
+            return false;
+    return true;
+}
+
+bool IsSymbolToken(const Token& t, char symbol)
+{
+    return t.type == TokenType::Symbol && t.text.size() == 1 && t.text[0] == symbol;
+}
+
+bool IsComparison(const Token& t)
+{
+    if (t.type != TokenType::Symbol)
+        return false;
+    const std::string& s = t.text;
+    return s == "=" || s == "<>" || s == "<" || s == ">" || s == "<=" || s == ">=";
+}
+
+// What may follow a whole operand of a comparison: the literal before it is that operand.
+bool EndsOperand(const Token& t)
+{
+    if (t.type == TokenType::End || IsSymbolToken(t, ')') || IsSymbolToken(t, ','))
+        return true;
+    return IsBareWord(t, "AND") || IsBareWord(t, "OR") || IsBareWord(t, "XOR") || IsBareWord(t, "EQV") ||
+           IsBareWord(t, "IMP") || IsBareWord(t, "WHERE") || IsBareWord(t, "GROUP") || IsBareWord(t, "HAVING") ||
+           IsBareWord(t, "ORDER") || IsBareWord(t, "UNION") || IsBareWord(t, "FROM") || IsBareWord(t, "AS") ||
+           IsBareWord(t, "INNER") || IsBareWord(t, "LEFT") || IsBareWord(t, "RIGHT") || IsBareWord(t, "JOIN") ||
+           IsBareWord(t, "ON");
+}
+
+// The value a literal token stands for, as the engine would read it; false for one that stays
+// (a number the engine would read otherwise, or one outside the 32-bit range, which the
+// translator types differently).
+bool LiteralValue(const Token& t, bool negative, BoundValue& value)
+{
+    switch (t.type) {
+    case TokenType::String:
+        value.kind = BoundValue::Kind::Text;
+        value.text = t.text;
+        return true;
+    case TokenType::Date:
+        value.kind = BoundValue::Kind::Real;
+        value.real = t.value;
+        return true;
+    case TokenType::Number: {
+        const std::string text = (negative ? "-" : "") + t.text;
+        const char* end = text.data() + text.size();
+        if (text.find_first_of(".eE") != std::string::npos) {
+            value.kind = BoundValue::Kind::Real;
+            auto [at, error] = std::from_chars(text.data(), end, value.real);
+            return error == std::errc() && at == end && std::isfinite(value.real);
+        }
+        value.kind = BoundValue::Kind::Integer;
+        auto [at, error] = std::from_chars(text.data(), end, value.integer);
+        return error == std::errc() && at == end && value.integer >= -2147483647 && value.integer <= 2147483647;
+    }
+    default:
+        return false;
+    }
+}
+
+bool SameValue(const BoundValue& a, const BoundValue& b)
+{
+    return a.kind == b.kind && a.integer == b.integer && a.text == b.text &&
+           std::memcmp(&a.real, &b.real, sizeof a.real) == 0;
+}
+
+// Lifts the literals LiteralMode::Bind describes out of the tokens: each becomes a parameter
+// holding a stand-in value of its kind; a minus sign before a number goes with it.
+std::vector<BoundValue> Lift(std::vector<Token>& tokens, const std::string& text, std::string* shape)
+{
+    std::vector<BoundValue> values;
+    const Token& first = tokens.front();
+    const bool rows = IsSymbolToken(first, '(') || IsBareWord(first, "SELECT") || IsBareWord(first, "INSERT") ||
+                      IsBareWord(first, "UPDATE") || IsBareWord(first, "DELETE");
+    const bool ownParameters = std::any_of(tokens.begin(), tokens.end(),
+                                           [](const Token& t) { return t.type == TokenType::Parameter; });
+    if (!rows || ownParameters) {
+        if (shape)
+            *shape = text;
+        return values;
+    }
+    struct Level
+    {
+        bool list = false;    // IN (…) or VALUES (…) of values
+        bool between = false; // a BETWEEN waits for its AND
+    };
+    std::vector<Level> levels(1);
+    size_t betweenAnd = std::string::npos; // the last AND that closed a BETWEEN
+    bool signs = false;    // a minus went with its number
+    size_t copied = 0;
+    if (shape)
+        shape->reserve(text.size());
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        Token& t = tokens[i];
+        if (IsSymbolToken(t, '(')) {
+            Level level;
+            level.list = i > 0 && (IsBareWord(tokens[i - 1], "IN") || IsBareWord(tokens[i - 1], "VALUES")) &&
+                         !IsBareWord(tokens[i + 1], "SELECT");
+            levels.push_back(level);
+        } else if (IsSymbolToken(t, ')') && levels.size() > 1) {
+            levels.pop_back();
+        } else if (IsBareWord(t, "BETWEEN")) {
+            levels.back().between = true;
+        } else if (IsBareWord(t, "AND") && levels.back().between) {
+            levels.back().between = false;
+            betweenAnd = i;
+        }
+        if ((t.type != TokenType::Number && t.type != TokenType::String && t.type != TokenType::Date) || i == 0)
+            continue;
+        const bool negative = t.type == TokenType::Number && i >= 2 && IsSymbolToken(tokens[i - 1], '-');
+        const size_t before = negative ? i - 2 : i - 1;
+        const Token& b = tokens[before];
+        const Token& a = tokens[i + 1]; // a literal is never the End token
+        const bool lift = IsComparison(b) ? EndsOperand(a)
+                        : levels.back().list && (IsSymbolToken(b, '(') || IsSymbolToken(b, ','))
+                            ? IsSymbolToken(a, ',') || IsSymbolToken(a, ')')
+                        : IsBareWord(b, "BETWEEN") ? IsBareWord(a, "AND")
+                        : before == betweenAnd && EndsOperand(a);
+        BoundValue value;
+        if (!lift || !LiteralValue(t, negative, value))
+            continue;
+        auto same = std::find_if(values.begin(), values.end(), [&](const BoundValue& v) { return SameValue(v, value); });
+        if (same == values.end())
+            same = values.insert(values.end(), std::move(value));
+        const size_t start = negative ? tokens[i - 1].position : t.position;
+        t.parameter = static_cast<int>(same - values.begin()) + 1;
+        if (shape) {
+            // The mark holds the number: ('a', 'a') and ('a', 'b') translate differently.
+            shape->append(text, copied, start - copied);
+            shape->push_back('\x01');
+            shape->push_back(t.type == TokenType::String ? 's' : t.type == TokenType::Date ? 'd'
+                             : same->kind == BoundValue::Kind::Real ? 'r' : 'i');
+            shape->append(std::to_string(t.parameter));
+            shape->push_back('\x01');
+            copied = t.end;
+        }
+        if (negative) {
+            tokens[i - 1].parameter = -1;
+            signs = true;
+        }
+        t.text = t.type == TokenType::String ? std::string() : same->kind == BoundValue::Kind::Real ? "0.0" : "0";
+        t.value = 0.0;
+        t.position = start;
+    }
+    if (shape)
+        shape->append(text, copied, std::string::npos);
+    if (signs)
+        tokens.erase(std::remove_if(tokens.begin(), tokens.end(), [](const Token& t) { return t.parameter < 0; }),
+                     tokens.end());
+    return values;
+}
+
 class Parser
 {
 public:
-    explicit Parser(const std::string& text) : m_text(text), m_tokens(Lexer(text).Run()) {}
+    explicit Parser(const std::string& text, LiteralMode literals = LiteralMode::Keep)
+        : m_text(text), m_tokens(Lexer(text).Run())
+    {
+        if (literals == LiteralMode::Bind)
+            Lift(m_tokens, m_text, nullptr);
+    }
 
     std::unique_ptr<Statement> ParseTop()
     {
@@ -997,6 +1172,7 @@ public:
         const Token& t = Peek();
         auto e = std::make_unique<Expr>();
         e->position = t.position;
+        e->parameter = t.parameter;
         switch (t.type) {
         case TokenType::Number:
             e->kind = ExprKind::Number;
@@ -1102,10 +1278,18 @@ private:
 
 } // namespace
 
-std::unique_ptr<Statement> ParseStatement(const std::string& text)
+std::unique_ptr<Statement> ParseStatement(const std::string& text, LiteralMode literals)
 {
-    Parser parser(text);
+    Parser parser(text, literals);
     return parser.ParseTop();
+}
+
+LiftedLiterals LiftLiterals(const std::string& text)
+{
+    LiftedLiterals lifted;
+    std::vector<Token> tokens = Lexer(text).Run();
+    lifted.values = Lift(tokens, text, &lifted.shape);
+    return lifted;
 }
 
 std::vector<OrderItem> ParseExpressionList(const std::string& text)

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/jet/JetTranslator.h"
+
 namespace db::jet {
 
 struct Select;
@@ -42,6 +44,7 @@ struct Expr
     bool distinct = false;
     bool parenthesized = false;
     size_t position = 0;
+    int parameter = 0; // > 0: a lifted literal (LiteralMode::Bind), written as ?parameter
     std::vector<ExprPtr> args;
     std::unique_ptr<Select> select;
 };
@@ -141,8 +144,19 @@ struct Statement
     std::vector<std::pair<std::string, bool>> indexColumns; // name, descending
 };
 
-// Throws db::Exception(kErrorSyntax) naming the byte position of the fault.
-std::unique_ptr<Statement> ParseStatement(const std::string& text);
+// Throws db::Exception(kErrorSyntax) naming the byte position of the fault. With
+// LiteralMode::Bind the literals LiftLiterals lifts come out numbered as it numbers them, holding
+// stand-in values of their kind (0, 0.0, '' or day 0) that no translation reads.
+std::unique_ptr<Statement> ParseStatement(const std::string& text, LiteralMode literals = LiteralMode::Keep);
+
+// The literals of a statement that LiteralMode::Bind lifts, and its shape: the text with each of
+// them replaced by a mark of its kind, the same for every text that differs only in those values.
+struct LiftedLiterals
+{
+    std::string shape;
+    std::vector<BoundValue> values;
+};
+LiftedLiterals LiftLiterals(const std::string& text);
 
 // A comma list of expressions, each with an optional ASC/DESC (a criteria text is a list of one).
 std::vector<OrderItem> ParseExpressionList(const std::string& text);

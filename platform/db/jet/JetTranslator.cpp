@@ -403,6 +403,8 @@ public:
     // ---- expressions ----
     std::string Value(const Expr& e)
     {
+        if (e.parameter > 0)
+            return "?" + std::to_string(e.parameter);
         if (IsConditionKind(e))
             return "(-(" + Condition(e) + "))";
         switch (e.kind) {
@@ -1468,8 +1470,15 @@ private:
 // entries, since texts with literal values inside are rarely repeated.
 const size_t kCacheLimit = 4096;
 
+struct CachedTranslation
+{
+    Translation translation;
+    uint64_t schemaVersion = 0; // of the schema it asked, 0 when it asked none
+};
+
 std::mutex g_cacheMutex;
-std::unordered_map<std::string, Translation> g_statementCache;
+std::unordered_map<std::string, CachedTranslation> g_statementCache; // by the text
+std::unordered_map<std::string, CachedTranslation> g_liftedCache;    // by the shape of the text
 std::unordered_map<std::string, std::string> g_expressionCache;
 
 template <class Map, class Value>
@@ -1478,31 +1487,45 @@ void Remember(Map& cache, const std::string& key, const Value& value)
     std::lock_guard<std::mutex> lock(g_cacheMutex);
     if (cache.size() >= kCacheLimit)
         cache.clear();
-    cache.emplace(key, value);
+    cache[key] = value;
 }
 
 } // namespace
 
-Translation TranslateJetSql(const std::string& jetUtf8, const SchemaInfo* schema)
+Translation TranslateJetSql(const std::string& jetUtf8, const SchemaInfo* schema, LiteralMode literals)
 {
+    LiftedLiterals lifted;
+    if (literals == LiteralMode::Bind)
+        lifted = LiftLiterals(jetUtf8);
+    auto& cache = literals == LiteralMode::Bind ? g_liftedCache : g_statementCache;
+    const std::string& key = literals == LiteralMode::Bind ? lifted.shape : jetUtf8;
+    const uint64_t version = schema ? schema->SchemaVersion() : 0;
+    Translation result;
+    bool cached = false;
     {
         std::lock_guard<std::mutex> lock(g_cacheMutex);
-        auto it = g_statementCache.find(jetUtf8);
-        if (it != g_statementCache.end())
-            return it->second;
+        auto it = cache.find(key);
+        if (it != cache.end() && (it->second.schemaVersion == 0 || it->second.schemaVersion == version)) {
+            result = it->second.translation;
+            cached = true;
+        }
     }
-    auto statement = ParseStatement(jetUtf8);
-    StatementTranslator translator(jetUtf8, schema);
-    Translation result;
-    try {
-        result = translator.Run(*statement);
-    } catch (const Exception& e) {
-        if (e.GetSql().empty())
-            throw Exception(e.GetCode(), e.GetMessage(), wxString::FromUTF8(jetUtf8.c_str()));
-        throw;
+    if (!cached) {
+        auto statement = ParseStatement(jetUtf8, literals);
+        StatementTranslator translator(jetUtf8, schema);
+        try {
+            result = translator.Run(*statement);
+        } catch (const Exception& e) {
+            if (e.GetSql().empty())
+                throw Exception(e.GetCode(), e.GetMessage(), wxString::FromUTF8(jetUtf8.c_str()));
+            throw;
+        }
+        if (!translator.UsedSchema())
+            Remember(cache, key, CachedTranslation{result, 0});
+        else if (version != 0)
+            Remember(cache, key, CachedTranslation{result, version});
     }
-    if (!translator.UsedSchema())
-        Remember(g_statementCache, jetUtf8, result);
+    result.parameters = std::move(lifted.values);
     return result;
 }
 

@@ -2,6 +2,7 @@
 // Jet SQL in, SQLite SQL out. The translator is pure text: it knows no engine, only the dialect
 // the program writes its queries in and the column declarations the database layer relies on.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +14,8 @@ namespace db {
 // What the database tells the translator for the forms that depend on the schema: INSERT INTO t
 // SELECT … without a column list (Jet matches by column name), the Jet types of a table made by
 // SELECT … INTO, the table of an unqualified SET column in a multi-table UPDATE, and whether a
-// DISTINCTROW source is a saved query. Translations that asked it are not cached here.
+// DISTINCTROW source is a saved query. Translations that asked it are cached only under
+// its SchemaVersion().
 class SchemaInfo
 {
 public:
@@ -22,6 +24,9 @@ public:
     virtual bool GetColumns(const std::string& tableUtf8,
                             std::vector<std::pair<std::string, FieldType>>& columns) const = 0;
     virtual bool IsSavedQuery(const std::string& nameUtf8) const { return false; }
+    // Names the state of the schema these answers come from: a translation that asked them is
+    // cached under it and made again once it changes. 0 (the default): never cache such a one.
+    virtual uint64_t SchemaVersion() const { return 0; }
 };
 
 // Lets the caller put other SQL text (a bound parameter, say) where a criteria text names a
@@ -45,6 +50,27 @@ enum class TranslationKind
                  // `columnDefinition` (the SQLite declaration of the column, name included)
 };
 
+// A literal lifted out of a Jet text, to be bound to its parameter.
+struct BoundValue
+{
+    enum class Kind { Integer, Real, Text } kind = Kind::Integer;
+    int64_t integer = 0;
+    double real = 0.0; // numbers with a point or an exponent, and dates as day numbers
+    std::string text;  // UTF-8
+};
+
+enum class LiteralMode
+{
+    Keep, // every literal stays in the SQL text
+    // Literals whose value no part of the translation depends on become parameters ?1…?n: a
+    // whole operand of a comparison (SET c = … included), an item of IN (…) or VALUES (…), a
+    // bound of BETWEEN, in SELECT, INSERT, UPDATE and DELETE only. Texts that differ only in
+    // those values then share one translation and one prepared statement. TOP n, ORDER BY and
+    // GROUP BY terms, function arguments (Format and DatePart patterns), LIKE patterns and DDL
+    // keep theirs. Texts with their own ? parameters are left as they are.
+    Bind,
+};
+
 struct Translation
 {
     std::string sql;
@@ -57,6 +83,9 @@ struct Translation
     std::string table;                    // DropColumn / AlterColumn
     std::string column;
     std::string columnDefinition;
+    // LiteralMode::Bind: the value of each ?n, in order (?1 first); the same literal written
+    // twice is one parameter.
+    std::vector<BoundValue> parameters;
 };
 
 // Names the translator gives in SQLite: every identifier between brackets; Jet's per-table
@@ -64,8 +93,10 @@ struct Translation
 // result columns are named as Jet names them (SumOfIncome, Expr1000, …).
 
 // Throws db::Exception (kErrorSyntax with the position, kErrorNotSupported) on text it cannot
-// translate. Results are cached by the text; safe to call from several threads.
-Translation TranslateJetSql(const std::string& jetUtf8, const SchemaInfo* schema = nullptr);
+// translate. Results are cached by the text (by its shape without the lifted literals, with
+// LiteralMode::Bind); safe to call from several threads.
+Translation TranslateJetSql(const std::string& jetUtf8, const SchemaInfo* schema = nullptr,
+                            LiteralMode literals = LiteralMode::Keep);
 
 // A WHERE / Find criteria / ORDER BY text (a comma list of expressions, each with ASC or DESC).
 std::string TranslateJetExpression(const std::string& jetExpr, const ColumnResolver* resolver = nullptr);
