@@ -71,6 +71,11 @@ bool CRecordWxDocument::OnOpenDocument(const wxString& criteria)
     return true;
 }
 
+void CRecordWxDocument::ForgetWithoutAsking()
+{
+    m_closing = true;
+}
+
 bool CRecordWxDocument::OnSaveModified()
 {
     return m_closing || m_document->SaveModified();
@@ -135,6 +140,23 @@ wxDocument* CRecordDocTemplate::DoCreateDocument()
 {
     std::unique_ptr<CRecordsetDoc> document = m_factory ? m_factory() : nullptr;
     return document ? new CRecordWxDocument(std::move(document)) : nullptr;
+}
+
+wxDocument* CRecordDocTemplate::OpenRecordDocument(const wxString& criteria)
+{
+    const long flags = criteria.empty() ? wxDOC_NEW : 0;
+    wxDocument* document = CreateDocument(criteria, flags);
+    if (!document)
+        return nullptr;
+    const bool created = criteria.empty() ? document->OnNewDocument() : document->OnOpenDocument(criteria);
+    if (!created)
+    {
+        if (auto* recordDocument = dynamic_cast<CRecordWxDocument*>(document))
+            recordDocument->ForgetWithoutAsking();
+        document->DeleteAllViews();
+        return nullptr;
+    }
+    return document;
 }
 
 void InstallRecordFocusHooks(RecordDocHooks& hooks)

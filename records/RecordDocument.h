@@ -4,9 +4,8 @@
 // reach the document through the usual routing (frame, view, document) and are answered here.
 //
 // A record document keeps no file: the path it is opened with is a search criterion, so the
-// opener calls CRecordDocTemplate::CreateDocument(criteria, 0) itself (for a new one:
-// CreateDocument(wxString(), wxDOC_NEW)) rather than the manager's file opening, and nothing goes
-// to the recent-file list.
+// opener calls CRecordDocTemplate::OpenRecordDocument rather than the manager's file opening,
+// and nothing goes to the recent-file list.
 
 #include <functional>
 #include <memory>
@@ -31,6 +30,8 @@ public:
     void Modify(bool modified) override;
     // Nothing to save: a record document writes its rows as they are saved.
     bool Save() override { return true; }
+    // The document goes without its question (it was never made, or its command closes it).
+    void ForgetWithoutAsking();
 
 private:
     void TakeTemplateNames();
@@ -56,6 +57,11 @@ public:
                        const wxString& documentName, const wxString& viewName,
                        wxClassInfo* viewClassInfo, RecordDocFactory factory,
                        long flags = wxTEMPLATE_INVISIBLE);
+
+    // Makes the document with its view and creates it: a new record document when the criteria
+    // are empty, otherwise one positioned on the row the criteria find. Null when the document
+    // refused (no right, a query that does not open, a form whose header is not found).
+    wxDocument* OpenRecordDocument(const wxString& criteria);
 
 protected:
     wxDocument* DoCreateDocument() override;

@@ -1,0 +1,177 @@
+// The wx side of the record documents on a real display (Xvfb): a template makes the document,
+// menu commands and their enable state reach it through the event routing, the title follows it,
+// and the record spin control's window finds typed codes and steps through its rows.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+
+#include "RecordsDatabase.h"
+#include "app/DbFunctions.h"
+#include "records/RecSpinButton.h"
+#include "records/RecordDocument.h"
+
+namespace {
+
+bool g_displayReady = false;
+
+class WxEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "records_doc_gui_test";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        g_displayReady = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    }
+    void TearDown() override
+    {
+        if (g_displayReady)
+        {
+            wxTheApp->ProcessIdle();
+            wxEntryCleanup();
+        }
+    }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+class PlainView : public wxView
+{
+public:
+    void OnDraw(wxDC*) override {}
+    wxDECLARE_DYNAMIC_CLASS(PlainView);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(PlainView, wxView);
+
+class RecordDocumentGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(g_displayReady) << "needs a display: run under xvfb-run";
+        base.Execute("CREATE TABLE [Items] ([ID] COUNTER PRIMARY KEY, [Articul] TEXT(20), [Name] TEXT(50))");
+        base.Execute("INSERT INTO [Items] ([Articul], [Name]) VALUES ('A-1', 'Shampoo')");
+        base.Execute("INSERT INTO [Items] ([Articul], [Name]) VALUES ('O''Neil', 'Brush')");
+        base.Execute("INSERT INTO [Items] ([Articul], [Name]) VALUES ('Z-2', 'Zed')");
+        base.Execute("INSERT INTO [Options] ([Name], [Value]) VALUES "
+                     "('ItemsQuery', 'SELECT * FROM [Items] ORDER BY [Articul]')");
+        base.LogInAs("boss");
+    }
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->ProcessIdle();
+        }
+    }
+    static wxString Current(CRecordsetDoc& doc)
+    {
+        db::Recordset* recordset = doc.GetRecordset();
+        return recordset->IsEOF() || recordset->IsBOF() ? wxString("<none>")
+                                                          : GetFieldString(*recordset, "Articul");
+    }
+    static bool Enabled(wxDocument* doc, int id)
+    {
+        wxUpdateUIEvent event(id);
+        doc->ProcessEvent(event);
+        return event.GetEnabled();
+    }
+
+    RecordsDatabase base;
+};
+
+TEST_F(RecordDocumentGuiTest, TheTemplateMakesADocumentThatAnswersTheRecordCommands)
+{
+    wxDocManager manager;
+    auto* docTemplate = new CRecordDocTemplate(&manager, wxString::FromUTF8("Журнал товаров"), "Items",
+                                               "ItemsView", CLASSINFO(PlainView),
+                                               [] { return std::make_unique<CRecordsetDoc>(); });
+    wxDocument* doc = docTemplate->OpenRecordDocument(wxString());
+    ASSERT_NE(doc, nullptr);
+    CRecordsetDoc* records = GetRecordsetDoc(doc);
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(records->GetObjectName(), "Items");
+    EXPECT_EQ(doc->GetTitle(), wxString::FromUTF8("Журнал товаров"));
+    EXPECT_EQ(GetRecordsetDoc(doc->GetFirstView()), records);
+
+    wxCommandEvent first(wxEVT_MENU, ID_RECORD_FIRST);
+    doc->ProcessEvent(first);
+    EXPECT_FALSE(Enabled(doc, ID_RECORD_PREV));
+    wxCommandEvent next(wxEVT_MENU, ID_RECORD_NEXT);
+    doc->ProcessEvent(next);
+    EXPECT_EQ(Current(*records), "O'Neil");
+    EXPECT_TRUE(Enabled(doc, ID_RECORD_PREV));
+    EXPECT_FALSE(Enabled(doc, ID_RECORD_SAVE));
+
+    records->SetModifiedFlag();
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetTitle(), wxString::FromUTF8("Журнал товаров *"));
+    EXPECT_TRUE(Enabled(doc, ID_RECORD_SAVE));
+
+    // Closing asks about the modified record; Cancel keeps it, No lets it go.
+    base.Responder().Answer("rec-doc/confirm-end-edit-record", ui::IDCANCEL);
+    EXPECT_FALSE(doc->Close());
+    base.Responder().Answer("rec-doc/confirm-end-edit-record", ui::IDNO);
+    EXPECT_TRUE(doc->Close());
+    EXPECT_FALSE(records->IsModified());
+    doc->DeleteAllViews();
+    Settle();
+
+    wxDocument* found = docTemplate->OpenRecordDocument("[Articul]='Z-2'");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(Current(*GetRecordsetDoc(found)), "Z-2");
+    found->DeleteAllViews();
+
+    // No right: nothing is made.
+    base.LogInAs("clerk");
+    EXPECT_EQ(docTemplate->OpenRecordDocument(wxString()), nullptr);
+    EXPECT_TRUE(manager.GetDocuments().empty());
+    Settle();
+}
+
+TEST_F(RecordDocumentGuiTest, TheSpinWindowFindsTypedCodesAndSteps)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "spin");
+    auto* panel = new wxPanel(frame);
+    auto* buddy = new wxTextCtrl(panel, 200, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    auto* name = new wxTextCtrl(panel, 201);
+    auto* spin = new CRecSpinButton(panel, 202);
+    spin->SetBuddy(buddy);
+    CRecSpinCtrl& logic = spin->GetLogic();
+    ASSERT_TRUE(logic.Open(&base.Get(), "SELECT [Articul], [Name] FROM [Items] ORDER BY [Articul]"));
+    logic.BindField(1, 201, "-");
+    logic.SetFindOptions("[Articul]={0}", "[Articul] LIKE {1}", "SELECT [Articul] FROM [Items] WHERE [Articul] LIKE {1}",
+                         "ItemsChoice", "not found", false);
+    frame->Show();
+
+    buddy->SetValue("O'Neil");
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, 200);
+    enter.SetEventObject(buddy);
+    buddy->ProcessWindowEvent(enter);
+    EXPECT_EQ(name->GetValue(), "Brush");
+
+    wxSpinEvent down(wxEVT_SPIN_DOWN, 202);
+    down.SetEventObject(spin);
+    spin->ProcessWindowEvent(down);
+    EXPECT_EQ(buddy->GetValue(), "Z-2");
+    EXPECT_EQ(name->GetValue(), "Zed");
+
+    buddy->SetValue("nothing");
+    buddy->ProcessWindowEvent(enter);
+    EXPECT_EQ(name->GetValue(), "-");
+    EXPECT_EQ(buddy->GetValue(), "");
+    ASSERT_EQ(base.Responder().GetQuestions().size(), 1u);
+    EXPECT_EQ(base.Responder().GetQuestions()[0].text, "not found");
+
+    frame->Destroy();
+    Settle();
+}
+
+} // namespace
