@@ -91,7 +91,7 @@ void CRecSpinButton::OnBuddyText(wxCommandEvent& event)
 
 wxString CRecSpinButton::GetBuddyText()
 {
-    if (auto* text = dynamic_cast<wxTextEntry*>(m_buddy))
+    if (auto* text = dynamic_cast<wxTextEntry*>(m_buddy.get()))
         return text->GetValue();
     return m_buddy ? m_buddy->GetLabel() : wxString();
 }
@@ -99,7 +99,7 @@ wxString CRecSpinButton::GetBuddyText()
 void CRecSpinButton::SetBuddyText(const wxString& value)
 {
     m_settingBuddy = true;
-    if (auto* text = dynamic_cast<wxTextEntry*>(m_buddy))
+    if (auto* text = dynamic_cast<wxTextEntry*>(m_buddy.get()))
         text->ChangeValue(value);
     else if (m_buddy)
         m_buddy->SetLabel(value);
@@ -111,7 +111,7 @@ void CRecSpinButton::FocusBuddySelectAll()
     if (!m_buddy)
         return;
     m_buddy->SetFocus();
-    if (auto* text = dynamic_cast<wxTextEntry*>(m_buddy))
+    if (auto* text = dynamic_cast<wxTextEntry*>(m_buddy.get()))
     {
         text->SelectAll();
         text->SetInsertionPointEnd();

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <wx/spinbutt.h>
+#include <wx/weakref.h>
 
 #include "app/DaoComboBox.h"
 #include "records/RecSpinCtrl.h"
@@ -21,7 +22,7 @@ public:
     CRecSpinCtrl& GetLogic() { return m_logic; }
     // The window holding the code; leaving it (or Enter in it) looks the code up.
     void SetBuddy(wxWindow* buddy);
-    wxWindow* GetBuddy() const { return m_buddy; }
+    wxWindow* GetBuddy() const { return m_buddy.get(); }
 
     // The choice dialog for several matches (the common choice dialog, installed once by the
     // program): true with the chosen key.
@@ -49,6 +50,6 @@ private:
     void OnBuddyText(wxCommandEvent& event);
 
     CRecSpinCtrl m_logic;
-    wxWindow* m_buddy = nullptr;
+    wxWeakRef<wxWindow> m_buddy; // a sibling, which may go first
     bool m_settingBuddy = false;
 };
