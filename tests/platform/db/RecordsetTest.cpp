@@ -465,3 +465,96 @@ TEST_F(RecordsetTest, ValuesAreConvertedToTheFieldType)
     EXPECT_EQ(-1, Number(f.Db(), "SELECT [IsVip] FROM [Clients] WHERE [ID] = 1"));
     EXPECT_EQ(1, Number(f.Db(), "SELECT Count(*) FROM [Clients] WHERE [FirstName] = '1.5' AND [Discount] = 12.5"));
 }
+
+namespace {
+
+std::string Ids(db::Database& database, const wxString& sql)
+{
+    db::Recordset set(database);
+    set.Open(OpenType::ForwardOnly, sql);
+    std::string ids;
+    for (; !set.IsEOF(); set.MoveNext())
+        ids += (ids.empty() ? "" : ",") + std::to_string(IdOf(set));
+    return ids;
+}
+
+} // namespace
+
+// The layer binds the literals of plain values as parameters; a saved query keeps them in its
+// text, so it reads the literal form of the same statement.
+TEST_F(RecordsetTest, LiftedLiteralsGiveTheRowsOfTheLiteralForm)
+{
+    db::Database& d = f.Db();
+    d.Execute("INSERT INTO [Clients] ([LastName], [FirstName], [Discount]) VALUES ('O''Brien', 'O''Brien', 2.5)");
+    struct Case
+    {
+        const char* where;
+        const char* ids;
+    };
+    const Case cases[] = {
+        {"[Discount]=5", "1"},
+        {"[Discount]=5.0", "1"},
+        {"[Discount]=2.5", "5"},
+        {"[Discount]>-1 AND [Discount]<10.5", "1,2,3,5"},
+        {"[LastName]='ИВАНОВА'", "1,4"},
+        {"[LastName] & '' = 'ИВАНОВА'", "1,4"},
+        {"[LastName] IN ('петрова', 'o''brien')", "2,5"},
+        {"[LastName]=[FirstName] AND [LastName]='O''Brien'", "5"},
+        {"[Birthday]=#3/5/1980#", "1,4"},
+        {"[Birthday] BETWEEN #12/31/1975# AND #12/31/1975 23:59#", "3"},
+        {"[Birthday]=Null", ""},
+        {"[AdvertisementID] IN (1, -1)", "1,4"},
+        {"[IsVip]=True AND [Discount]<>15", "1"},
+        {"Format([Birthday], 'yyyy')='1980' AND DatePart('d', [Birthday])=5", "1,4"},
+        {"[Discount]=10 OR [FirstName]='ольга'", "2,3"},
+    };
+    for (const Case& c : cases)
+    {
+        const wxString sql = wxString::FromUTF8("SELECT [ID] FROM [Clients] WHERE ") + wxString::FromUTF8(c.where) +
+                             " ORDER BY [ID]";
+        d.CreateQueryDef("LiteralFormQuery", sql);
+        EXPECT_EQ(c.ids, Ids(d, sql)) << c.where;
+        EXPECT_EQ(c.ids, Ids(d, "SELECT * FROM [LiteralFormQuery]")) << c.where;
+        d.DeleteQueryDef("LiteralFormQuery");
+    }
+
+    // Statements that differ only in their values, one after another on one prepared statement.
+    d.Execute("UPDATE [Clients] SET [FirstName]='Ира', [Discount]=7.5 WHERE [LastName]='петрова'");
+    d.Execute("INSERT INTO [Clients] ([LastName], [FirstName]) VALUES ('Same', 'Same')");
+    d.Execute("INSERT INTO [Clients] ([LastName], [FirstName]) VALUES ('One', 'Other')");
+    EXPECT_EQ("Ира", dbtest::Value(d, "SELECT [FirstName] FROM [Clients] WHERE [ID]=2").GetText());
+    EXPECT_EQ(7.5, dbtest::Value(d, "SELECT [Discount] FROM [Clients] WHERE [ID]=2").GetR8());
+    EXPECT_EQ("Same|Same;One|Other",
+              dbtest::Value(d, "SELECT [LastName] & '|' & [FirstName] FROM [Clients] WHERE [ID]=6").GetText() + ";" +
+                  dbtest::Value(d, "SELECT [LastName] & '|' & [FirstName] FROM [Clients] WHERE [ID]=7").GetText());
+}
+
+TEST_F(RecordsetTest, ADynasetOverBoundValuesRereadsItsComputedColumns)
+{
+    db::Recordset set(f.Db());
+    set.Open(OpenType::Dynaset,
+             "SELECT [ID], [Discount], [Discount] * 2 AS [Twice] FROM [Clients] WHERE [LastName]='Петрова' AND [ID]>1");
+    ASSERT_FALSE(set.IsEOF());
+    set.Edit();
+    set.SetFieldValue("Discount", Variant(11.0));
+    set.Update();
+    EXPECT_EQ(22.0, set.GetFieldValue("Twice").GetR8());
+}
+
+TEST_F(RecordsetTest, ColumnsFollowAChangeOfTheTable)
+{
+    db::Database& d = f.Db();
+    const wxString sql = "SELECT * FROM [Advertisements] WHERE [ID]=1";
+    {
+        db::Recordset set(d);
+        set.Open(OpenType::ForwardOnly, sql);
+        EXPECT_EQ(2, set.GetFieldCount());
+    }
+    d.Execute("ALTER TABLE [Advertisements] ADD COLUMN [Phone] TEXT(20)");
+    d.Execute("UPDATE [Advertisements] SET [Phone]='123' WHERE [ID]=1");
+    db::Recordset set(d);
+    set.Open(OpenType::ForwardOnly, sql);
+    ASSERT_EQ(3, set.GetFieldCount());
+    EXPECT_EQ(db::FieldType::Text, set.GetFieldInfo(2).type);
+    EXPECT_EQ("123", set.GetFieldValue("Phone").GetText());
+}

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/db/Exception.h"
@@ -126,26 +127,46 @@ protected:
     std::string TryExecute(const std::string& jet)
     {
         Schema schema(m_db);
-        db::Translation translation = db::TranslateJetSql(jet, &schema);
+        db::Translation translation = db::TranslateJetSql(jet, &schema, m_literals);
         EXPECT_FALSE(translation.statements.empty()) << jet;
         for (const std::string& sql : translation.statements) {
-            char* error = nullptr;
-            if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-                std::string message = error ? error : "?";
-                sqlite3_free(error);
-                return message + " in " + sql;
-            }
+            sqlite3_stmt* statement = Prepare(sql, translation.parameters);
+            int rc = statement ? SQLITE_ROW : SQLITE_ERROR;
+            while (rc == SQLITE_ROW)
+                rc = sqlite3_step(statement);
+            sqlite3_finalize(statement);
+            if (rc != SQLITE_DONE)
+                return std::string(sqlite3_errmsg(m_db)) + " in " + sql;
         }
         return std::string();
+    }
+
+    // Prepared with the lifted literals bound, as the database layer binds them.
+    sqlite3_stmt* Prepare(const std::string& sql, const std::vector<db::BoundValue>& parameters)
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            return nullptr;
+        for (int i = 0; i < static_cast<int>(parameters.size()) && i < sqlite3_bind_parameter_count(statement); ++i) {
+            const db::BoundValue& value = parameters[i];
+            switch (value.kind) {
+            case db::BoundValue::Kind::Integer: sqlite3_bind_int64(statement, i + 1, value.integer); break;
+            case db::BoundValue::Kind::Real: sqlite3_bind_double(statement, i + 1, value.real); break;
+            case db::BoundValue::Kind::Text:
+                sqlite3_bind_text(statement, i + 1, value.text.data(), static_cast<int>(value.text.size()), SQLITE_TRANSIENT);
+                break;
+            }
+        }
+        return statement;
     }
 
     void Execute(const std::string& jet) { ASSERT_EQ("", TryExecute(jet)) << jet; }
 
     // Rows joined by ";", columns by "|"; Null reads "null", reals as "%.15g".
-    std::string Rows(const std::string& sql)
+    std::string Rows(const std::string& sql, const std::vector<db::BoundValue>& parameters = {})
     {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        sqlite3_stmt* statement = Prepare(sql, parameters);
+        if (!statement)
             return std::string("error: ") + sqlite3_errmsg(m_db) + " in " + sql;
         std::string out;
         int rc;
@@ -177,11 +198,29 @@ protected:
     std::string Query(const std::string& jet)
     {
         Schema schema(m_db);
-        return Rows(db::TranslateJetSql(jet, &schema).sql);
+        const db::Translation translation = db::TranslateJetSql(jet, &schema, m_literals);
+        return Rows(translation.sql, translation.parameters);
     }
 
     sqlite3* m_db = nullptr;
+    db::LiteralMode m_literals = db::LiteralMode::Keep;
 };
+
+// Every case runs twice: with its literals in the SQL text, and with those the layer binds
+// lifted out as parameters, which must give the same rows.
+template <class Case>
+class EitherLiterals : public JetSql, public ::testing::WithParamInterface<std::tuple<Case, db::LiteralMode>>
+{
+protected:
+    void SetUp() override
+    {
+        m_literals = std::get<1>(this->GetParam());
+        JetSql::SetUp();
+    }
+    const Case& TheCase() const { return std::get<0>(this->GetParam()); }
+};
+
+const auto kBothModes = ::testing::Values(db::LiteralMode::Keep, db::LiteralMode::Bind);
 
 struct QueryCase
 {
@@ -280,13 +319,11 @@ const QueryCase kQueries[] = {
     {R"(SELECT [Products].[Articul] FROM [Products] WHERE [Products].[Price]>=300 AND [NormaCurrency]="rur" OR [ID]=1 ORDER BY [ID])", "A1;S1"},
 };
 
-class JetQueries : public JetSql, public ::testing::WithParamInterface<QueryCase>
-{
-};
+using JetQueries = EitherLiterals<QueryCase>;
 
 TEST_P(JetQueries, GiveTheRowsJetGives)
 {
-    const QueryCase& c = GetParam();
+    const QueryCase& c = TheCase();
     std::string rows;
     try {
         rows = Query(c.jet);
@@ -296,7 +333,7 @@ TEST_P(JetQueries, GiveTheRowsJetGives)
     EXPECT_EQ(c.expected, rows) << c.jet;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JetQueries, ::testing::ValuesIn(kQueries));
+INSTANTIATE_TEST_SUITE_P(Cases, JetQueries, ::testing::Combine(::testing::ValuesIn(kQueries), kBothModes));
 
 struct StatementCase
 {
@@ -358,19 +395,17 @@ const StatementCase kStatements[] = {
      "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name", "Products$ByName"},
 };
 
-class JetStatements : public JetSql, public ::testing::WithParamInterface<StatementCase>
-{
-};
+using JetStatements = EitherLiterals<StatementCase>;
 
 TEST_P(JetStatements, LeaveTheRowsJetLeaves)
 {
-    const StatementCase& c = GetParam();
+    const StatementCase& c = TheCase();
     for (const char* jet : c.statements)
         Execute(jet);
     EXPECT_EQ(c.expected, Rows(c.check));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JetStatements, ::testing::ValuesIn(kStatements));
+INSTANTIATE_TEST_SUITE_P(Cases, JetStatements, ::testing::Combine(::testing::ValuesIn(kStatements), kBothModes));
 
 TEST_F(JetSql, CounterColumnsNumberNewRowsAndKeysRejectDuplicatesIgnoringCase)
 {
@@ -521,3 +556,104 @@ TEST(JetSyntax, TheSameTextTranslatesTheSameFromSeveralThreads)
 }
 
 } // namespace
+
+namespace {
+
+std::string Parameters(const db::Translation& translation)
+{
+    std::string out;
+    for (const db::BoundValue& value : translation.parameters) {
+        out += out.empty() ? "" : " ";
+        char buffer[64];
+        switch (value.kind) {
+        case db::BoundValue::Kind::Integer: out += "i:" + std::to_string(value.integer); break;
+        case db::BoundValue::Kind::Real: snprintf(buffer, sizeof buffer, "r:%.17g", value.real); out += buffer; break;
+        case db::BoundValue::Kind::Text: out += "t:" + value.text; break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(JetLiterals, PlainValuesBecomeParametersAndTheRestStays)
+{
+    struct Case
+    {
+        const char* jet;
+        const char* sql;
+        const char* parameters;
+    };
+    const Case cases[] = {
+        {"SELECT [Visits] FROM [Clients] WHERE [ID]=42", "SELECT [Visits] FROM [Clients] WHERE ([ID] = ?1)", "i:42"},
+        {"SELECT * FROM T WHERE a=-5 AND b<>'it''s' OR c>=1.5e2",
+         "SELECT * FROM [T] WHERE ((([a] = ?1) AND ([b] <> ?2)) OR ([c] >= ?3))", "i:-5 t:it's r:150"},
+        {"SELECT * FROM T WHERE d BETWEEN #1/2/2020# AND #1/3/2020 10:30# AND n IN (1, -2, 'x')",
+         "SELECT * FROM [T] WHERE (([d] BETWEEN ?1 AND ?2) AND ([n] IN (?3, ?4, ?5)))",
+         "r:43832 r:43833.4375 i:1 i:-2 t:x"},
+        // the same value twice is one parameter
+        {"UPDATE T SET a=5, b='x' WHERE c=5", "UPDATE [T] SET [a] = ?1, [b] = ?2 WHERE ([c] = ?1)", "i:5 t:x"},
+        {"INSERT INTO T (a, b, c) VALUES (1, 'a', 'a')", "INSERT INTO [T] ([a], [b], [c]) VALUES (?1, ?2, ?2)", "i:1 t:a"},
+        // what the translation or the engine reads stays: TOP, an ORDER BY ordinal, patterns
+        {"SELECT TOP 3 a FROM T ORDER BY 2", "SELECT [a] FROM [T] ORDER BY 2 LIMIT 3", ""},
+        {"SELECT Format(d, 'dd.mm.yyyy') FROM T WHERE Format(d, 'yyyy')='2020' AND DatePart('m', d)=3 AND a LIKE 'x*'",
+         "SELECT (jet_format([d], 'dd.mm.yyyy') COLLATE JETTEXT) AS [Expr1000] FROM [T] WHERE "
+         "(((jet_format([d], 'yyyy') = ?1 COLLATE JETTEXT) AND (jet_datepart('m', [d]) = ?2)) AND (jet_like([a], 'x*')))",
+         "t:2020 i:3"},
+        // parts of a larger operand, Null, numbers the translator types otherwise
+        {"SELECT * FROM T WHERE a=5+b AND c=5 Mod 2 AND e=Null AND f=3000000000",
+         "SELECT * FROM [T] WHERE (((([a] = (5 + [b])) AND ([c] = jet_mod(5, 2))) AND ([e] = NULL)) AND ([f] = 3000000000))", ""},
+        // a text with parameters of its own keeps its literals
+        {"SELECT * FROM T WHERE a=? AND b=5", "SELECT * FROM [T] WHERE (([a] = ?) AND ([b] = 5))", ""},
+        {"CREATE TABLE T2 (a TEXT(20))", "CREATE TABLE [T2] ([a] TEXT(20) COLLATE JETTEXT)", ""},
+    };
+    for (const Case& c : cases) {
+        const db::Translation translation = db::TranslateJetSql(c.jet, nullptr, db::LiteralMode::Bind);
+        EXPECT_EQ(c.sql, translation.sql) << c.jet;
+        EXPECT_EQ(c.parameters, Parameters(translation)) << c.jet;
+    }
+}
+
+TEST(JetLiterals, TextsThatDifferOnlyInLiftedValuesShareATranslation)
+{
+    const auto sql = [](const std::string& jet) { return db::TranslateJetSql(jet, nullptr, db::LiteralMode::Bind).sql; };
+    EXPECT_EQ(sql("SELECT a FROM T WHERE b=1 AND c='x'"), sql("SELECT a FROM T WHERE b=2 AND c='y'"));
+    // the numbering of repeated values is part of the shape
+    EXPECT_EQ("INSERT INTO [T] ([a], [b]) VALUES (?1, ?1)", sql("INSERT INTO T (a, b) VALUES ('p', 'p')"));
+    EXPECT_EQ("INSERT INTO [T] ([a], [b]) VALUES (?1, ?2)", sql("INSERT INTO T (a, b) VALUES ('p', 'q')"));
+    // a text translated with its literals first is not handed out lifted, nor the other way
+    EXPECT_EQ("SELECT [a] FROM [T] WHERE ([b] = 7)", db::TranslateJetSql("SELECT a FROM T WHERE b=7").sql);
+    EXPECT_EQ("SELECT [a] FROM [T] WHERE ([b] = ?1)", sql("SELECT a FROM T WHERE b=7"));
+    EXPECT_EQ("SELECT [a] FROM [T] WHERE ([b] = 7)", db::TranslateJetSql("SELECT a FROM T WHERE b=7").sql);
+}
+
+TEST(JetLiterals, TranslationsThatAskTheSchemaAreKeptUnderItsVersion)
+{
+    class CountingSchema : public db::SchemaInfo
+    {
+    public:
+        bool GetColumns(const std::string&, std::vector<std::pair<std::string, db::FieldType>>& columns) const override
+        {
+            ++asked;
+            columns = {{"a", db::FieldType::Text}, {"b", db::FieldType::Text}};
+            return true;
+        }
+        uint64_t SchemaVersion() const override { return version; }
+        mutable int asked = 0;
+        uint64_t version = 0;
+    };
+    CountingSchema schema;
+    const std::string jet = "SELECT a + b FROM SchemaVersionTable WHERE a = 'x'";
+    const auto translate = [&] { return db::TranslateJetSql(jet, &schema, db::LiteralMode::Bind).sql; };
+    const std::string expected = translate(); // version 0: never kept
+    EXPECT_NE(std::string::npos, expected.find("||")) << expected;
+    translate();
+    EXPECT_EQ(2, schema.asked);
+    schema.version = 1000001;
+    EXPECT_EQ(expected, translate());
+    EXPECT_EQ(expected, translate());
+    EXPECT_EQ(3, schema.asked);
+    schema.version = 1000002; // the schema changed
+    EXPECT_EQ(expected, translate());
+    EXPECT_EQ(4, schema.asked);
+}
