@@ -33,10 +33,8 @@ CRecPage::CRecPage(wxWindow* parent, CRecordsetDoc* document, const wxString& re
         Create(parent);
     if (!m_document)
         m_document = FindViewDocument(parent);
-    if (auto* add = FindWindow(kAddButtonName))
-        add->Bind(wxEVT_BUTTON, &CRecPage::OnAddButton, this);
-    if (auto* save = FindWindow(kSaveButtonName))
-        save->Bind(wxEVT_BUTTON, &CRecPage::OnSaveButton, this);
+    // Button clicks rise to the page, so buttons a derived page makes later are served too.
+    Bind(wxEVT_BUTTON, &CRecPage::OnButton, this);
     UpdateButtons();
 }
 
@@ -229,16 +227,23 @@ void CRecPage::WatchChanges(wxWindow* control)
     });
 }
 
-void CRecPage::OnSaveButton(wxCommandEvent&)
+void CRecPage::OnButton(wxCommandEvent& event)
+{
+    auto* button = dynamic_cast<wxWindow*>(event.GetEventObject());
+    const wxString name = button ? button->GetName() : wxString();
+    if (name == kSaveButtonName)
+        OnSaveButton();
+    else if (name == kAddButtonName)
+        OnAddDetail();
+    else
+        event.Skip();
+}
+
+void CRecPage::OnSaveButton()
 {
     // After the button's own processing, as a posted command would run.
     CallAfter([this] {
         if (m_document)
             m_document->SaveRecord();
     });
-}
-
-void CRecPage::OnAddButton(wxCommandEvent&)
-{
-    OnAddDetail();
 }

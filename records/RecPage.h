@@ -60,8 +60,8 @@ protected:
 
 private:
     void UpdateButtons();
-    void OnSaveButton(wxCommandEvent& event);
-    void OnAddButton(wxCommandEvent& event);
+    void OnButton(wxCommandEvent& event);
+    void OnSaveButton();
 
     db::Bookmark m_bookmark;
     CRecordsetDoc* m_document = nullptr;

@@ -49,7 +49,8 @@ CSplitFrame::CSplitFrame(CViewFactory view, int rows)
 CSplitFrame::~CSplitFrame()
 {
     // The panes listen to the document, which may outlive the frame by a moment: they go first.
-    DestroyChildren();
+    if (m_splitter)
+        m_splitter->Destroy();
 }
 
 bool CSplitFrame::Create(wxDocument* document, wxView* view, wxMDIParentFrame* parent)

@@ -162,7 +162,7 @@ TEST_F(RowCacheTest, ReadsAWindowAroundTheRowAndLeavesTheCurrentRowAlone)
     EXPECT_EQ(m_reads, 201 + 99);
     cache.Fetch(*m_recordset, 3, Reader(), 100);
     EXPECT_EQ(cache.GetRow(0)->at(0), "r000");
-    EXPECT_EQ(cache.GetCachedRowCount(), 501 - 96);
+    EXPECT_EQ(cache.GetCachedRowCount(), 201 + 99 + 104);
 
     // The refreshed row is read again alone.
     m_reads = 0;

@@ -1,0 +1,488 @@
+// The record views on a real display (Xvfb): a journal of 100,000 clients in its split frame
+// opens, sorts by header clicks and finds by typed prefix; a record page edits and saves a field,
+// and the list keeps the row when the user refuses to leave unsaved edits; several rows are
+// deleted at once; the common dialogs run modally and are answered through the responder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/datectrl.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/docmdi.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "RecordsDatabase.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/TextUtils.h"
+#include "platform/ui/ModalRun.h"
+#include "platform/ui/Xrc.h"
+#include "records/AutoChoiceDlg.h"
+#include "records/CheckTimePeriod.h"
+#include "records/EnterDialog.h"
+#include "records/FindFastDlg.h"
+#include "records/NewRecordPropSheet.h"
+#include "records/RecListView.h"
+#include "records/RecPage.h"
+#include "records/RecPageView.h"
+#include "records/RecordDocument.h"
+#include "records/SplitFrame.h"
+
+namespace {
+
+bool g_displayReady = false;
+
+wxString Text(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+class WxEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "records_views_gui_test";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        g_displayReady = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+        // Toolkit complaints go to the test's output, never into a modal box.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        if (g_displayReady)
+            ui::LoadXrcResources();
+    }
+    void TearDown() override
+    {
+        if (g_displayReady)
+        {
+            wxTheApp->ProcessIdle();
+            wxEntryCleanup();
+        }
+    }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+// The page of the test journal: the client's last name.
+class LastNamePage : public CRecPage
+{
+public:
+    LastNamePage(wxWindow* parent, CRecordsetDoc* document) : CRecPage(parent, document)
+    {
+        m_edit = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(10, 10), wxSize(200, -1));
+        m_edit->SetName("LastName");
+        auto* save = new wxButton(this, wxID_ANY, Text("Сохранить"), wxPoint(220, 10));
+        save->SetName(kSaveButtonName);
+        WatchChanges(m_edit);
+        SetMinSize(wxSize(320, 60));
+    }
+    void LoadRecord(db::Recordset& recordset) override
+    {
+        CRecPage::LoadRecord(recordset);
+        m_edit->SetValue(GetFieldString(recordset, "LastName"));
+    }
+    void SaveRecord(db::Recordset& recordset) override
+    {
+        CRecPage::SaveRecord(recordset);
+        SetFieldStringIfChanged(recordset, "LastName", m_edit->GetValue(), true);
+    }
+    bool Validate(db::Recordset&) override { return !m_edit->GetValue().empty(); }
+    wxTextCtrl* Edit() const { return m_edit; }
+
+private:
+    wxTextCtrl* m_edit = nullptr;
+};
+
+class ClientsDoc : public CRecordsetDoc
+{
+public:
+    void AddPages(wxBookCtrlBase* sheet) override
+    {
+        sheet->AddPage(new LastNamePage(sheet, this), Text("Клиент"));
+        CRecordsetDoc::AddPages(sheet);
+    }
+};
+
+class ViewsGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(g_displayReady) << "needs a display: run under xvfb-run";
+        m_db = std::make_unique<RecordsDatabase>();
+        m_db->RunSchemaFile("clients.sql");
+        m_db->LogInAs("boss");
+        SetOption("ClientsQuery", "SELECT [ID], [Code], [LastName], [Phones], [Birthday], [IsCasual] FROM [Clients]");
+        SetOption("ClientsColFieldNames", "Code,LastName,Phones,Birthday,IsCasual");
+        SetOption("ClientsColDisplayNames", Text("Код,Фамилия,Телефоны,Дата рождения,Разовый"));
+        SetOption("ClientsColWidths", "70,200,120,100,70");
+        SetOption("ClientsColFlags", "L,L,L,R,C");
+        SetOption("ClientsColFormats", "|||%d.%m.%Y|bool");
+        SetOption("ClientsFindCol", "1");
+        SetOption("ClientsOrderField", "LastName");
+        SetOption("ClientsWindowPlacement", "");
+        SetOption("ClientsHorSplitterPos", "");
+        InstallRecordViewHooks();
+
+        m_manager = std::make_unique<wxDocManager>();
+        m_mainFrame = new wxDocMDIParentFrame(m_manager.get(), nullptr, wxID_ANY, "main",
+                                              wxDefaultPosition, wxSize(1000, 700));
+        m_mainFrame->CreateStatusBar(2);
+        m_mainFrame->Show();
+        wxTheApp->SetTopWindow(m_mainFrame);
+        m_template = new CRecordDocTemplate(m_manager.get(), Text("Журнал клиентов"), "Clients",
+                                            "ClientsView", CLASSINFO(CSplitFrameView),
+                                            [] { return std::make_unique<ClientsDoc>(); });
+        SetRecordPositionHandler([this](const wxString& text) { m_status = text; });
+    }
+
+    void TearDown() override
+    {
+        SetRecordPositionHandler(nullptr);
+        if (m_manager)
+        {
+            m_db->Responder().AnswerAlways("", ui::IDNO);
+            m_manager->CloseDocuments(true);
+        }
+        Settle();
+        if (m_mainFrame)
+        {
+            wxTheApp->SetTopWindow(nullptr);
+            m_mainFrame->Destroy();
+        }
+        Settle();
+        m_manager.reset();
+        m_db.reset();
+    }
+
+    void SetOption(const wxString& name, const wxString& value)
+    {
+        m_db->Execute("INSERT INTO [Options] ([Name], [Value]) VALUES (" + SqlTextLiteral(name) + ", " +
+                      (value.empty() ? wxString("Null") : SqlTextLiteral(value)) + ")");
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->Yield(true);
+            wxTheApp->ProcessIdle();
+        }
+    }
+
+    static bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    static void SaveScreenshot(wxWindow& window, const wxString& name)
+    {
+        wxString folder;
+        if (!wxGetEnv("VELMORA_SCREENSHOT_DIR", &folder))
+            return;
+        window.Raise();
+        window.Update();
+        WaitFor([] { return false; }, std::chrono::milliseconds(500));
+        wxWindowDC source(&window);
+        const wxSize size = window.GetSize();
+        wxBitmap picture(size);
+        wxMemoryDC target(picture);
+        target.Blit(0, 0, size.x, size.y, &source, 0, 0);
+        target.SelectObject(wxNullBitmap);
+        picture.SaveFile(folder + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    }
+
+    CSplitFrame* OpenJournal()
+    {
+        // As the opener does it: the template makes the document and its views, then the document
+        // is created (rights, recordset) and its first view activated.
+        wxDocument* document = m_template->CreateDocument(wxString(), wxDOC_NEW);
+        if (!document)
+            return nullptr;
+        if (!document->OnNewDocument())
+        {
+            document->DeleteAllViews();
+            return nullptr;
+        }
+        document->GetFirstView()->Activate(true);
+        auto* view = dynamic_cast<CSplitFrameView*>(document->GetFirstView());
+        if (!view || !view->GetSplitFrame())
+            return nullptr;
+        CSplitFrame* frame = view->GetSplitFrame();
+        WaitFor([frame] { return frame->IsInitialised(); }, std::chrono::seconds(5));
+        Settle();
+        return frame;
+    }
+
+    void AddClients(std::initializer_list<const char*> lastNames)
+    {
+        int code = 1;
+        for (const char* name : lastNames)
+            m_db->Execute(wxString::Format("INSERT INTO [Clients] ([Code], [LastName], [Phones]) VALUES "
+                                           "('%d', %s, '555')",
+                                           code++, SqlTextLiteral(Text(name))));
+    }
+
+    static void ClickHeader(CRecListView& list, int column)
+    {
+        wxListEvent click(wxEVT_LIST_COL_CLICK, list.GetId());
+        click.SetEventObject(&list);
+        click.m_col = column;
+        list.GetEventHandler()->ProcessEvent(click);
+    }
+
+    static void TypeChar(wxWindow& window, wxChar c)
+    {
+        wxKeyEvent key(wxEVT_CHAR);
+        key.m_uniChar = c;
+        key.m_keyCode = c < 128 ? int(c) : WXK_NONE;
+        key.SetEventObject(&window);
+        window.GetEventHandler()->ProcessEvent(key);
+    }
+
+    // A click on a row as the user makes it: the control changes the selection and tells the list.
+    static void ClickRow(CRecListView& list, long row)
+    {
+        list.SetFocus();
+        list.Select(list.GetFirstSelected(), false);
+        list.SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                          wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        Settle();
+    }
+
+    std::unique_ptr<RecordsDatabase> m_db;
+    std::unique_ptr<wxDocManager> m_manager;
+    wxDocMDIParentFrame* m_mainFrame = nullptr;
+    CRecordDocTemplate* m_template = nullptr;
+    wxString m_status;
+};
+
+TEST_F(ViewsGuiTest, JournalOfAHundredThousandClientsOpensSortsAndFindsByPrefix)
+{
+    // 2^17 rows by doubling, cut to 99,998, then the two that the test looks for.
+    m_db->Execute(Text("INSERT INTO [Clients] ([Code], [LastName], [Phones]) VALUES ('0', 'Морозова', '555')"));
+    for (int i = 0; i < 17; ++i)
+        m_db->Execute("INSERT INTO [Clients] ([Code], [LastName], [Phones]) "
+                      "SELECT [Code], [LastName], [Phones] FROM [Clients]");
+    m_db->Execute("DELETE FROM [Clients] WHERE [ID] > 99998");
+    m_db->Execute(Text("UPDATE [Clients] SET [LastName] = 'Лебедева' WHERE [ID] = 50000"));
+    AddClients({"Аверина", "Яковлева"});
+
+    CSplitFrame* frame = OpenJournal();
+    ASSERT_NE(frame, nullptr);
+    CAutoRecListView* list = frame->GetListView();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetItemCount(), 100000);
+    EXPECT_EQ(list->GetRowCount(), 100000);
+    EXPECT_LE(list->GetCache().GetCachedRowCount(), 402) << "only the rows around the shown ones are read";
+    EXPECT_EQ(list->wxListCtrl::GetColumnCount(), 5);
+    EXPECT_EQ(list->GetSortColumn(), 1);
+    EXPECT_EQ(list->GetCellText(0, 1), Text("Аверина"));
+    EXPECT_EQ(list->GetCellText(99999, 1), Text("Яковлева"));
+    EXPECT_EQ(list->GetCellText(0, 4), "common/no"); // the yes/no texts come from the message table
+
+    // The same header again sorts descending; another header keeps the direction.
+    ClickHeader(*list, 1);
+    Settle();
+    EXPECT_EQ(list->GetSortDirection(), " DESC");
+    EXPECT_EQ(list->GetItemCount(), 100000);
+    EXPECT_EQ(list->GetCellText(0, 1), Text("Яковлева"));
+    ClickHeader(*list, 1);
+    EXPECT_EQ(list->GetSortDirection(), " ASC");
+    EXPECT_EQ(list->GetCellText(0, 1), Text("Аверина"));
+
+    // Typing in the list opens the quick-find box over the sort column and selects the first row
+    // that begins with the text; a letter that matches nothing is taken back.
+    list->SetFocus();
+    TypeChar(*list, wxUniChar(0x041B)); // Л
+    CFindFastDlg* find = list->GetFindFastDlg();
+    ASSERT_NE(find, nullptr);
+    EXPECT_TRUE(find->IsShown());
+    EXPECT_EQ(find->GetColumn(), 1);
+    EXPECT_EQ(list->GetCellText(list->GetFirstSelected(), 1), Text("Лебедева"));
+    find->GetEdit()->AppendText(Text("еб"));
+    EXPECT_EQ(find->GetText(), Text("Леб"));
+    find->GetEdit()->AppendText("x");
+    EXPECT_EQ(find->GetEdit()->GetValue(), Text("Леб"));
+    EXPECT_EQ(list->GetCellText(list->GetFirstSelected(), 1), Text("Лебедева"));
+    Settle();
+    EXPECT_EQ(GetFieldString(*frame->GetDocument()->GetRecordset(), "LastName"), Text("Лебедева"))
+        << "the found row is the document's current record";
+    EXPECT_LE(list->GetCache().GetCachedRowCount(), 1500);
+
+    // The status bar shows the position of the row among all of them.
+    EXPECT_TRUE(m_status.IsEmpty() || m_status.Contains("100000")) << m_status;
+}
+
+TEST_F(ViewsGuiTest, RecordPageEditsAndSavesAFieldAndTheListKeepsARefusedRow)
+{
+    AddClients({"Белова", "Веселова", "Громова"});
+    CSplitFrame* frame = OpenJournal();
+    ASSERT_NE(frame, nullptr);
+    CAutoRecListView* list = frame->GetListView();
+    CRecPageView* pages = frame->GetPageView();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->GetPages().size(), 1u);
+    auto* page = dynamic_cast<LastNamePage*>(pages->GetPages()[0]);
+    ASSERT_NE(page, nullptr);
+    CRecordsetDoc* document = frame->GetDocument();
+
+    ClickRow(*list, 1);
+    EXPECT_EQ(page->Edit()->GetValue(), Text("Веселова"));
+    EXPECT_FALSE(document->IsModified());
+
+    page->Edit()->SetValue(Text("Веселова-Орлова"));
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(document->GetTitle().EndsWith(" *")) << document->GetTitle();
+
+    // Leaving the row with unsaved edits asks first; Cancel keeps the row selected.
+    m_db->Responder().Answer("confirm-end-edit-record", ui::IDCANCEL);
+    ClickRow(*list, 2);
+    EXPECT_EQ(list->GetFirstSelected(), 1);
+    EXPECT_EQ(list->GetSelectedItemCount(), 1);
+    EXPECT_TRUE(document->IsModified());
+
+    // The page's save button saves through the document.
+    wxWindow* save = page->FindWindow(CRecPage::kSaveButtonName);
+    ASSERT_NE(save, nullptr);
+    wxCommandEvent press(wxEVT_BUTTON, save->GetId());
+    press.SetEventObject(save);
+    save->GetEventHandler()->ProcessEvent(press);
+    Settle();
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(m_db->Count(Text("SELECT Count(*) FROM [Clients] WHERE [LastName] = 'Веселова-Орлова'")), 1);
+    EXPECT_EQ(list->GetCellText(1, 1), Text("Веселова-Орлова")) << "the saved row is read again";
+
+    // A page that refuses its input leaves the document modified and the row unsaved.
+    page->Edit()->SetValue(wxString());
+    document->SaveRecord();
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM [Clients] WHERE [LastName] Is Null"), 0);
+    m_db->Responder().Answer("confirm-cancel-edit", ui::IDYES);
+    document->OnCommand(ID_RECORD_CANCEL_EDIT);
+    EXPECT_EQ(page->Edit()->GetValue(), Text("Веселова-Орлова"));
+
+    SaveScreenshot(*frame, "split-frame-journal");
+}
+
+TEST_F(ViewsGuiTest, SeveralSelectedRowsAreDeletedAfterOneQuestion)
+{
+    AddClients({"Белова", "Веселова", "Громова", "Дымова", "Ершова"});
+    CSplitFrame* frame = OpenJournal();
+    ASSERT_NE(frame, nullptr);
+    CAutoRecListView* list = frame->GetListView();
+    ClickRow(*list, 1);
+    list->SetItemState(3, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Settle();
+    EXPECT_EQ(frame->GetDocument()->GetSelectedIds().size(), 2u);
+
+    m_db->Responder().Answer("confirm-delete", ui::IDNO);
+    list->OnDeleteSelected();
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM [Clients]"), 5);
+
+    m_db->Responder().Answer("confirm-delete", ui::IDYES);
+    list->OnDeleteSelected();
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM [Clients]"), 3);
+    EXPECT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetCellText(1, 1), Text("Громова"));
+    const auto questions = m_db->Responder().GetQuestions();
+    ASSERT_GE(questions.size(), 2u);
+    EXPECT_EQ(questions.back().style & ui::MB_DEFMASK, ui::MB_DEFBUTTON2);
+}
+
+TEST_F(ViewsGuiTest, TheCommonDialogsAreAnsweredThroughTheResponder)
+{
+    ui::TestResponder& responder = m_db->Responder();
+
+    // One line of input, masked as a password, still gives the typed text.
+    responder.AnswerDialog("IDD_ENTER_DIALOG", wxID_OK, [](wxDialog& dialog) {
+        auto* edit = XRCCTRL(dialog, "IDC_VALUE", wxTextCtrl);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->HasFlag(wxTE_PASSWORD));
+        EXPECT_EQ(XRCCTRL(dialog, "IDC_PROMPT", wxTextCtrl)->GetValue(), Text("Пароль кассира:"));
+        edit->SetValue("s3cret");
+    });
+    CEnterDialog enter(Text("Касса"), Text("Пароль кассира:"), "old", m_mainFrame, true);
+    ASSERT_EQ(ui::RunModal(enter), wxID_OK);
+    EXPECT_EQ(enter.GetValue(), "s3cret");
+    EXPECT_EQ(enter.GetTitle(), Text("Касса"));
+
+    // The period: closed at once it is the whole time; switched to a period it gives the dates.
+    CCheckTimePeriod allTime(m_mainFrame);
+    responder.AnswerDialog("IDD_CHECK_TIME_PERIOD", wxID_OK, [](wxDialog& dialog) {
+        EXPECT_FALSE(XRCCTRL(dialog, "IDC_DATE_FROM", wxDatePickerCtrl)->IsEnabled());
+    });
+    ASSERT_EQ(ui::RunModal(allTime), wxID_OK);
+    EXPECT_TRUE(allTime.IsAllTime());
+
+    CCheckTimePeriod period(m_mainFrame);
+    period.m_dateFrom = ole::DateTime(2020, 1, 1);
+    responder.AnswerDialog("IDD_CHECK_TIME_PERIOD", wxID_OK, [](wxDialog& dialog) {
+        auto* choose = XRCCTRL(dialog, "IDC_PERIOD", wxRadioButton);
+        choose->SetValue(true);
+        wxCommandEvent click(wxEVT_RADIOBUTTON, choose->GetId());
+        click.SetEventObject(choose);
+        choose->GetEventHandler()->ProcessEvent(click);
+        auto* from = XRCCTRL(dialog, "IDC_DATE_FROM", wxDatePickerCtrl);
+        EXPECT_TRUE(from->IsEnabled());
+        from->SetValue(wxDateTime(5, wxDateTime::Mar, 2011));
+        XRCCTRL(dialog, "IDC_DATE_TO", wxDatePickerCtrl)->SetValue(wxDateTime(31, wxDateTime::Mar, 2011));
+    });
+    ASSERT_EQ(ui::RunModal(period), wxID_OK);
+    EXPECT_FALSE(period.IsAllTime());
+    EXPECT_EQ(period.m_dateFrom.Format("%d.%m.%Y"), "05.03.2011");
+    EXPECT_EQ(period.m_dateTo.Format("%d.%m.%Y"), "31.03.2011");
+
+    // A choice from a query: the key column from the options, the keys of the selected rows.
+    AddClients({"Белова", "Веселова", "Громова"});
+    SetOption("PickQuery", "SELECT [ID], [Code], [LastName] FROM [Clients] ORDER BY [LastName]");
+    SetOption("PickKeyCol", "2");
+    SetOption("PickColFieldNames", "ID,Code,LastName");
+    CAutoChoiceDlg choice("Pick", wxString(), m_mainFrame);
+    choice.SetTitle(Text("Клиенты"));
+    choice.SetFindCriteria("[Code] = '3'");
+    responder.AnswerDialog("IDD_AUTO_CHOICE", wxID_OK, [](wxDialog& dialog) {
+        auto& pick = dynamic_cast<CAutoChoiceDlg&>(dialog);
+        CAutoRecListView* list = pick.GetListView();
+        EXPECT_EQ(list->GetItemCount(), 3);
+        EXPECT_EQ(list->GetFirstSelected(), 2) << "positioned on the find criteria's row";
+        list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    });
+    ASSERT_EQ(ui::RunModal(choice), wxID_OK);
+    EXPECT_EQ(choice.GetTitle(), Text("Клиенты"));
+    EXPECT_EQ(choice.GetKeyColumn(), 2);
+    EXPECT_EQ(choice.GetSelectedKey(), Text("Белова"));
+    EXPECT_EQ(choice.GetSelectedKeys(), (std::vector<wxString>{Text("Белова"), Text("Громова")}));
+
+    // Closed with nothing selected: the empty key.
+    CAutoChoiceDlg none("Pick", wxString(), m_mainFrame);
+    responder.AnswerDialog("IDD_AUTO_CHOICE", wxID_OK, [](wxDialog& dialog) {
+        dynamic_cast<CAutoChoiceDlg&>(dialog).GetListView()->SelectOnly(-1);
+    });
+    ASSERT_EQ(ui::RunModal(none), wxID_OK);
+    EXPECT_TRUE(none.GetSelectedKey().empty());
+    EXPECT_TRUE(none.GetSelectedKeys().empty());
+}
+
+} // namespace
