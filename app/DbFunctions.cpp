@@ -24,23 +24,25 @@ db::Database& AppDatabase()
 
 wxString Substitute(const wxString& sqlTemplate, const Placeholders& values)
 {
+    // The text between placeholders goes over in whole runs: this runs for every statement.
     wxString result;
-    result.reserve(sqlTemplate.length());
-    const size_t n = sqlTemplate.length();
-    for (size_t i = 0; i < n; ++i)
+    result.reserve(sqlTemplate.length() + 16);
+    const wxString::const_iterator end = sqlTemplate.end();
+    wxString::const_iterator run = sqlTemplate.begin();
+    for (wxString::const_iterator it = run; it != end; ++it)
     {
-        const wxUniChar c = sqlTemplate[i];
-        if (c == '{' && i + 2 < n && sqlTemplate[i + 1] >= '0' && sqlTemplate[i + 1] <= '9' &&
-            sqlTemplate[i + 2] == '}')
+        if (*it != '{' || end - it < 3)
+            continue;
+        const wxUniChar digit = *(it + 1);
+        if (digit >= '0' && digit <= '9' && *(it + 2) == '}')
         {
-            result += *values[sqlTemplate[i + 1].GetValue() - '0'];
-            i += 2;
-        }
-        else
-        {
-            result += c;
+            result.append(run, it);
+            result += *values[digit.GetValue() - '0'];
+            it += 2;
+            run = it + 1;
         }
     }
+    result.append(run, end);
     return result;
 }
 

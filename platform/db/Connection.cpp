@@ -132,9 +132,39 @@ std::vector<FieldType> SplitHints(const std::string& text)
 
 } // namespace
 
+// Every text the layer is given passes here: one pass and one allocation, where the library's
+// conversion measures, converts into a buffer of its own and copies.
 std::string ToUtf8(const wxString& text)
 {
-    return text.utf8_string();
+    std::string out;
+    out.reserve(text.length() + text.length() / 2);
+    for (const wxUniChar c : text)
+    {
+        const uint32_t code = c.GetValue();
+        if (code < 0x80)
+            out.push_back(static_cast<char>(code));
+        else if (code < 0x800)
+        {
+            out.push_back(static_cast<char>(0xC0 | code >> 6));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+        else if (code < 0x10000 && (code < 0xD800 || code > 0xDFFF))
+        {
+            out.push_back(static_cast<char>(0xE0 | code >> 12));
+            out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+        else if (code >= 0x10000 && code <= 0x10FFFF)
+        {
+            out.push_back(static_cast<char>(0xF0 | code >> 18));
+            out.push_back(static_cast<char>(0x80 | (code >> 12 & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+        else
+            return text.utf8_string(); // no character: whatever the library makes of it
+    }
+    return out;
 }
 
 wxString FromUtf8(const char* text)

@@ -63,7 +63,14 @@ public:
     std::vector<Token> Run()
     {
         std::vector<Token> tokens;
-        tokens.reserve(m_text.size() / 4 + 2);
+        Run(tokens);
+        return tokens;
+    }
+
+    // Into a vector that may be reused from text to text.
+    void Run(std::vector<Token>& tokens)
+    {
+        tokens.clear();
         size_t i = 0;
         const size_t n = m_text.size();
         while (true) {
@@ -159,18 +166,15 @@ public:
                 ++i;
             } else {
                 t.type = TokenType::Symbol;
-                static const char* const twoChar[] = {"<>", "<=", ">=", "!=", "=<", "=>"};
-                std::string two = m_text.substr(i, 2);
-                bool matched = false;
-                for (const char* s : twoChar) {
-                    if (two == s) {
-                        t.text = two == "!=" ? "<>" : two == "=<" ? "<=" : two == "=>" ? ">=" : two;
-                        i += 2;
-                        matched = true;
-                        break;
-                    }
-                }
-                if (!matched) {
+                // <>, <=, >=, and != =< => written for them
+                const char d = i + 1 < n ? m_text[i + 1] : '\0';
+                const char* two = c == '<' && d == '>' ? "<>" : c == '<' && d == '=' ? "<=" : c == '>' && d == '=' ? ">="
+                                : c == '!' && d == '=' ? "<>" : c == '=' && d == '<' ? "<=" : c == '=' && d == '>' ? ">="
+                                : nullptr;
+                if (two) {
+                    t.text = two;
+                    i += 2;
+                } else {
                     if (!std::strchr("(),.*+-/\\^&=<>!", c))
                         SyntaxError(std::string("unexpected character '") + static_cast<char>(c) + "'", i, m_text);
                     t.text = std::string(1, static_cast<char>(c));
@@ -180,7 +184,6 @@ public:
             t.end = i;
             tokens.push_back(std::move(t));
         }
-        return tokens;
     }
 
 private:
@@ -1287,7 +1290,8 @@ std::unique_ptr<Statement> ParseStatement(const std::string& text, LiteralMode l
 LiftedLiterals LiftLiterals(const std::string& text)
 {
     LiftedLiterals lifted;
-    std::vector<Token> tokens = Lexer(text).Run();
+    thread_local std::vector<Token> tokens; // one text after another, without allocating anew
+    Lexer(text).Run(tokens);
     lifted.values = Lift(tokens, text, &lifted.shape);
     return lifted;
 }
