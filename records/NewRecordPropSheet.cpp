@@ -4,10 +4,10 @@
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
-#include <wx/weakref.h>
 
 #include "platform/ui/ModalRun.h"
 #include "records/RecPage.h"
+#include "records/RecordDocument.h"
 
 CNewRecordPropSheet::CNewRecordPropSheet(CRecordsetDoc& document, const wxString& caption,
                                          wxWindow* parent)
@@ -61,15 +61,7 @@ void CNewRecordPropSheet::OnOK(wxCommandEvent&)
 void InstallRecordViewHooks()
 {
     RecordDocHooks hooks = GetRecordDocHooks();
-    // Text controls hand their text over as it is typed; nothing waits for the focus to move.
-    hooks.commitPendingInput = [] {};
-    hooks.rememberFocus = [] {
-        wxWeakRef<wxWindow> focus(wxWindow::FindFocus());
-        return std::function<void()>([focus] {
-            if (focus)
-                focus->SetFocus();
-        });
-    };
+    InstallRecordFocusHooks(hooks);
     hooks.makeNewRecordSheet = [](CRecordsetDoc& document, const wxString& caption) {
         wxWindow* parent = wxWindow::FindFocus() ? wxGetTopLevelParent(wxWindow::FindFocus())
                                                  : wxTheApp->GetTopWindow();

@@ -27,6 +27,6 @@ private:
     wxNotebook* m_book = nullptr;
 };
 
-// Installs the windows' side of the record documents: the focus, the new-record sheet. Keeps the
-// hooks others installed.
+// Installs the windows' side of the record documents: the focus hooks and this new-record sheet.
+// Keeps the hooks others installed.
 void InstallRecordViewHooks();

@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/artprov.h>
+#include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/toolbar.h>
 
@@ -65,16 +66,38 @@ bool CSplitFrame::Create(wxDocument* document, wxView* view, wxMDIParentFrame* p
         return false;
     CreateRecordToolBar();
     OnCreateClient();
+    // The toolbar is a child laid out above the panes: a tab of the main window has no frame
+    // bars of its own on this toolkit.
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    if (m_toolbar)
+        sizer->Add(m_toolbar, 0, wxEXPAND);
+    if (m_splitter)
+        sizer->Add(m_splitter, 1, wxEXPAND);
+    SetSizer(sizer);
+    Layout();
     Bind(wxEVT_SET_FOCUS, &CSplitFrame::OnFocus, this);
     return true;
 }
 
+wxSize CSplitFrame::PaneAreaSize() const
+{
+    // A tab that is not laid out yet has no size of its own: the tab area's is the one it gets.
+    wxSize size = GetClientSize();
+    if (wxMDIParentFrame* parent = GetMDIParent(); parent && size.y <= 20)
+    {
+        wxWindow* area = parent->GetClientWindow();
+        size = area ? area->GetClientSize() : wxSize();
+        if (size.y <= 20)
+            size = parent->GetClientSize();
+    }
+    if (m_toolbar)
+        size.y -= m_toolbar->GetBestSize().y;
+    return wxSize(std::max(size.x, 0), std::max(size.y, 0));
+}
+
 int CSplitFrame::ClientHeight() const
 {
-    int height = GetClientSize().GetHeight();
-    if (height <= 0 && GetParent())
-        height = GetParent()->GetClientSize().GetHeight();
-    return std::max(height, 0);
+    return PaneAreaSize().y;
 }
 
 void CSplitFrame::OnCreateClient()
@@ -135,7 +158,7 @@ void CSplitFrame::ReportViewError(const wxString& key, int row)
 void CSplitFrame::CreatePanes()
 {
     const int third = ClientHeight() / 3;
-    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, GetClientSize(),
+    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, PaneAreaSize(),
                                       wxSP_3D | wxSP_LIVE_UPDATE);
     m_splitter->SetMinimumPaneSize(0);
     m_panes[0] = MakeListView(m_splitter);
@@ -162,9 +185,9 @@ int CSplitFrame::GetRowHeight(int row) const
 
 bool CSplitFrame::CreateRecordToolBar()
 {
-    wxToolBar* toolbar = wxFrame::CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxNO_BORDER, wxID_ANY);
-    if (!toolbar)
-        return false;
+    auto* toolbar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxTB_HORIZONTAL | wxTB_FLAT | wxNO_BORDER);
+    m_toolbar = toolbar;
     for (const ToolDef& tool : kRecordTools)
     {
         if (tool.id == 0)
@@ -211,7 +234,7 @@ CSplitFrameDoc::CSplitFrameDoc(CViewFactory view, int rows) : CSplitFrame(std::m
 void CSplitFrameDoc::CreatePanes()
 {
     const int third = ClientHeight() / 3;
-    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, GetClientSize(),
+    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, PaneAreaSize(),
                                       wxSP_3D | wxSP_LIVE_UPDATE);
     m_splitter->SetMinimumPaneSize(0);
     m_panes[0] = m_viewFactory && m_document ? m_viewFactory(m_splitter, *m_document) : nullptr;
@@ -221,7 +244,7 @@ void CSplitFrameDoc::CreatePanes()
         return;
     }
     m_innerSplitter = new wxSplitterWindow(m_splitter, wxID_ANY, wxDefaultPosition,
-                                           wxSize(-1, ClientHeight() - third),
+                                           wxSize(PaneAreaSize().x, ClientHeight() - third),
                                            wxSP_3D | wxSP_LIVE_UPDATE);
     m_innerSplitter->SetMinimumPaneSize(0);
     m_panes[1] = MakePageView(m_innerSplitter);
@@ -235,7 +258,7 @@ CSplitFrameDocRo::CSplitFrameDocRo(CViewFactory view) : CSplitFrameDoc(std::move
 void CSplitFrameDocRo::CreatePanes()
 {
     const int third = ClientHeight() / 3;
-    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, GetClientSize(),
+    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, PaneAreaSize(),
                                       wxSP_3D | wxSP_LIVE_UPDATE);
     m_splitter->SetMinimumPaneSize(0);
     m_panes[0] = m_viewFactory && m_document ? m_viewFactory(m_splitter, *m_document) : nullptr;

@@ -17,6 +17,8 @@
 #include <wx/docview.h>
 #include <wx/frame.h>
 
+class wxToolBar;
+
 #include "records/RecordsetDoc.h"
 
 class CAutoRecListView;
@@ -74,6 +76,7 @@ protected:
     CRecPageView* MakePageView(wxWindow* parent);
     void ReportViewError(const wxString& key, int row);
     int ClientHeight() const;
+    wxSize PaneAreaSize() const;
 
     CRecordsetDoc* m_document = nullptr;
     CViewFactory m_viewFactory;
@@ -85,6 +88,7 @@ protected:
     CAutoRecListView* m_listView = nullptr;
     CRecPageView* m_pageView = nullptr;
     bool m_initialised = false;
+    wxToolBar* m_toolbar = nullptr;
 
 private:
     void OnCreateClient();

@@ -383,7 +383,9 @@ TEST_F(ViewsGuiTest, RecordPageEditsAndSavesAFieldAndTheListKeepsARefusedRow)
     document->OnCommand(ID_RECORD_CANCEL_EDIT);
     EXPECT_EQ(page->Edit()->GetValue(), Text("Веселова-Орлова"));
 
-    SaveScreenshot(*frame, "split-frame-journal");
+    EXPECT_GT(frame->GetRowHeight(0), 100);
+    EXPECT_GT(frame->GetRowHeight(1), frame->GetRowHeight(0));
+    SaveScreenshot(*m_mainFrame, "split-frame-journal");
 }
 
 TEST_F(ViewsGuiTest, SeveralSelectedRowsAreDeletedAfterOneQuestion)
