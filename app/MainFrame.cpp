@@ -1,29 +1,144 @@
 #include "app/MainFrame.h"
 
+#include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/menu.h>
+#include <wx/printdlg.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/xml/xml.h>
+#include <wx/xrc/xmlres.h>
 
 #include "app/AppConst.h"
+#include "app/AppDatabase.h"
+#include "app/BalloonTip.h"
+#include "app/CommandIds.h"
+#include "app/MainFrameLogic.h"
+#include "app/MessageText.h"
 #include "app/StatusLine.h"
 #include "app/Users.h"
+#include "app/WindowLayout.h"
+#include "platform/ole/Clock.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
 
 namespace {
 
 const unsigned kProgramName = 100;
+const unsigned kReportsMenuTitle = 34482;
+
+wxString Constant(const wxString& key)
+{
+    const CAppConst* constants = GetAppConstants();
+    return constants ? constants->GetConstant(key) : wxString();
+}
+
+struct ToolButton
+{
+    int id;                 // 0: a separator
+    wxArtID art;
+    unsigned labelString;   // 0: no text beside the image
+};
+
+// The toolbar as the program has always had it; the images stand for the old button pictures.
+const ToolButton kToolButtons[] = {
+    {CMainFrame::ID_CLIENT_SERVICE, wxART_NEW, 0},
+    {0, {}, 0},
+    {CMainFrame::ID_CLIENTS_JOURNAL, wxART_REPORT_VIEW, 34478},
+    {CMainFrame::ID_STAFF_JOURNAL, wxART_LIST_VIEW, 34479},
+    {CMainFrame::ID_PRODUCTS_JOURNAL, wxART_FOLDER, 34480},
+    {CMainFrame::ID_SALES_JOURNAL, wxART_HELP_PAGE, 0},
+    {0, {}, 0},
+    {CMainFrame::ID_ACTIVE_REMINDERS, wxART_TIP, 34491},
+    {0, {}, 0},
+    {CMainFrame::ID_TRANSFER_NEW, wxART_GO_FORWARD, 0},
+    {0, {}, 0},
+    {CMainFrame::ID_REPORT_LIST, wxART_HELP_FOLDER, 0},
+    {CMainFrame::ID_GUIDE, wxART_HELP_BOOK, 0},
+    {CMainFrame::ID_STAFF_REPORT, wxART_NORMAL_FILE, 0},
+    {0, {}, 0},
+    {CMainFrame::ID_REFRESH_REPORT, wxART_REDO, 0},
+    {CMainFrame::ID_CHANGE_REPORT_PARAMETERS, wxART_EDIT, 0},
+    {CMainFrame::ID_COMPATIBLE_REPORTS, wxART_COPY, 0},
+    {CMainFrame::ID_RECENT_REPORTS, wxART_GOTO_LAST, 0},
+};
+
+// Tips of the buttons whose commands have no item in the main menu (the report window's menu
+// and the staff report key).
+wxString ToolTipWithoutMenuItem(int id)
+{
+    switch (id)
+    {
+    case CMainFrame::ID_STAFF_REPORT:
+        return wxString::FromUTF8("Отчёт по персоналу");
+    case CMainFrame::ID_REFRESH_REPORT:
+        return wxString::FromUTF8("Обновить отчёт");
+    case CMainFrame::ID_CHANGE_REPORT_PARAMETERS:
+        return wxString::FromUTF8("Изменить параметры отчёта...");
+    case CMainFrame::ID_COMPATIBLE_REPORTS:
+        return wxString::FromUTF8("Совместимые отчёты...");
+    default:
+        return wxString();
+    }
+}
+
+void CollectMenuCommands(wxMenu* menu, std::map<int, bool>& commands)
+{
+    for (wxMenuItem* item : menu->GetMenuItems())
+    {
+        if (item->IsSubMenu())
+            CollectMenuCommands(item->GetSubMenu(), commands);
+        else if (!item->IsSeparator())
+            commands[FromWxCommandId(item->GetId())] = true;
+    }
+}
+
+// The menu's items carry the program's command ids as names; wx gets each as its menu id.
+void RegisterMenuIds(const wxXmlNode* node)
+{
+    for (const wxXmlNode* child = node ? node->GetChildren() : nullptr; child;
+         child = child->GetNext())
+    {
+        long id = 0;
+        if (child->GetName() == "object" && child->GetAttribute("name").ToLong(&id) &&
+            ToWxCommandId(id) != id)
+            wxXmlResource::GetXRCID(child->GetAttribute("name"), ToWxCommandId(id));
+        RegisterMenuIds(child);
+    }
+}
 
 } // namespace
 
 CMainFrame::CMainFrame(wxDocManager* manager)
     : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, ui::LoadString(kProgramName),
-                          wxDefaultPosition, wxSize(1024, 768), wxDEFAULT_FRAME_STYLE, "MainFrame")
+                          wxDefaultPosition, wxSize(1024, 768),
+                          wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU, "MainFrame"),
+      m_reminderTimer(this, kReminderTimer)
 {
-    // Pane 0 the framework's messages, 1 the status text, 2 the login, 3 the rest.
-    wxStatusBar* status = CreateStatusBar(4);
-    const int widths[] = {-1, 120, 80, -1};
-    status->SetStatusWidths(4, widths);
-    status->SetMinHeight(5);
-
+    RestartReminderTimer();
+    m_created = CreateToolBarWithButtons();
+    CreateStatusPanes();
     UpdateAppTitle();
+    LoadMenus();
+    SetUpFrameCommands();
+
+    // Keys of commands that have no menu item.
+    wxAcceleratorEntry keys[] = {
+        {wxACCEL_NORMAL, WXK_F12, ToWxCommandId(ID_STAFF_REPORT)},
+        {wxACCEL_CTRL, 'D', ToWxCommandId(ID_TEST_DIALOG)},
+        {wxACCEL_CTRL, 'R', ToWxCommandId(ID_EXECUTE_COMMAND)},
+    };
+    SetAcceleratorTable(wxAcceleratorTable(WXSIZEOF(keys), keys));
+    for (const wxAcceleratorEntry& key : keys)
+        m_knownCommands[FromWxCommandId(key.GetCommand())] = true;
+
+    Bind(wxEVT_MENU, &CMainFrame::OnCommand, this);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, kReminderTimer);
+    Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
+
     SetStatusLineHandler([this](int pane, const wxString& text) { ShowInPane(pane, text); });
     SetLoginShownHandler([this](const wxString& login) { ShowInPane(2, login); });
     // The login happened before the frame existed.
@@ -32,8 +147,253 @@ CMainFrame::CMainFrame(wxDocManager* manager)
 
 CMainFrame::~CMainFrame()
 {
+    HideBalloonTip();
     SetStatusLineHandler({});
     SetLoginShownHandler({});
+}
+
+bool CMainFrame::CreateToolBarWithButtons()
+{
+    wxToolBar* toolBar =
+        CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_HORZ_TEXT | wxTB_NODIVIDER, wxID_ANY,
+                      "MainToolBar");
+    if (!toolBar)
+        return false;
+    const wxSize imageSize(16, 16);
+    toolBar->SetToolBitmapSize(imageSize);
+    for (const ToolButton& button : kToolButtons)
+    {
+        if (button.id == 0)
+        {
+            toolBar->AddSeparator();
+            continue;
+        }
+        const wxString label = button.labelString ? ui::LoadString(button.labelString) : wxString();
+        toolBar->AddTool(ToWxCommandId(button.id), label,
+                         wxArtProvider::GetBitmapBundle(button.art, wxART_TOOLBAR, imageSize));
+        m_knownCommands[button.id] = true;
+    }
+    return toolBar->Realize();
+}
+
+void CMainFrame::CreateStatusPanes()
+{
+    // Pane 0 the framework's messages, 1 the status text, 2 the login, 3 the rest.
+    wxStatusBar* status = CreateStatusBar(4);
+    const int widths[] = {-1, 120, 80, -1};
+    status->SetStatusWidths(4, widths);
+    status->SetMinHeight(5);
+}
+
+void CMainFrame::LoadMenus()
+{
+    RegisterMenuIds(wxXmlResource::Get()->GetResourceNode("IDR_MAINFRAME"));
+    wxMenuBar* menuBar = wxXmlResource::Get()->LoadMenuBar("IDR_MAINFRAME");
+    if (!menuBar)
+    {
+        m_created = false;
+        return;
+    }
+    SetMenuBar(menuBar);
+    AddRunTimeMenuItems();
+    for (wxMenu* menu : {menuBar->GetMenu(MENU_FILE), menuBar->GetMenu(MENU_VIEW),
+                         menuBar->GetMenu(MENU_JOURNALS), menuBar->GetMenu(MENU_FORMS),
+                         menuBar->GetMenu(MENU_SCENARIOS), menuBar->GetMenu(MENU_REPORTS),
+                         menuBar->GetMenu(MENU_WINDOWS), menuBar->GetMenu(MENU_HELP)})
+        CollectMenuCommands(menu, m_knownCommands);
+
+    // The toolbar's tips are the texts of the menu items.
+    if (wxToolBar* toolBar = GetToolBar())
+    {
+        for (const ToolButton& button : kToolButtons)
+        {
+            if (button.id == 0)
+                continue;
+            wxString tip = ToolTipWithoutMenuItem(button.id);
+            if (tip.empty())
+                tip = wxStripMenuCodes(menuBar->GetLabel(ToWxCommandId(button.id)), wxStrip_All);
+            toolBar->SetToolShortHelp(ToWxCommandId(button.id), tip);
+        }
+    }
+}
+
+void CMainFrame::AddRunTimeMenuItems()
+{
+    wxMenuBar* menuBar = GetMenuBar();
+    wxMenu* scenarios = menuBar->GetMenu(MENU_SCENARIOS);
+
+    // The reports of the database, until the report engine hands its list over: empty.
+    auto* reports = new wxMenu;
+    menuBar->GetMenu(MENU_REPORTS)
+        ->AppendSubMenu(reports, ui::LoadString(kReportsMenuTitle))
+        ->Enable(false);
+
+    for (int id : {ID_BACKUP, ID_IMPORT_DATA, ID_DELETE_SALES_DATA, ID_COMPACT_DATABASE,
+                   ID_ARCHIVE_DOCUMENTS, ID_CLEAR_ASSISTANT_HISTORY, ID_CHECK_TRANSFERS})
+        scenarios->Append(ToWxCommandId(id), ui::LoadString(id));
+
+    wxMenu* help = menuBar->GetMenu(MENU_HELP);
+    help->Append(ToWxCommandId(ID_QUICK_START_MANUAL), ui::LoadString(ID_QUICK_START_MANUAL));
+    help->Append(ToWxCommandId(ID_USER_MANUAL), ui::LoadString(ID_USER_MANUAL));
+
+    const RunTimeMenuItems items = GetRunTimeMenuItems(Constant);
+    if (items.cashRegister)
+    {
+        scenarios->AppendSeparator();
+        for (int id : {ID_KKM_SETTINGS, ID_KKM_X_REPORT, ID_KKM_Z_REPORT})
+            scenarios->Append(ToWxCommandId(id), ui::LoadString(id));
+    }
+    if (items.scanner)
+        scenarios->Append(ToWxCommandId(ID_SCANER_SETTINGS), ui::LoadString(ID_SCANER_SETTINGS));
+    if (items.mailing)
+    {
+        scenarios->AppendSeparator();
+        scenarios->Append(ToWxCommandId(ID_CREATE_MAILING), ui::LoadString(ID_CREATE_MAILING));
+    }
+}
+
+void CMainFrame::SetReportsMenu(wxMenu* reports)
+{
+    wxMenu* menu = GetMenuBar()->GetMenu(MENU_REPORTS);
+    const wxString title = ui::LoadString(kReportsMenuTitle);
+    for (wxMenuItem* item : menu->GetMenuItems())
+    {
+        if (item->IsSubMenu() && item->GetItemLabelText() == title)
+        {
+            menu->Destroy(item);
+            break;
+        }
+    }
+    menu->AppendSubMenu(reports, title);
+    CollectMenuCommands(reports, m_knownCommands);
+}
+
+void CMainFrame::SetUpFrameCommands()
+{
+    SetCommand(ID_APP_EXIT, [this] { Close(); });
+    SetCommand(ID_WINDOW_CLOSE, [this] { CloseActiveChild(); },
+               [this] { return GetActiveChild() != nullptr; });
+    SetCommand(wxID_MDI_WINDOW_NEXT, [this] { ActivateNext(); },
+               [this] { return GetActiveChild() != nullptr; });
+    SetCommand(wxID_MDI_WINDOW_PREV, [this] { ActivatePrevious(); },
+               [this] { return GetActiveChild() != nullptr; });
+    SetCommand(ID_FILE_PRINT_SETUP, [this] {
+        wxPageSetupDialogData data;
+        wxPageSetupDialog dialog(this, &data);
+        dialog.ShowModal();
+    });
+    SetCommand(ID_VIEW_TOOLBAR, [this] {
+        if (wxToolBar* toolBar = GetToolBar())
+        {
+            toolBar->Show(!toolBar->IsShown());
+            SendSizeEvent();
+        }
+    });
+    SetCommand(ID_VIEW_STATUS_BAR, [this] {
+        if (wxStatusBar* status = GetStatusBar())
+        {
+            status->Show(!status->IsShown());
+            SendSizeEvent();
+        }
+    });
+}
+
+void CMainFrame::SetCommand(int id, std::function<void()> run, std::function<bool()> enabled)
+{
+    m_commands[id] = FrameCommand{std::move(run), std::move(enabled)};
+    m_knownCommands[id] = true;
+}
+
+void CMainFrame::OnCommand(wxCommandEvent& event)
+{
+    const auto found = m_commands.find(FromWxCommandId(event.GetId()));
+    if (found == m_commands.end() || !found->second.run)
+    {
+        event.Skip();
+        return;
+    }
+    if (found->second.enabled && !found->second.enabled())
+        return;
+    found->second.run();
+}
+
+void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
+{
+    const int id = FromWxCommandId(event.GetId());
+    if (m_knownCommands.find(id) == m_knownCommands.end())
+    {
+        event.Skip();
+        return;
+    }
+    const auto found = m_commands.find(id);
+    const bool registered = found != m_commands.end() && found->second.run;
+    event.Enable(registered && (!found->second.enabled || found->second.enabled()));
+    if (id == ID_VIEW_TOOLBAR)
+        event.Check(GetToolBar() && GetToolBar()->IsShown());
+    else if (id == ID_VIEW_STATUS_BAR)
+        event.Check(GetStatusBar() && GetStatusBar()->IsShown());
+}
+
+void CMainFrame::CloseActiveChild()
+{
+    // The document still asks about unsaved edits: they are never thrown away unseen.
+    if (wxMDIChildFrame* child = GetActiveChild())
+        child->Close(true);
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event)
+{
+    if (event.CanVeto() && Constant("%ask_on_exit%").IsSameAs("True", false) &&
+        ui::MessageBox(GetMessageText("app/confirm-exit"), wxString(),
+                       ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
+    {
+        event.Veto();
+        return;
+    }
+    if (Constant("%backup_on_exit%").IsSameAs("True", false) && m_hooks.runAutoBackup)
+        m_hooks.runAutoBackup();
+    HideBalloonTip();
+    m_reminderTimer.Stop();
+    // Only a normal window's placement is worth keeping: the start maximises it anyway.
+    if (GetAppDatabase() && !IsMaximized() && !IsIconized())
+        SaveWindowPlacement(this, "MainFrame");
+    // The framework closes every document (each form asks about its own edits) and the frame.
+    event.Skip();
+}
+
+int CMainFrame::GetReminderInterval() const
+{
+    return m_reminderTimer.IsRunning() ? m_reminderTimer.GetInterval() : 0;
+}
+
+void CMainFrame::RestartReminderTimer()
+{
+    const int minutes = ParseReminderPeriod(Constant("%reminder_period%"));
+    if (minutes == 0)
+        m_reminderTimer.Stop();
+    else
+        m_reminderTimer.Start(minutes * 60000);
+}
+
+void CMainFrame::CheckReminders()
+{
+    RestartReminderTimer();
+    const ole::DateTime now = ole::Clock::Now();
+    if (HasUndoneRemindersToday(now) && m_hooks.showHint)
+        m_hooks.showHint(MakeReminderHintText(now));
+}
+
+void CMainFrame::OnTimer(wxTimerEvent& event)
+{
+    CheckReminders();
+    event.Skip();
+}
+
+void CMainFrame::OnSize(wxSizeEvent& event)
+{
+    // The balloon points at a place in the old layout.
+    HideBalloonTip();
+    event.Skip();
 }
 
 wxString CMainFrame::MakeAppTitle(const wxString& salonTitle)
@@ -46,8 +406,7 @@ wxString CMainFrame::MakeAppTitle(const wxString& salonTitle)
 
 void CMainFrame::UpdateAppTitle()
 {
-    const CAppConst* constants = GetAppConstants();
-    SetFrameTitle(MakeAppTitle(constants ? constants->GetConstant("%apptitle%") : wxString()));
+    SetFrameTitle(MakeAppTitle(Constant("%apptitle%")));
 }
 
 void CMainFrame::SetFrameTitle(const wxString& title)
@@ -62,4 +421,26 @@ void CMainFrame::ShowInPane(int pane, const wxString& text)
         status->SetStatusText(text, pane);
         status->Update();
     }
+}
+
+void FocusDlgItem(wxWindow* dialog, int controlId)
+{
+    wxWindow* control = dialog ? dialog->FindWindow(controlId) : nullptr;
+    if (!control)
+        return;
+    control->SetFocus();
+    if (auto* edit = wxDynamicCast(control, wxTextCtrl))
+        edit->SelectAll();
+}
+
+int CountOpenWindows()
+{
+    auto* frame = wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxMDIParentFrame);
+    if (!frame || !frame->GetClientWindow())
+        return 0;
+    int count = 0;
+    for (wxWindow* child : frame->GetClientWindow()->GetChildren())
+        if (wxDynamicCast(child, wxMDIChildFrame))
+            ++count;
+    return count;
 }

@@ -46,6 +46,11 @@ void SetStartupChoiceServices(StartupChoiceServices services)
     g_services = std::move(services);
 }
 
+const StartupChoiceServices& GetStartupChoiceServices()
+{
+    return g_services;
+}
+
 bool ApplyStartupChoice(StartupChoice choice, const wxString& importPath)
 {
     switch (choice)

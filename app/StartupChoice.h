@@ -24,6 +24,7 @@ struct StartupChoiceServices
 };
 
 void SetStartupChoiceServices(StartupChoiceServices services);
+const StartupChoiceServices& GetStartupChoiceServices();
 
 enum class StartupChoice
 {

@@ -28,7 +28,13 @@ CStartupDlg::CStartupDlg(wxWindow* parent, const wxString& folder, const wxStrin
     m_files->Append(GetMessageText("commom/another-place"));
     for (const wxString& name : ListStartupImportFiles(m_folder, openPath))
         m_files->Append(name);
-    if (m_files->GetCount() > 1)
+    // A choice whose operation this build lacks could only fail and keep the dialog open.
+    const StartupChoiceServices& services = GetStartupChoiceServices();
+    const bool canImport = static_cast<bool>(services.importDatabase);
+    XRCCTRL(*this, "1248", wxRadioButton)->Enable(static_cast<bool>(services.deleteDemoData));
+    XRCCTRL(*this, "1250", wxRadioButton)->Enable(canImport);
+    m_files->Enable(canImport);
+    if (canImport && m_files->GetCount() > 1)
     {
         XRCCTRL(*this, "1250", wxRadioButton)->SetValue(true);
         m_files->SetSelection(1);

@@ -10,18 +10,28 @@
 #include <wx/tokenzr.h>
 #include <wx/webview.h>
 
+#include "app/AboutDlg.h"
 #include "app/AppConst.h"
+#include "app/BalloonTip.h"
+#include "app/ChangePasswordDlg.h"
+#include "app/DocTemplates.h"
+#include "app/DocumentLocks.h"
 #include "app/ErrorDlg.h"
+#include "app/FormOpener.h"
 #include "app/LoginDlg.h"
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
+#include "app/MainFrameLogic.h"
+#include "app/StartupChoice.h"
 #include "app/StartupDlg.h"
 #include "app/Users.h"
+#include "app/WindowLayout.h"
 #include "assistant/Assistant.h"
 #include "booking_sync/BookingSync.h"
 #include "messaging/Messager.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRun.h"
+#include "platform/ui/Launcher.h"
 #include "platform/ui/Profile.h"
 #include "platform/ui/WxHost.h"
 #include "platform/ui/Xrc.h"
@@ -226,6 +236,11 @@ void CVelmoraApp::AddAssistantCmd(std::unique_ptr<CAssistantCmd> command)
         m_assistant->Add(std::move(command));
 }
 
+void CVelmoraApp::AssistantEvent(const wxString& kind, const wxString& text)
+{
+    AddAssistantCmd(std::make_unique<CAssistantCmd>(kind, text));
+}
+
 bool CVelmoraApp::CanCreateHtmlView()
 {
     if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
@@ -262,14 +277,162 @@ void CVelmoraApp::HideSplash()
     HideSplashScreen();
 }
 
+template <typename Action>
+auto CVelmoraApp::WithFormOpener(Action action)
+{
+    using Result = decltype(action(std::declval<CFormOpener&>()));
+    db::Database* database = GetDatabase();
+    if (!database)
+        return Result{};
+    CDocumentLocks locks(*database, GetProcessId());
+    CDocManagerTemplates templates(*m_docManager);
+    FormOpenerServices services;
+    services.hasRight = [](const wxString& objectName) { return HasRight(objectName); };
+    services.assistantEvent = [this](const wxString& kind, const wxString& text) {
+        AssistantEvent(kind, text);
+    };
+    CFormOpener opener(*database, locks, templates, std::move(services));
+    return action(opener);
+}
+
 bool CVelmoraApp::CreateMainFrame()
 {
-    m_mainFrame = new CMainFrame(m_docManager.get());
-    SetTopWindow(m_mainFrame);
-    m_mainFrame->Maximize();
-    m_mainFrame->Show();
-    m_mainFrame->Update();
+    auto* frame = new CMainFrame(m_docManager.get());
+    if (!frame->IsCreated())
+    {
+        frame->Destroy();
+        return false;
+    }
+    m_mainFrame = frame;
+    SetTopWindow(frame);
+    MainFrameHooks hooks;
+    hooks.runAutoBackup = [] { CScripter().RunAutoBackup(); };
+    // The assistant's hint page comes with the assistant's windows; until then the hint is only
+    // what the timer decided.
+    frame->SetHooks(std::move(hooks));
+    RegisterFrameCommands(*frame);
+    // The normal size the user gave it last time, under the maximised window of the start.
+    RestoreWindowPlacement(frame, "MainFrame");
+    frame->Maximize();
+    frame->Show();
+    frame->Update();
+
+    StartupChoiceServices services;
+    services.setConstant = [](const wxString& key, const wxString& value) {
+        if (CAppConst* constants = GetAppConstants())
+            constants->SetConstant(key, value, true);
+    };
+    services.reloadConstants = [] {
+        if (CAppConst* constants = GetAppConstants())
+            constants->LoadConstants();
+    };
+    services.setFrameTitle = [this](const wxString& title) {
+        if (m_mainFrame)
+            m_mainFrame->SetFrameTitle(title);
+    };
+    services.updateAppTitle = [this] {
+        if (m_mainFrame)
+            m_mainFrame->UpdateAppTitle();
+    };
+    SetStartupChoiceServices(std::move(services));
     return true;
+}
+
+void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
+{
+    using Id = CMainFrame::Command;
+    const std::pair<int, const char*> journals[] = {
+        {Id::ID_CLIENTS_JOURNAL, "clients"},    {Id::ID_STAFF_JOURNAL, "employees"},
+        {Id::ID_PRODUCTS_JOURNAL, "Products"},  {Id::ID_SALES_JOURNAL, "sales"},
+        {Id::ID_EXPENSES_JOURNAL, "Expenses"},  {Id::ID_REMINDERS_JOURNAL, "remind"},
+    };
+    for (const auto& [id, type] : journals)
+        frame.SetCommand(id, [this, type = wxString(type)] { OpenDocumentByType(type, wxString(), true); });
+    const std::pair<int, const char*> newForms[] = {
+        {Id::ID_CLIENT_SERVICE, "reserv"},
+        {Id::ID_TRANSFER_NEW, "Transfer"},
+        {Id::ID_CLIENT_SERVICE_OLD, "Cervice"},
+    };
+    for (const auto& [id, type] : newForms)
+        frame.SetCommand(id, [this, type = wxString(type)] { OpenDocumentByType(type); });
+    // Filling the new invoice from the sales or the materials comes with the invoice's document.
+    for (int id : {Id::ID_TRANSFER_FROM_SALES, Id::ID_TRANSFER_FROM_MATERIALS})
+        frame.SetCommand(id, [this] {
+            WithFormOpener([](CFormOpener& opener) {
+                return opener.OpenDocumentByType(opener.GetTransferTypeForUser(), wxString(), false);
+            });
+        });
+    frame.SetCommand(Id::ID_CLEAR_ALL_LOCKS, [this] { ClearAllLocks(); });
+    frame.SetCommand(Id::ID_USER_MANUAL,
+                     [this] { OpenManual(wxString::FromUTF8("Руководство пользователя.pdf")); });
+    frame.SetCommand(Id::ID_QUICK_START_MANUAL,
+                     [this] { OpenManual(wxString::FromUTF8("Быстрый Старт!.pdf")); });
+    frame.SetCommand(Id::ID_APP_ABOUT, [this] { ShowAboutBox(m_mainFrame); });
+    frame.SetCommand(Id::ID_RELOGIN, [this] { RunReloginCommand(m_mainFrame); });
+    frame.SetCommand(Id::ID_CHANGE_PASSWORD, [this] { RunChangePasswordCommand(m_mainFrame); });
+}
+
+void CVelmoraApp::OpenManual(const wxString& fileName)
+{
+    // A manual that cannot be opened is not reported: the Help menu simply does nothing.
+    ui::GetLauncher().OpenDocument(MakeManualPath(GetDatabasePath(), fileName));
+}
+
+wxDocument* CVelmoraApp::OpenDocumentByType(const wxString& typeName, const wxString& filter,
+                                            bool activateExisting)
+{
+    return WithFormOpener([&](CFormOpener& opener) {
+        return opener.OpenDocumentByType(typeName, filter, activateExisting);
+    });
+}
+
+wxDocument* CVelmoraApp::OpenOrActivateDocument(wxDocTemplate* docTemplate)
+{
+    if (!docTemplate || !m_docManager)
+        return nullptr;
+    CDocManagerTemplates templates(*m_docManager);
+    const int index = m_docManager->GetTemplates().IndexOf(docTemplate);
+    return index < 0 ? nullptr : templates.OpenOrActivate(index);
+}
+
+void CVelmoraApp::OpenSaleCard(int cardNumber)
+{
+    WithFormOpener([&](CFormOpener& opener) { return opener.OpenSaleCard(cardNumber); });
+}
+
+bool CVelmoraApp::OpenFormByCommand(bool asDocument, const std::vector<wxString>& arguments)
+{
+    return WithFormOpener(
+        [&](CFormOpener& opener) { return opener.OpenFormByCommand(asDocument, arguments); });
+}
+
+bool CVelmoraApp::LockDocumentType(const wxString& lockName)
+{
+    db::Database* database = GetDatabase();
+    return database && CDocumentLocks(*database, GetProcessId()).LockDocumentType(lockName);
+}
+
+void CVelmoraApp::UnlockDocumentType(const wxString& lockName)
+{
+    if (db::Database* database = GetDatabase())
+        CDocumentLocks(*database, GetProcessId()).UnlockDocumentType(lockName);
+}
+
+bool CVelmoraApp::ClearAllLocks()
+{
+    db::Database* database = GetDatabase();
+    return database && CDocumentLocks(*database, GetProcessId()).ClearAllLocks(IsAdmin());
+}
+
+bool CVelmoraApp::ShowBalloonTip(const wxString& title, const wxString& text, int number,
+                                 int seconds, int x, int y, wxWindow* parent)
+{
+    return ::ShowBalloonTip(title, text, number, seconds, x, y, parent);
+}
+
+void CVelmoraApp::HideBalloonTip()
+{
+    ::HideBalloonTip();
 }
 
 wxWindow* CVelmoraApp::GetMainWindow()

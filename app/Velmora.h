@@ -6,6 +6,7 @@
 // GetCurrentLogin).
 
 #include <memory>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/weakref.h>
@@ -16,9 +17,12 @@
 
 class CAssistant;
 class CAssistantCmd;
+class CFormOpener;
 class CBookingSync;
 class CMessager;
 class wxDocManager;
+class wxDocTemplate;
+class wxDocument;
 
 namespace db {
 class Database;
@@ -49,6 +53,27 @@ public:
     void CloseDatabase();
 
     void AddAssistantCmd(std::unique_ptr<CAssistantCmd> command);
+    void AssistantEvent(const wxString& kind, const wxString& text);
+
+    // Document-type locks of this instance ("reserv", "transfer").
+    bool LockDocumentType(const wxString& lockName);
+    void UnlockDocumentType(const wxString& lockName);
+    // Only for an administrator; false when refused or failed.
+    bool ClearAllLocks();
+
+    // Journals and forms by their type name; null when nothing opened (the user was told why).
+    wxDocument* OpenDocumentByType(const wxString& typeName, const wxString& filter = wxString(),
+                                   bool activateExisting = false);
+    wxDocument* OpenOrActivateDocument(wxDocTemplate* docTemplate);
+    void OpenSaleCard(int cardNumber);
+    bool OpenFormByCommand(bool asDocument, const std::vector<wxString>& arguments);
+
+    bool ShowBalloonTip(const wxString& title, const wxString& text, int number, int seconds,
+                        int x, int y, wxWindow* parent);
+    void HideBalloonTip();
+
+    CMainFrame* GetMainFrame() const { return m_mainFrame; }
+    wxDocManager* GetDocManager() const { return m_docManager.get(); }
     CKKM& GetKKM() { return m_kkm; }
     CScaner3& GetScaner() { return m_scaner; }
     CBookingSync* GetBookingSync() const { return m_bookingSync.get(); }
@@ -58,6 +83,12 @@ private:
 
     void ShutDown();
     void TraceStarted();
+    void RegisterFrameCommands(CMainFrame& frame);
+    void OpenManual(const wxString& fileName);
+    void OnRelogin();
+    void OnChangePassword();
+    template <typename Action>
+    auto WithFormOpener(Action action);
 
     // The user's screen at start-up.
     bool CanCreateHtmlView() override;

@@ -1,0 +1,89 @@
+#include "app/DocTemplates.h"
+
+#include <wx/docmdi.h>
+#include <wx/docview.h>
+
+#include "app/MessageText.h"
+#include "platform/ui/MessageBox.h"
+
+CDocManagerTemplates::CDocManagerTemplates(wxDocManager& manager) : m_manager(manager)
+{
+}
+
+wxDocTemplate* CDocManagerTemplates::GetTemplate(int index) const
+{
+    const wxList& templates = m_manager.GetTemplates();
+    if (index < 0 || static_cast<size_t>(index) >= templates.GetCount())
+        return nullptr;
+    return static_cast<wxDocTemplate*>(templates.Item(index)->GetData());
+}
+
+int CDocManagerTemplates::FindTemplate(const wxString& typeName)
+{
+    int index = 0;
+    for (wxList::compatibility_iterator node = m_manager.GetTemplates().GetFirst(); node;
+         node = node->GetNext(), ++index)
+    {
+        auto* docTemplate = static_cast<wxDocTemplate*>(node->GetData());
+        if (docTemplate->GetDocumentName().IsSameAs(typeName, false))
+            return index;
+    }
+    return -1;
+}
+
+wxDocument* CDocManagerTemplates::OpenNew(int templateIndex, const wxString& filter)
+{
+    wxDocTemplate* docTemplate = GetTemplate(templateIndex);
+    if (!docTemplate)
+        return nullptr;
+    // A form keeps no file: the path it opens with is the criterion of the record it shows.
+    return docTemplate->CreateDocument(filter, filter.empty() ? wxDOC_NEW : 0);
+}
+
+wxDocument* CDocManagerTemplates::OpenOrActivate(int templateIndex)
+{
+    wxDocTemplate* docTemplate = GetTemplate(templateIndex);
+    if (!docTemplate)
+        return nullptr;
+    for (wxList::compatibility_iterator node = m_manager.GetDocuments().GetFirst(); node;
+         node = node->GetNext())
+    {
+        auto* document = static_cast<wxDocument*>(node->GetData());
+        if (document->GetDocumentTemplate() != docTemplate)
+            continue;
+        wxView* view = document->GetFirstView();
+        wxWindow* frame = view ? view->GetFrame() : nullptr;
+        if (!frame)
+        {
+            ui::MessageBox("Document is created but cannot be found for activation", wxString(),
+                           ui::MB_OK | ui::MB_ICONSTOP);
+            return nullptr;
+        }
+        // A form is a tab of the main window: bringing its tab to the front is its activation.
+        if (auto* child = wxDynamicCast(frame, wxMDIChildFrame))
+            child->Activate();
+        else if (auto* topLevel = wxDynamicCast(frame, wxTopLevelWindow))
+        {
+            if (topLevel->IsIconized())
+                topLevel->Iconize(false);
+            topLevel->Raise();
+        }
+        return document;
+    }
+    return OpenNew(templateIndex, wxString());
+}
+
+bool CDocManagerTemplates::FindRecord(wxDocument*, const wxString&)
+{
+    // Seeking a record needs a record document, which no registered template makes yet.
+    return false;
+}
+
+wxDocument* CDocManagerTemplates::OpenServiceCard(int)
+{
+    if (FindTemplate("Cervice") < 0)
+        ui::MessageBox(FormatMessageText("app/unknown-form-name", wxString("Cervice")), wxString(),
+                       ui::MB_OK | ui::MB_ICONSTOP);
+    // The older client-service form loads a card only once its document exists.
+    return nullptr;
+}

@@ -1,0 +1,81 @@
+#include "app/DocumentLocks.h"
+
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/MessageText.h"
+#include "platform/ui/MessageBox.h"
+
+CDocumentLocks::CDocumentLocks(db::Database& database, const wxString& processId)
+    : m_database(database), m_processId(processId)
+{
+}
+
+wxString CDocumentLocks::GetHolder(const wxString& lockName)
+{
+    return SelectString(m_database, "SELECT [ProcessID] FROM [Locks] WHERE [LockObject]=" +
+                                        SqlTextLiteral(lockName));
+}
+
+CDocumentLocks::LockResult CDocumentLocks::Lock(const wxString& lockName)
+{
+    const wxString holder = GetHolder(lockName);
+    if (holder == m_processId)
+        return LockResult::AlreadyHeld;
+    if (!holder.empty())
+        return LockResult::Refused;
+    // The unique index on LockObject lets only the first of two simultaneous inserts through.
+    const bool inserted = ExecuteSql(m_database, "INSERT INTO [Locks] ([LockObject], [ProcessID]) VALUES (" +
+                                                     SqlTextLiteral(lockName) + ", " +
+                                                     SqlTextLiteral(m_processId) + ")");
+    return inserted ? LockResult::Taken : LockResult::Refused;
+}
+
+void CDocumentLocks::UnlockDocumentType(const wxString& lockName)
+{
+    ExecuteSql(m_database, "DELETE * FROM [Locks] WHERE [LockObject]=" + SqlTextLiteral(lockName) +
+                               " AND [ProcessID]=" + SqlTextLiteral(m_processId));
+}
+
+bool CDocumentLocks::ClearAllLocks(bool administrator)
+{
+    // Clearing takes the locks away from whoever edits now, so it is not for every user.
+    if (!administrator)
+    {
+        ui::MessageBox(GetMessageText("access/not-enough-priv"), wxString(),
+                       ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        return false;
+    }
+    return ExecuteSql(m_database, "DELETE * FROM [Locks]");
+}
+
+wxString CDocumentLocks::GetLockName(const wxString& typeName)
+{
+    if (typeName.StartsWith("transfer"))
+        return "transfer";
+    if (typeName.StartsWith("reserv"))
+        return "reserv";
+    return wxString();
+}
+
+wxString CDocumentLocks::GetLockCaption(const wxString& lockName)
+{
+    if (lockName == "transfer")
+        return wxString::FromUTF8("Накладная перемещения");
+    if (lockName == "reserv")
+        return wxString::FromUTF8("Карточка обслживания/предварительной записи");
+    return lockName;
+}
+
+wxString CDocumentLocks::MakeRefusalText(const wxString& caption)
+{
+    return wxString::FromUTF8("Документ типа '") + caption +
+           wxString::FromUTF8(
+               "' сейчас редактируется на другом компьютере или в другом экземпляре приложения. "
+               "Велмора не позволяет редактировать документы одного типа одновременно разным "
+               "пользователям. Пожалуйста, закройте все формы редактирования типа '") +
+           caption +
+           wxString::FromUTF8(
+               "' на другом компьютере и повторите операцию. \n\nЕсли Вы уверены, что доступ к "
+               "базе данных осуществляете в данный момент только Вы, и данный тип документов "
+               "заблокирован по ошибке, выполните команду меню 'Сценарии->Снять все блокировки'");
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Document-type locks in [Locks]: one row per document type being edited, keyed by the process
+// identifier of the instance that edits it, so that two workstations (or two instances on one
+// computer) never edit existing documents of the same type at the same time. The row survives a
+// crash of its holder; clearing all locks frees it then.
+
+#include <wx/string.h>
+
+namespace db {
+class Database;
+}
+
+class CDocumentLocks
+{
+public:
+    enum class LockResult
+    {
+        AlreadyHeld,  // this instance held it before
+        Taken,        // this instance has just taken it
+        Refused,      // another instance holds it, or took it first
+    };
+
+    // The database is observed, not owned.
+    CDocumentLocks(db::Database& database, const wxString& processId);
+
+    // Holds or takes the lock of the type (a lock name: "reserv", "transfer").
+    LockResult Lock(const wxString& lockName);
+    bool LockDocumentType(const wxString& lockName) { return Lock(lockName) != LockResult::Refused; }
+    // Deletes the row only when this instance holds it.
+    void UnlockDocumentType(const wxString& lockName);
+    // Deletes every row. Only an administrator may: anyone else is told so and nothing changes.
+    bool ClearAllLocks(bool administrator);
+
+    // The process identifier holding the lock; empty when the type is free.
+    wxString GetHolder(const wxString& lockName);
+    const wxString& GetProcessId() const { return m_processId; }
+
+    // The lock a document type opened with a filter takes ("transfer_ro" takes "transfer"; the
+    // prefixes compare with case); empty for types that take none.
+    static wxString GetLockName(const wxString& typeName);
+    // The document type's name in the refusal ("Накладная перемещения").
+    static wxString GetLockCaption(const wxString& lockName);
+    // What a user is told when another instance holds the lock.
+    static wxString MakeRefusalText(const wxString& caption);
+
+private:
+    db::Database& m_database;
+    wxString m_processId;
+};

@@ -1,0 +1,4 @@
+# The main frame with its menus, toolbar, timers and balloon tip; document-type locks and the
+# form opener. The frame itself (MainFrame.cpp) is listed with the start-up.
+list(APPEND APPCORE_SOURCES DocumentLocks.cpp FormOpener.cpp MainFrameLogic.cpp)
+list(APPEND APPUI_SOURCES BalloonTip.cpp DocTemplates.cpp)

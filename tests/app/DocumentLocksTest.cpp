@@ -1,0 +1,267 @@
+// Document-type locks between two workstations (two connections to one database file, each with
+// its own process identifier), and the form opener that takes and gives back those locks.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "CoreDatabase.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/DocumentLocks.h"
+#include "app/ErrorReport.h"
+#include "app/FormOpener.h"
+#include "app/MessageText.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TestResponder.h"
+
+namespace {
+
+wxString Text(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+class DocumentLocksTest : public testing::Test
+{
+protected:
+    void SetUp() override { ClearRecentErrorReports(); }
+
+    int CountLocks() { return SelectInt(database.Get(), "SELECT Count(*) FROM [Locks]"); }
+
+    CoreDatabase database;
+    std::unique_ptr<db::Database> secondConnection = database.Get().OpenSecondConnection();
+    CDocumentLocks first{database.Get(), "RECEPTION_2011_03_05_14_07_09_17"};
+    CDocumentLocks second{*secondConnection, "RECEPTION_2011_03_05_14_07_09_503"};
+    ui::TestResponder responder;
+    ui::ScopedHost host{responder};
+};
+
+TEST_F(DocumentLocksTest, TwoWorkstationsContendForOneTypeAndTheHolderReleasesIt)
+{
+    EXPECT_EQ(first.Lock("reserv"), CDocumentLocks::LockResult::Taken);
+    EXPECT_EQ(second.Lock("reserv"), CDocumentLocks::LockResult::Refused);
+    // Holding it again is no new lock, and the other type is free for the other workstation.
+    EXPECT_EQ(first.Lock("reserv"), CDocumentLocks::LockResult::AlreadyHeld);
+    EXPECT_EQ(second.Lock("transfer"), CDocumentLocks::LockResult::Taken);
+    EXPECT_EQ(CountLocks(), 2);
+
+    // Only the holder's release frees the type.
+    second.UnlockDocumentType("reserv");
+    EXPECT_EQ(second.GetHolder("reserv"), first.GetProcessId());
+    first.UnlockDocumentType("reserv");
+    EXPECT_EQ(second.Lock("reserv"), CDocumentLocks::LockResult::Taken);
+    EXPECT_EQ(first.GetHolder("reserv"), second.GetProcessId());
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+}
+
+TEST_F(DocumentLocksTest, TheSecondOfTwoSimultaneousInsertsIsRefused)
+{
+    // Both looked and saw no row; the unique index lets only the first insert through.
+    ASSERT_TRUE(ExecuteSql(database.Get(),
+                           "INSERT INTO [Locks] ([LockObject], [ProcessID]) VALUES ('transfer', " +
+                               SqlTextLiteral(second.GetProcessId()) + ")"));
+    EXPECT_EQ(first.Lock("transfer"), CDocumentLocks::LockResult::Refused);
+    EXPECT_EQ(first.GetHolder("transfer"), second.GetProcessId());
+}
+
+TEST_F(DocumentLocksTest, ClearingAllLocksNeedsAnAdministrator)
+{
+    first.Lock("reserv");
+    second.Lock("transfer");
+    EXPECT_FALSE(second.ClearAllLocks(false));
+    EXPECT_EQ(CountLocks(), 2);
+    ASSERT_EQ(responder.GetQuestions().size(), 1u);
+    EXPECT_EQ(responder.GetQuestions()[0].text, GetMessageText("access/not-enough-priv"));
+
+    EXPECT_TRUE(second.ClearAllLocks(true));
+    EXPECT_EQ(CountLocks(), 0);
+    EXPECT_EQ(second.Lock("reserv"), CDocumentLocks::LockResult::Taken);
+}
+
+TEST(DocumentLockNames, TypesTakeTheirLockByPrefixWithCase)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"transfer", "transfer"}, {"transfer_ro", "transfer"}, {"reserv", "reserv"},
+        {"Transfer", ""},         {"Reserv", ""},              {"clients", ""},
+    };
+    for (const auto& [type, lock] : cases)
+        EXPECT_EQ(CDocumentLocks::GetLockName(type), lock) << type;
+    EXPECT_TRUE(CDocumentLocks::MakeRefusalText(CDocumentLocks::GetLockCaption("reserv"))
+                    .StartsWith(Text("Документ типа 'Карточка обслживания/предварительной записи' "
+                                     "сейчас редактируется")));
+}
+
+// Templates as the program registers them, each opening documents that are plain markers.
+class FakeTemplates : public CFormTemplates
+{
+public:
+    std::vector<wxString> names{"Clients", "Transfer", "Transfer_ro", "Reserv", "Remind"};
+    bool failOpen = false;
+    std::map<int, int> openCount;
+    std::vector<wxString> filters;
+    int activations = 0;
+
+    wxDocument* Marker(int index) { return reinterpret_cast<wxDocument*>(&m_markers[index]); }
+
+    int FindTemplate(const wxString& typeName) override
+    {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i].IsSameAs(typeName, false))
+                return static_cast<int>(i);
+        return -1;
+    }
+    wxDocument* OpenNew(int index, const wxString& filter) override
+    {
+        filters.push_back(filter);
+        if (failOpen)
+            return nullptr;
+        ++openCount[index];
+        return Marker(index);
+    }
+    wxDocument* OpenOrActivate(int index) override
+    {
+        if (openCount[index] > 0)
+        {
+            ++activations;
+            return Marker(index);
+        }
+        return OpenNew(index, wxString());
+    }
+    bool FindRecord(wxDocument*, const wxString& criterion) override { return criterion == "ID=7"; }
+    wxDocument* OpenServiceCard(int number) override
+    {
+        serviceCards.push_back(number);
+        return nullptr;
+    }
+    std::vector<int> serviceCards;
+
+private:
+    char m_markers[8] = {};
+};
+
+class FormOpenerTest : public DocumentLocksTest
+{
+protected:
+    CFormOpener MakeOpener(CDocumentLocks& locks, FakeTemplates& fakes)
+    {
+        FormOpenerServices services;
+        services.hasRight = [this](const wxString& name) { return rights.count(name) > 0; };
+        services.assistantEvent = [this](const wxString& kind, const wxString& text) {
+            events.push_back(kind + ":" + text);
+        };
+        return CFormOpener(database.Get(), locks, fakes, services);
+    }
+
+    FakeTemplates templatesA;
+    FakeTemplates templatesB;
+    std::set<wxString> rights;
+    std::vector<wxString> events;
+};
+
+TEST_F(FormOpenerTest, AnExistingCardLocksItsTypeForOtherWorkstationsOnly)
+{
+    CFormOpener a = MakeOpener(first, templatesA);
+    CFormOpener b = MakeOpener(second, templatesB);
+
+    EXPECT_EQ(a.OpenDocumentByType("reserv", "ID=12", false), templatesA.Marker(3));
+    EXPECT_EQ(a.OpenDocumentByType("reserv", "ID=13", false), templatesA.Marker(3));
+
+    EXPECT_EQ(b.OpenDocumentByType("reserv", "ID=14", false), nullptr);
+    ASSERT_EQ(responder.GetQuestions().size(), 1u);
+    EXPECT_EQ(responder.GetQuestions()[0].text,
+              CDocumentLocks::MakeRefusalText(
+                  Text("Карточка обслживания/предварительной записи")));
+    EXPECT_TRUE(templatesB.filters.empty());
+    // A new card takes no lock and is never refused.
+    EXPECT_EQ(b.OpenDocumentByType("reserv", "", false), templatesB.Marker(3));
+    EXPECT_EQ(b.OpenDocumentByType("Transfer", "", false), templatesB.Marker(1));
+    EXPECT_EQ(CountLocks(), 1);
+
+    // The refusal records no assistant event; every other open does.
+    EXPECT_EQ(events, (std::vector<wxString>{"open:reserv", "open:reserv", "open:reserv",
+                                             "open:Transfer"}));
+
+    first.UnlockDocumentType("reserv");
+    EXPECT_EQ(b.OpenDocumentByType("reserv", "ID=14", false), templatesB.Marker(3));
+    EXPECT_EQ(second.GetHolder("reserv"), second.GetProcessId());
+}
+
+TEST_F(FormOpenerTest, AFailedOpenGivesBackTheLockItTookButNotOneHeldBefore)
+{
+    CFormOpener a = MakeOpener(first, templatesA);
+    templatesA.failOpen = true;
+    EXPECT_EQ(a.OpenDocumentByType("transfer_ro", "ID=3", false), nullptr);
+    EXPECT_EQ(templatesA.filters, std::vector<wxString>{"ID=3"});
+    EXPECT_EQ(first.GetHolder("transfer"), "");
+
+    // With an invoice already open, a second one that fails leaves the first one's lock alone.
+    templatesA.failOpen = false;
+    ASSERT_NE(a.OpenDocumentByType("transfer", "ID=3", false), nullptr);
+    templatesA.failOpen = true;
+    EXPECT_EQ(a.OpenDocumentByType("transfer", "ID=4", false), nullptr);
+    EXPECT_EQ(first.GetHolder("transfer"), first.GetProcessId());
+}
+
+TEST_F(FormOpenerTest, AnUnknownTypeIsToldAndReleasesItsLock)
+{
+    templatesA.names = {"Clients"};
+    CFormOpener a = MakeOpener(first, templatesA);
+    EXPECT_EQ(a.OpenDocumentByType("reserv", "ID=1", false), nullptr);
+    EXPECT_EQ(first.GetHolder("reserv"), "");
+    EXPECT_EQ(a.OpenDocumentByType("Expenses", "", true), nullptr);
+    const auto questions = responder.GetQuestions();
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[1].text, FormatMessageText("app/unknown-form-name", wxString("Expenses")));
+    EXPECT_EQ(questions[1].style & ui::MB_ICONMASK, ui::MB_ICONSTOP);
+    EXPECT_EQ(events, (std::vector<wxString>{"open:reserv", "open:Expenses"}));
+}
+
+TEST_F(FormOpenerTest, JournalsAreActivatedRatherThanOpenedTwice)
+{
+    CFormOpener a = MakeOpener(first, templatesA);
+    // Type names compare without case; the filter of an activation is ignored.
+    EXPECT_EQ(a.OpenDocumentByType("clients", "", true), templatesA.Marker(0));
+    EXPECT_EQ(a.OpenDocumentByType("CLIENTS", "ID=5", true), templatesA.Marker(0));
+    EXPECT_EQ(templatesA.openCount[0], 1);
+    EXPECT_EQ(templatesA.activations, 1);
+    EXPECT_EQ(CountLocks(), 0);
+}
+
+TEST_F(FormOpenerTest, OpenCommandsChooseTheInvoiceByRightAndSeekTheRecord)
+{
+    CFormOpener a = MakeOpener(first, templatesA);
+    // Without "TransferEditAuto" the invoice opens read-only, under the same lock.
+    EXPECT_TRUE(a.OpenFormByCommand(false, {"Transfer", "ID=3"}));
+    EXPECT_EQ(templatesA.openCount[2], 1);
+    EXPECT_EQ(first.GetHolder("transfer"), first.GetProcessId());
+
+    rights.insert("TransferEditAuto");
+    EXPECT_TRUE(a.OpenFormByCommand(true, {"transfer", "ID=3", "ID=7"}));
+    EXPECT_EQ(templatesA.openCount[1], 1);
+    EXPECT_FALSE(a.OpenFormByCommand(true, {"transfer", "ID=3", "ID=8"}));
+
+    // As a form: the journal opens or is activated, and the second argument is sought.
+    EXPECT_TRUE(a.OpenFormByCommand(false, {"Remind"}));
+    EXPECT_TRUE(a.OpenFormByCommand(false, {"Remind", "ID=7"}));
+    EXPECT_FALSE(a.OpenFormByCommand(false, {"Remind", "ID=9"}));
+    EXPECT_FALSE(a.OpenFormByCommand(false, {"Nothing"}));
+    EXPECT_FALSE(a.OpenFormByCommand(false, {}));
+}
+
+TEST_F(FormOpenerTest, ASaleCardOpensAsCardOrAsTheOlderForm)
+{
+    database.Execute("CREATE TABLE [SalesMaster] ([ID] LONG PRIMARY KEY)");
+    database.Execute("INSERT INTO [SalesMaster] ([ID]) VALUES (5)");
+    CFormOpener a = MakeOpener(first, templatesA);
+    EXPECT_EQ(a.OpenSaleCard(5), templatesA.Marker(3));
+    EXPECT_EQ(a.OpenSaleCard(0), templatesA.Marker(3));
+    EXPECT_EQ(templatesA.filters, (std::vector<wxString>{"ID=5", ""}));
+    EXPECT_EQ(first.GetHolder("reserv"), first.GetProcessId());
+    // No such card: an older client-service card of that number.
+    EXPECT_EQ(a.OpenSaleCard(9), nullptr);
+    EXPECT_EQ(templatesA.serviceCards, std::vector<int>{9});
+}
+
+} // namespace

@@ -1,0 +1,283 @@
+// The main frame on a real display (Xvfb): its menus with their ids and texts and the items the
+// settings add, commands disabled until a feature registers them, the login in the status bar,
+// the reminder timer, the balloon tip, and the question before closing answered by the responder.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/init.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/weakref.h>
+
+#include "CoreDatabase.h"
+#include "app/AppConst.h"
+#include "app/BalloonTip.h"
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/MessageText.h"
+#include "platform/ole/Clock.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TestResponder.h"
+#include "platform/ui/Xrc.h"
+
+namespace {
+
+bool g_displayReady = false;
+
+wxString Text(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+class WxEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "app_mainframe_gui_test";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        g_displayReady = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+        if (g_displayReady)
+            g_displayReady = ui::LoadXrcResources();
+    }
+    void TearDown() override
+    {
+        if (g_displayReady)
+        {
+            wxTheApp->ProcessIdle();
+            wxEntryCleanup();
+        }
+    }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+class MainFrameGuiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(g_displayReady);
+        constants = std::make_unique<CAppConst>(&database.Get(), "SELECT [Name], [Value] FROM [Constants]");
+        SetAppConstants(constants.get());
+        constants->SetConstant("%cur_login%", "anna", false);
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        wxTheApp->ProcessIdle();
+        SetAppConstants(nullptr);
+        ole::Clock::Reset();
+    }
+
+    CMainFrame* MakeFrame()
+    {
+        frame = new CMainFrame(&manager);
+        frame->Show();
+        return frame;
+    }
+
+    wxMenuItem* Item(int command) { return frame->GetMenuBar()->FindItem(ToWxCommandId(command)); }
+
+    bool IsEnabled(int command)
+    {
+        for (size_t i = 0; i < frame->GetMenuBar()->GetMenuCount(); ++i)
+            frame->GetMenuBar()->GetMenu(i)->UpdateUI(frame);
+        return Item(command)->IsEnabled();
+    }
+
+    CoreDatabase database;
+    std::unique_ptr<CAppConst> constants;
+    wxDocManager manager;
+    wxWeakRef<CMainFrame> frame;
+    ui::TestResponder responder;
+    ui::ScopedHost host{responder};
+};
+
+TEST_F(MainFrameGuiTest, MenusCarryTheirCommandsTextsAndKeys)
+{
+    MakeFrame();
+    ASSERT_TRUE(frame->IsCreated());
+    wxMenuBar* menuBar = frame->GetMenuBar();
+    const char* titles[] = {"&Файл", "&Вид", "&Журналы", "&Формы", "Сцен&арии", "О&тчёты",
+                            "&Окна", "&Справка"};
+    ASSERT_EQ(menuBar->GetMenuCount(), WXSIZEOF(titles));
+    for (size_t i = 0; i < WXSIZEOF(titles); ++i)
+        EXPECT_EQ(menuBar->GetMenuLabel(i), Text(titles[i]));
+
+    struct Expected
+    {
+        int menu;
+        int command;
+        const char* label;
+    };
+    const Expected items[] = {
+        {CMainFrame::MENU_FILE, 32825, "&Открыть отчёт..."},
+        {CMainFrame::MENU_FILE, 32860, "Войти в систему под другим именем..."},
+        {CMainFrame::MENU_VIEW, 59393, "&Строка состояния"},
+        {CMainFrame::MENU_JOURNALS, 32745, "Журнал &клиентов\tF2"},
+        {CMainFrame::MENU_JOURNALS, 32794, "Журнал о&бслуживания\tF7"},
+        {CMainFrame::MENU_JOURNALS, 32905, "Активные напоминания"},
+        {CMainFrame::MENU_JOURNALS, 32868, "За прошлый месяц"},
+        {CMainFrame::MENU_FORMS, 32810, "&Обслуживание клиента\tF5"},
+        {CMainFrame::MENU_FORMS, 32846, "&Накладная перемещения товаров\tF10"},
+        {CMainFrame::MENU_FORMS, 32869, "Создать накладную по расходу &материалов..."},
+        {CMainFrame::MENU_SCENARIOS, 32912, "Снять все блокировки"},
+        {CMainFrame::MENU_SCENARIOS, 32897, "Резервное копирование"},
+        {CMainFrame::MENU_SCENARIOS, 32998, "Проверка накладных"},
+        {CMainFrame::MENU_REPORTS, 32780, "&Список отчётов...\tF9"},
+        {CMainFrame::MENU_REPORTS, 32845, "&Путеводитель\tF11"},
+        {CMainFrame::MENU_WINDOWS, 32853, "&Закрыть"},
+        {CMainFrame::MENU_HELP, 57664, "&О программе..."},
+        {CMainFrame::MENU_HELP, 34493, "Руководство пользователя"},
+    };
+    for (const Expected& expected : items)
+    {
+        wxMenu* inMenu = nullptr;
+        wxMenuItem* item = menuBar->GetMenu(expected.menu)->FindItem(ToWxCommandId(expected.command), &inMenu);
+        ASSERT_NE(item, nullptr) << expected.command;
+        EXPECT_EQ(item->GetItemLabel(), Text(expected.label)) << expected.command;
+    }
+    EXPECT_EQ(menuBar->FindItem(ToWxCommandId(32745))->GetAccel()->GetKeyCode(), WXK_F2);
+
+    // The reports of the database are a submenu of the Reports menu.
+    wxMenu* reports = menuBar->GetMenu(CMainFrame::MENU_REPORTS);
+    wxMenuItem* last = reports->FindItemByPosition(reports->GetMenuItemCount() - 1);
+    EXPECT_TRUE(last->IsSubMenu());
+    EXPECT_EQ(last->GetItemLabelText(), Text("Вывести отчёт"));
+
+    // Nothing in the settings asks for devices or mailings.
+    for (int command : {32999, 33000, 33001, 33002, 50006})
+        EXPECT_EQ(Item(command), nullptr) << command;
+    EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 4);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "anna");
+    EXPECT_EQ(frame->GetTitle(), Text("Велмора"));
+}
+
+TEST_F(MainFrameGuiTest, SettingsAddTheDeviceAndMailingItemsAndTheTimer)
+{
+    constants->SetConstant("%use_kkm%", "True", false);
+    constants->SetConstant("%kkm_drv_model%", "mercury", false);
+    constants->SetConstant("%use_messager%", "TRUE", false);
+    constants->SetConstant("%reminder_period%", "2.9", false);
+    constants->SetConstant("%apptitle%", Text("Салон «Проба»"), false);
+    MakeFrame();
+    for (int command : {32999, 33001, 33002, 50006})
+        ASSERT_NE(Item(command), nullptr) << command;
+    EXPECT_EQ(Item(33001)->GetItemLabel(), Text("ККМ: снять Х-отчет"));
+    EXPECT_EQ(Item(50006)->GetItemLabel(), Text("Создать рассылку"));
+    EXPECT_EQ(Item(33000), nullptr);
+    EXPECT_EQ(frame->GetReminderInterval(), 2 * 60000);
+    EXPECT_EQ(frame->GetTitle(), Text("Велмора - Салон «Проба»"));
+    frame->UpdateAppTitle();
+    EXPECT_EQ(frame->GetTitle(), Text("Велмора - Салон «Проба»"));
+
+    // Each tick reads the period again; 0 stops the timer.
+    constants->SetConstant("%reminder_period%", "0", false);
+    frame->CheckReminders();
+    EXPECT_EQ(frame->GetReminderInterval(), 0);
+}
+
+TEST_F(MainFrameGuiTest, CommandsAreDisabledUntilTheirFeatureRegisters)
+{
+    MakeFrame();
+    EXPECT_FALSE(IsEnabled(32780));
+    EXPECT_FALSE(IsEnabled(32745));
+    int opened = 0;
+    bool allowed = false;
+    frame->SetCommand(32745, [&] { ++opened; }, [&] { return allowed; });
+    EXPECT_FALSE(IsEnabled(32745));
+    allowed = true;
+    EXPECT_TRUE(IsEnabled(32745));
+
+    wxCommandEvent command(wxEVT_MENU, ToWxCommandId(32745));
+    frame->ProcessWindowEvent(command);
+    EXPECT_EQ(opened, 1);
+
+    // The toolbar's buttons follow the same rule.
+    wxToolBar* toolBar = frame->GetToolBar();
+    toolBar->UpdateWindowUI();
+    EXPECT_TRUE(toolBar->GetToolEnabled(ToWxCommandId(32745)));
+    EXPECT_FALSE(toolBar->GetToolEnabled(ToWxCommandId(32780)));
+    EXPECT_EQ(toolBar->GetToolShortHelp(ToWxCommandId(32745)), Text("Журнал клиентов"));
+}
+
+TEST_F(MainFrameGuiTest, TheReminderTickShowsTheHintOnlyForUndoneRemindersOfToday)
+{
+    database.Execute("CREATE TABLE [Reminders] ([ID] COUNTER PRIMARY KEY, [Time] DATETIME, "
+                     "[IsDone] YESNO)");
+    database.Execute("INSERT INTO [Reminders] ([Time], [IsDone]) VALUES (#3/5/2011 10:00:00#, False)");
+    MakeFrame();
+    wxString hint;
+    MainFrameHooks hooks;
+    hooks.showHint = [&](const wxString& text) { hint = text; };
+    frame->SetHooks(hooks);
+
+    ole::Clock::SetFixed(ole::DateTime(2011, 3, 6, 9, 0, 0));
+    frame->CheckReminders();
+    EXPECT_EQ(hint, "");
+    ole::Clock::SetFixed(ole::DateTime(2011, 3, 5, 9, 0, 0));
+    frame->CheckReminders();
+    EXPECT_TRUE(hint.Contains("rc:Report(reminders_for_period,#03/05/2011#,#03/05/2011#)")) << hint;
+}
+
+TEST_F(MainFrameGuiTest, ASecondBalloonReplacesTheFirstAndAClickOrTheLayoutHidesIt)
+{
+    MakeFrame();
+    ASSERT_TRUE(ShowBalloonTip("", "first", 0, 5, 100, 100, frame));
+    wxWeakRef<wxWindow> first = GetBalloonTipWindow();
+    ASSERT_TRUE(ShowBalloonTip("", "second", 0, 5, 120, 120, frame));
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(first);
+    EXPECT_NE(GetBalloonTipWindow(), nullptr);
+
+    frame->SetSize(frame->GetSize() + wxSize(10, 10));
+    wxSizeEvent size(frame->GetSize(), frame->GetId());
+    frame->ProcessWindowEvent(size);
+    EXPECT_EQ(GetBalloonTipWindow(), nullptr);
+    EXPECT_FALSE(ShowBalloonTip("", "no parent", 0, 5, 0, 0, nullptr));
+}
+
+TEST_F(MainFrameGuiTest, ClosingAsksWhenTheSettingsSaySoAndNoKeepsTheWindow)
+{
+    constants->SetConstant("%ask_on_exit%", "TRUE", false);
+    constants->SetConstant("%backup_on_exit%", "True", false);
+    MakeFrame();
+    int backups = 0;
+    MainFrameHooks hooks;
+    hooks.runAutoBackup = [&] { ++backups; };
+    frame->SetHooks(hooks);
+
+    responder.Answer("", ui::IDNO);
+    EXPECT_FALSE(frame->Close());
+    wxTheApp->ProcessIdle();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(backups, 0);
+    ASSERT_EQ(responder.GetQuestions().size(), 1u);
+    EXPECT_EQ(responder.GetQuestions()[0].text, GetMessageText("app/confirm-exit"));
+    EXPECT_EQ(responder.GetQuestions()[0].style, ui::MB_YESNO | ui::MB_ICONQUESTION);
+
+    responder.Answer("", ui::IDYES);
+    EXPECT_TRUE(frame->Close());
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(frame);
+    EXPECT_EQ(backups, 1);
+}
+
+TEST_F(MainFrameGuiTest, WithoutTheSettingClosingAsksNothing)
+{
+    MakeFrame();
+    EXPECT_TRUE(frame->Close());
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(frame);
+    EXPECT_TRUE(responder.GetQuestions().empty());
+}
+
+} // namespace
