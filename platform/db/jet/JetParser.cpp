@@ -289,6 +289,10 @@ bool SameValue(const BoundValue& a, const BoundValue& b)
            std::memcmp(&a.real, &b.real, sizeof a.real) == 0;
 }
 
+// The engine numbers parameters up to 999; the layer adds a few of its own after them (the key
+// of a row it reads again). Values past this many stay in the text.
+constexpr size_t kMaxLifted = 900;
+
 // Lifts the literals LiteralMode::Bind describes out of the tokens: each becomes a parameter
 // holding a stand-in value of its kind; a minus sign before a number goes with it.
 std::vector<BoundValue> Lift(std::vector<Token>& tokens, const std::string& text, std::string* shape)
@@ -345,8 +349,11 @@ std::vector<BoundValue> Lift(std::vector<Token>& tokens, const std::string& text
         if (!lift || !LiteralValue(t, negative, value))
             continue;
         auto same = std::find_if(values.begin(), values.end(), [&](const BoundValue& v) { return SameValue(v, value); });
-        if (same == values.end())
+        if (same == values.end()) {
+            if (values.size() == kMaxLifted)
+                continue;
             same = values.insert(values.end(), std::move(value));
+        }
         const size_t start = negative ? tokens[i - 1].position : t.position;
         t.parameter = static_cast<int>(same - values.begin()) + 1;
         if (shape) {

@@ -614,6 +614,17 @@ TEST(JetLiterals, PlainValuesBecomeParametersAndTheRestStays)
     }
 }
 
+TEST_F(JetSql, ALongListKeepsTheValuesPastTheEnginesParameterLimitInItsText)
+{
+    m_literals = db::LiteralMode::Bind;
+    std::string jet = "SELECT Count(*) FROM Clients WHERE ID IN (";
+    for (int i = 1200; i >= 1; --i)
+        jet += std::to_string(i) + (i > 1 ? ", " : ")");
+    const db::Translation translation = db::TranslateJetSql(jet, nullptr, m_literals);
+    EXPECT_EQ(900u, translation.parameters.size());
+    EXPECT_EQ("5", Query(jet));
+}
+
 TEST(JetLiterals, TextsThatDifferOnlyInLiftedValuesShareATranslation)
 {
     const auto sql = [](const std::string& jet) { return db::TranslateJetSql(jet, nullptr, db::LiteralMode::Bind).sql; };
