@@ -57,6 +57,9 @@ CSplitFrame::~CSplitFrame()
 bool CSplitFrame::Create(wxDocument* document, wxView* view, wxMDIParentFrame* parent)
 {
     m_document = GetRecordsetDoc(document);
+    // The record document learns its template's names only when it is created, after its views.
+    if (m_frameName.empty() && document && document->GetDocumentTemplate())
+        m_frameName = document->GetDocumentTemplate()->GetDocumentName();
     // Split frames are never maximised: on this toolkit they are tabs of the main window, as
     // large as the tab area.
     if (!wxDocMDIChildFrame::Create(document, view, parent, wxID_ANY,

@@ -19,7 +19,9 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
+#include <wx/filename.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 #include <wx/xrc/xmlres.h>
 
 #include "RecordsDatabase.h"
@@ -32,12 +34,14 @@
 #include "records/CheckTimePeriod.h"
 #include "records/EnterDialog.h"
 #include "records/FindFastDlg.h"
+#include "records/MBitmap.h"
 #include "records/NewRecordPropSheet.h"
 #include "records/RecListView.h"
 #include "records/RecPage.h"
 #include "records/RecPageView.h"
 #include "records/RecordDocument.h"
 #include "records/SplitFrame.h"
+#include "records/TreeItemData.h"
 
 namespace {
 
@@ -386,6 +390,13 @@ TEST_F(ViewsGuiTest, RecordPageEditsAndSavesAFieldAndTheListKeepsARefusedRow)
     EXPECT_GT(frame->GetRowHeight(0), 100);
     EXPECT_GT(frame->GetRowHeight(1), frame->GetRowHeight(0));
     SaveScreenshot(*m_mainFrame, "split-frame-journal");
+
+    // The frame's layout goes into [Options] under its name: the list's height under "Hor".
+    frame->SavePosition();
+    EXPECT_EQ(m_db->Count(wxString::Format("SELECT Count(*) FROM [Options] WHERE [Name] = "
+                                           "'ClientsHorSplitterPos' AND [Value] = '%d'",
+                                           frame->GetSplitter()->GetSashPosition())),
+              1);
 }
 
 TEST_F(ViewsGuiTest, SeveralSelectedRowsAreDeletedAfterOneQuestion)
@@ -485,6 +496,50 @@ TEST_F(ViewsGuiTest, TheCommonDialogsAreAnsweredThroughTheResponder)
     ASSERT_EQ(ui::RunModal(none), wxID_OK);
     EXPECT_TRUE(none.GetSelectedKey().empty());
     EXPECT_TRUE(none.GetSelectedKeys().empty());
+}
+
+TEST_F(ViewsGuiTest, TreeFromAQueryAndThePictureControl)
+{
+    m_db->Execute("CREATE TABLE [Groups] ([ID] LONG, [ParentID] LONG, [Name] TEXT(50), "
+                  "[Filter] TEXT(50), [Image] LONG)");
+    m_db->Execute(Text("INSERT INTO [Groups] VALUES (2, 1, 'Стрижки', '', 3)"));
+    m_db->Execute(Text("INSERT INTO [Groups] VALUES (1, 0, 'Услуги', '', 1)"));
+    auto* tree = new wxTreeCtrl(m_mainFrame, wxID_ANY);
+    FillTreeFromQuery(*tree, m_db->Get(), "SELECT * FROM [Groups]", "[GroupID]=%s");
+    const wxTreeItemId root = tree->GetRootItem();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId services = tree->GetFirstChild(root, cookie);
+    ASSERT_TRUE(services.IsOk());
+    EXPECT_EQ(tree->GetItemText(services), Text("Услуги"));
+    EXPECT_EQ(tree->GetItemImage(services, wxTreeItemIcon_Selected), 2);
+    const wxTreeItemId cuts = tree->GetFirstChild(services, cookie);
+    ASSERT_TRUE(cuts.IsOk());
+    auto* data = dynamic_cast<CSelectTreeItemData*>(tree->GetItemData(cuts));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetID(), 2);
+    EXPECT_EQ(data->GetFilter(), "[GroupID]=2");
+    DeleteTreeItemData(*tree, root, true);
+    EXPECT_EQ(tree->GetItemData(cuts), nullptr);
+    EXPECT_EQ(tree->GetItemData(services), nullptr);
+    tree->Destroy();
+
+    // A bitmap file of 200 × 100 shown whole in a window of 100 × 100.
+    const wxString path = wxFileName::CreateTempFileName("picture") + ".bmp";
+    wxBitmap(wxImage(200, 100)).SaveFile(path, wxBITMAP_TYPE_BMP);
+    const wxBitmap picture = CMBitmap::LoadPicture(path, *wxWHITE);
+    wxRemoveFile(path);
+    ASSERT_TRUE(picture.IsOk());
+    EXPECT_EQ(picture.GetSize(), wxSize(200, 100));
+    EXPECT_FALSE(CMBitmap::LoadPicture(path + ".txt", *wxWHITE).IsOk());
+    auto* control = new CMBitmap(m_mainFrame, wxID_ANY, wxDefaultPosition, wxSize(100, 100));
+    control->SetClientSize(100, 100);
+    ASSERT_TRUE(control->SetBitmap(&picture));
+    control->SetDisplayMode(6);
+    EXPECT_EQ(control->GetTargetRect(), (CPictureRect{0, 0, 100, 50}));
+    control->SetDisplayMode(0);
+    EXPECT_EQ(control->GetDisplayMode(), 2);
+    EXPECT_FALSE(control->SetBitmap(nullptr));
+    control->Destroy();
 }
 
 } // namespace
