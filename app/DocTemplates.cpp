@@ -6,7 +6,8 @@
 #include "app/MessageText.h"
 #include "platform/ui/MessageBox.h"
 
-CDocManagerTemplates::CDocManagerTemplates(wxDocManager& manager) : m_manager(manager)
+CDocManagerTemplates::CDocManagerTemplates(wxDocManager& manager, RecordFinder findRecord)
+    : m_manager(manager), m_findRecord(std::move(findRecord))
 {
 }
 
@@ -73,10 +74,9 @@ wxDocument* CDocManagerTemplates::OpenOrActivate(int templateIndex)
     return OpenNew(templateIndex, wxString());
 }
 
-bool CDocManagerTemplates::FindRecord(wxDocument*, const wxString&)
+bool CDocManagerTemplates::FindRecord(wxDocument* document, const wxString& criterion)
 {
-    // Seeking a record needs a record document, which no registered template makes yet.
-    return false;
+    return m_findRecord && m_findRecord(document, criterion);
 }
 
 wxDocument* CDocManagerTemplates::OpenServiceCard(int)

@@ -32,6 +32,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRun.h"
 #include "platform/ui/Launcher.h"
+#include "records/NewRecordPropSheet.h"
+#include "records/RecordDocument.h"
 #include "platform/ui/Profile.h"
 #include "platform/ui/WxHost.h"
 #include "platform/ui/Xrc.h"
@@ -285,7 +287,10 @@ auto CVelmoraApp::WithFormOpener(Action action)
     if (!database)
         return Result{};
     CDocumentLocks locks(*database, GetProcessId());
-    CDocManagerTemplates templates(*m_docManager);
+    CDocManagerTemplates templates(*m_docManager, [](wxDocument* document, const wxString& criterion) {
+        CRecordsetDoc* record = GetRecordsetDoc(document);
+        return record && record->FindRecord(criterion);
+    });
     FormOpenerServices services;
     services.hasRight = [](const wxString& objectName) { return HasRight(objectName); };
     services.assistantEvent = [this](const wxString& kind, const wxString& text) {
@@ -335,6 +340,13 @@ bool CVelmoraApp::CreateMainFrame()
             m_mainFrame->UpdateAppTitle();
     };
     SetStartupChoiceServices(std::move(services));
+
+    // Record documents ask the application for their forms and give their type's lock back.
+    InstallRecordViewHooks();
+    RecordDocHooks recordHooks = GetRecordDocHooks();
+    recordHooks.openDocumentByType = [this](const wxString& typeName) { OpenDocumentByType(typeName); };
+    recordHooks.unlockDocumentType = [this](const wxString& typeName) { UnlockDocumentType(typeName); };
+    SetRecordDocHooks(std::move(recordHooks));
     return true;
 }
 
