@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <wx/app.h>
+#include <wx/docmdi.h>
 #include <wx/docview.h>
 #include <wx/init.h>
 #include <wx/menu.h>
@@ -17,6 +18,7 @@
 #include "app/AppConst.h"
 #include "app/BalloonTip.h"
 #include "app/CommandIds.h"
+#include "app/DocTemplates.h"
 #include "app/MainFrame.h"
 #include "app/MessageText.h"
 #include "platform/ole/Clock.h"
@@ -57,6 +59,31 @@ public:
 };
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+// A journal of the least kind: a document whose one view is a tab of the main frame.
+class TabDocument : public wxDocument
+{
+    wxDECLARE_DYNAMIC_CLASS(TabDocument);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(TabDocument, wxDocument);
+
+class TabView : public wxView
+{
+public:
+    bool OnCreate(wxDocument* document, long) override
+    {
+        auto* parent = wxStaticCast(wxTheApp->GetTopWindow(), wxDocMDIParentFrame);
+        auto* child = new wxDocMDIChildFrame(document, this, parent, wxID_ANY, "tab");
+        SetFrame(child);
+        child->Show();
+        return true;
+    }
+    void OnDraw(wxDC*) override {}
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(TabView);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(TabView, wxView);
 
 class MainFrameGuiTest : public testing::Test
 {
@@ -278,6 +305,43 @@ TEST_F(MainFrameGuiTest, WithoutTheSettingClosingAsksNothing)
     wxTheApp->ProcessIdle();
     EXPECT_FALSE(frame);
     EXPECT_TRUE(responder.GetQuestions().empty());
+}
+
+TEST_F(MainFrameGuiTest, AnOpenJournalIsBroughtToTheFrontAndTheWindowCommandClosesIt)
+{
+    MakeFrame();
+    wxTheApp->SetTopWindow(frame);
+    new wxDocTemplate(&manager, "Journal", "", "", "", "Clients", "View",
+                      wxCLASSINFO(TabDocument), wxCLASSINFO(TabView));
+    CDocManagerTemplates templates(manager);
+    EXPECT_EQ(templates.FindTemplate("clients"), 0);
+    EXPECT_EQ(templates.FindTemplate("Expenses"), -1);
+    EXPECT_FALSE(IsEnabled(CMainFrame::ID_WINDOW_CLOSE));
+
+    wxDocument* first = templates.OpenOrActivate(0);
+    ASSERT_NE(first, nullptr);
+    wxDocument* second = templates.OpenNew(0, wxString());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(CountOpenWindows(), 2);
+    wxYield();
+    EXPECT_EQ(frame->GetActiveChild(), second->GetFirstView()->GetFrame());
+
+    // The journal already open comes to the front instead of a third one.
+    EXPECT_EQ(templates.OpenOrActivate(0), first);
+    EXPECT_EQ(CountOpenWindows(), 2);
+    wxYield();
+    EXPECT_EQ(frame->GetActiveChild(), first->GetFirstView()->GetFrame());
+
+    EXPECT_TRUE(IsEnabled(CMainFrame::ID_WINDOW_CLOSE));
+    wxCommandEvent close(wxEVT_MENU, ToWxCommandId(CMainFrame::ID_WINDOW_CLOSE));
+    frame->ProcessWindowEvent(close);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(CountOpenWindows(), 1);
+    EXPECT_EQ(manager.GetDocuments().GetCount(), 1u);
+    EXPECT_NE(Item(wxID_MDI_WINDOW_NEXT), nullptr);
+    manager.CloseDocuments(true);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(CountOpenWindows(), 0);
 }
 
 } // namespace
