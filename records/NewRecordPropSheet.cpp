@@ -5,6 +5,7 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
+#include "app/ErrorReport.h"
 #include "platform/ui/ModalRun.h"
 #include "records/RecPage.h"
 #include "records/RecordDocument.h"
@@ -38,8 +39,28 @@ wxBookCtrlBase* CNewRecordPropSheet::GetPageBook()
 
 bool CNewRecordPropSheet::RunModal()
 {
-    Fit();
-    CentreOnParent();
+    if (!m_shown)
+    {
+        m_shown = true;
+        // The pages show the new record's defaults (the document's InitNewRecord) from the start.
+        if (db::Recordset* recordset = m_document.GetRecordset())
+            for (size_t i = 0; i < m_book->GetPageCount(); ++i)
+                if (auto* page = dynamic_cast<CRecPage*>(m_book->GetPage(i)))
+                {
+                    try
+                    {
+                        page->LoadRecord(*recordset);
+                    }
+                    catch (const CUserException&)
+                    {
+                    }
+                    catch (const db::Exception&)
+                    {
+                    }
+                }
+        Fit();
+        CentreOnParent();
+    }
     return ui::RunModal(*this) == wxID_OK;
 }
 

@@ -25,6 +25,7 @@ private:
 
     CRecordsetDoc& m_document;
     wxNotebook* m_book = nullptr;
+    bool m_shown = false;
 };
 
 // Installs the windows' side of the record documents: the focus hooks and this new-record sheet.

@@ -16,6 +16,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
@@ -119,6 +120,31 @@ public:
     }
 };
 
+// The frames of a form: a header pane above the line page and the line list, or (read-only) the
+// header above the line list.
+wxWindow* MakeHeader(wxWindow* parent, CRecordsetDoc&)
+{
+    return new wxPanel(parent, wxID_ANY);
+}
+
+class FormFrameView : public CSplitFrameView
+{
+    wxDECLARE_DYNAMIC_CLASS(FormFrameView);
+
+protected:
+    CSplitFrame* MakeFrame() override { return new CSplitFrameDoc(MakeHeader); }
+};
+wxIMPLEMENT_DYNAMIC_CLASS(FormFrameView, CSplitFrameView);
+
+class ReadOnlyFormFrameView : public CSplitFrameView
+{
+    wxDECLARE_DYNAMIC_CLASS(ReadOnlyFormFrameView);
+
+protected:
+    CSplitFrame* MakeFrame() override { return new CSplitFrameDocRo(MakeHeader); }
+};
+wxIMPLEMENT_DYNAMIC_CLASS(ReadOnlyFormFrameView, CSplitFrameView);
+
 class ViewsGuiTest : public ::testing::Test
 {
 protected:
@@ -217,11 +243,11 @@ protected:
         picture.SaveFile(folder + "/" + name + ".png", wxBITMAP_TYPE_PNG);
     }
 
-    CSplitFrame* OpenJournal()
+    CSplitFrame* OpenJournal(wxDocTemplate* docTemplate = nullptr)
     {
         // As the opener does it: the template makes the document and its views, then the document
         // is created (rights, recordset) and its first view activated.
-        wxDocument* document = m_template->CreateDocument(wxString(), wxDOC_NEW);
+        wxDocument* document = (docTemplate ? docTemplate : m_template)->CreateDocument(wxString(), wxDOC_NEW);
         if (!document)
             return nullptr;
         if (!document->OnNewDocument())
@@ -397,6 +423,80 @@ TEST_F(ViewsGuiTest, RecordPageEditsAndSavesAFieldAndTheListKeepsARefusedRow)
                                            "'ClientsHorSplitterPos' AND [Value] = '%d'",
                                            frame->GetSplitter()->GetSashPosition())),
               1);
+}
+
+TEST_F(ViewsGuiTest, InsertAddsARecordThroughTheNewRecordSheet)
+{
+    AddClients({"Белова", "Веселова"});
+    CSplitFrame* frame = OpenJournal();
+    ASSERT_NE(frame, nullptr);
+    CAutoRecListView* list = frame->GetListView();
+    ui::TestResponder& responder = m_db->Responder();
+    const auto fillLastName = [](const wxString& name) {
+        return [name](wxDialog& dialog) {
+            auto* edit = wxDynamicCast(dialog.FindWindow("LastName"), wxTextCtrl);
+            ASSERT_NE(edit, nullptr);
+            edit->SetValue(name);
+        };
+    };
+
+    // A page that refuses its input keeps the sheet open; cancelling then adds nothing.
+    responder.AnswerDialog("CNewRecordPropSheet", wxID_OK, fillLastName(wxString()));
+    responder.AnswerDialog("CNewRecordPropSheet", wxID_CANCEL);
+    wxKeyEvent insert(wxEVT_KEY_DOWN);
+    insert.m_keyCode = WXK_INSERT;
+    insert.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(insert);
+    EXPECT_EQ(responder.GetDialogRuns().size(), 2u);
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM [Clients]"), 2);
+    EXPECT_EQ(list->GetItemCount(), 2);
+
+    responder.AnswerDialog("CNewRecordPropSheet", wxID_OK, fillLastName(Text("Абрамова")));
+    list->GetEventHandler()->ProcessEvent(insert);
+    Settle();
+    EXPECT_EQ(m_db->Count(Text("SELECT Count(*) FROM [Clients] WHERE [LastName] = 'Абрамова'")), 1);
+    EXPECT_EQ(list->GetItemCount(), 3);
+    const long selected = list->GetFirstSelected();
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(list->GetCellText(selected, 1), Text("Абрамова")) << "the new row is selected";
+    EXPECT_FALSE(frame->GetDocument()->IsModified());
+}
+
+TEST_F(ViewsGuiTest, FormFramesStackTheirPanesAndKeepTheirHeightsUnderTheirNames)
+{
+    AddClients({"Белова"});
+    for (const char* name : {"Form", "Form_ro"})
+    {
+        SetOption(wxString(name) + "Query", "SELECT [ID], [Code], [LastName] FROM [Clients]");
+        SetOption(wxString(name) + "ColFieldNames", "Code,LastName");
+    }
+    auto* editable = new CRecordDocTemplate(m_manager.get(), Text("Накладная"), "Form", "FormView",
+                                            CLASSINFO(FormFrameView),
+                                            [] { return std::make_unique<ClientsDoc>(); });
+    CSplitFrame* form = OpenJournal(editable);
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->GetRowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_GT(form->GetRowHeight(row), 50) << row;
+    EXPECT_NE(dynamic_cast<CRecPageView*>(form->GetPane(1)), nullptr);
+    EXPECT_EQ(form->GetPane(2), form->GetListView());
+    EXPECT_EQ(form->GetListView()->GetItemCount(), 1);
+    form->SavePosition();
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM [Options] WHERE [Name] IN ('FormUpperSplitterPos', "
+                          "'FormLowerSplitterPos') AND [Value] > '0'"),
+              2);
+
+    auto* readOnly = new CRecordDocTemplate(m_manager.get(), Text("Накладная"), "Form_ro", "FormRoView",
+                                            CLASSINFO(ReadOnlyFormFrameView),
+                                            [] { return std::make_unique<CRecordsetDoc>(); });
+    CSplitFrame* view = OpenJournal(readOnly);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetRowCount(), 2);
+    EXPECT_EQ(view->GetPane(1), view->GetListView());
+    EXPECT_EQ(view->GetPageView(), nullptr);
+    view->SavePosition();
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM [Options] WHERE [Name] = 'Form_roHorSplitterPos'"), 1);
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM [Options] WHERE [Name] = 'Form_roUpperSplitterPos'"), 0);
 }
 
 TEST_F(ViewsGuiTest, SeveralSelectedRowsAreDeletedAfterOneQuestion)
