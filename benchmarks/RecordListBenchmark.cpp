@@ -1,6 +1,7 @@
 // Opening a journal of 100,000 clients as its record list does: the document opens the journal's
-// dynaset, the list sizes itself (first row, last row, record count) and reads the rows of its
-// first screen; then the user goes to the last record, and the list reads the rows around it.
+// dynaset, the list applies its initial sort (the layout's order field) and requeries, sizes
+// itself (first row, last row, record count) and reads the rows of its first screen; then the user
+// goes to the last record, and the list reads the rows around it.
 //
 //   OpenJournalAndMoveLast: the whole path, from the SQL text to the last row's texts.
 //   ListCellsOfLastScreen:  only reading the window of rows around the last row (the list's
@@ -26,8 +27,8 @@ namespace {
 
 constexpr long kJournalRows = 100000;
 const char* const kJournalSql =
-    "SELECT [ID], [Code], [LastName], [Phones], [Birthday], [IsCasual] FROM [Clients] "
-    "ORDER BY [LastName]";
+    "SELECT [ID], [Code], [LastName], [Phones], [Birthday], [IsCasual] FROM [Clients]";
+const char* const kOrderField = "LastName";
 
 // The list's columns as [Options] would give them for the clients' journal.
 CListLayout JournalLayout()
@@ -101,6 +102,8 @@ void OpenJournalAndMoveLast(benchmark::State& state)
             break;
         }
         db::Recordset& recordset = *document.GetRecordset();
+        recordset.SetSort(kOrderField);
+        recordset.Requery();
         CRecRowCache cache;
         const long rows = cache.Reset(&recordset);
         cache.Fetch(recordset, 0, reader);
