@@ -62,3 +62,25 @@ wxString ShortenTextToWidth(const wxString& text, int width, int offset,
     }
     return text.Left(low) + dots;
 }
+
+wxString ComposeDetailRowText(const wxString& fields, const std::vector<wxString>& captions,
+                              const std::vector<int>& widths,
+                              const std::function<int(const wxString&)>& measure)
+{
+    wxString line;
+    size_t k = 0;
+    wxString rest = fields;
+    while (k < captions.size() && k < widths.size())
+    {
+        const wxString field = rest.BeforeFirst('\t');
+        wxString cell = ShortenTextToWidth(captions[k] + ": " + field, widths[k], 0, measure);
+        while (k + 1 < captions.size() && measure(cell + " ") <= widths[k])
+            cell += " ";
+        line += cell;
+        ++k;
+        if (!rest.Contains('\t'))
+            break;
+        rest = rest.AfterFirst('\t');
+    }
+    return line;
+}

@@ -3,6 +3,7 @@
 // direction of a header click, the prefix search over a column, the text shortening of a cell.
 
 #include <functional>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -27,3 +28,10 @@ long FindRowByPrefix(long rowCount, long start, const wxString& prefix,
 // width in the same units.
 wxString ShortenTextToWidth(const wxString& text, int width, int offset,
                             const std::function<int(const wxString&)>& measure);
+
+// A detail row's text: the k-th tab-separated field as the k-th caption, ": " and the field,
+// each padded or shortened to its sub-column's width in characters of the measure; fields beyond
+// the sub-columns are left out.
+wxString ComposeDetailRowText(const wxString& fields, const std::vector<wxString>& captions,
+                              const std::vector<int>& widths,
+                              const std::function<int(const wxString&)>& measure);

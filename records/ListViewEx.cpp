@@ -115,25 +115,3 @@ void CListViewEx2::SetItemCell(long row, int column, const wxString& text, long 
         SetCell(row, column, text);
     SetItemData(row, data);
 }
-
-wxString ComposeDetailRowText(const wxString& fields, const std::vector<wxString>& captions,
-                              const std::vector<int>& widths,
-                              const std::function<int(const wxString&)>& measure)
-{
-    wxString line;
-    size_t k = 0;
-    wxString rest = fields;
-    while (k < captions.size() && k < widths.size())
-    {
-        const wxString field = rest.BeforeFirst('\t');
-        wxString cell = ShortenTextToWidth(captions[k] + ": " + field, widths[k], 0, measure);
-        while (k + 1 < captions.size() && measure(cell + " ") <= widths[k])
-            cell += " ";
-        line += cell;
-        ++k;
-        if (!rest.Contains('\t'))
-            break;
-        rest = rest.AfterFirst('\t');
-    }
-    return line;
-}

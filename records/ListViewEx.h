@@ -71,10 +71,3 @@ private:
     std::vector<wxString> m_subCaptions;
     std::vector<int> m_subWidths;
 };
-
-// A detail row's text: the k-th tab-separated field as the k-th caption, ": " and the field,
-// each padded or shortened to its sub-column's width in characters of the measure; fields beyond
-// the sub-columns are left out.
-wxString ComposeDetailRowText(const wxString& fields, const std::vector<wxString>& captions,
-                              const std::vector<int>& widths,
-                              const std::function<int(const wxString&)>& measure);

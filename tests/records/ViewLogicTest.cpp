@@ -66,6 +66,18 @@ TEST(TextShortening, EndsInDotsAndKeepsOneCharacter)
     EXPECT_EQ(ShortenTextToWidth("abcdef", 80, 30, measure), "ab...");
 }
 
+TEST(DetailRow, ShowsAsManyFieldsAsThereAreSubColumns)
+{
+    const auto measure = [](const wxString& text) { return int(text.length()) * 10; };
+    const std::vector<wxString> captions = {Text("Услуга"), Text("Мастер")};
+    EXPECT_EQ(ComposeDetailRowText(Text("Стрижка\tАнна\t500"), captions, {200, 200}, measure),
+              Text("Услуга: Стрижка     Мастер: Анна"));
+    // A field wider than its sub-column is cut with "...".
+    EXPECT_EQ(ComposeDetailRowText(Text("Окрашивание волос"), captions, {100, 200}, measure),
+              Text("Услуга:..."));
+    EXPECT_EQ(ComposeDetailRowText(Text("Стрижка"), {}, {}, measure), "");
+}
+
 TEST(ListLayout, ItemsKeepTheirColumnsAndMissingOnesTakeDefaults)
 {
     const std::map<wxString, wxString> options = {
