@@ -10,6 +10,7 @@
 #include <wx/docview.h>
 #include <wx/init.h>
 #include <wx/menu.h>
+#include <wx/radiobut.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
@@ -21,6 +22,8 @@
 #include "app/DocTemplates.h"
 #include "app/MainFrame.h"
 #include "app/MessageText.h"
+#include "app/StartupChoice.h"
+#include "app/StartupDlg.h"
 #include "platform/ole/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestResponder.h"
@@ -342,6 +345,18 @@ TEST_F(MainFrameGuiTest, AnOpenJournalIsBroughtToTheFrontAndTheWindowCommandClos
     manager.CloseDocuments(true);
     wxTheApp->ProcessIdle();
     EXPECT_EQ(CountOpenWindows(), 0);
+}
+
+TEST_F(MainFrameGuiTest, StartupChoicesWithoutTheirOperationCannotBeChosen)
+{
+    SetStartupChoiceServices({});
+    CStartupDlg dialog(nullptr, CoreDatabase::SourceDir(), database.Get().GetPath());
+    ASSERT_TRUE(dialog.IsLoaded());
+    auto radio = [&](int id) { return wxDynamicCast(dialog.FindWindow(id), wxRadioButton); };
+    EXPECT_TRUE(radio(CStartupDlg::IDC_KEEP_DEMO)->GetValue());
+    EXPECT_TRUE(radio(CStartupDlg::IDC_KEEP_DEMO)->IsEnabled());
+    EXPECT_FALSE(radio(CStartupDlg::IDC_DELETE_DEMO)->IsEnabled());
+    EXPECT_FALSE(radio(CStartupDlg::IDC_IMPORT)->IsEnabled());
 }
 
 } // namespace
