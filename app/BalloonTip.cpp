@@ -14,11 +14,17 @@ namespace {
 
 const int kMaxTipWidth = 300;
 
+// Counts the balloons shown, so that a late request to hide one never hides its successor.
+unsigned g_shown = 0;
+
 // The balloon's own events must not destroy it while they run.
 void HideLater()
 {
     if (wxTheApp)
-        wxTheApp->CallAfter([] { HideBalloonTip(); });
+        wxTheApp->CallAfter([shown = g_shown] {
+            if (shown == g_shown)
+                HideBalloonTip();
+        });
 }
 
 class CBalloonWindow : public wxPopupWindow
@@ -59,6 +65,7 @@ bool ShowBalloonTip(const wxString&, const wxString& text, int, int seconds, int
     HideBalloonTip();
     if (!parent)
         return false;
+    ++g_shown;
     auto balloon = std::make_unique<Balloon>();
     balloon->window = new CBalloonWindow(parent, text);
     balloon->window->Position(wxPoint(x, y), wxSize(0, 0));

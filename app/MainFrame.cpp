@@ -353,7 +353,6 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     if (Constant("%backup_on_exit%").IsSameAs("True", false) && m_hooks.runAutoBackup)
         m_hooks.runAutoBackup();
     HideBalloonTip();
-    m_reminderTimer.Stop();
     // Only a normal window's placement is worth keeping: the start maximises it anyway.
     if (GetAppDatabase() && !IsMaximized() && !IsIconized())
         SaveWindowPlacement(this, "MainFrame");

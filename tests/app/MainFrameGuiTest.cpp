@@ -13,6 +13,8 @@
 #include <wx/radiobut.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+#include <wx/time.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include "CoreDatabase.h"
@@ -273,6 +275,21 @@ TEST_F(MainFrameGuiTest, ASecondBalloonReplacesTheFirstAndAClickOrTheLayoutHides
     frame->ProcessWindowEvent(size);
     EXPECT_EQ(GetBalloonTipWindow(), nullptr);
     EXPECT_FALSE(ShowBalloonTip("", "no parent", 0, 5, 0, 0, nullptr));
+
+    // A mouse button released over it closes it, and so do its seconds.
+    ASSERT_TRUE(ShowBalloonTip("", "click me", 0, 5, 100, 100, frame));
+    wxMouseEvent release(wxEVT_LEFT_UP);
+    GetBalloonTipWindow()->ProcessWindowEvent(release);
+    wxYield();
+    EXPECT_EQ(GetBalloonTipWindow(), nullptr);
+    ASSERT_TRUE(ShowBalloonTip("", "brief", 0, 1, 100, 100, frame));
+    const wxLongLong start = wxGetLocalTimeMillis();
+    while (GetBalloonTipWindow() && wxGetLocalTimeMillis() - start < 5000)
+    {
+        wxMilliSleep(20);
+        wxYield();
+    }
+    EXPECT_EQ(GetBalloonTipWindow(), nullptr);
 }
 
 TEST_F(MainFrameGuiTest, ClosingAsksWhenTheSettingsSaySoAndNoKeepsTheWindow)
