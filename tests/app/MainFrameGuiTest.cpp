@@ -9,7 +9,10 @@
 #include <wx/docmdi.h>
 #include <wx/docview.h>
 #include <wx/init.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 #include <wx/radiobut.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
@@ -374,6 +377,21 @@ TEST_F(MainFrameGuiTest, StartupChoicesWithoutTheirOperationCannotBeChosen)
     EXPECT_TRUE(radio(CStartupDlg::IDC_KEEP_DEMO)->IsEnabled());
     EXPECT_FALSE(radio(CStartupDlg::IDC_DELETE_DEMO)->IsEnabled());
     EXPECT_FALSE(radio(CStartupDlg::IDC_IMPORT)->IsEnabled());
+}
+
+TEST_F(MainFrameGuiTest, FocusGoesToTheControlWithTheWholeTextOfAnEditSelected)
+{
+    wxDialog dialog(nullptr, wxID_ANY, "focus");
+    auto* edit = new wxTextCtrl(&dialog, 1157, "secret");
+    new wxButton(&dialog, 1158, "button");
+    dialog.Show();
+    FocusDlgItem(&dialog, 1157);
+    long from = 0, to = 0;
+    edit->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 6);
+    FocusDlgItem(&dialog, 4242);  // no such control: nothing happens
+    FocusDlgItem(nullptr, 1157);
 }
 
 } // namespace
