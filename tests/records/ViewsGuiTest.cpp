@@ -282,6 +282,15 @@ protected:
         list.GetEventHandler()->ProcessEvent(click);
     }
 
+    // Keys go where the user types: the list's rows window, which passes them to the list.
+    static wxWindow* RowsWindow(CRecListView& list)
+    {
+        for (wxWindow* child : list.GetChildren())
+            if (child->GetName() != "wxlistctrlcolumntitles")
+                return child;
+        return nullptr;
+    }
+
     static void TypeChar(wxWindow& window, wxChar c)
     {
         wxKeyEvent key(wxEVT_CHAR);
@@ -345,7 +354,9 @@ TEST_F(ViewsGuiTest, JournalOfAHundredThousandClientsOpensSortsAndFindsByPrefix)
     // Typing in the list opens the quick-find box over the sort column and selects the first row
     // that begins with the text; a letter that matches nothing is taken back.
     list->SetFocus();
-    TypeChar(*list, wxUniChar(0x041B)); // Л
+    wxWindow* rows = RowsWindow(*list);
+    ASSERT_NE(rows, nullptr);
+    TypeChar(*rows, wxUniChar(0x041B)); // Л
     CFindFastDlg* find = list->GetFindFastDlg();
     ASSERT_NE(find, nullptr);
     EXPECT_TRUE(find->IsShown());
@@ -443,16 +454,18 @@ TEST_F(ViewsGuiTest, InsertAddsARecordThroughTheNewRecordSheet)
     // A page that refuses its input keeps the sheet open; cancelling then adds nothing.
     responder.AnswerDialog("CNewRecordPropSheet", wxID_OK, fillLastName(wxString()));
     responder.AnswerDialog("CNewRecordPropSheet", wxID_CANCEL);
+    wxWindow* rows = RowsWindow(*list);
+    ASSERT_NE(rows, nullptr);
     wxKeyEvent insert(wxEVT_KEY_DOWN);
     insert.m_keyCode = WXK_INSERT;
-    insert.SetEventObject(list);
-    list->GetEventHandler()->ProcessEvent(insert);
+    insert.SetEventObject(rows);
+    rows->GetEventHandler()->ProcessEvent(insert);
     EXPECT_EQ(responder.GetDialogRuns().size(), 2u);
     EXPECT_EQ(m_db->Count("SELECT Count(*) FROM [Clients]"), 2);
     EXPECT_EQ(list->GetItemCount(), 2);
 
     responder.AnswerDialog("CNewRecordPropSheet", wxID_OK, fillLastName(Text("Абрамова")));
-    list->GetEventHandler()->ProcessEvent(insert);
+    rows->GetEventHandler()->ProcessEvent(insert);
     Settle();
     EXPECT_EQ(m_db->Count(Text("SELECT Count(*) FROM [Clients] WHERE [LastName] = 'Абрамова'")), 1);
     EXPECT_EQ(list->GetItemCount(), 3);
