@@ -102,7 +102,9 @@ void CRecListView::OnInitialUpdate()
         InsertColumn(column, GetColumnTitle(column), ToListFormat(GetColumnAlign(column)),
                      m_images && column == 0 ? 25 : GetColumnWidth(column));
     ShowSortMark();
+    // The first update of a view is an update with hint 0: the rows, then the current one selected.
     RefreshList();
+    SelectCurrentRow();
 }
 
 void CRecListView::OnUpdate(long hint, void*)

@@ -388,6 +388,8 @@ TEST_F(ViewsGuiTest, RecordPageEditsAndSavesAFieldAndTheListKeepsARefusedRow)
     auto* page = dynamic_cast<LastNamePage*>(pages->GetPages()[0]);
     ASSERT_NE(page, nullptr);
     CRecordsetDoc* document = frame->GetDocument();
+    EXPECT_EQ(list->GetFirstSelected(), 0) << "the current record is selected when the list opens";
+    EXPECT_EQ(page->Edit()->GetValue(), Text("Белова"));
 
     ClickRow(*list, 1);
     EXPECT_EQ(page->Edit()->GetValue(), Text("Веселова"));
