@@ -367,6 +367,8 @@ const std::vector<ResultColumn>& Statement::Columns()
                 column.uniqueName = column.name + ":" + std::to_string(++counter);
             column.wxName = FromUtf8(column.name);
             column.type = TypeFromDeclared(sqlite3_column_decltype(m_statement, i), &column.size);
+            if (column.type == FieldType::Unknown)
+                column.queryHint = m_owner->SavedQueryHint(m_sql, column.name);
             const char* schema = sqlite3_column_database_name(m_statement, i);
             const char* table = sqlite3_column_table_name(m_statement, i);
             const char* origin = sqlite3_column_origin_name(m_statement, i);
@@ -979,13 +981,13 @@ void Connection::StoreQueryHints(const std::string& name, const std::vector<Fiel
 
 // A computed column read through a saved query ("SELECT * FROM ClientsQuery") has no declared
 // type; the hint kept when the query was saved types it.
-FieldType Connection::SavedQueryHint(const std::string& jetText, const std::string& column)
+FieldType Connection::SavedQueryHint(const std::string& statementText, const std::string& column)
 {
     LoadQueryHints();
     if (m_queryHints.empty())
         return FieldType::Unknown;
     const std::string lowerColumn = AsciiLower(column);
-    const std::string text = AsciiLower(jetText);
+    const std::string text = AsciiLower(statementText);
     for (auto& entry : m_queryHints)
     {
         const std::string& name = entry.first;

@@ -44,6 +44,7 @@ struct ResultColumn
     wxString wxName;
     FieldType type = FieldType::Unknown; // from the declared type; Unknown for a computed column
     int size = 0;
+    FieldType queryHint = FieldType::Unknown; // a computed column's type kept with a saved query it reads
     std::string schema, table, origin; // the table column it reads; all empty for a computed one
 };
 using ResultColumns = std::shared_ptr<const std::vector<ResultColumn>>;
@@ -142,8 +143,9 @@ public:
     bool HasAutoIncrement(const std::string& schema, const std::string& table) const;
     std::vector<FieldInfo> FieldsOf(const std::string& schema, const std::string& table, const std::string& shownAs) const;
 
-    // Type hints of a saved query's computed columns, for columns read through it.
-    FieldType SavedQueryHint(const std::string& jetText, const std::string& column);
+    // Type hints of a saved query's computed columns, for columns read through it; the text is a
+    // statement (Jet or its translation) that names the query.
+    FieldType SavedQueryHint(const std::string& statementText, const std::string& column);
     void StoreQueryHints(const std::string& name, const std::vector<FieldType>& hints);
 
     // Reserves the next number of an AUTOINCREMENT key in a short write transaction.

@@ -529,7 +529,7 @@ struct Recordset::Impl
             if (column.type == FieldType::Unknown && static_cast<size_t>(i) < hints.size())
                 column.type = hints[i];
             if (column.type == FieldType::Unknown)
-                column.type = connection->SavedQueryHint(jet, column.name);
+                column.type = r.queryHint;
             if (column.size == 0)
                 column.size = DefaultSize(column.type);
             if (!r.origin.empty())
