@@ -67,7 +67,9 @@ enum class LiteralMode
     // bound of BETWEEN, in SELECT, INSERT, UPDATE and DELETE only. Texts that differ only in
     // those values then share one translation and one prepared statement. TOP n, ORDER BY and
     // GROUP BY terms, function arguments (Format and DatePart patterns), LIKE patterns and DDL
-    // keep theirs. Texts with their own ? parameters are left as they are.
+    // keep theirs, and so do integers outside the 32-bit range (the translator types them
+    // otherwise) and values past the 900th (the engine numbers parameters up to 999). Texts
+    // with their own ? parameters are left as they are.
     Bind,
 };
 
