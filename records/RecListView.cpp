@@ -50,6 +50,12 @@ CRecListView::~CRecListView()
 {
     if (m_document)
         m_document->RemoveListener(this);
+    // The box belongs to the top window, which outlives the list: it goes with the list it searches.
+    if (m_findFast)
+    {
+        m_findFast->SetList(nullptr);
+        m_findFast->Destroy();
+    }
 }
 
 void CRecListView::SetDocument(CRecordsetDoc* document)
