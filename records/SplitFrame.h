@@ -60,6 +60,7 @@ public:
     int GetRowHeight(int row) const;
     CAutoRecListView* GetListView() const { return m_listView; }
     CRecPageView* GetPageView() const { return m_pageView; }
+    wxToolBar* GetRecordToolBar() const { return m_toolbar; }
 
     // Flat toolbar of the record commands; false when it cannot be made (the frame goes on).
     virtual bool CreateRecordToolBar();

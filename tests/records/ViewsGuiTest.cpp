@@ -22,6 +22,7 @@
 #include <wx/splitter.h>
 #include <wx/filename.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 #include <wx/treectrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -426,6 +427,13 @@ TEST_F(ViewsGuiTest, RecordPageEditsAndSavesAFieldAndTheListKeepsARefusedRow)
     document->OnCommand(ID_RECORD_CANCEL_EDIT);
     EXPECT_EQ(page->Edit()->GetValue(), Text("Веселова-Орлова"));
 
+    // The toolbar's tools follow the document's commands.
+    wxToolBar* toolbar = frame->GetRecordToolBar();
+    ASSERT_NE(toolbar, nullptr);
+    toolbar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(toolbar->GetToolEnabled(ID_RECORD_PREV));
+    EXPECT_TRUE(toolbar->GetToolEnabled(ID_RECORD_NEXT));
+    EXPECT_FALSE(toolbar->GetToolEnabled(ID_RECORD_SAVE)) << "nothing to save";
     EXPECT_GT(frame->GetRowHeight(0), 100);
     EXPECT_GT(frame->GetRowHeight(1), frame->GetRowHeight(0));
     SaveScreenshot(*m_mainFrame, "split-frame-journal");
