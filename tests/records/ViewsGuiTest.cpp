@@ -29,6 +29,7 @@
 #include "RecordsDatabase.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
 #include "app/TextUtils.h"
 #include "platform/ui/ModalRun.h"
 #include "platform/ui/Xrc.h"
@@ -619,6 +620,27 @@ TEST_F(ViewsGuiTest, TheCommonDialogsAreAnsweredThroughTheResponder)
     ASSERT_EQ(ui::RunModal(none), wxID_OK);
     EXPECT_TRUE(none.GetSelectedKey().empty());
     EXPECT_TRUE(none.GetSelectedKeys().empty());
+}
+
+TEST_F(ViewsGuiTest, AFieldThatCannotBeReadIsReportedOnceAndMarkedInEveryCell)
+{
+    AddClients({"Белова", "Веселова"});
+    SetOption("BrokenColFieldNames", "Code,NoSuchField,LastName");
+    CRecordsetDoc document;
+    ASSERT_TRUE(document.OpenSql("SELECT [ID], [Code], [LastName] FROM [Clients]"));
+    auto* list = new CAutoRecListView(m_mainFrame, &document);
+    list->SetLayoutKey("Broken");
+    list->OnInitialUpdate();
+    ClearRecentErrorReports();
+    EXPECT_EQ(list->GetCellText(0, 0), "1");
+    EXPECT_TRUE(list->GetCellText(0, 2).empty()) << "the columns after the failed one stay empty";
+    EXPECT_TRUE(list->IsReadFailed());
+    EXPECT_EQ(list->GetCellText(1, 0), "reclist/errors/field-error");
+    Settle();
+    const auto reports = GetRecentErrorReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].description.Contains("data-read-failed")) << reports[0].description;
+    list->Destroy();
 }
 
 TEST_F(ViewsGuiTest, TreeFromAQueryAndThePictureControl)
