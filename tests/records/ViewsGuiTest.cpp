@@ -447,6 +447,18 @@ TEST_F(ViewsGuiTest, RecordPageEditsAndSavesAFieldAndTheListKeepsARefusedRow)
               1);
 }
 
+TEST_F(ViewsGuiTest, ASavedLayoutIsRestoredWhenTheJournalOpens)
+{
+    m_db->Execute("UPDATE [Options] SET [Value] = '150' WHERE [Name] = 'ClientsHorSplitterPos'");
+    m_db->Execute("UPDATE [Options] SET [Value] = '44 0 1 -1 -1 -1 -1 10 10 400 300' "
+                  "WHERE [Name] = 'ClientsWindowPlacement'");
+    CSplitFrame* frame = OpenJournal();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetSplitter()->GetSashPosition(), 150);
+    // A tab keeps the size of the tab area whatever placement was saved.
+    EXPECT_GT(frame->GetRowHeight(1), 300);
+}
+
 TEST_F(ViewsGuiTest, InsertAddsARecordThroughTheNewRecordSheet)
 {
     AddClients({"Белова", "Веселова"});
