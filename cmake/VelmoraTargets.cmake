@@ -59,4 +59,8 @@ function(velmora_test name)
   if(A_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
   endif()
+  # Windows of tests that run side by side on one X server take each other's keyboard focus.
+  if(A_WX OR "gui" IN_LIST A_LABELS OR name MATCHES "_gui_")
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
 endfunction()
