@@ -434,3 +434,39 @@ bool CMasterRecDoc::IsCommandEnabled(int id, bool& handled)
         return CRecordsetDoc::IsCommandEnabled(id, handled);
     }
 }
+
+void CMasterFormListener::OnUpdate(long hintValue, void*)
+{
+    if (!m_masterDocument)
+        return;
+    try
+    {
+        db::Recordset* master = m_masterDocument->GetMasterRecordset();
+        const bool hasRow = master->IsOpen() && !master->IsBOF() && !master->IsEOF();
+        if (hintValue & hint::kBitMaster)
+        {
+            if (master->GetEditMode() == db::Recordset::EditMode::Add || hasRow)
+            {
+                if (hintValue & hint::kBitSave)
+                    SaveToRecord(*master);
+                else
+                    LoadFromRecord(*master);
+            }
+        }
+        if ((hintValue & hint::kBitDetailFamily) &&
+            (hintValue & (hint::kBitWriteMaster | hint::kBitLoadMaster)) && hasRow)
+        {
+            if (hintValue & hint::kBitWriteMaster)
+                SaveToRecord(*master);
+            if (hintValue & hint::kBitLoadMaster)
+                LoadFromRecord(*master);
+        }
+    }
+    catch (const db::Exception&)
+    {
+    }
+    catch (const CUserException&)
+    {
+        throw CUserException();
+    }
+}

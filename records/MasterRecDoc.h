@@ -71,3 +71,26 @@ private:
     bool m_closed = false;
     bool m_detailsDeleteFailed = false;
 };
+
+// How the header form of a master-detail document follows the hints: the master hint (0x100)
+// writes the form into the header with the save bit (0x1) and loads it otherwise; the detail
+// family (0x200) writes it with 0x800 and loads it with 0x400, both only on a current header row.
+// Database failures are dropped; refused input (CUserException) reaches whoever sent the hint.
+// The header form's window derives from this and moves its controls.
+class CMasterFormListener : public CRecordsetDocListener
+{
+public:
+    explicit CMasterFormListener(CMasterRecDoc* document = nullptr) : m_masterDocument(document) {}
+    void SetMasterDocument(CMasterRecDoc* document) { m_masterDocument = document; }
+    CMasterRecDoc* GetMasterDocument() const { return m_masterDocument; }
+
+    void OnUpdate(long hintValue, void* hintObject) override;
+
+    // Writes the header controls into the master record; throws CUserException after telling
+    // the user what is missing.
+    virtual void SaveToRecord(db::Recordset& master) {}
+    virtual void LoadFromRecord(db::Recordset& master) {}
+
+private:
+    CMasterRecDoc* m_masterDocument;
+};

@@ -262,4 +262,32 @@ TEST_F(MasterRecDocTest, AReadOnlyInvoiceIsNeverDeletedNorWritten)
     EXPECT_EQ(closed, 0);
 }
 
+TEST_F(MasterRecDocTest, TheHeaderFormFollowsTheMasterAndDetailFamilyHints)
+{
+    struct Form : CMasterFormListener
+    {
+        using CMasterFormListener::CMasterFormListener;
+        void SaveToRecord(db::Recordset&) override { calls += "S"; }
+        void LoadFromRecord(db::Recordset&) override { calls += "L"; }
+        wxString calls;
+    };
+    auto doc = Transfer();
+    ASSERT_TRUE(doc->OnOpenDocument("[ID]=1"));
+    Form form(doc.get());
+    struct Case
+    {
+        long hint;
+        const char* calls;
+    } cases[] = {
+        {0x101, "S"}, {0x100, "L"}, {0x4100, "L"}, {0x2a00, "S"}, {0x600, "L"},
+        {0xe00, "SL"}, {0x20200, ""}, {0x2201, ""}, {0x36, ""}, {0x800, ""},
+    };
+    for (const Case& c : cases)
+    {
+        form.calls.clear();
+        form.OnUpdate(c.hint, nullptr);
+        EXPECT_EQ(form.calls, c.calls) << std::hex << c.hint;
+    }
+}
+
 } // namespace
