@@ -4,6 +4,9 @@
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 
+#include "platform/ui/ModalRun.h"
+#include "records/AutoChoiceDlg.h"
+
 namespace {
 
 CRecSpinButton::Chooser& TheChooser()
@@ -154,7 +157,19 @@ void CRecSpinButton::ClearBoundControl(int controlId, const wxString& clearedTex
 bool CRecSpinButton::ChooseFromQuery(const wxString& dialogName, const wxString& sql, wxString& key)
 {
     wxWindowRef focused(wxWindow::FindFocus());
-    const bool chosen = TheChooser() && TheChooser()(GetParent(), dialogName, sql, key);
+    bool chosen = false;
+    if (TheChooser())
+    {
+        chosen = TheChooser()(GetParent(), dialogName, sql, key);
+    }
+    else
+    {
+        // The common choice dialog, laid out under the dialog name, on the query of the matches.
+        CAutoChoiceDlg dialog(dialogName, sql, GetParent());
+        chosen = ui::RunModal(dialog) == wxID_OK && !dialog.GetSelectedKey().empty();
+        if (chosen)
+            key = dialog.GetSelectedKey();
+    }
     if (focused)
         focused->SetFocus();
     return chosen;

@@ -24,8 +24,8 @@ public:
     void SetBuddy(wxWindow* buddy);
     wxWindow* GetBuddy() const { return m_buddy.get(); }
 
-    // The choice dialog for several matches (the common choice dialog, installed once by the
-    // program): true with the chosen key.
+    // Replaces the choice dialog for several matches (by default the common choice dialog laid
+    // out under the dialog name): true with the chosen key.
     using Chooser = std::function<bool(wxWindow* parent, const wxString& dialogName,
                                        const wxString& sql, wxString& key)>;
     static void SetChooser(Chooser chooser);

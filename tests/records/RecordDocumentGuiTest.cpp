@@ -170,6 +170,20 @@ TEST_F(RecordDocumentGuiTest, TheSpinWindowFindsTypedCodesAndSteps)
     ASSERT_EQ(base.Responder().GetQuestions().size(), 1u);
     EXPECT_EQ(base.Responder().GetQuestions()[0].text, "not found");
 
+    // Several matches: the chooser is asked with the query of the matches.
+    wxString asked;
+    CRecSpinButton::SetChooser([&](wxWindow* parent, const wxString& dialogName, const wxString& sql, wxString& key) {
+        asked = dialogName + ": " + sql;
+        key = "Z-2";
+        return parent == panel;
+    });
+    buddy->SetValue("-");
+    buddy->ProcessWindowEvent(enter);
+    CRecSpinButton::SetChooser({});
+    EXPECT_EQ(asked, "ItemsChoice: SELECT [Articul] FROM [Items] WHERE [Articul] LIKE '*-*'");
+    EXPECT_EQ(buddy->GetValue(), "Z-2");
+    EXPECT_EQ(name->GetValue(), "Zed");
+
     frame->Destroy();
     Settle();
 }
