@@ -37,7 +37,7 @@ endfunction()
 
 if(VELMORA_TESTS)
   add_library(velmora_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp)
-  target_link_libraries(velmora_test_main PUBLIC GTest::gtest)
+  target_link_libraries(velmora_test_main PUBLIC GTest::gtest wxbase)
 endif()
 
 # velmora_test(NAME SOURCES ... [DEPS ...] [WX] [LABELS ...])

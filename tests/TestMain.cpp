@@ -1,16 +1,32 @@
 // The main of every test program that brings none of its own. Narrow string literals in the
 // sources are UTF-8, and wxString reads them through the C library's character type, so the
 // tests run with a UTF-8 character type whatever the machine's locale is; numbers keep the C
-// locale's decimal point.
+// locale's decimal point. A failed wx assertion is printed instead of opening its dialog, which
+// nobody would answer.
 #include <clocale>
+#include <cstdio>
 
 #include <gtest/gtest.h>
+#include <wx/debug.h>
+#include <wx/string.h>
+
+namespace {
+
+void PrintAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                    const wxString& message)
+{
+    std::fprintf(stderr, "wx assertion failed: %s:%d %s: %s %s\n", file.utf8_str().data(), line,
+                 function.utf8_str().data(), condition.utf8_str().data(), message.utf8_str().data());
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
         std::setlocale(LC_CTYPE, "en_US.UTF-8");
     std::setlocale(LC_NUMERIC, "C");
+    wxSetAssertHandler(PrintAssertion);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
