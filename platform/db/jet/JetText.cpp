@@ -1,6 +1,7 @@
 #include "platform/db/jet/JetText.h"
 
-#include <vector>
+#include <algorithm>
+#include <cstdint>
 
 namespace db::jet {
 
@@ -56,10 +57,10 @@ std::string EncodeUtf8(const std::u32string& text)
     return out;
 }
 
-char32_t ToLower(char32_t c)
+namespace {
+
+constexpr char32_t FoldedBeyondTable(char32_t c)
 {
-    if (c < 0x80)
-        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
     if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
         (c >= 0x410 && c <= 0x42F))
         return c + 0x20;
@@ -73,6 +74,57 @@ char32_t ToLower(char32_t c)
     if (c == 0x178)
         return 0xFF;
     return c;
+}
+
+constexpr char32_t FoldedSlowly(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    return FoldedBeyondTable(c);
+}
+
+// Sort weights double the folded code point so that ё can sit between е and ж. Latin, Latin-1,
+// Greek and Cyrillic up to U+045F — every letter a salon's names are written in — come from
+// the table; the rest is worked out.
+constexpr char32_t kTableEnd = 0x460;
+
+struct FoldTable
+{
+    char16_t lower[kTableEnd] = {};
+    uint16_t weight[kTableEnd] = {};
+};
+
+constexpr uint32_t WeightOfFolded(char32_t folded)
+{
+    return folded == 0x451 ? 0x435u * 2 + 1 : static_cast<uint32_t>(folded) * 2;
+}
+
+constexpr FoldTable MakeFoldTable()
+{
+    FoldTable table;
+    for (char32_t c = 0; c < kTableEnd; ++c) {
+        table.lower[c] = static_cast<char16_t>(FoldedSlowly(c));
+        table.weight[c] = static_cast<uint16_t>(WeightOfFolded(FoldedSlowly(c)));
+    }
+    return table;
+}
+
+constexpr FoldTable kFold = MakeFoldTable();
+static_assert(kFold.lower[0x401] == 0x451 && kFold.weight[0x401] == 0x435 * 2 + 1, "Ё sorts right after Е");
+static_assert(WeightOfFolded(kTableEnd) <= 0xFFFF, "the table's weights fit in 16 bits");
+
+inline uint32_t SortWeight(char32_t c)
+{
+    return c < kTableEnd ? kFold.weight[c] : WeightOfFolded(FoldedBeyondTable(c));
+}
+
+inline bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+} // namespace
+
+char32_t ToLower(char32_t c)
+{
+    return c < kTableEnd ? kFold.lower[c] : FoldedBeyondTable(c);
 }
 
 char32_t ToUpper(char32_t c)
@@ -96,48 +148,72 @@ char32_t ToUpper(char32_t c)
 
 namespace {
 
-// Weights double the folded code point so that ё can sit between е and ж.
-uint64_t SortWeight(char32_t c)
+// One character as the collation reads it: a broken sequence is U+FFFD and ends before the
+// first byte that cannot continue it. `p` is not at the end.
+inline char32_t ReadUtf8(const unsigned char*& p, const unsigned char* end)
 {
-    c = ToLower(c);
-    if (c == 0x451)
-        return 0x435ull * 2 + 1;
-    return static_cast<uint64_t>(c) * 2;
-}
-
-bool ReadUtf8(const unsigned char*& p, const unsigned char* end, char32_t& code)
-{
-    if (p >= end)
-        return false;
     unsigned char c = *p++;
+    char32_t code;
     int extra;
-    if (c < 0x80) { code = c; return true; }
+    if (c < 0x80) return c;
     if ((c & 0xE0) == 0xC0) { code = c & 0x1F; extra = 1; }
     else if ((c & 0xF0) == 0xE0) { code = c & 0x0F; extra = 2; }
     else if ((c & 0xF8) == 0xF0) { code = c & 0x07; extra = 3; }
-    else { code = 0xFFFD; return true; }
+    else return 0xFFFD;
     for (int i = 0; i < extra; ++i) {
-        if (p >= end || (*p & 0xC0) != 0x80) { code = 0xFFFD; return true; }
+        if (p >= end || !IsContinuation(*p))
+            return 0xFFFD;
         code = (code << 6) | (*p++ & 0x3F);
     }
-    return true;
+    return code;
 }
+
+inline unsigned char FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
 } // namespace
 
+// A sort of a journal calls this for every pair it weighs, so it decodes nothing it can skip:
+// the bytes both texts share are passed over at once, ASCII is folded in place, and UTF-8 is
+// read only where a byte above 0x7F differs. The order is the one character-by-character
+// comparison of the folded weights gives.
 int CompareText(const char* a, size_t aLength, const char* b, size_t bLength)
 {
     const auto* pa = reinterpret_cast<const unsigned char*>(a);
     const auto* pb = reinterpret_cast<const unsigned char*>(b);
     const auto* ea = pa + aLength;
     const auto* eb = pb + bLength;
+
+    size_t shared = 0;
+    const size_t shorter = std::min(aLength, bLength);
+    while (shared < shorter && pa[shared] == pb[shared])
+        ++shared;
+    if (shared == aLength && shared == bLength)
+        return 0;
+    // Back to where a character starts in both texts: any byte that cannot continue a sequence
+    // begins one, so equal bytes before it read as equal characters.
+    auto startsHere = [](const unsigned char* p, const unsigned char* end) { return p == end || !IsContinuation(*p); };
+    while (shared > 0 && !(startsHere(pa + shared, ea) && startsHere(pb + shared, eb)))
+        --shared;
+    pa += shared;
+    pb += shared;
+
     for (;;) {
-        char32_t ca, cb;
-        bool hasA = ReadUtf8(pa, ea, ca);
-        bool hasB = ReadUtf8(pb, eb, cb);
-        if (!hasA || !hasB)
-            return hasA ? 1 : (hasB ? -1 : 0);
-        uint64_t wa = SortWeight(ca), wb = SortWeight(cb);
+        if (pa == ea || pb == eb)
+            return pa != ea ? 1 : (pb != eb ? -1 : 0);
+        unsigned char ca = *pa, cb = *pb;
+        if ((ca | cb) < 0x80) {
+            ++pa;
+            ++pb;
+            if (ca != cb) {
+                ca = FoldAscii(ca);
+                cb = FoldAscii(cb);
+                if (ca != cb)
+                    return ca < cb ? -1 : 1;
+            }
+            continue;
+        }
+        uint32_t wa = SortWeight(ReadUtf8(pa, ea));
+        uint32_t wb = SortWeight(ReadUtf8(pb, eb));
         if (wa != wb)
             return wa < wb ? -1 : 1;
     }
