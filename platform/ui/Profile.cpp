@@ -1,6 +1,9 @@
 #include "platform/ui/Profile.h"
 
 #include <wx/fileconf.h>
+#include <wx/filefn.h>
+#include <wx/sstream.h>
+#include <wx/wfstream.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
@@ -16,12 +19,45 @@ wxString EntryPath(const wxString& section, const wxString& key)
     return "/" + section + "/" + key;
 }
 
+// A configuration file read from and written to one path. Made from a stream, because the
+// library's file-name constructor asks the application's standard paths, which a program without
+// an application object (a test, the database build) does not have. Written whole to a temporary
+// file and renamed, so a crash never leaves half a profile.
+class ProfileFile : public wxFileConfig
+{
+public:
+    ProfileFile(wxInputStream& in, const wxString& path) : wxFileConfig(in), m_path(path) {}
+
+    bool Flush(bool /*currentOnly*/ = false) override
+    {
+        // wxFileConfig does not make the folder it writes into.
+        wxFileName::Mkdir(wxFileName(m_path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        const wxString temporary = m_path + ".new";
+        {
+            wxFileOutputStream out(temporary);
+            if (!out.IsOk() || !Save(out) || !out.Close())
+                return false;
+        }
+        return wxRenameFile(temporary, m_path, true);
+    }
+
+private:
+    wxString m_path;
+};
+
 std::unique_ptr<wxConfigBase> OpenFile(const wxString& path)
 {
-    // wxFileConfig does not make the folder it writes into.
-    wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    auto config = std::make_unique<wxFileConfig>(kApplication, kVendor, path, wxString(),
-                                                 wxCONFIG_USE_LOCAL_FILE);
+    std::unique_ptr<wxFileConfig> config;
+    if (wxFileExists(path))
+    {
+        wxFileInputStream in(path);
+        config = std::make_unique<ProfileFile>(in, path);
+    }
+    else
+    {
+        wxStringInputStream empty(wxString{});
+        config = std::make_unique<ProfileFile>(empty, path);
+    }
     // Values are kept as typed: no environment variables expanded, no escapes written.
     config->SetExpandEnvVars(false);
     return config;
