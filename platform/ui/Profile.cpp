@@ -92,10 +92,10 @@ Profile::Profile() : m_filePath(DefaultFilePath())
 
 Profile::Profile(const wxString& filePath) : m_filePath(filePath), m_config(OpenFile(filePath)) {}
 
-Profile::~Profile()
-{
-    m_config->Flush();
-}
+// Nothing is written here: every Set wrote at once, and the program's profile outlives the library
+// (it is destroyed with the static objects, when wx can no longer convert a file name), so the
+// owner of framework writes through GetConfig calls Flush before it exits.
+Profile::~Profile() = default;
 
 wxString Profile::GetString(const wxString& section, const wxString& key,
                             const wxString& defaultValue) const
@@ -140,6 +140,8 @@ Profile& GetProfile()
 
 void ResetProfile()
 {
+    if (g_profile)
+        g_profile->Flush();
     g_profile.reset();
 }
 
