@@ -203,11 +203,26 @@ void Pow(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_result_double(context, std::pow(a, b));
 }
 
+void DecodeValue(sqlite3_value* v, std::u32string& out)
+{
+    int type = sqlite3_value_type(v);
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        DecodeUtf8(text ? text : "", text ? sqlite3_value_bytes(v) : 0, out);
+    } else {
+        std::string text = TextOf(v);
+        DecodeUtf8(text.data(), text.size(), out);
+    }
+}
+
 void Like(sqlite3_context* context, int, sqlite3_value** argv)
 {
     NULL_IN_NULL_OUT(2);
-    bool match = LikeMatch(DecodeUtf8(TextOf(argv[0])), DecodeUtf8(TextOf(argv[1])));
-    sqlite3_result_int(context, match ? 1 : 0);
+    // A filter calls this once a row, so the texts are decoded into storage kept between calls.
+    thread_local std::u32string text, pattern;
+    DecodeValue(argv[0], text);
+    DecodeValue(argv[1], pattern);
+    sqlite3_result_int(context, LikeMatch(text, pattern) ? 1 : 0);
 }
 
 int CollateJetText(void*, int aLength, const void* a, int bLength, const void* b)

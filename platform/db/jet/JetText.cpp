@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace db::jet {
 
 std::u32string DecodeUtf8(const char* text, size_t length)
 {
     std::u32string out;
+    DecodeUtf8(text, length, out);
+    return out;
+}
+
+void DecodeUtf8(const char* text, size_t length, std::u32string& out)
+{
+    out.clear();
     out.reserve(length);
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     const auto* end = p + length;
@@ -26,7 +34,6 @@ std::u32string DecodeUtf8(const char* text, size_t length)
             code = (code << 6) | (*p & 0x3F);
         out.push_back(i == extra ? code : 0xFFFD);
     }
-    return out;
 }
 
 void AppendUtf8(std::string& out, char32_t c)
@@ -156,6 +163,8 @@ inline char32_t ReadUtf8(const unsigned char*& p, const unsigned char* end)
     char32_t code;
     int extra;
     if (c < 0x80) return c;
+    if ((c & 0xE0) == 0xC0 && p < end && IsContinuation(*p)) // Cyrillic, Latin-1, Greek
+        return (static_cast<char32_t>(c & 0x1F) << 6) | (*p++ & 0x3F);
     if ((c & 0xE0) == 0xC0) { code = c & 0x1F; extra = 1; }
     else if ((c & 0xF0) == 0xE0) { code = c & 0x0F; extra = 2; }
     else if ((c & 0xF8) == 0xF0) { code = c & 0x07; extra = 3; }
@@ -185,6 +194,14 @@ int CompareText(const char* a, size_t aLength, const char* b, size_t bLength)
 
     size_t shared = 0;
     const size_t shorter = std::min(aLength, bLength);
+    // Names in a journal often share a long stem, so the equal bytes are stepped over a word
+    // at a time.
+    for (uint64_t wordA, wordB; shared + sizeof wordA <= shorter; shared += sizeof wordA) {
+        std::memcpy(&wordA, pa + shared, sizeof wordA);
+        std::memcpy(&wordB, pb + shared, sizeof wordB);
+        if (wordA != wordB)
+            break;
+    }
     while (shared < shorter && pa[shared] == pb[shared])
         ++shared;
     if (shared == aLength && shared == bLength)

@@ -7,6 +7,8 @@
 namespace db::jet {
 
 std::u32string DecodeUtf8(const char* text, size_t length);
+// The same into `out`, keeping its storage: for a caller that decodes once a row.
+void DecodeUtf8(const char* text, size_t length, std::u32string& out);
 inline std::u32string DecodeUtf8(const std::string& text) { return DecodeUtf8(text.data(), text.size()); }
 std::string EncodeUtf8(const std::u32string& text);
 void AppendUtf8(std::string& out, char32_t c);

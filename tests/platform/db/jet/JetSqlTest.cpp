@@ -252,6 +252,7 @@ const QueryCase kQueries[] = {
      "-1|-1|-1|0|-1|0|-1|0|0"},
     {R"(SELECT 'abcbc' LIKE '*bc', 'ab' LIKE 'a*b*', '' LIKE '*', 'ab' LIKE 'a*c', String(5000, 'a') LIKE '*a*a*a*a*a*a*a*a*a*a*a*a*b')", "-1|-1|-1|0|0"},
     {R"(SELECT LastName FROM Clients WHERE LastName LIKE 'И*' OR LastName LIKE 'Б*' ORDER BY ID)", "Иванов;борисов"},
+    {R"(SELECT 12.5 LIKE '12.#', 1234 LIKE '1*4', 1234 LIKE '1?4', 'ЁЖИК' LIKE 'ё[а-я]*', 'ЕЖ' LIKE 'ё*')", "-1|-1|0|-1|0"},
     // text compares and sorts without case, Cyrillic and Ё included
     {R"(SELECT Count(*) FROM Clients WHERE LastName='ИВАНОВ')", "1"},
     {R"(SELECT 'ёлка'='ЁЛКА', 'abc'<>'ABC', UCase('ёлка')='ЁЛКА', 'b'>'A', LCase('Б') IN ('Б', 'x'))", "-1|0|-1|-1|-1"},
