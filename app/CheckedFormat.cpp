@@ -1,31 +1,15 @@
 #include "app/CheckedFormat.h"
 
-#include <clocale>
+#include "platform/ole/CLocale.h"
+
 #include <cstdio>
-#include <locale.h>
 
 namespace {
 
+using ole::CLocaleScope;
+
 // Wider fields than this are no message's business; refusing them keeps the buffers small.
 constexpr int kMaxFieldWidth = 4096;
-
-locale_t CLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return locale;
-}
-
-class CLocaleScope
-{
-public:
-    CLocaleScope() : m_previous(uselocale(CLocale())) {}
-    ~CLocaleScope() { uselocale(m_previous); }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    locale_t m_previous;
-};
 
 enum class Length
 {

@@ -1,13 +1,13 @@
 #include "app/Conversions.h"
 
-#include <clocale>
+#include "platform/ole/CLocale.h"
+
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cctype>
 #include <cstdlib>
 #include <climits>
-#include <locale.h>
 #include <stdexcept>
 #include <vector>
 
@@ -17,24 +17,8 @@
 
 namespace {
 
-// The "C" locale, for formatting and reading numbers whatever LC_NUMERIC the program runs under.
-locale_t CLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return locale;
-}
-
-class CLocaleScope
-{
-public:
-    CLocaleScope() : m_previous(uselocale(CLocale())) {}
-    ~CLocaleScope() { uselocale(m_previous); }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    locale_t m_previous;
-};
+using ole::CLocale;
+using ole::CLocaleScope;
 
 wxString FormatC(const char* format, ...)
 {
