@@ -75,6 +75,16 @@ const char* const kMonthNames[12] = {"January", "February", "March", "April", "M
 
 } // namespace
 
+int64_t DayNumberFromCivil(int64_t year, int month, int day)
+{
+    return DaysFromCivil(year, month, day) + kUnixEpochOffset;
+}
+
+void CivilFromDayNumber(int64_t dayNumber, int& year, int& month, int& day)
+{
+    CivilFromDays(dayNumber - kUnixEpochOffset, year, month, day);
+}
+
 DateTime::DateTime() = default;
 
 DateTime::DateTime(double days) : m_value(days)

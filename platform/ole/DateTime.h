@@ -7,6 +7,8 @@
 // forward from that day's midnight, so -1.25 is 29 December 1899 06:00 (not 18:00 of 28 December).
 // The range is 1 January 100 to 31 December 9999; parts of a value outside it read as -1.
 
+#include <cstdint>
+
 #include <wx/string.h>
 
 namespace ole {
@@ -92,5 +94,10 @@ private:
     double m_value = 0.0;
     Status m_status = Status::valid;
 };
+
+// The proleptic Gregorian calendar on OLE day numbers (day 0 is 30 December 1899), with no range
+// check, for date functions that must count past the years DateTime accepts.
+int64_t DayNumberFromCivil(int64_t year, int month, int day);
+void CivilFromDayNumber(int64_t dayNumber, int& year, int& month, int& day);
 
 } // namespace ole

@@ -7,48 +7,18 @@
 
 namespace db::jet {
 
-namespace {
-
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-long DaysFromCivil(long y, long m, long d)
-{
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;
-    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(long z, int& year, int& month, int& day)
-{
-    z += 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long y = yoe + era * 400;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(y + (month <= 2));
-}
-
-const long kEpochOffset = DaysFromCivil(1899, 12, 30);
-
-} // namespace
-
 long DaySerial(long year, long month, long day)
 {
     long m0 = month - 1;
     year += m0 >= 0 ? m0 / 12 : -((11 - m0) / 12);
     m0 = ((m0 % 12) + 12) % 12;
-    return DaysFromCivil(year, m0 + 1, 1) - kEpochOffset + (day - 1);
+    const int64_t first = ole::DayNumberFromCivil(year, static_cast<int>(m0) + 1, 1);
+    return static_cast<long>(first) + (day - 1);
 }
 
 void CivilFromSerial(long serial, int& year, int& month, int& day)
 {
-    CivilFromDays(serial + kEpochOffset, year, month, day);
+    ole::CivilFromDayNumber(serial, year, month, day);
 }
 
 double ToLinear(double oleDays) { return ole::DateTime::ToLinear(oleDays); }
