@@ -9,12 +9,9 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -41,58 +38,25 @@
 #include "platform/ui/ModalRun.h"
 #include "platform/ui/StringTable.h"
 #include "platform/ui/TestResponder.h"
-#include "platform/ui/Xrc.h"
+#include "tests/support/WxTestApp.h"
 
 namespace {
-
-bool g_displayReady = false;
 
 wxString Text(const char* utf8)
 {
     return wxString::FromUTF8(utf8);
 }
 
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "app_dialogs_gui_test";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        g_displayReady = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-        if (g_displayReady)
-            ui::LoadXrcResources();
-    }
-    void TearDown() override
-    {
-        if (g_displayReady)
-        {
-            if (wxWindow* top = wxTheApp->GetTopWindow())
-                top->Destroy();
-            wxTheApp->ProcessIdle();
-            wxEntryCleanup();
-        }
-    }
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+const auto* const g_app =
+    testsupport::AddWxTestApp("app_dialogs_gui_test", testsupport::Resources::all);
 
 class DialogsGuiTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(g_displayReady) << "needs a display: run under xvfb-run";
-        if (!wxTheApp->GetTopWindow())
-        {
-            auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxDefaultPosition, wxSize(800, 600));
-            frame->CreateStatusBar(2);
-            frame->Show();
-            wxTheApp->SetTopWindow(frame);
-        }
-        m_frame = wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame);
+        ASSERT_TRUE(testsupport::WxTestApp::Ready()) << "needs a display: run under xvfb-run";
+        m_frame = testsupport::MainTestFrame();
     }
     void TearDown() override
     {
@@ -124,19 +88,8 @@ protected:
     // A picture of the window for a person to look at, when VELMORA_SCREENSHOT_DIR names a folder.
     static void SaveScreenshot(wxWindow& window, const wxString& name)
     {
-        wxString folder;
-        if (!wxGetEnv("VELMORA_SCREENSHOT_DIR", &folder))
-            return;
-        window.Raise();
-        window.Update();
-        WaitFor([] { return false; }, std::chrono::milliseconds(300));
-        wxWindowDC source(&window);
-        const wxSize size = window.GetSize();
-        wxBitmap picture(size);
-        wxMemoryDC target(picture);
-        target.Blit(0, 0, size.x, size.y, &source, 0, 0);
-        target.SelectObject(wxNullBitmap);
-        picture.SaveFile(folder + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+        testsupport::SaveScreenshot(
+            window, name, [] { WaitFor([] { return false; }, std::chrono::milliseconds(300)); });
     }
 
     wxFrame* m_frame = nullptr;

@@ -6,7 +6,6 @@
 #include <wx/choice.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -21,42 +20,29 @@
 #include "app/Users.h"
 #include "platform/ui/TestResponder.h"
 #include "platform/ui/ModalRun.h"
+#include "tests/support/WxTestApp.h"
 
 namespace {
 
-bool g_displayReady = false;
-
-class WxEnvironment : public testing::Environment
+// Only the dialogs under test, so that another dialog's resource cannot fail this test.
+class LoginDialogsApp : public testsupport::WxTestApp
 {
 public:
-    void SetUp() override
+    LoginDialogsApp() : WxTestApp("app_login_dialogs_gui_test") {}
+
+protected:
+    bool LoadResources() override
     {
-        static int argc = 1;
-        static char name[] = "app_login_dialogs_gui_test";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        g_displayReady = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-        if (!g_displayReady)
-            return;
-        // Only the dialogs under test, so that another dialog's resource cannot fail this test.
         wxXmlResource::Get()->InitAllHandlers();
+        bool loaded = true;
         for (const char* file : {"login.xrc", "password-change.xrc"})
-            g_displayReady = g_displayReady &&
-                             wxXmlResource::Get()->LoadFile(
-                                 wxFileName(CoreDatabase::SourceDir() + "/resources/xrc/" + file));
-    }
-    void TearDown() override
-    {
-        if (!g_displayReady)
-            return;
-        if (wxWindow* top = wxTheApp->GetTopWindow())
-            top->Destroy();
-        wxTheApp->ProcessIdle();
-        wxEntryCleanup();
+            loaded = loaded && wxXmlResource::Get()->LoadFile(
+                                   wxFileName(CoreDatabase::SourceDir() + "/resources/xrc/" + file));
+        return loaded;
     }
 };
 
-const auto* const g_environment = testing::AddGlobalTestEnvironment(new WxEnvironment);
+const auto* const g_app = testing::AddGlobalTestEnvironment(new LoginDialogsApp);
 
 wxString U(const char* utf8)
 {
@@ -83,7 +69,7 @@ class LoginDialogsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(g_displayReady) << "needs a display: run under xvfb-run";
+        ASSERT_TRUE(testsupport::WxTestApp::Ready()) << "needs a display: run under xvfb-run";
         if (!wxTheApp->GetTopWindow())
         {
             auto* frame = new wxFrame(nullptr, wxID_ANY, "main");

@@ -8,7 +8,6 @@
 #include <wx/app.h>
 #include <wx/docmdi.h>
 #include <wx/docview.h>
-#include <wx/init.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
@@ -32,41 +31,17 @@
 #include "platform/ole/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestResponder.h"
-#include "platform/ui/Xrc.h"
+#include "tests/support/WxTestApp.h"
 
 namespace {
-
-bool g_displayReady = false;
 
 wxString Text(const char* utf8)
 {
     return wxString::FromUTF8(utf8);
 }
 
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "app_mainframe_gui_test";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        g_displayReady = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-        if (g_displayReady)
-            g_displayReady = ui::LoadXrcResources();
-    }
-    void TearDown() override
-    {
-        if (g_displayReady)
-        {
-            wxTheApp->ProcessIdle();
-            wxEntryCleanup();
-        }
-    }
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+const auto* const g_app =
+    testsupport::AddWxTestApp("app_mainframe_gui_test", testsupport::Resources::all);
 
 // A journal of the least kind: a document whose one view is a tab of the main frame.
 class TabDocument : public wxDocument
@@ -98,7 +73,7 @@ class MainFrameGuiTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(g_displayReady);
+        ASSERT_TRUE(testsupport::WxTestApp::Ready());
         constants = std::make_unique<CAppConst>(&database.Get(), "SELECT [Name], [Value] FROM [Constants]");
         SetAppConstants(constants.get());
         constants->SetConstant("%cur_login%", "anna", false);

@@ -3,7 +3,6 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/panel.h>
 #include <wx/splitter.h>
 
@@ -11,40 +10,18 @@
 #include "app/ErrorReport.h"
 #include "app/Options.h"
 #include "app/WindowLayout.h"
+#include "tests/support/WxTestApp.h"
 
 namespace {
 
-bool g_displayReady = false;
-
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "app_window_layout_gui_test";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        g_displayReady = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }
-    void TearDown() override
-    {
-        if (g_displayReady)
-        {
-            wxTheApp->ProcessIdle();
-            wxEntryCleanup();
-        }
-    }
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+const auto* const g_app = testsupport::AddWxTestApp("app_window_layout_gui_test");
 
 class WindowLayoutGuiTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(g_displayReady) << "needs a display: run under xvfb-run";
+        ASSERT_TRUE(testsupport::WxTestApp::Ready()) << "needs a display: run under xvfb-run";
         ClearRecentErrorReports();
         m_frame = new wxFrame(nullptr, wxID_ANY, "layout", wxPoint(10, 10), wxSize(400, 300));
         m_splitter = new wxSplitterWindow(m_frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,

@@ -6,5 +6,5 @@ velmora_test(app_mainframe_tests
 
 velmora_test(app_mainframe_gui_test
   SOURCES MainFrameGuiTest.cpp CoreDatabase.cpp
-  DEPS appui WX LABELS gui)
+  DEPS appui test_support_wx WX LABELS gui)
 add_dependencies(app_mainframe_gui_test velmora_xrc)

@@ -4,4 +4,4 @@ velmora_test(app_options_tests
 # Real windows: runs under Xvfb like the other GUI tests.
 velmora_test(app_window_layout_gui_test
   SOURCES WindowLayoutGuiTest.cpp CoreDatabase.cpp
-  DEPS appui WX LABELS gui)
+  DEPS appui test_support_wx WX LABELS gui)

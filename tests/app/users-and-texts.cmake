@@ -10,4 +10,4 @@ velmora_test(app_textutils_tests
 # Real windows: runs under Xvfb like the other GUI tests.
 velmora_test(app_login_dialogs_gui_test
   SOURCES LoginDialogsGuiTest.cpp CoreDatabase.cpp
-  DEPS appui WX LABELS gui)
+  DEPS appui test_support_wx WX LABELS gui)

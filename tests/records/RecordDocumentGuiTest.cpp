@@ -5,7 +5,6 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
@@ -13,33 +12,11 @@
 #include "app/DbFunctions.h"
 #include "records/RecSpinButton.h"
 #include "records/RecordDocument.h"
+#include "tests/support/WxTestApp.h"
 
 namespace {
 
-bool g_displayReady = false;
-
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "records_doc_gui_test";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        g_displayReady = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }
-    void TearDown() override
-    {
-        if (g_displayReady)
-        {
-            wxTheApp->ProcessIdle();
-            wxEntryCleanup();
-        }
-    }
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+const auto* const g_app = testsupport::AddWxTestApp("records_doc_gui_test");
 
 class PlainView : public wxView
 {
@@ -54,7 +31,7 @@ class RecordDocumentGuiTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(g_displayReady) << "needs a display: run under xvfb-run";
+        ASSERT_TRUE(testsupport::WxTestApp::Ready()) << "needs a display: run under xvfb-run";
         base.Execute("CREATE TABLE [Items] ([ID] COUNTER PRIMARY KEY, [Articul] TEXT(20), [Name] TEXT(50))");
         base.Execute("INSERT INTO [Items] ([Articul], [Name]) VALUES ('A-1', 'Shampoo')");
         base.Execute("INSERT INTO [Items] ([Articul], [Name]) VALUES ('O''Neil', 'Brush')");

@@ -10,11 +10,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/datectrl.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/docmdi.h>
-#include <wx/init.h>
-#include <wx/log.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -32,7 +28,6 @@
 #include "app/ErrorReport.h"
 #include "app/TextUtils.h"
 #include "platform/ui/ModalRun.h"
-#include "platform/ui/Xrc.h"
 #include "records/AutoChoiceDlg.h"
 #include "records/CheckTimePeriod.h"
 #include "records/EnterDialog.h"
@@ -45,42 +40,17 @@
 #include "records/RecordDocument.h"
 #include "records/SplitFrame.h"
 #include "records/TreeItemData.h"
+#include "tests/support/WxTestApp.h"
 
 namespace {
-
-bool g_displayReady = false;
 
 wxString Text(const char* utf8)
 {
     return wxString::FromUTF8(utf8);
 }
 
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "records_views_gui_test";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        g_displayReady = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-        // Toolkit complaints go to the test's output, never into a modal box.
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        if (g_displayReady)
-            ui::LoadXrcResources();
-    }
-    void TearDown() override
-    {
-        if (g_displayReady)
-        {
-            wxTheApp->ProcessIdle();
-            wxEntryCleanup();
-        }
-    }
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+const auto* const g_app =
+    testsupport::AddWxTestApp("records_views_gui_test", testsupport::Resources::all);
 
 // The page of the test journal: the client's last name.
 class LastNamePage : public CRecPage
@@ -152,7 +122,7 @@ class ViewsGuiTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(g_displayReady) << "needs a display: run under xvfb-run";
+        ASSERT_TRUE(testsupport::WxTestApp::Ready()) << "needs a display: run under xvfb-run";
         m_db = std::make_unique<RecordsDatabase>();
         m_db->RunSchemaFile("clients.sql");
         m_db->LogInAs("boss");
@@ -230,19 +200,8 @@ protected:
 
     static void SaveScreenshot(wxWindow& window, const wxString& name)
     {
-        wxString folder;
-        if (!wxGetEnv("VELMORA_SCREENSHOT_DIR", &folder))
-            return;
-        window.Raise();
-        window.Update();
-        WaitFor([] { return false; }, std::chrono::milliseconds(500));
-        wxWindowDC source(&window);
-        const wxSize size = window.GetSize();
-        wxBitmap picture(size);
-        wxMemoryDC target(picture);
-        target.Blit(0, 0, size.x, size.y, &source, 0, 0);
-        target.SelectObject(wxNullBitmap);
-        picture.SaveFile(folder + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+        testsupport::SaveScreenshot(
+            window, name, [] { WaitFor([] { return false; }, std::chrono::milliseconds(500)); });
     }
 
     CSplitFrame* OpenJournal(wxDocTemplate* docTemplate = nullptr)

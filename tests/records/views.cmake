@@ -4,5 +4,5 @@ velmora_test(records_views_tests
   DEPS records dbtext)
 velmora_test(records_views_gui_test
   SOURCES ViewsGuiTest.cpp RecordsDatabase.cpp
-  DEPS records_ui dbtext WX LABELS gui)
+  DEPS records_ui dbtext test_support_wx WX LABELS gui)
 add_dependencies(records_views_gui_test velmora_xrc)

@@ -7,11 +7,11 @@
 #include "platform/ui/TestResponder.h"
 #include "platform/ui/WxHost.h"
 #include "platform/ui/Xrc.h"
+#include "tests/support/WxTestApp.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/init.h>
 #include <wx/dialog.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -30,47 +30,15 @@ using namespace ui;
 
 namespace {
 
-bool g_displayReady = false;
-
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "ui_wx_test";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        g_displayReady = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }
-    void TearDown() override
-    {
-        if (g_displayReady)
-        {
-            if (wxWindow* top = wxTheApp->GetTopWindow())
-                top->Destroy();
-            wxTheApp->ProcessIdle();
-            wxEntryCleanup();
-        }
-    }
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+const auto* const g_app = testsupport::AddWxTestApp("ui_wx_test");
 
 class WxTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(g_displayReady) << "needs a display: run under xvfb-run";
-        if (!wxTheApp->GetTopWindow())
-        {
-            auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxDefaultPosition, wxSize(800, 600));
-            frame->CreateStatusBar(2);
-            frame->Show();
-            wxTheApp->SetTopWindow(frame);
-        }
-        m_frame = wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame);
+        ASSERT_TRUE(testsupport::WxTestApp::Ready()) << "needs a display: run under xvfb-run";
+        m_frame = testsupport::MainTestFrame();
     }
 
     // Lets the deletions that wx postpones happen.
