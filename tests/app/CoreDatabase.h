@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include "platform/db/Database.h"
+#include "tests/support/TempFolder.h"
 
 class CoreDatabase
 {
@@ -26,6 +27,6 @@ public:
     static wxString SourceDir();
 
 private:
-    wxString m_folder;
+    testsupport::TempFolder m_folder;
     std::unique_ptr<db::Database> m_database;
 };

@@ -4,13 +4,12 @@
 
 #include <memory>
 
-#include <wx/filename.h>
-
 #include "app/DaoComboList.h"
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -36,10 +35,7 @@ class DaoComboListTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_folder = wxFileName::CreateTempFileName("combo");
-        wxRemoveFile(m_folder);
-        wxFileName::Mkdir(m_folder);
-        m_database = db::Database::Create(m_folder + "/combo.mdb", "secret");
+        m_database = db::Database::Create(m_folder.File("combo.mdb"), "secret");
         for (const char* sql : {
                  "CREATE TABLE Staff (ID LONG CONSTRAINT PK PRIMARY KEY, Name TEXT(50), Code TEXT(10))",
                  "INSERT INTO Staff (ID, Name, Code) VALUES (7, 'Петров', 'P')",
@@ -55,7 +51,6 @@ protected:
     void TearDown() override
     {
         m_database.reset();
-        wxFileName::Rmdir(m_folder, wxPATH_RMDIR_RECURSIVE);
     }
 
     std::vector<Item> Fill(DaoComboList& list, const char* sql, bool addNull = false,
@@ -69,7 +64,7 @@ protected:
         return items;
     }
 
-    wxString m_folder;
+    testsupport::TempFolder m_folder{"combo"};
     std::unique_ptr<db::Database> m_database;
 };
 

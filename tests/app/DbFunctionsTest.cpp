@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include <wx/filename.h>
-
 #include "app/AppDatabase.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
@@ -11,6 +9,7 @@
 #include "app/Version.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/TempFolder.h"
 
 using ole::DateTime;
 using ole::Variant;
@@ -27,10 +26,7 @@ class DbFunctionsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_folder = wxFileName::CreateTempFileName("dbfunctions");
-        wxRemoveFile(m_folder);
-        wxFileName::Mkdir(m_folder);
-        m_database = db::Database::Create(m_folder + "/test.mdb", "secret");
+        m_database = db::Database::Create(m_folder.File("test.mdb"), "secret");
         for (const char* sql : {
                  "CREATE TABLE Items (ID LONG CONSTRAINT PK PRIMARY KEY, Name TEXT(50), "
                  "Amount DOUBLE, Qty LONG, Small SHORT, Flag YESNO, Price CURRENCY, Made DATETIME)",
@@ -65,7 +61,6 @@ protected:
         SetControlFocusHandler(nullptr);
         ClearRecentErrorReports();
         m_database.reset();
-        wxFileName::Rmdir(m_folder, wxPATH_RMDIR_RECURSIVE);
     }
 
     // The row of Items with the given ID, open for editing when asked.
@@ -79,7 +74,7 @@ protected:
         return recordset;
     }
 
-    wxString m_folder;
+    testsupport::TempFolder m_folder{"dbfunctions"};
     std::unique_ptr<db::Database> m_database;
 };
 

@@ -1,47 +1,14 @@
 #include "StartupDatabase.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 
 #include "app/Conversions.h"
 #include "app/PasswordHash.h"
 #include "app/Secrets.h"
 #include "platform/db/Database.h"
+#include "tests/support/SchemaDatabase.h"
 
 namespace {
-
-std::string ReadText(const wxString& path)
-{
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Statements end with ";" at the end of a line; lines starting with "--" are comments.
-std::vector<std::string> SchemaStatements(const wxString& path)
-{
-    std::vector<std::string> statements;
-    std::istringstream lines(ReadText(path));
-    std::string line;
-    std::string statement;
-    while (std::getline(lines, line))
-    {
-        if (line.rfind("--", 0) == 0)
-            continue;
-        statement += line + "\n";
-        const auto end = line.find_last_not_of(" \t\r");
-        if (end != std::string::npos && line[end] == ';')
-        {
-            statements.push_back(statement);
-            statement.clear();
-        }
-    }
-    return statements;
-}
 
 // The schema is built once per test program and copied for each case.
 const wxString& SchemaTemplate(const wxString& password)
@@ -52,28 +19,12 @@ const wxString& SchemaTemplate(const wxString& password)
     if (found != templates.end())
         return found->second;
 
-    const char* source = std::getenv("VELMORA_SOURCE_DIR");
-    if (!source)
-        throw std::runtime_error("VELMORA_SOURCE_DIR is not set");
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(source) + "/database/schema"))
-        if (entry.path().extension() == ".sql")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-
     const wxString path = folder.File(wxString::Format("schema%zu.mdb", templates.size()));
     auto database = db::Database::Create(path, password);
-    for (const auto& file : files)
-        for (const auto& statement : SchemaStatements(wxString::FromUTF8(file.string())))
-            database->Execute(wxString::FromUTF8(statement));
+    for (const wxString& file : testsupport::SchemaFileNames())
+        testsupport::RunSchemaFile(*database, file);
     // The login dialog lists the users through this saved query.
-    const std::string usersQuery = std::string(source) + "/database/queries/UsersQuery.sql";
-    std::string text;
-    std::istringstream lines(ReadText(wxString::FromUTF8(usersQuery)));
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("--", 0) != 0)
-            text += line + "\n";
-    database->CreateQueryDef("UsersQuery", wxString::FromUTF8(text));
+    testsupport::CreateUsersQuery(*database);
     database->Close();
     return templates[password] = path;
 }
@@ -85,27 +36,6 @@ void Insert(db::Database& database, const wxString& table, const wxString& colum
 }
 
 } // namespace
-
-TempFolder::TempFolder()
-{
-    const char* temporary = std::getenv("TMPDIR");
-    std::string buffer = std::string(temporary && *temporary ? temporary : "/tmp") +
-                         "/velmora-startup-XXXXXX";
-    if (!mkdtemp(buffer.data()))
-        throw std::runtime_error("cannot make a temporary folder");
-    m_path = wxString::FromUTF8(buffer);
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path.utf8_string(), ignored);
-}
-
-wxString TempFolder::File(const wxString& name) const
-{
-    return m_path + "/" + name;
-}
 
 void MakeStartupDatabase(const wxString& path, const StartupDatabaseContent& content,
                          const wxString& password)

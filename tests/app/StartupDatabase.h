@@ -6,6 +6,8 @@
 
 #include <wx/string.h>
 
+#include "tests/support/TempFolder.h"
+
 struct StartupDatabaseContent
 {
     bool demoData = false;
@@ -14,21 +16,7 @@ struct StartupDatabaseContent
     bool withConstants = true;                // false: no [Constants] table at all
 };
 
-// A folder of its own, removed with everything in it when the object goes.
-class TempFolder
-{
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const wxString& GetPath() const { return m_path; }
-    wxString File(const wxString& name) const;
-
-private:
-    wxString m_path;
-};
+using testsupport::TempFolder;
 
 // Writes the database to path with the program's database password (or the one given). Users:
 // "admin" (role admin, the demonstration password), "anna" (password "secret"), "bob" (no

@@ -1,37 +1,17 @@
 #include "RecordsDatabase.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
-
-#include <wx/filename.h>
-#include <wx/utils.h>
 
 #include "app/AppDatabase.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
 #include "app/Users.h"
-#include "database/tools/DatabaseText.h"
+#include "tests/support/SchemaDatabase.h"
 
-namespace {
-
-wxString SourceDir()
+RecordsDatabase::RecordsDatabase() : m_folder("recdb")
 {
-    wxString dir;
-    if (!wxGetEnv("VELMORA_SOURCE_DIR", &dir))
-        throw std::runtime_error("VELMORA_SOURCE_DIR is not set");
-    return dir;
-}
-
-} // namespace
-
-RecordsDatabase::RecordsDatabase()
-{
-    m_folder = wxFileName::CreateTempFileName("recdb");
-    wxRemoveFile(m_folder);
-    wxFileName::Mkdir(m_folder);
-    m_database = db::Database::Create(m_folder + "/records.mdb", "test-key");
+    m_database = db::Database::Create(m_folder.File("records.mdb"), "test-key");
     RunSchemaFile("core.sql");
     SetAppDatabase(m_database.get());
     m_constants = std::make_unique<CAppConst>(m_database.get(), "SELECT [Name], [Value] FROM [Constants]");
@@ -50,7 +30,6 @@ RecordsDatabase::~RecordsDatabase()
     SetAppConstants(nullptr);
     SetAppDatabase(nullptr);
     m_database.reset();
-    wxFileName::Rmdir(m_folder, wxPATH_RMDIR_RECURSIVE);
 }
 
 void RecordsDatabase::Execute(const wxString& sql)
@@ -67,14 +46,7 @@ void RecordsDatabase::Execute(const wxString& sql)
 
 void RecordsDatabase::RunSchemaFile(const wxString& name)
 {
-    const wxString path = SourceDir() + "/database/schema/" + name;
-    std::ifstream in(path.utf8_string(), std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path.utf8_string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    for (const std::string& sql : dbtext::SplitStatements(text.str()))
-        m_database->Execute(wxString::FromUTF8(sql));
+    testsupport::RunSchemaFile(*m_database, name);
 }
 
 void RecordsDatabase::Grant(const wxString& rightsObject)

@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestResponder.h"
+#include "tests/support/TempFolder.h"
 
 class RecordsDatabase
 {
@@ -31,7 +32,7 @@ public:
     int Count(const wxString& sql);
 
 private:
-    wxString m_folder;
+    testsupport::TempFolder m_folder;
     std::unique_ptr<db::Database> m_database;
     std::unique_ptr<CAppConst> m_constants;
     ui::TestResponder m_responder;

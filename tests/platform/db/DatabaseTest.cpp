@@ -6,26 +6,16 @@
 #include <functional>
 #include <thread>
 
+#include <wx/filename.h>
+
 #include "TestDatabase.h"
 
+using dbtest::CodeOf;
 using dbtest::DatabaseFixture;
 using dbtest::kPassword;
 using dbtest::Number;
 
 namespace {
-
-int CodeOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const db::Exception& e)
-    {
-        return e.GetCode();
-    }
-    return 0;
-}
 
 std::string FileStart(const wxString& path)
 {

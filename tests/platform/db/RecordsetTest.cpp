@@ -4,6 +4,7 @@
 
 #include "TestDatabase.h"
 
+using dbtest::CodeOf;
 using dbtest::DatabaseFixture;
 using dbtest::Number;
 using OpenType = db::Recordset::OpenType;
@@ -11,19 +12,6 @@ using ole::VarType;
 using ole::Variant;
 
 namespace {
-
-int CodeOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const db::Exception& e)
-    {
-        return e.GetCode();
-    }
-    return 0;
-}
 
 Variant Text(const char* utf8)
 {

@@ -1,34 +1,17 @@
 #pragma once
 // A fresh encrypted database file in a folder of its own, removed with everything in it.
 
+#include <functional>
 #include <memory>
 
-#include <wx/dir.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
-
 #include "platform/db/Database.h"
+#include "tests/support/TempFolder.h"
 
 namespace dbtest {
 
 inline const wxString kPassword = wxString::FromUTF8("test-Пароль-1");
 
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        wxString file = wxFileName::CreateTempFileName("velmora-db");
-        wxRemoveFile(file);
-        wxFileName::Mkdir(file, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        m_path = file;
-    }
-    ~TempFolder() { wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE); }
-    wxString File(const wxString& name) const { return m_path + "/" + name; }
-
-private:
-    wxString m_path;
-};
+using testsupport::TempFolder;
 
 class DatabaseFixture
 {
@@ -75,6 +58,20 @@ inline long Number(db::Database& database, const wxString& sql)
     case ole::VarType::Bool: return value.GetBool() ? -1 : 0;
     default: return -999999;
     }
+}
+
+// The error code the action fails with, 0 when it succeeds.
+inline int CodeOf(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const db::Exception& e)
+    {
+        return e.GetCode();
+    }
+    return 0;
 }
 
 } // namespace dbtest
