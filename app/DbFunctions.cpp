@@ -109,6 +109,23 @@ void WriteFieldNull(db::Recordset& recordset, const wxString& field, wxWindow* d
 
 const int kReadOnlyForwardOnly = db::ReadOnly | db::ForwardOnlyOption;
 
+// The field types a number is read from: the numbers, money and Yes/No.
+bool HoldsNumber(const ole::Variant& value)
+{
+    switch (value.GetType())
+    {
+    case ole::VarType::I2:
+    case ole::VarType::I4:
+    case ole::VarType::R4:
+    case ole::VarType::R8:
+    case ole::VarType::Currency:
+    case ole::VarType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 // Field readers
@@ -123,18 +140,7 @@ int GetFieldInt(db::Recordset& recordset, const wxString& field, bool rethrow)
     ole::Variant value;
     if (!ReadField(recordset, field, rethrow, value))
         return 0;
-    switch (value.GetType())
-    {
-    case ole::VarType::I2:
-    case ole::VarType::I4:
-    case ole::VarType::R4:
-    case ole::VarType::R8:
-    case ole::VarType::Currency:
-    case ole::VarType::Bool:
-        return VariantToInt(value);
-    default:
-        return 0;
-    }
+    return HoldsNumber(value) ? VariantToInt(value) : 0;
 }
 
 float GetFieldFloat(db::Recordset& recordset, const wxString& field, bool rethrow)
@@ -142,18 +148,7 @@ float GetFieldFloat(db::Recordset& recordset, const wxString& field, bool rethro
     ole::Variant value;
     if (!ReadField(recordset, field, rethrow, value))
         return 0.0f;
-    switch (value.GetType())
-    {
-    case ole::VarType::I2:
-    case ole::VarType::I4:
-    case ole::VarType::R4:
-    case ole::VarType::R8:
-    case ole::VarType::Currency:
-    case ole::VarType::Bool:
-        return static_cast<float>(VariantToDouble(value));
-    default:
-        return 0.0f;
-    }
+    return HoldsNumber(value) ? static_cast<float>(VariantToDouble(value)) : 0.0f;
 }
 
 bool GetFieldBool(db::Recordset& recordset, const wxString& field, bool rethrow)
@@ -174,18 +169,12 @@ ole::DateTime GetFieldDate(db::Recordset& recordset, const wxString& field)
 {
     const ole::Variant value = recordset.GetFieldValue(field);
     ole::DateTime date = ole::DateTime::Null();
-    switch (value.GetType())
-    {
-    case ole::VarType::Date: date = value.GetDate(); break;
-    case ole::VarType::I2:
-    case ole::VarType::I4:
-    case ole::VarType::R4:
-    case ole::VarType::R8:
-    case ole::VarType::Currency:
-    case ole::VarType::Bool: date = ole::DateTime(VariantToDouble(value)); break;
-    case ole::VarType::Text: date = ole::DateTime::Parse(value.GetText()); break;
-    default: break;
-    }
+    if (value.GetType() == ole::VarType::Date)
+        date = value.GetDate();
+    else if (HoldsNumber(value))
+        date = ole::DateTime(VariantToDouble(value));
+    else if (value.GetType() == ole::VarType::Text)
+        date = ole::DateTime::Parse(value.GetText());
     // A number outside the calendar, or unreadable text, does not convert.
     if (!date.IsValid() || date.GetYear() < 0)
         return ole::DateTime::Null();
