@@ -158,12 +158,18 @@ void CSplitFrame::ReportViewError(const wxString& key, int row)
     ui::MessageBox(text, wxString(), ui::MB_OK | ui::MB_ICONERROR);
 }
 
+wxSplitterWindow* CSplitFrame::MakeSplitter(wxWindow* parent, const wxSize& size)
+{
+    auto* splitter = new wxSplitterWindow(parent, wxID_ANY, wxDefaultPosition, size,
+                                          wxSP_3D | wxSP_LIVE_UPDATE);
+    splitter->SetMinimumPaneSize(0);
+    return splitter;
+}
+
 void CSplitFrame::CreatePanes()
 {
     const int third = ClientHeight() / 3;
-    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, PaneAreaSize(),
-                                      wxSP_3D | wxSP_LIVE_UPDATE);
-    m_splitter->SetMinimumPaneSize(0);
+    m_splitter = MakeSplitter(this, PaneAreaSize());
     m_panes[0] = MakeListView(m_splitter);
     m_panes[1] = MakeDocumentView(m_splitter);
     if (!m_panes[1])
@@ -234,22 +240,24 @@ CSplitFrameDoc::CSplitFrameDoc(CViewFactory view) : CSplitFrameDoc(std::move(vie
 
 CSplitFrameDoc::CSplitFrameDoc(CViewFactory view, int rows) : CSplitFrame(std::move(view), rows) {}
 
-void CSplitFrameDoc::CreatePanes()
+bool CSplitFrameDoc::CreateDocumentPane()
 {
-    const int third = ClientHeight() / 3;
-    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, PaneAreaSize(),
-                                      wxSP_3D | wxSP_LIVE_UPDATE);
-    m_splitter->SetMinimumPaneSize(0);
+    m_splitter = MakeSplitter(this, PaneAreaSize());
     m_panes[0] = m_viewFactory && m_document ? m_viewFactory(m_splitter, *m_document) : nullptr;
     if (!m_panes[0])
     {
         ReportViewError("common/errors/view-0-0-error", 0);
-        return;
+        return false;
     }
-    m_innerSplitter = new wxSplitterWindow(m_splitter, wxID_ANY, wxDefaultPosition,
-                                           wxSize(PaneAreaSize().x, ClientHeight() - third),
-                                           wxSP_3D | wxSP_LIVE_UPDATE);
-    m_innerSplitter->SetMinimumPaneSize(0);
+    return true;
+}
+
+void CSplitFrameDoc::CreatePanes()
+{
+    const int third = ClientHeight() / 3;
+    if (!CreateDocumentPane())
+        return;
+    m_innerSplitter = MakeSplitter(m_splitter, wxSize(PaneAreaSize().x, ClientHeight() - third));
     m_panes[1] = MakePageView(m_innerSplitter);
     m_panes[2] = MakeListView(m_innerSplitter);
     m_innerSplitter->SplitHorizontally(m_panes[1], m_panes[2], third);
@@ -261,15 +269,8 @@ CSplitFrameDocRo::CSplitFrameDocRo(CViewFactory view) : CSplitFrameDoc(std::move
 void CSplitFrameDocRo::CreatePanes()
 {
     const int third = ClientHeight() / 3;
-    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, PaneAreaSize(),
-                                      wxSP_3D | wxSP_LIVE_UPDATE);
-    m_splitter->SetMinimumPaneSize(0);
-    m_panes[0] = m_viewFactory && m_document ? m_viewFactory(m_splitter, *m_document) : nullptr;
-    if (!m_panes[0])
-    {
-        ReportViewError("common/errors/view-0-0-error", 0);
+    if (!CreateDocumentPane())
         return;
-    }
     m_panes[1] = MakeListView(m_splitter);
     m_splitter->SplitHorizontally(m_panes[0], m_panes[1], third);
 }

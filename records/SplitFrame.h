@@ -76,6 +76,7 @@ protected:
     CAutoRecListView* MakeListView(wxWindow* parent);
     CRecPageView* MakePageView(wxWindow* parent);
     void ReportViewError(const wxString& key, int row);
+    wxSplitterWindow* MakeSplitter(wxWindow* parent, const wxSize& size);
     int ClientHeight() const;
     wxSize PaneAreaSize() const;
 
@@ -105,6 +106,9 @@ public:
 
 protected:
     CSplitFrameDoc(CViewFactory view, int rows);
+    // The outer splitter with the document's own form in its top pane; false, reported, when the
+    // form cannot be made.
+    bool CreateDocumentPane();
 };
 
 class CSplitFrameDocRo : public CSplitFrameDoc
