@@ -729,6 +729,20 @@ struct Recordset::Impl
         row[i] = cell;
     }
 
+    // The changed columns of one table, each table column once however often the query shows it.
+    std::vector<int> ChangedColumns(const Base& base) const
+    {
+        std::vector<int> changed;
+        std::vector<std::string> names;
+        for (int i : base.columns)
+            if (dirty[i] && std::find(names.begin(), names.end(), columns[i].origin) == names.end())
+            {
+                changed.push_back(i);
+                names.push_back(columns[i].origin);
+            }
+        return changed;
+    }
+
     void UpdateCurrent()
     {
         Cell* row = const_cast<Cell*>(CurrentRow());
@@ -737,14 +751,7 @@ struct Recordset::Impl
         for (size_t b = 0; b < bases.size(); ++b)
         {
             const Base& base = bases[b];
-            std::vector<int> set;
-            std::vector<std::string> names;
-            for (int i : base.columns)
-                if (dirty[i] && std::find(names.begin(), names.end(), columns[i].origin) == names.end())
-                {
-                    set.push_back(i);
-                    names.push_back(columns[i].origin);
-                }
+            const std::vector<int> set = ChangedColumns(base);
             if (set.empty())
                 continue;
             std::string sql = "UPDATE " + Target(base) + " SET ";
@@ -813,14 +820,7 @@ struct Recordset::Impl
     void InsertNew()
     {
         const Base& base = bases[mainBase];
-        std::vector<int> set;
-        std::vector<std::string> names;
-        for (int i : base.columns)
-            if (dirty[i] && std::find(names.begin(), names.end(), columns[i].origin) == names.end())
-            {
-                set.push_back(i);
-                names.push_back(columns[i].origin);
-            }
+        const std::vector<int> set = ChangedColumns(base);
         std::string sql = "INSERT INTO " + Target(base);
         if (set.empty())
             sql += " DEFAULT VALUES";
