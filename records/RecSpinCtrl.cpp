@@ -271,20 +271,8 @@ bool CRecSpinCtrl::FindTyped(bool updateControls)
     m_typed = true;
     if (!m_recordset)
         return false;
-    try
-    {
-        if (!m_recordset->FindFirst(MakeCriteria(m_exactFormat, m_currentCode)))
-            return false;
-    }
-    catch (const db::Exception& error)
-    {
-        ReportDaoError(error, "rec-spin-ctrl/errors/in-find", wxString(), __FILE__, __LINE__);
-        return false;
-    }
-    if (updateControls)
-        UpdateControls(true);
-    NotifyListeners();
-    return true;
+    return MoveToFirst(MakeCriteria(m_exactFormat, m_currentCode), "rec-spin-ctrl/errors/in-find",
+                       wxString(), updateControls);
 }
 
 bool CRecSpinCtrl::GoTo(const wxString& criteria, bool updateControls)
@@ -292,6 +280,12 @@ bool CRecSpinCtrl::GoTo(const wxString& criteria, bool updateControls)
     m_typed = true;
     if (!m_recordset)
         return false;
+    return MoveToFirst(criteria, "rec-spin-ctrl/errors/in-goto", criteria, updateControls);
+}
+
+bool CRecSpinCtrl::MoveToFirst(const wxString& criteria, const wxString& errorKey,
+                               const wxString& errorDetail, bool updateControls)
+{
     try
     {
         if (!m_recordset->FindFirst(criteria))
@@ -299,7 +293,7 @@ bool CRecSpinCtrl::GoTo(const wxString& criteria, bool updateControls)
     }
     catch (const db::Exception& error)
     {
-        ReportDaoError(error, "rec-spin-ctrl/errors/in-goto", criteria, __FILE__, __LINE__);
+        ReportDaoError(error, errorKey, errorDetail, __FILE__, __LINE__);
         return false;
     }
     if (updateControls)

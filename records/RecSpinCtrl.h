@@ -95,6 +95,11 @@ public:
     bool HasCurrentRow() const;
 
 private:
+    // The first row that meets the criteria becomes current and the listeners hear of it; a
+    // database failure is reported under errorKey.
+    bool MoveToFirst(const wxString& criteria, const wxString& errorKey, const wxString& errorDetail,
+                     bool updateControls);
+
     std::vector<wxString> m_clearedTexts{wxString()};
     bool m_typed = false;
     wxString m_notFoundText;
