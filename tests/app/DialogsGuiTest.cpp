@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -73,16 +72,10 @@ protected:
     // Runs the event loop's work until the condition holds or the time is up.
     static bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
+        return testsupport::WaitFor(condition, limit, [] {
             wxTheApp->Yield(true);
             Settle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
+        });
     }
 
     // A picture of the window for a person to look at, when VELMORA_SCREENSHOT_DIR names a folder.

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -187,15 +186,7 @@ protected:
 
     static bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            Settle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
+        return testsupport::WaitFor(condition, limit, [] { Settle(); });
     }
 
     static void SaveScreenshot(wxWindow& window, const wxString& name)

@@ -1,5 +1,7 @@
 #include "tests/support/WxTestApp.h"
 
+#include <thread>
+
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
@@ -72,6 +74,20 @@ wxFrame* MainTestFrame()
         wxTheApp->SetTopWindow(frame);
     }
     return wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame);
+}
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit,
+             const std::function<void()>& settle)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 void SaveScreenshot(wxWindow& window, const wxString& name, const std::function<void()>& letItPaint)

@@ -5,6 +5,7 @@
 //
 //     const auto* const g_app = testsupport::AddWxTestApp("ui_wx_test", testsupport::Resources::all);
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -50,6 +51,10 @@ WxTestApp* AddWxTestApp(const char* programName, Resources resources = Resources
 // The top window as the program's main frame would be: a shown frame with a two-part status
 // bar, made on first use and kept for the following tests.
 wxFrame* MainTestFrame();
+
+// Runs settle, the event loop's work, until the condition holds (true) or the time is up (false).
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit,
+             const std::function<void()>& settle);
 
 // A picture of the window for a person to look at, when VELMORA_SCREENSHOT_DIR names a folder;
 // letItPaint runs the event loop until the window has drawn itself.
