@@ -1,33 +1,38 @@
-// The GUI tests need a running wx application; gtest_main provides main(), so it is
+// The GUI tests need a running wx application; the test programs share one main(), so it is
 // started as a test environment.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
-#include <wx/init.h>
+
+#include "tests/support/WxTestApp.h"
 
 namespace
 {
-class WxEnvironment : public ::testing::Environment
+class ChartViewerTestApp : public testsupport::WxTestApp
 {
 public:
+    ChartViewerTestApp() : WxTestApp("chartviewer_gui_test") {}
+
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "chartviewer_gui_test";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display: run under xvfb-run";
-        wxTheApp->SetAppName(wxS("KelvaneTest"));
-        wxTheApp->SetAppDisplayName(wxS("Велмора"));
-        wxTheApp->CallOnInit();
+        WxTestApp::SetUp();
+        ASSERT_TRUE(Ready()) << "no display: run under xvfb-run";
     }
 
     void TearDown() override
     {
-        wxTheApp->OnExit();
-        wxEntryCleanup();
+        if (Ready())
+            wxTheApp->OnExit();
+        WxTestApp::TearDown();
+    }
+
+protected:
+    void Configure(wxApp& app) override
+    {
+        app.SetAppName(wxS("KelvaneTest"));
+        app.SetAppDisplayName(wxS("Велмора"));
     }
 };
 
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ChartViewerTestApp);
 } // namespace

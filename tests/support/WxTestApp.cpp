@@ -30,7 +30,12 @@ WxTestApp::WxTestApp(const char* programName, Resources resources)
 void WxTestApp::SetUp()
 {
     wxApp::SetInstance(new wxApp);
-    g_ready = wxEntryStart(m_argc, m_argv) && wxTheApp->CallOnInit();
+    g_ready = wxEntryStart(m_argc, m_argv);
+    if (g_ready)
+    {
+        Configure(*wxTheApp);
+        g_ready = wxTheApp->CallOnInit();
+    }
     // Toolkit complaints go to the test's output, never into a modal box nobody would answer.
     delete wxLog::SetActiveTarget(new wxLogStderr);
     if (g_ready)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <wx/string.h>
 
+class wxApp;
 class wxFrame;
 class wxWindow;
 
@@ -35,6 +36,8 @@ public:
     static bool Ready();
 
 protected:
+    // Settles what must be known before the application initialises (its name, say).
+    virtual void Configure(wxApp& app) {}
     // Loads what the tests need once the application runs; false fails every test.
     virtual bool LoadResources();
 
