@@ -10,6 +10,7 @@
 
 #include "app/Conversions.h"
 #include "platform/ole/Currency.h"
+#include "tests/support/TempFolder.h"
 
 using ole::DateTime;
 using ole::Variant;
@@ -193,9 +194,8 @@ TEST(ConversionsTest, VariantToSqlLiteral)
 // decimal separator is a comma.
 TEST(ConversionsTest, NumbersKeepTheDecimalPointUnderACommaLocale)
 {
-    const wxString folder = wxFileName::CreateTempFileName("locales");
-    wxRemoveFile(folder);
-    wxFileName::Mkdir(folder);
+    const testsupport::TempFolder temp("locales");
+    const wxString& folder = temp.GetPath();
     const wxString command = "localedef -i ru_RU -f UTF-8 '" + folder + "/ru_RU.UTF-8' >/dev/null 2>&1";
     if (std::system(command.utf8_str()) != 0)
         GTEST_SKIP() << "cannot build a comma locale here";
@@ -216,7 +216,6 @@ TEST(ConversionsTest, NumbersKeepTheDecimalPointUnderACommaLocale)
 
     std::setlocale(LC_NUMERIC, "C");
     unsetenv("LOCPATH");
-    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
 
 TEST(ConversionsTest, DatePartsAndMonths)

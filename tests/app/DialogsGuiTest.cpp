@@ -38,6 +38,7 @@
 #include "platform/ui/StringTable.h"
 #include "platform/ui/TestResponder.h"
 #include "tests/support/WxTestApp.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -215,9 +216,8 @@ TEST_F(DialogsGuiTest, SplashSwallowsTheFirstKeyPressOrClickAndGoes)
 
 TEST_F(DialogsGuiTest, StartupChoicePreselectsTheFirstOtherDatabase)
 {
-    wxString folder = wxFileName::CreateTempFileName("startupgui");
-    wxRemoveFile(folder);
-    wxFileName::Mkdir(folder);
+    const testsupport::TempFolder temp("startupgui");
+    const wxString& folder = temp.GetPath();
     for (const char* name : {"salon.mdb", "old2.mdb", "old1.mdb"})
         wxFFile(folder + "/" + name, "w").Write("x");
     wxString imported;
@@ -248,7 +248,6 @@ TEST_F(DialogsGuiTest, StartupChoicePreselectsTheFirstOtherDatabase)
     EXPECT_TRUE(wxDynamicCast(alone.FindWindow(CStartupDlg::IDC_KEEP_DEMO), wxRadioButton)->GetValue());
     EXPECT_EQ(wxDynamicCast(alone.FindWindow(CStartupDlg::IDC_FILES), wxListBox)->GetCount(), 1u);
     SetStartupChoiceServices({});
-    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
 
 TEST_F(DialogsGuiTest, AboutBoxShowsTheVersionAndTheSplashStaysUntilAClick)
@@ -275,9 +274,8 @@ TEST_F(DialogsGuiTest, AboutBoxShowsTheVersionAndTheSplashStaysUntilAClick)
 
 TEST_F(DialogsGuiTest, ComboBoxCompletesTypedTextAndFindsItemsByKey)
 {
-    wxString folder = wxFileName::CreateTempFileName("combogui");
-    wxRemoveFile(folder);
-    wxFileName::Mkdir(folder);
+    const testsupport::TempFolder temp("combogui");
+    const wxString& folder = temp.GetPath();
     auto database = db::Database::Create(folder + "/combo.mdb", "secret");
     database->Execute("CREATE TABLE Staff (ID LONG, Name TEXT(50))");
     database->Execute(Text("INSERT INTO Staff (ID, Name) VALUES (3, 'Иванов')"));
@@ -345,14 +343,12 @@ TEST_F(DialogsGuiTest, ComboBoxCompletesTypedTextAndFindsItemsByKey)
 
     combo->Destroy();
     database.reset();
-    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
 
 TEST_F(DialogsGuiTest, ComboBoxCompletesWhatTheUserTypes)
 {
-    wxString folder = wxFileName::CreateTempFileName("combotype");
-    wxRemoveFile(folder);
-    wxFileName::Mkdir(folder);
+    const testsupport::TempFolder temp("combotype");
+    const wxString& folder = temp.GetPath();
     auto database = db::Database::Create(folder + "/combo.mdb", "secret");
     database->Execute("CREATE TABLE Staff (ID LONG, Name TEXT(50))");
     database->Execute("INSERT INTO Staff (ID, Name) VALUES (3, 'Ivanov')");
@@ -385,7 +381,6 @@ TEST_F(DialogsGuiTest, ComboBoxCompletesWhatTheUserTypes)
     EXPECT_EQ(combo->GetValue(), "Iv");
     combo->Destroy();
     database.reset();
-    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
 
 TEST_F(DialogsGuiTest, ComboBoxMovesALinkedSpinControl)
@@ -397,9 +392,8 @@ TEST_F(DialogsGuiTest, ComboBoxMovesALinkedSpinControl)
         void ClearBoundControls() override { calls.push_back("clear"); }
     } spin;
 
-    wxString folder = wxFileName::CreateTempFileName("combospin");
-    wxRemoveFile(folder);
-    wxFileName::Mkdir(folder);
+    const testsupport::TempFolder temp("combospin");
+    const wxString& folder = temp.GetPath();
     auto database = db::Database::Create(folder + "/combo.mdb", "secret");
     database->Execute("CREATE TABLE Cards (Code TEXT(10), Name TEXT(50))");
     database->Execute("INSERT INTO Cards (Code, Name) VALUES ('G1', 'Gold')");
@@ -429,7 +423,6 @@ TEST_F(DialogsGuiTest, ComboBoxMovesALinkedSpinControl)
 
     combo->Destroy();
     database.reset();
-    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
 
 TEST_F(DialogsGuiTest, DialogResourcesMakeTheControlsBySubclass)

@@ -8,14 +8,14 @@
 #include "app/StartupChoice.h"
 #include "platform/ui/StringTable.h"
 #include "platform/ui/TestResponder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 TEST(StartupChoiceTest, OffersTheOtherDatabaseFilesOfTheFolder)
 {
-    wxString folder = wxFileName::CreateTempFileName("startup");
-    wxRemoveFile(folder);
-    wxFileName::Mkdir(folder);
+    const testsupport::TempFolder temp("startup");
+    const wxString& folder = temp.GetPath();
     for (const char* name : {"salon.mdb", "b.mdb", "a.mdb", "notes.txt"})
         wxFFile(folder + "/" + name, "w").Write("x");
 
@@ -27,7 +27,6 @@ TEST(StartupChoiceTest, OffersTheOtherDatabaseFilesOfTheFolder)
     wxRemoveFile(folder + "/a.mdb");
     wxRemoveFile(folder + "/b.mdb");
     EXPECT_TRUE(ListStartupImportFiles(folder, folder + "/salon.mdb").empty());
-    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
 
 class StartupChoiceApplyTest : public testing::Test

@@ -9,6 +9,7 @@
 #include "app/TextUtils.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestResponder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -134,9 +135,8 @@ TEST(TempFilesTest, FilesAreListedOnceByFullPathAndDeletedAtTheEnd)
 {
     ui::TestResponder responder;
     ui::ScopedHost host(responder);
-    const wxString folder = wxFileName::CreateTempFileName("tempfiles");
-    wxRemoveFile(folder);
-    wxFileName::Mkdir(folder);
+    const testsupport::TempFolder temp("tempfiles");
+    const wxString& folder = temp.GetPath();
     const wxString previous = wxGetCwd();
     wxSetWorkingDirectory(folder);
 
@@ -170,5 +170,4 @@ TEST(TempFilesTest, FilesAreListedOnceByFullPathAndDeletedAtTheEnd)
     EXPECT_TRUE(progressBegun);
 
     wxSetWorkingDirectory(previous);
-    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }

@@ -6,7 +6,7 @@ velmora_test(app_messages_tests
   DEPS appcore test_support)
 velmora_test(app_textutils_tests
   SOURCES TextUtilsTest.cpp
-  DEPS appcore)
+  DEPS appcore test_support)
 # Real windows: runs under Xvfb like the other GUI tests.
 velmora_test(app_login_dialogs_gui_test
   SOURCES LoginDialogsGuiTest.cpp CoreDatabase.cpp

@@ -8,6 +8,7 @@
 #include "platform/ui/WxHost.h"
 #include "platform/ui/Xrc.h"
 #include "tests/support/WxTestApp.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -271,9 +272,8 @@ TEST_F(WxTest, UnansweredDialogIsCancelledAndAStubbornOneStillEnds)
 
 TEST_F(WxTest, StartProgramPassesArgumentsAsTheyStand)
 {
-    const wxString folder = wxFileName::CreateTempFileName("velmora-launch");
-    wxRemoveFile(folder);
-    wxFileName::Mkdir(folder);
+    const testsupport::TempFolder temp("velmora-launch");
+    const wxString& folder = temp.GetPath();
     const wxString out = folder + "/out.txt";
     const wxString tricky = "a b;$(touch " + folder + "/injected) 'q' \"r\"";
 
@@ -293,14 +293,12 @@ TEST_F(WxTest, StartProgramPassesArgumentsAsTheyStand)
     EXPECT_FALSE(launcher.StartProgram({}));
     EXPECT_FALSE(launcher.StartProgram({"velmora-no-such-program"}));
     EXPECT_FALSE(launcher.StartProgram({folder + "/missing"}));
-    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
 
 TEST_F(WxTest, XrcResourcesLoadFromAFolder)
 {
-    const wxString folder = wxFileName::CreateTempFileName("velmora-xrc");
-    wxRemoveFile(folder);
-    wxFileName::Mkdir(folder);
+    const testsupport::TempFolder temp("velmora-xrc");
+    const wxString& folder = temp.GetPath();
     wxFFile(folder + "/test.xrc", "w").Write(wxString::FromUTF8(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<resource xmlns=\"http://www.wxwidgets.org/wxxrc\" version=\"2.5.3.0\">\n"
@@ -317,7 +315,6 @@ TEST_F(WxTest, XrcResourcesLoadFromAFolder)
     EXPECT_EQ(dialog.GetName(), "IDD_XRC_TEST");
     EXPECT_EQ(dialog.GetTitle(), wxString::FromUTF8("Тест"));
     wxXmlResource::Get()->Unload(folder + "/test.xrc");
-    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
 
 } // namespace
