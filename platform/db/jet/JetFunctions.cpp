@@ -167,7 +167,9 @@ void Add(sqlite3_context* context, int, sqlite3_value** argv)
         ResultNumber(context, a + b);
 }
 
-void IntDiv(sqlite3_context* context, int, sqlite3_value** argv)
+// The integer operators \ and Mod round both operands to whole numbers before they divide.
+template <typename Divide>
+void WholeDivision(sqlite3_context* context, sqlite3_value** argv, Divide divide)
 {
     NULL_IN_NULL_OUT(2);
     NUMBER_ARG(0, a);
@@ -178,21 +180,17 @@ void IntDiv(sqlite3_context* context, int, sqlite3_value** argv)
         Fail(context, "Division by zero");
         return;
     }
-    ResultNumber(context, std::trunc(a / b));
+    ResultNumber(context, divide(a, b));
+}
+
+void IntDiv(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    WholeDivision(context, argv, [](double a, double b) { return std::trunc(a / b); });
 }
 
 void Mod(sqlite3_context* context, int, sqlite3_value** argv)
 {
-    NULL_IN_NULL_OUT(2);
-    NUMBER_ARG(0, a);
-    NUMBER_ARG(1, b);
-    a = RoundEven(a);
-    b = RoundEven(b);
-    if (b == 0) {
-        Fail(context, "Division by zero");
-        return;
-    }
-    ResultNumber(context, std::fmod(a, b));
+    WholeDivision(context, argv, [](double a, double b) { return std::fmod(a, b); });
 }
 
 void Pow(sqlite3_context* context, int, sqlite3_value** argv)
