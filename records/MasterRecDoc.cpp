@@ -49,12 +49,7 @@ CMasterRecDoc::~CMasterRecDoc()
 
 std::unique_ptr<db::Recordset> CMasterRecDoc::CreateMasterRecordset()
 {
-    db::Database* database = GetAppDatabase();
-    if (!database)
-        throw db::Exception(0, "No database is open.");
-    auto recordset = std::make_unique<db::Recordset>(*database);
-    recordset->Open(db::Recordset::OpenType::Dynaset, ReadOption(GetObjectName() + "MasterQuery"));
-    return recordset;
+    return OpenOptionQuery(GetObjectName() + "MasterQuery");
 }
 
 db::Recordset* CMasterRecDoc::GetMasterRecordset()

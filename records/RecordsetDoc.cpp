@@ -164,14 +164,19 @@ wxString CRecordsetDoc::GetObjectName() const
     return m_documentName;
 }
 
-std::unique_ptr<db::Recordset> CRecordsetDoc::CreateRecordset()
+std::unique_ptr<db::Recordset> CRecordsetDoc::OpenOptionQuery(const wxString& optionName)
 {
     db::Database* database = GetAppDatabase();
     if (!database)
         throw db::Exception(0, "No database is open.");
     auto recordset = std::make_unique<db::Recordset>(*database);
-    recordset->Open(db::Recordset::OpenType::Dynaset, ReadOption(GetObjectName() + "Query"));
+    recordset->Open(db::Recordset::OpenType::Dynaset, ReadOption(optionName));
     return recordset;
+}
+
+std::unique_ptr<db::Recordset> CRecordsetDoc::CreateRecordset()
+{
+    return OpenOptionQuery(GetObjectName() + "Query");
 }
 
 db::Recordset* CRecordsetDoc::GetRecordset()

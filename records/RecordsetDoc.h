@@ -169,6 +169,8 @@ protected:
     // The journal's recordset: a dynaset on the option object name + "Query". Overrides open a
     // query or a recordset class of their own.
     virtual std::unique_ptr<db::Recordset> CreateRecordset();
+    // A dynaset of the application's database over the query the option of that name holds.
+    static std::unique_ptr<db::Recordset> OpenOptionQuery(const wxString& optionName);
     void CloseWindow();
     // Remembers the focus through the hooks; the result puts it back (does nothing without them).
     static std::function<void()> RememberFocus();
