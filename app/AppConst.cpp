@@ -19,6 +19,25 @@ wxString FieldText(const db::Recordset& recordset, int index)
     return value.IsNull() || value.IsEmpty() ? wxString() : VariantToText(value);
 }
 
+// Each row's first two fields as texts; a failure is reported under errorKey and ends the reading.
+template <typename Use>
+void ReadPairsOf(db::Database* database, const wxString& sql, const char* errorKey, Use use)
+{
+    try
+    {
+        if (!database)
+            throw db::Exception(db::kErrorClosed, "no database is open");
+        db::Recordset recordset(*database);
+        recordset.Open(db::Recordset::OpenType::Snapshot, sql, db::ReadOnly);
+        for (; !recordset.IsEOF(); recordset.MoveNext())
+            use(FieldText(recordset, 0), FieldText(recordset, 1));
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoException(error, GetMessageText(errorKey), sql, __FILE__, __LINE__);
+    }
+}
+
 } // namespace
 
 CAppConst::CAppConst(db::Database* database, const wxString& sql) : m_sql(sql), m_database(database)
@@ -29,41 +48,14 @@ CAppConst::~CAppConst() = default;
 
 void CAppConst::LoadConstants()
 {
-    try
-    {
-        if (!m_database)
-            throw db::Exception(db::kErrorClosed, "no database is open");
-        db::Recordset recordset(*m_database);
-        recordset.Open(db::Recordset::OpenType::Snapshot, m_sql, db::ReadOnly);
-        for (; !recordset.IsEOF(); recordset.MoveNext())
-            SetConstant(FieldText(recordset, 0), FieldText(recordset, 1), false);
-    }
-    catch (const db::Exception& error)
-    {
-        ReportDaoException(error, GetMessageText("app/errors/global-var-error"), m_sql, __FILE__,
-                           __LINE__);
-    }
-
-    const wxString messagesSql =
-        "SELECT SysName, TextRU FROM [Messages] WHERE [SysName] LIKE 're/msg/*'";
-    try
-    {
-        if (!m_database)
-            throw db::Exception(db::kErrorClosed, "no database is open");
-        db::Recordset recordset(*m_database);
-        recordset.Open(db::Recordset::OpenType::Snapshot, messagesSql, db::ReadOnly);
-        for (; !recordset.IsEOF(); recordset.MoveNext())
-        {
-            // Report texts keep their escapes: the pages they go into read them.
-            const wxString name = FieldText(recordset, 0).Mid(kReportMessagePrefix.length());
-            SetConstant("%" + name + "%", FieldText(recordset, 1), false);
-        }
-    }
-    catch (const db::Exception& error)
-    {
-        ReportDaoException(error, GetMessageText("app/errors/global-var-error-messages"),
-                           messagesSql, __FILE__, __LINE__);
-    }
+    ReadPairsOf(m_database, m_sql, "app/errors/global-var-error",
+                [this](const wxString& name, const wxString& value) { SetConstant(name, value, false); });
+    // Report texts keep their escapes: the pages they go into read them.
+    ReadPairsOf(m_database, "SELECT SysName, TextRU FROM [Messages] WHERE [SysName] LIKE 're/msg/*'",
+                "app/errors/global-var-error-messages",
+                [this](const wxString& name, const wxString& value) {
+                    SetConstant("%" + name.Mid(kReportMessagePrefix.length()) + "%", value, false);
+                });
 }
 
 wxString CAppConst::GetConstant(const wxString& key) const
