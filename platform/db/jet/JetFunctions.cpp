@@ -378,15 +378,24 @@ void ChrW(sqlite3_context* context, int, sqlite3_value** argv)
     ResultText(context, out);
 }
 
+// The first character of the text; an empty text is an invalid call.
+bool FirstCharacter(sqlite3_context* context, sqlite3_value* value, char32_t& c)
+{
+    const std::u32string text = DecodeUtf8(TextOf(value));
+    if (text.empty()) {
+        Fail(context, "Invalid procedure call");
+        return false;
+    }
+    c = text[0];
+    return true;
+}
+
 void Asc(sqlite3_context* context, int, sqlite3_value** argv)
 {
     NULL_IN_NULL_OUT(1);
-    std::u32string text = DecodeUtf8(TextOf(argv[0]));
-    if (text.empty()) {
-        Fail(context, "Invalid procedure call");
+    char32_t c = 0;
+    if (!FirstCharacter(context, argv[0], c))
         return;
-    }
-    char32_t c = text[0];
     if (c < 128) {
         sqlite3_result_int(context, static_cast<int>(c));
         return;
@@ -401,12 +410,9 @@ void Asc(sqlite3_context* context, int, sqlite3_value** argv)
 void AscW(sqlite3_context* context, int, sqlite3_value** argv)
 {
     NULL_IN_NULL_OUT(1);
-    std::u32string text = DecodeUtf8(TextOf(argv[0]));
-    if (text.empty()) {
-        Fail(context, "Invalid procedure call");
-        return;
-    }
-    sqlite3_result_int(context, static_cast<int>(text[0]));
+    char32_t c = 0;
+    if (FirstCharacter(context, argv[0], c))
+        sqlite3_result_int(context, static_cast<int>(c));
 }
 
 // ---- text ----
