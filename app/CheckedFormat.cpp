@@ -153,35 +153,35 @@ bool ParseConversion(const wxString& format, size_t& pos, const std::vector<Form
     return true;
 }
 
-wxString FormatNumber(const std::string& spec, long long value)
+wxString FormatNumber(const std::string& directive, long long value)
 {
     CLocaleScope scope;
     char buffer[kMaxFieldWidth * 2 + 64];
-    const int length = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    const int length = std::snprintf(buffer, sizeof buffer, directive.c_str(), value);
     return length < 0 ? wxString() : wxString::FromUTF8(buffer);
 }
 
-wxString FormatNumber(const std::string& spec, unsigned long long value)
+wxString FormatNumber(const std::string& directive, unsigned long long value)
 {
     CLocaleScope scope;
     char buffer[kMaxFieldWidth * 2 + 64];
-    const int length = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    const int length = std::snprintf(buffer, sizeof buffer, directive.c_str(), value);
     return length < 0 ? wxString() : wxString::FromUTF8(buffer);
 }
 
-wxString FormatNumber(const std::string& spec, double value)
+wxString FormatNumber(const std::string& directive, double value)
 {
     CLocaleScope scope;
     // "%f" of a large double has up to 309 digits before the point.
     char buffer[kMaxFieldWidth * 2 + 400];
-    const int length = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    const int length = std::snprintf(buffer, sizeof buffer, directive.c_str(), value);
     return length < 0 ? wxString() : wxString::FromUTF8(buffer);
 }
 
-wxString FormatPointer(const std::string& spec, const void* value)
+wxString FormatPointer(const std::string& directive, const void* value)
 {
     char buffer[kMaxFieldWidth + 64];
-    const int length = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    const int length = std::snprintf(buffer, sizeof buffer, directive.c_str(), value);
     return length < 0 ? wxString() : wxString::FromUTF8(buffer);
 }
 
@@ -200,12 +200,12 @@ wxString PadText(wxString text, const Conversion& conversion)
 
 std::string NumberSpec(const Conversion& conversion, const char* length)
 {
-    std::string spec = "%" + conversion.flags;
+    std::string directive = "%" + conversion.flags;
     if (conversion.width >= 0)
-        spec += std::to_string(conversion.width);
+        directive += std::to_string(conversion.width);
     if (conversion.precision >= 0)
-        spec += "." + std::to_string(conversion.precision);
-    return spec + length + conversion.type;
+        directive += "." + std::to_string(conversion.precision);
+    return directive + length + conversion.type;
 }
 
 wxString FormatOne(const Conversion& conversion, const FormatArg& arg)
