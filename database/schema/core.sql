@@ -28,7 +28,7 @@ CREATE UNIQUE INDEX [OptionsNameIndex] ON [Options] ([Name]);
 -- Users. Password holds the stored (hashed) form of the password, Null for an empty password.
 -- Name is the person's name shown in lists and on a refused report page; KKM is the cash desk of
 -- the user (0 or Null for none).
-CREATE TABLE [Users] ([ID] COUNTER PRIMARY KEY, [Login] TEXT(50) NOT NULL, [Password] TEXT(255), [Name] TEXT(100), [KKM] LONG);
+CREATE TABLE [Users] ([ID] COUNTER PRIMARY KEY, [Login] TEXT(50) NOT NULL, [Password] TEXT(255), [Name] TEXT(100), [KKM] LONG, [EmployeeID] LONG);
 CREATE UNIQUE INDEX [UsersLoginIndex] ON [Users] ([Login]);
 
 -- The roles of each user; the role "admin" makes a user an administrator.
