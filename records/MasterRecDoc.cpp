@@ -359,10 +359,12 @@ void CMasterRecDoc::OnCloseDocument()
     CRecordsetDoc::OnCloseDocument();
     if (!m_existing)
         return;
+    // The lock belongs to the type, which the read-only form of an invoice shares with the one
+    // that edits: whichever of them stays open still holds it.
     for (CMasterRecDoc* other : OpenDocuments())
     {
         if (other != this && !other->m_closed && other->m_existing &&
-            other->GetDocumentName() == GetDocumentName())
+            other->GetTypeName().IsSameAs(GetTypeName(), false))
             return;
     }
     if (GetRecordDocHooks().unlockDocumentType)

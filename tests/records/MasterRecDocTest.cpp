@@ -202,6 +202,19 @@ TEST_F(MasterRecDocTest, ClosingAsksEvenUnchangedAndTheLastExistingFormReleasesT
     EXPECT_EQ(base.Responder().CountUnusedAnswers(), 0);
 }
 
+TEST_F(MasterRecDocTest, AReadOnlyInvoiceClosingLeavesTheLockOfTheEditedOne)
+{
+    // Both forms hold the one lock of the invoices, whatever their document names.
+    auto edited = Transfer();
+    auto readOnly = Transfer("Transfer_ro");
+    ASSERT_TRUE(edited->OnOpenDocument("[ID]=1"));
+    ASSERT_TRUE(readOnly->OnOpenDocument("[ID]=1"));
+    readOnly->OnCloseDocument();
+    EXPECT_TRUE(unlocked.empty());
+    edited->OnCloseDocument();
+    EXPECT_EQ(unlocked, std::vector<wxString>{"transfer"});
+}
+
 TEST_F(MasterRecDocTest, DeletingATransferFreesItsSaleLinesAndNothingElse)
 {
     auto doc = Transfer();
