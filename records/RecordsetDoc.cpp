@@ -344,7 +344,19 @@ void CRecordsetDoc::DeleteRecord()
     const bool hasNeighbour = !recordset->IsBOF() && !recordset->IsEOF();
     const db::Bookmark neighbour = hasNeighbour ? recordset->GetBookmark() : db::Bookmark();
     recordset->SetBookmark(deleted);
-    recordset->Delete();
+    try
+    {
+        recordset->Delete();
+    }
+    catch (const db::Exception& error)
+    {
+        // Mostly another workstation deleted it first: the views show what the database holds.
+        ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
+        recordset->Requery();
+        UpdateViews(nullptr, hint::kRowsRemoved);
+        restoreFocus();
+        return;
+    }
     if (hasNeighbour)
     {
         recordset->SetBookmark(neighbour);
@@ -378,6 +390,7 @@ int CRecordsetDoc::DeleteRows(const std::vector<long>& absolutePositions,
         rows.push_back(recordset->GetBookmark());
     }
     int deleted = 0;
+    bool failed = false;
     for (const db::Bookmark& row : rows)
     {
         recordset->SetBookmark(row);
@@ -385,12 +398,24 @@ int CRecordsetDoc::DeleteRows(const std::vector<long>& absolutePositions,
         // go stops the deletion there, and the rows before it stay deleted.
         if (!OnDeleteRecord(*recordset))
             break;
-        recordset->Delete();
+        try
+        {
+            recordset->Delete();
+        }
+        catch (const db::Exception& error)
+        {
+            // A row the database refuses (or another workstation deleted first) stops it too.
+            ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
+            failed = true;
+            break;
+        }
         ++deleted;
         recordset->MoveNext();
         if (recordset->IsEOF() && !recordset->IsBOF())
             recordset->MovePrev();
     }
+    if (failed)
+        recordset->Requery();
     m_deleted = deleted > 0;
     UpdateViews(sender, hint::kRowsRemoved);
     return deleted;

@@ -510,6 +510,38 @@ TEST_F(ViewsGuiTest, SeveralSelectedRowsAreDeletedAfterOneQuestion)
     EXPECT_EQ(questions.back().style & ui::MB_DEFMASK, ui::MB_DEFBUTTON2);
 }
 
+TEST_F(ViewsGuiTest, RowsAnotherWorkstationDeletedFirstAreReportedAndTheListReloads)
+{
+    AddClients({"Белова", "Веселова", "Громова", "Дымова"});
+    CSplitFrame* frame = OpenJournal();
+    ASSERT_NE(frame, nullptr);
+    CAutoRecListView* list = frame->GetListView();
+    m_db->Responder().SetDefaultAnswer(ui::IDYES);
+    struct Case
+    {
+        const char* what;
+        std::vector<long> rows;  // selected, the first of them gone already
+        long countAfter;         // of the list and of the table
+    } cases[] = {
+        {"one row", {0}, 3},
+        {"several rows", {0, 1}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        ClearRecentErrorReports();
+        ClickRow(*list, c.rows[0]);
+        for (long row : c.rows)
+            list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        Settle();
+        const int id = frame->GetDocument()->GetSelectedIds().front();
+        m_db->Execute(wxString::Format("DELETE FROM [Clients] WHERE [ID] = %d", id));
+        EXPECT_NO_THROW(list->OnDeleteSelected()) << c.what;
+        EXPECT_EQ(GetRecentErrorReports().size(), 1u) << c.what;
+        EXPECT_EQ(m_db->Count("SELECT Count(*) FROM [Clients]"), c.countAfter) << c.what;
+        EXPECT_EQ(list->GetItemCount(), c.countAfter) << c.what;
+    }
+}
+
 TEST_F(ViewsGuiTest, TheCommonDialogsAreAnsweredThroughTheResponder)
 {
     ui::TestResponder& responder = m_db->Responder();
