@@ -1,5 +1,7 @@
 #include "platform/db/Database.h"
 
+#include <sys/stat.h>
+
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -21,6 +23,14 @@ void RemoveIfThere(const wxString& path)
 {
     if (wxFileName::FileExists(path))
         wxRemoveFile(path);
+}
+
+// One file under two names (another spelling of the path, a link): the same device and inode.
+bool SameFile(const wxString& a, const wxString& b)
+{
+    struct stat first, second;
+    return ::stat(ToUtf8(a).c_str(), &first) == 0 && ::stat(ToUtf8(b).c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 const char* JetTypeName(const FieldInfo& field)
@@ -295,6 +305,11 @@ void Database::Compact(const wxString& src, const wxString& dst, const wxString&
 
 void Database::BackupTo(const wxString& path)
 {
+    // Renamed over the open file itself, the copy would leave this connection and every other
+    // workstation's writing into a file that is no longer there (and another's hot journal would
+    // be played back into the copy).
+    if (SameFile(path, m_connection->GetPath()))
+        throw Exception(kErrorAlreadyExists, "Cannot back up the database '" + path + "' over itself.");
     // Written next to the target and renamed over it, so a failed copy never leaves half a file
     // under the backup's name.
     const wxString partial = path + ".partial";

@@ -306,6 +306,29 @@ TEST(DatabaseCopies, CompactAndBackupOpenWithThePassword)
     }
 }
 
+// Renamed over the open file, a copy would leave this and every other workstation writing
+// into a file no longer there.
+TEST(DatabaseCopies, ABackupNeverReplacesTheOpenFile)
+{
+    DatabaseFixture f;
+    MakeClients(f.Db());
+    auto other = f.Db().OpenSecondConnection();
+    wxFileName sameFile(f.Path());
+    sameFile.MakeRelativeTo(wxFileName::GetCwd());
+    for (const wxString& path : {f.Path(), sameFile.GetFullPath()})
+    {
+        SCOPED_TRACE(path.utf8_string());
+        EXPECT_EQ(db::kErrorAlreadyExists, CodeOf([&] { f.Db().BackupTo(path); }));
+        EXPECT_EQ(db::kErrorAlreadyExists, CodeOf([&] { other->BackupTo(path); }));
+    }
+    EXPECT_FALSE(wxFileName::FileExists(f.Path() + ".partial"));
+    f.Db().Execute("INSERT INTO [Clients] ([LastName]) VALUES ('Новая')");
+    other->Execute("INSERT INTO [Clients] ([LastName]) VALUES ('Другая')");
+    other.reset();
+    f.Reopen();
+    EXPECT_EQ(4, Number(f.Db(), "SELECT Count(*) FROM [Clients]"));
+}
+
 TEST(DatabaseConnections, SecondConnectionSeesCommittedRows)
 {
     DatabaseFixture f;
