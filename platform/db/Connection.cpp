@@ -631,6 +631,7 @@ void Connection::Fail(int code, const std::string& jet) const
 // version, which SchemaChanged moves on, so they follow schema changes).
 Translation Connection::Translate(const std::string& jet, LiteralMode literals)
 {
+    FollowSchemaOfFile();
     try
     {
         return TranslateJetSql(jet, this, literals);
@@ -654,6 +655,21 @@ void Connection::SchemaChanged()
     m_tableMeta.clear();
     m_hintsLoaded = false;
     m_queryHints.clear();
+}
+
+void Connection::FollowSchemaOfFile()
+{
+    int64_t cookie = 0;
+    {
+        Statement read = Prepare("PRAGMA main.schema_version");
+        if (read.Step())
+            cookie = sqlite3_column_int64(read.Get(), 0);
+    }
+    if (cookie == m_fileSchemaCookie)
+        return;
+    if (m_fileSchemaCookie >= 0)
+        SchemaChanged();
+    m_fileSchemaCookie = cookie;
 }
 
 void Connection::RunTranslation(const Translation& translation, const std::string& jet)

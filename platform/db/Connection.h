@@ -106,6 +106,9 @@ public:
     Translation Translate(const std::string& jet, LiteralMode literals = LiteralMode::Bind);
     void RunTranslation(const Translation& translation, const std::string& jet);
     void SchemaChanged();
+    // Another workstation may have changed the schema (dropped a column, say): what was kept
+    // from before is let go so that nothing shows or writes values under the wrong names.
+    void FollowSchemaOfFile();
 
     // SchemaInfo for the translator
     bool GetColumns(const std::string& table, std::vector<std::pair<std::string, FieldType>>& columns) const override;
@@ -166,6 +169,7 @@ private:
     wxString m_path;
     wxString m_password; // kept only to open a second connection; never shown
     uint64_t m_schemaVersion;
+    int64_t m_fileSchemaCookie = -1; // the file's own schema counter when last looked at
 
     static constexpr size_t kCacheCapacity = 128;
     struct CachedStatement

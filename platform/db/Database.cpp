@@ -206,6 +206,7 @@ void Database::DeleteTable(const wxString& name)
 
 std::vector<FieldInfo> Database::GetTableFields(const wxString& name) const
 {
+    m_connection->FollowSchemaOfFile();
     const std::string plain = StripBrackets(ToUtf8(name));
     if (const auto* link = m_connection->FindLink(plain))
         return m_connection->FieldsOf(link->schema, link->sourceTable, link->name);

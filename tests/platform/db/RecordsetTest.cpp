@@ -546,3 +546,31 @@ TEST_F(RecordsetTest, ColumnsFollowAChangeOfTheTable)
     EXPECT_EQ(db::FieldType::Text, set.GetFieldInfo(2).type);
     EXPECT_EQ("123", set.GetFieldValue("Phone").GetText());
 }
+
+// Another workstation drops a column: what this one kept from before (prepared statements,
+// translations, table descriptions) must not show or write values under the wrong names.
+TEST_F(RecordsetTest, ColumnsFollowAnotherWorkstationsChangeOfTheTable)
+{
+    db::Database& d = f.Db();
+    const wxString sql = "SELECT * FROM [Clients] WHERE [ID]=1";
+    {
+        db::Recordset set(d);
+        set.Open(OpenType::Dynaset, sql);
+        EXPECT_EQ(7, set.GetFieldCount());
+    }
+    EXPECT_EQ(7u, d.GetTableFields("Clients").size());
+    auto other = d.OpenSecondConnection();
+    other->Execute("ALTER TABLE [Clients] DROP COLUMN [Birthday]");
+
+    EXPECT_EQ(6u, d.GetTableFields("Clients").size());
+    db::Recordset set(d);
+    set.Open(OpenType::Dynaset, sql);
+    ASSERT_EQ(6, set.GetFieldCount());
+    EXPECT_EQ(5.0, set.GetFieldValue("Discount").GetR8());
+    EXPECT_EQ(1, set.GetFieldValue("AdvertisementID").GetI4());
+    set.Edit();
+    set.SetFieldValue("Discount", Variant(7.0));
+    set.Update();
+    EXPECT_EQ(7, Number(*other, "SELECT [Discount] FROM [Clients] WHERE [ID]=1"));
+    EXPECT_EQ(1, Number(*other, "SELECT [AdvertisementID] FROM [Clients] WHERE [ID]=1"));
+}
