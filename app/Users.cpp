@@ -1,6 +1,7 @@
 #include "app/Users.h"
 
 #include "app/AppConst.h"
+#include "app/AppDatabase.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
@@ -74,8 +75,23 @@ bool UserHasRole(const wxString& role)
 
 bool SetUserPassword(const wxString& login, const wxString& password)
 {
-    return ExecSql("UPDATE [Users] SET [Password]={0} WHERE [Login]={1}",
-                   SqlTextLiteral(HashPassword(password)), SqlTextLiteral(login));
+    const wxString sql = MakeSql("UPDATE [Users] SET [Password]={0} WHERE [Login]={1}",
+                                 SqlTextLiteral(HashPassword(password)), SqlTextLiteral(login));
+    // The statement holds the stored form of the password, and a report can be shown and mailed
+    // to support: a failure is reported without it.
+    try
+    {
+        db::Database* database = GetAppDatabase();
+        if (!database)
+            throw db::Exception(0, "no database is open");
+        database->Execute(sql);
+        return true;
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "app/errors/cannot-execute-query", wxString(), __FILE__, __LINE__);
+        return false;
+    }
 }
 
 bool HasRight(const wxString& objectName)

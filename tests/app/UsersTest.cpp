@@ -9,6 +9,7 @@
 
 #include "CoreDatabase.h"
 #include "app/AppConst.h"
+#include "app/AppDatabase.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
@@ -206,6 +207,20 @@ TEST_F(UsersTest, SetUserPasswordStoresASaltedHashOrNull)
     ASSERT_TRUE(SetUserPassword("o'brien", ""));
     EXPECT_TRUE(StoredPassword("o'brien").IsNull());
     EXPECT_TRUE(CheckUserPassword("o'brien", ""));
+}
+
+TEST_F(UsersTest, AFailedPasswordWriteReportsWithoutTheStoredForm)
+{
+    // The report can be shown and mailed to support: the salted hash stays out of it.
+    SetAppDatabase(nullptr);
+    const bool written = SetUserPassword("anna", "topsecret");
+    SetAppDatabase(&m_database.Get());
+    EXPECT_FALSE(written);
+    const auto reports = GetRecentErrorReports();
+    ASSERT_EQ(reports.size(), 1u);
+    for (const wxString& text : {reports[0].description, reports[0].additional, reports[0].systemInfo})
+        EXPECT_EQ(text.Find("pbkdf2"), wxNOT_FOUND) << text;
+    EXPECT_TRUE(StoredPassword("anna").IsNull());
 }
 
 TEST(PasswordHashTest, StoredFormsThatDoNotParseMatchNothing)
