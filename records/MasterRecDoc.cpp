@@ -251,6 +251,9 @@ void CMasterRecDoc::DeleteDocument()
         {
         }
     }
+    // Rows still pointing at a deleted header would stay taken by nothing, so a header whose
+    // links cannot be freed is not deleted either.
+    bool unlinked = true;
     if (masterId > 0)
     {
         try
@@ -259,29 +262,34 @@ void CMasterRecDoc::DeleteDocument()
         }
         catch (const db::Exception& error)
         {
+            unlinked = false;
             ReportDaoError(error, "master-rec-doc/errors/in-doc-delete", wxString(), __FILE__,
                            __LINE__);
         }
     }
     bool deleted = false;
-    try
+    if (unlinked)
     {
-        if (isNew)
+        try
         {
-            CancelAddMaster();
+            if (isNew)
+            {
+                CancelAddMaster();
+            }
+            else
+            {
+                master->CancelUpdate();
+                DeleteDetails();
+                if (!m_detailsDeleteFailed)
+                    master->Delete();
+            }
+            deleted = !m_detailsDeleteFailed;
         }
-        else
+        catch (const db::Exception& error)
         {
-            master->CancelUpdate();
-            DeleteDetails();
-            if (!m_detailsDeleteFailed)
-                master->Delete();
+            ReportDaoError(error, "master-rec-doc/errors/in-doc-delete", wxString(), __FILE__,
+                           __LINE__);
         }
-        deleted = !m_detailsDeleteFailed;
-    }
-    catch (const db::Exception& error)
-    {
-        ReportDaoError(error, "master-rec-doc/errors/in-doc-delete", wxString(), __FILE__, __LINE__);
     }
     if (!deleted)
     {

@@ -23,8 +23,15 @@ public:
     void OnOpenMaster(long masterId) override { m_masterId = masterId; }
     wxString GetDetailFilter() override { return wxString::Format("[%s]=%ld", m_linkColumn, m_masterId); }
     void OnEditFinished() override { ++editFinished; }
+    void UnlinkMaster(long masterId) override
+    {
+        if (failUnlink)
+            throw db::Exception(0, "The sale lines are locked by another user.");
+        CMasterRecDoc::UnlinkMaster(masterId);
+    }
 
     int editFinished = 0;
+    bool failUnlink = false;
 
 private:
     wxString m_typeName;
@@ -233,6 +240,22 @@ TEST_F(MasterRecDocTest, DeletingATransferFreesItsSaleLinesAndNothingElse)
     EXPECT_EQ(base.Count("SELECT Count(*) FROM [Sales] WHERE [TransferID]=2"), 1);
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(GetRecentErrorReports().empty());
+}
+
+TEST_F(MasterRecDocTest, AnInvoiceWhoseSaleLinksCannotBeFreedStaysWhole)
+{
+    auto doc = Transfer();
+    ASSERT_TRUE(doc->OnOpenDocument("[ID]=1"));
+    doc->failUnlink = true;
+    ClearRecentErrorReports();
+    base.Responder().Answer("master-rec-doc/confirm-delete-doc", ui::IDYES);
+    doc->DeleteDocument();
+    EXPECT_EQ(base.Count("SELECT Count(*) FROM [Transfers]"), 1);
+    EXPECT_EQ(base.Count("SELECT Count(*) FROM [TransfersDetails]"), 3);
+    EXPECT_EQ(base.Count("SELECT Count(*) FROM [Sales] WHERE [TransferID]=1"), 2);
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(GetRecentErrorReports().size(), 1u);
+    EXPECT_EQ(doc->GetMasterRecordset()->GetEditMode(), db::Recordset::EditMode::Edit);
 }
 
 TEST_F(MasterRecDocTest, DeletingAnotherFormWithTheSameIdLeavesTheSaleLinks)
