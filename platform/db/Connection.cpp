@@ -1148,12 +1148,6 @@ void Connection::CreateLink(const std::string& name, const std::string& sourcePa
 {
     if (transactionDepth > 0 || !sqlite3_get_autocommit(Handle()))
         throw Exception(kErrorTransaction, "A linked table cannot be made inside a transaction.");
-    if (FindLink(name))
-        DropLink(name);
-    const std::string local = CanonicalName(name);
-    if (!local.empty())
-        Exec("DROP TABLE " + QuoteName(local));
-
     wxFileName file(FromUtf8(sourcePath));
     file.MakeAbsolute();
     const std::string path = ToUtf8(file.GetFullPath());
@@ -1165,9 +1159,23 @@ void Connection::CreateLink(const std::string& name, const std::string& sourcePa
             throw Exception(kErrorItemNotFound, "The table '" + FromUtf8(sourceTable) + "' does not exist in '" +
                                                     FromUtf8(path) + "'.");
         EnsureMetadata();
+        // The table or link of that name goes only once the new link can be made, and with it.
         WriteScope scope(*this);
+        const Link* old = FindLink(name);
+        const std::string replaced = old ? old->name : std::string();
+        if (old)
+            Exec("DROP VIEW IF EXISTS temp." + QuoteName(replaced));
+        const std::string local = CanonicalName(name);
+        if (!local.empty())
+            Exec("DROP TABLE " + QuoteName(local));
         Exec("CREATE TEMP VIEW " + QuoteName(name) + " AS SELECT * FROM " + QuoteName(schema) + "." +
              QuoteName(table));
+        if (old)
+        {
+            Statement remove = Prepare(std::string("DELETE FROM ") + kLinkTable + " WHERE Name = ?1");
+            remove.BindText(1, replaced);
+            remove.Step();
+        }
         Statement insert = Prepare(std::string("INSERT OR REPLACE INTO ") + kLinkTable +
                                    " (Name, SourcePath, SourcePassword, SourceTable) VALUES (?1, ?2, ?3, ?4)");
         insert.BindText(1, name);
@@ -1177,7 +1185,12 @@ void Connection::CreateLink(const std::string& name, const std::string& sourcePa
         insert.Step();
         insert.Release();
         scope.Commit();
+        if (old)
+            m_links.erase(std::remove_if(m_links.begin(), m_links.end(),
+                                         [&](const Link& l) { return l.name == replaced; }),
+                          m_links.end());
         m_links.push_back({name, path, table, schema});
+        DetachUnused();
     }
     catch (...)
     {

@@ -230,13 +230,20 @@ TEST(DatabaseLinks, LinkedTablesSurviveReopening)
     MakeClients(f.Db()); // a local table of the same name as the source's
     f.Db().CreateLinkedTable("lnk_Clients", sourcePath, "other-password", "Clients");
     f.Db().CreateLinkedTable("lnk_options", sourcePath, "other-password", "OPTIONS");
-    EXPECT_EQ(db::kErrorWrongPassword,
-              CodeOf([&] { f.Db().CreateLinkedTable("lnk_bad", sourcePath, "not-the-password", "Clients"); }));
-    EXPECT_EQ(db::kErrorFileNotFound,
-              CodeOf([&] { f.Db().CreateLinkedTable("lnk_bad", f.Folder().File("none.mdb"), "x", "Clients"); }));
-    EXPECT_EQ(db::kErrorItemNotFound,
-              CodeOf([&] { f.Db().CreateLinkedTable("lnk_bad", sourcePath, "other-password", "NoTable"); }));
+    // A link that cannot be made leaves the table or link of its name as it was.
+    for (const char* name : {"lnk_bad", "Clients", "lnk_options"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(db::kErrorWrongPassword,
+                  CodeOf([&] { f.Db().CreateLinkedTable(name, sourcePath, "not-the-password", "Clients"); }));
+        EXPECT_EQ(db::kErrorFileNotFound,
+                  CodeOf([&] { f.Db().CreateLinkedTable(name, f.Folder().File("none.mdb"), "x", "Clients"); }));
+        EXPECT_EQ(db::kErrorItemNotFound,
+                  CodeOf([&] { f.Db().CreateLinkedTable(name, sourcePath, "other-password", "NoTable"); }));
+    }
     EXPECT_FALSE(f.Db().TableExists("lnk_bad"));
+    EXPECT_EQ(2, Number(f.Db(), "SELECT Count(*) FROM [Clients]"));
+    f.Db().CreateLinkedTable("LNK_OPTIONS", sourcePath, "other-password", "Options"); // one that can replaces it
     f.Db().Execute("UPDATE [Clients] SET [Discount] = 0");
 
     f.Reopen();
