@@ -350,13 +350,21 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
+    // The forms ask about their edits before the backup: what they save on the way out belongs
+    // in it, and a form that stays open keeps the program running.
+    if (wxDocManager* manager = GetDocumentManager();
+        manager && !manager->CloseDocuments(!event.CanVeto()))
+    {
+        event.Veto();
+        return;
+    }
     if (Constant("%backup_on_exit%").IsSameAs("True", false) && m_hooks.runAutoBackup)
         m_hooks.runAutoBackup();
     HideBalloonTip();
     // Only a normal window's placement is worth keeping: the start maximises it anyway.
     if (GetAppDatabase() && !IsMaximized() && !IsIconized())
         SaveWindowPlacement(this, "MainFrame");
-    // The framework closes every document (each form asks about its own edits) and the frame.
+    // The framework closes the frame.
     event.Skip();
 }
 

@@ -1,6 +1,8 @@
 // The main frame on a real display (Xvfb): its menus with their ids and texts and the items the
 // settings add, commands disabled until a feature registers them, the login in the status bar,
 // the reminder timer, the balloon tip, and the question before closing answered by the responder.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -67,6 +69,22 @@ private:
     wxDECLARE_DYNAMIC_CLASS(TabView);
 };
 wxIMPLEMENT_DYNAMIC_CLASS(TabView, wxView);
+
+// A form that answers the question about its edits as told, and notes that it was asked.
+std::vector<wxString> g_closeLog;
+bool g_saveAnswer = true;
+
+class SavingDocument : public wxDocument
+{
+public:
+    bool OnSaveModified() override
+    {
+        g_closeLog.push_back("asked");
+        return g_saveAnswer;
+    }
+    wxDECLARE_DYNAMIC_CLASS(SavingDocument);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(SavingDocument, wxDocument);
 
 class MainFrameGuiTest : public testing::Test
 {
@@ -294,6 +312,39 @@ TEST_F(MainFrameGuiTest, ClosingAsksWhenTheSettingsSaySoAndNoKeepsTheWindow)
     wxTheApp->ProcessIdle();
     EXPECT_FALSE(frame);
     EXPECT_EQ(backups, 1);
+}
+
+TEST_F(MainFrameGuiTest, TheExitBackupComesAfterTheFormsSavedTheirEdits)
+{
+    constants->SetConstant("%backup_on_exit%", "True", false);
+    MakeFrame();
+    wxTheApp->SetTopWindow(frame);
+    MainFrameHooks hooks;
+    hooks.runAutoBackup = [] { g_closeLog.push_back("backup"); };
+    frame->SetHooks(hooks);
+    new wxDocTemplate(&manager, "Form", "", "", "", "Form", "View", wxCLASSINFO(SavingDocument),
+                      wxCLASSINFO(TabView));
+    CDocManagerTemplates templates(manager);
+    ASSERT_NE(templates.OpenNew(0, wxString()), nullptr);
+
+    // A form that keeps the window open keeps the program running: there is nothing to back up.
+    g_closeLog.clear();
+    g_saveAnswer = false;
+    EXPECT_FALSE(frame->Close());
+    wxTheApp->ProcessIdle();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(g_closeLog, std::vector<wxString>{"asked"});
+
+    // The edits saved on the way out belong in the backup.
+    g_closeLog.clear();
+    g_saveAnswer = true;
+    EXPECT_TRUE(frame->Close());
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(frame);
+    ASSERT_GE(g_closeLog.size(), 2u);
+    EXPECT_EQ(g_closeLog.front(), "asked");
+    EXPECT_EQ(g_closeLog.back(), "backup");
+    EXPECT_EQ(std::count(g_closeLog.begin(), g_closeLog.end(), "backup"), 1);
 }
 
 TEST_F(MainFrameGuiTest, WithoutTheSettingClosingAsksNothing)
