@@ -360,9 +360,17 @@ struct Recordset::Impl
         case FieldType::Byte:
         case FieldType::Integer:
         case FieldType::Long:
+        {
+            // Past its range the stored number would be read back as another one.
+            const double rounded = std::nearbyint(number);
+            const double low = column.type == FieldType::Byte ? 0 : column.type == FieldType::Integer ? -32768 : -2147483648.0;
+            const double high = column.type == FieldType::Byte ? 255 : column.type == FieldType::Integer ? 32767 : 2147483647.0;
+            if (!(rounded >= low && rounded <= high))
+                ThrowConversion(column);
             cell.kind = kInteger;
-            cell.integer = static_cast<int64_t>(std::nearbyint(number));
+            cell.integer = static_cast<int64_t>(rounded);
             break;
+        }
         case FieldType::Currency:
             cell.kind = kReal;
             cell.real = ole::Currency::FromDouble(number).ToDouble();

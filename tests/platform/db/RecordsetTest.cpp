@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "TestDatabase.h"
@@ -442,6 +443,9 @@ TEST_F(RecordsetTest, ValuesAreConvertedToTheFieldType)
     set.SetFieldValue("FirstName", Variant(1.5));
     set.SetFieldValue("IsVip", Variant(int32_t(1)));
     EXPECT_EQ(db::kErrorConversion, CodeOf([&] { set.SetFieldValue("Discount", Text("много")); }));
+    // A number the field cannot hold is refused, never stored to be read back as another one.
+    for (const Variant& tooLarge : {Variant(3e9), Text("-2147483649"), Variant(std::nan(""))})
+        EXPECT_EQ(db::kErrorConversion, CodeOf([&] { set.SetFieldValue("AdvertisementID", tooLarge); }));
     set.SetFieldValueNull("LastName");
     set.Update();
     EXPECT_EQ(12.5, set.GetFieldValue("Discount").GetR8());
