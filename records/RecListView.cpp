@@ -310,6 +310,10 @@ void CRecListView::StartQuickFind(const wxString& text)
 
 void CRecListView::SortByColumn(int column)
 {
+    // Sorting reads the rows again and reloads the pages: unsaved edits are asked about first.
+    if (m_sortable && m_recordset && m_recordset->IsOpen() && m_document &&
+        !m_document->ConfirmEndEdit())
+        return;
     m_sortColumn = column;
     if (m_sortable && m_recordset)
     {

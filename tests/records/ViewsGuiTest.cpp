@@ -397,6 +397,39 @@ TEST_F(ViewsGuiTest, RecordPageEditsAndSavesAFieldAndTheListKeepsARefusedRow)
               1);
 }
 
+TEST_F(ViewsGuiTest, SortingWithUnsavedEditsAsksFirst)
+{
+    AddClients({"Белова", "Веселова", "Громова"});
+    CSplitFrame* frame = OpenJournal();
+    ASSERT_NE(frame, nullptr);
+    CAutoRecListView* list = frame->GetListView();
+    ASSERT_NE(frame->GetPageView(), nullptr);
+    auto* page = dynamic_cast<LastNamePage*>(frame->GetPageView()->GetPages()[0]);
+    ASSERT_NE(page, nullptr);
+    CRecordsetDoc* document = frame->GetDocument();
+    ClickRow(*list, 1);
+    page->Edit()->SetValue(Text("Веселова-Орлова"));
+    ASSERT_TRUE(document->IsModified());
+
+    // Cancel: the rows stay as they were and so does the edit.
+    const wxString direction = list->GetSortDirection();
+    m_db->Responder().Answer("confirm-end-edit-record", ui::IDCANCEL);
+    ClickHeader(*list, 1);
+    Settle();
+    EXPECT_EQ(list->GetSortDirection(), direction);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(page->Edit()->GetValue(), Text("Веселова-Орлова"));
+
+    // Yes: saved, then sorted.
+    m_db->Responder().Answer("confirm-end-edit-record", ui::IDYES);
+    ClickHeader(*list, 1);
+    Settle();
+    EXPECT_NE(list->GetSortDirection(), direction);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(m_db->Count(Text("SELECT Count(*) FROM [Clients] WHERE [LastName] = 'Веселова-Орлова'")), 1);
+    EXPECT_EQ(m_db->Responder().CountUnusedAnswers(), 0);
+}
+
 TEST_F(ViewsGuiTest, ASavedLayoutIsRestoredWhenTheJournalOpens)
 {
     m_db->Execute("UPDATE [Options] SET [Value] = '150' WHERE [Name] = 'ClientsHorSplitterPos'");
