@@ -618,11 +618,17 @@ void String(sqlite3_context* context, int, sqlite3_value** argv)
         AppendUtf8(unit, s[0]);
     } else {
         NUMBER_ARG(1, code);
+        code = RoundEven(code);
         if (code < 0 || code > 255) {
             Fail(context, "Invalid procedure call");
             return;
         }
-        unit.push_back(static_cast<char>(static_cast<long>(code) & 0x7F));
+        // The character Chr gives for the code, Cyrillic above 127.
+        const char byte[2] = {static_cast<char>(static_cast<long>(code)), 0};
+        if (code < 128)
+            unit.assign(1, byte[0]);
+        else
+            unit = wxString(byte, Cp1251()).utf8_string();
     }
     if (!WithinLengthLimit(context, n * static_cast<long>(unit.size())))
         return;

@@ -290,6 +290,7 @@ const QueryCase kQueries[] = {
      "2|4|12|1.5|2.5|1.2346|-1|200|1"},
     {R"(SELECT Val('12abc'), Val(' 1 2 3'), Val('1.5e2'), Str(5), Str(-5), Asc(Chr(124)), Chr(200), Asc('И'), Asc('A'))",
      "12|123|150| 5|-5|124|И|200|65"},
+    {R"(SELECT String(3, 200), String(2, 65), String(2, 'Ёж'))", "ИИИ|AA|ЁЁ"},
     {R"(SELECT Left('Привет', 2), Right('Привет', 3), Mid('Привет', 2, 3), Mid('Привет', 4), Len('Привет'), InStr('Привет', 'ВЕТ'), InStr(3, 'abcabc', 'b'), UCase('ёлка'), LCase('ЁЛКА Q'), Trim('  a  ') & ']', Replace('a-b-c', '-', '+'), Space(2) & ']', Nz(Null, 5), Nz(Null) & ']')",
      "Пр|вет|рив|вет|6|4|5|ЁЛКА|ёлка q|a]|a+b+c|  ]|5|]"},
     // aggregates
