@@ -414,6 +414,21 @@ struct Recordset::Impl
         }
     }
 
+    static bool SameValue(const Cell& cell, const std::string& texts, sqlite3_stmt* statement, int i)
+    {
+        switch (sqlite3_column_type(statement, i))
+        {
+        case SQLITE_NULL: return cell.kind == kNull;
+        case SQLITE_INTEGER: return cell.kind == kInteger && cell.integer == sqlite3_column_int64(statement, i);
+        case SQLITE_FLOAT: return cell.kind == kReal && cell.real == sqlite3_column_double(statement, i);
+        default:
+            return cell.kind == kText &&
+                   TextOf(cell, texts) ==
+                       std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                                   static_cast<size_t>(sqlite3_column_bytes(statement, i)));
+        }
+    }
+
     int FindColumn(const wxString& name) const
     {
         for (size_t i = 0; i < columns.size(); ++i)
@@ -810,15 +825,56 @@ struct Recordset::Impl
         for (size_t k = 0; k < base.keyColumns.size(); ++k)
             sql += (k ? " AND " : "") + QuoteName(columns[base.keyColumns[k]].uniqueName) + " = ?" + std::to_string(first + k);
         Cell* row = RowOfSlot(slot);
+        // The written row may show in several rows of the result (one per row of a table joined
+        // to it): the one read again is the row whose other keys are this row's, or the only one.
+        std::vector<int> otherKeys;
+        for (size_t b = 0; b < bases.size(); ++b)
+            if (static_cast<int>(b) != mainBase && !bases[b].matchAllColumns)
+                otherKeys.insert(otherKeys.end(), bases[b].keyColumns.begin(), bases[b].keyColumns.end());
+        const auto sameKeys = [&](sqlite3_stmt* statement) {
+            return std::all_of(otherKeys.begin(), otherKeys.end(),
+                               [&](int i) { return SameValue(row[i], arena, statement, i); });
+        };
         try
         {
             Statement read = connection->Prepare(sql, jet);
             read.Bind(parameters);
             for (size_t k = 0; k < base.keyColumns.size(); ++k)
                 Bind(read, static_cast<int>(first + k), row[base.keyColumns[k]], arena);
-            if (read.Step() && sqlite3_column_count(read.Get()) == Count())
+            if (!read.Step() || sqlite3_column_count(read.Get()) != Count())
+                return;
+            if (!sameKeys(read.Get()))
+            {
+                std::vector<Cell> only(Count());
+                std::string onlyTexts;
                 for (int i = 0; i < Count(); ++i)
-                    StoreValue(row[i], read.Get(), i, arena);
+                    StoreValue(only[i], read.Get(), i, onlyTexts);
+                bool several = false, found = false;
+                while (!found && read.Step())
+                {
+                    several = true;
+                    found = sameKeys(read.Get());
+                }
+                if (!found)
+                {
+                    if (several)
+                        return; // none is this row: it keeps what was written
+                    // The only row: its other tables' keys changed with the edit.
+                    for (int i = 0; i < Count(); ++i)
+                    {
+                        Cell cell = only[i];
+                        if (cell.kind == kText)
+                        {
+                            cell.offset = arena.size();
+                            arena.append(onlyTexts, only[i].offset, only[i].length);
+                        }
+                        row[i] = cell;
+                    }
+                    return;
+                }
+            }
+            for (int i = 0; i < Count(); ++i)
+                StoreValue(row[i], read.Get(), i, arena);
         }
         catch (const Exception&)
         {

@@ -290,6 +290,30 @@ TEST_F(RecordsetTest, SavedQueryOverAJoinIsUpdatableForItsBaseTable)
     join.Update();
     EXPECT_EQ("Газета «Вечер»", dbtest::Value(f.Db(), "SELECT [Name] FROM [Advertisements] WHERE [ID] = 1").GetText());
 
+    // The written table's row shows in several rows of the result: the row read again is this
+    // one, not the first with that key, or the next edit would reach another client.
+    db::Recordset shared(f.Db());
+    shared.Open(OpenType::Dynaset, "SELECT a.[ID] AS [AdvID], a.[Name], c.[ID], c.[LastName] FROM [Advertisements] a "
+                                   "INNER JOIN [Clients] c ON c.[AdvertisementID] = a.[ID] ORDER BY c.[ID]");
+    shared.MoveLast();
+    ASSERT_EQ(5, IdOf(shared));
+    shared.Edit();
+    shared.SetFieldValue("Name", Text("Радио «Мир»"));
+    shared.Update();
+    EXPECT_EQ(5, IdOf(shared));
+    shared.Edit();
+    shared.SetFieldValue("LastName", Text("Громова-Смирнова"));
+    shared.Update();
+    EXPECT_EQ("Громова-Смирнова", dbtest::Value(f.Db(), "SELECT [LastName] FROM [Clients] WHERE [ID] = 5").GetText());
+    EXPECT_EQ("Сидорова", dbtest::Value(f.Db(), "SELECT [LastName] FROM [Clients] WHERE [ID] = 3").GetText());
+    db::Recordset moved(f.Db());
+    moved.Open(OpenType::Dynaset, "SELECT c.[ID], c.[AdvertisementID], a.[ID] AS [AdvID], a.[Name] FROM [Clients] c "
+                                  "INNER JOIN [Advertisements] a ON c.[AdvertisementID] = a.[ID] WHERE c.[ID] = 1");
+    moved.Edit();
+    moved.SetFieldValue("AdvertisementID", Variant(int32_t(2)));
+    moved.Update();
+    EXPECT_EQ("Радио «Мир»", moved.GetFieldValue("Name").GetText()) << "the joined row the edit points at";
+
     db::Recordset keyless(f.Db());
     keyless.Open(OpenType::Dynaset, "SELECT [LastName] FROM [Clients]");
     EXPECT_FALSE(keyless.CanUpdate()) << "without its key a row cannot be found again";
