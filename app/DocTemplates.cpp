@@ -38,7 +38,18 @@ wxDocument* CDocManagerTemplates::OpenNew(int templateIndex, const wxString& fil
     if (!docTemplate)
         return nullptr;
     // A form keeps no file: the path it opens with is the criterion of the record it shows.
-    return docTemplate->CreateDocument(filter, filter.empty() ? wxDOC_NEW : 0);
+    const bool isNew = filter.empty();
+    wxDocument* document = docTemplate->CreateDocument(filter, isNew ? wxDOC_NEW : 0);
+    if (!document)
+        return nullptr;
+    // The template only makes the document and its views; creating or opening it (rights,
+    // recordsets, the header of a form) comes after, as in the manager's own opening.
+    if (!(isNew ? document->OnNewDocument() : document->OnOpenDocument(filter)))
+    {
+        document->DeleteAllViews();
+        return nullptr;
+    }
+    return document;
 }
 
 wxDocument* CDocManagerTemplates::OpenOrActivate(int templateIndex)

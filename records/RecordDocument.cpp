@@ -55,8 +55,12 @@ bool CRecordWxDocument::OnNewDocument()
     if (!wxDocument::OnNewDocument())
         return false;
     TakeTemplateNames();
+    // A document that could not be created has nothing to ask about as its views go.
     if (!m_document->OnNewDocument())
+    {
+        m_closing = true;
         return false;
+    }
     SetTitle(m_document->GetTitle());
     return true;
 }
@@ -65,7 +69,10 @@ bool CRecordWxDocument::OnOpenDocument(const wxString& criteria)
 {
     TakeTemplateNames();
     if (!m_document->OnOpenDocument(criteria))
+    {
+        m_closing = true;
         return false;
+    }
     SetDocumentSaved(true);
     SetTitle(m_document->GetTitle());
     return true;

@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "RecordsDatabase.h"
+#include "app/DocTemplates.h"
 #include "app/DbFunctions.h"
 #include "records/RecSpinButton.h"
 #include "records/RecordDocument.h"
@@ -110,6 +111,29 @@ TEST_F(RecordDocumentGuiTest, TheTemplateMakesADocumentThatAnswersTheRecordComma
     base.LogInAs("clerk");
     EXPECT_EQ(docTemplate->OpenRecordDocument(wxString()), nullptr);
     EXPECT_TRUE(manager.GetDocuments().empty());
+    Settle();
+}
+
+TEST_F(RecordDocumentGuiTest, TheFormOpenersTemplatesCreateTheDocumentTheyMake)
+{
+    wxDocManager manager;
+    new CRecordDocTemplate(&manager, wxString::FromUTF8("Журнал товаров"), "Items", "ItemsView",
+                           CLASSINFO(PlainView), [] { return std::make_unique<CRecordsetDoc>(); });
+    CDocManagerTemplates templates(manager);
+    wxDocument* found = templates.OpenNew(0, "[Articul]='Z-2'");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(GetRecordsetDoc(found)->GetDocumentName(), "Items");
+    EXPECT_EQ(Current(*GetRecordsetDoc(found)), "Z-2");
+    found->DeleteAllViews();
+    Settle();
+
+    // No right: nothing is made, and nothing is asked on the way out.
+    base.LogInAs("clerk");
+    base.Responder().ClearLog();
+    EXPECT_EQ(templates.OpenNew(0, wxString()), nullptr);
+    EXPECT_TRUE(manager.GetDocuments().empty());
+    ASSERT_EQ(base.Responder().GetQuestions().size(), 1u);
+    EXPECT_EQ(base.Responder().GetQuestions()[0].text, "access/not-enough-priv");
     Settle();
 }
 
