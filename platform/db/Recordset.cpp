@@ -734,7 +734,8 @@ struct Recordset::Impl
             if (std::find(seen.begin(), seen.end(), columns[i].origin) != seen.end())
                 continue;
             seen.push_back(columns[i].origin);
-            where += (where.empty() ? "" : " AND ") + QuoteName(columns[i].origin) + " IS ?";
+            // Exactly the values read: texts differing only in case are different rows here.
+            where += (where.empty() ? "" : " AND ") + QuoteName(columns[i].origin) + " IS ? COLLATE BINARY";
             values.push_back(&row[i]);
         }
         return "rowid = (SELECT rowid FROM " + Target(base) + " WHERE " + where + " LIMIT 1)";

@@ -602,3 +602,33 @@ TEST_F(RecordsetTest, ColumnsFollowAnotherWorkstationsChangeOfTheTable)
     EXPECT_EQ(7, Number(*other, "SELECT [Discount] FROM [Clients] WHERE [ID]=1"));
     EXPECT_EQ(1, Number(*other, "SELECT [AdvertisementID] FROM [Clients] WHERE [ID]=1"));
 }
+
+// A table without a key finds its row again by the values: one that differs only in case from
+// another row is that row, not the other.
+TEST_F(RecordsetTest, RowsOfATableWithoutAKeyDifferingInCaseAreKeptApart)
+{
+    db::Database& d = f.Db();
+    d.Execute("CREATE TABLE [Notes] ([Line] TEXT(50))");
+    d.Execute("INSERT INTO [Notes] ([Line]) VALUES ('Анна')");
+    d.Execute("INSERT INTO [Notes] ([Line]) VALUES ('АННА')");
+    d.Execute("INSERT INTO [Notes] ([Line]) VALUES ('анна')");
+    const auto lines = [&] {
+        db::Recordset set(d);
+        set.Open(OpenType::ForwardOnly, "Notes");
+        std::string all;
+        for (; !set.IsEOF(); set.MoveNext())
+            all += (all.empty() ? "" : ",") + set.GetFieldValue(0).GetText().utf8_string();
+        return all;
+    };
+    db::Recordset set(d);
+    set.Open(OpenType::Dynaset, "Notes");
+    ASSERT_TRUE(set.CanUpdate());
+    set.MoveNext();
+    set.Edit();
+    set.SetFieldValue("Line", Text("Мария"));
+    set.Update();
+    EXPECT_EQ("Анна,Мария,анна", lines());
+    set.MoveNext();
+    set.Delete();
+    EXPECT_EQ("Анна,Мария", lines());
+}
