@@ -610,7 +610,12 @@ struct Recordset::Impl
                     base.keyColumns.push_back(*at);
             }
             base.writable = allKeys;
-            if (keys.empty() && bases.size() == 1)
+            // Without a key a row is found by its values: all of them, or two rows may look one.
+            const bool allShown = std::all_of(info.begin(), info.end(), [&](const Connection::ColumnInfo& c) {
+                return std::any_of(base.columns.begin(), base.columns.end(),
+                                   [&](int i) { return EqualNoCase(columns[i].origin, c.name); });
+            });
+            if (keys.empty() && bases.size() == 1 && allShown)
                 base.writable = base.matchAllColumns = true;
             if (keys.size() == 1 && autoIncrement && !base.keyColumns.empty())
             {

@@ -631,4 +631,11 @@ TEST_F(RecordsetTest, RowsOfATableWithoutAKeyDifferingInCaseAreKeptApart)
     set.MoveNext();
     set.Delete();
     EXPECT_EQ("Анна,Мария", lines());
+
+    // Without every column of the table two rows may show the same values.
+    d.Execute("ALTER TABLE [Notes] ADD COLUMN [Author] TEXT(50)");
+    d.Execute("INSERT INTO [Notes] ([Line], [Author]) VALUES ('Анна', 'Ольга')");
+    db::Recordset part(d);
+    part.Open(OpenType::Dynaset, "SELECT [Line] FROM [Notes]");
+    EXPECT_FALSE(part.CanUpdate());
 }
