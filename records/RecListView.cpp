@@ -502,8 +502,10 @@ void CRecListView::OnKeyDown(wxKeyEvent& event)
     switch (event.GetKeyCode())
     {
     case WXK_INSERT:
+        // As the menu command, so that a database failure is reported rather than thrown out of
+        // the key handler.
         if (m_document)
-            m_document->NewRecord();
+            m_document->OnCommand(ID_RECORD_NEW);
         return;
     case WXK_DELETE:
         OnDeleteSelected();

@@ -481,6 +481,26 @@ TEST_F(ViewsGuiTest, InsertAddsARecordThroughTheNewRecordSheet)
     EXPECT_FALSE(frame->GetDocument()->IsModified());
 }
 
+TEST_F(ViewsGuiTest, InsertInAJournalThatTakesNoNewRowsIsReported)
+{
+    // Without the key among its columns the journal's rows cannot be added to.
+    m_db->Execute("UPDATE [Options] SET [Value] = 'SELECT [Code], [LastName], [Phones], [Birthday], "
+                  "[IsCasual] FROM [Clients]' WHERE [Name] = 'ClientsQuery'");
+    AddClients({"Белова"});
+    CSplitFrame* frame = OpenJournal();
+    ASSERT_NE(frame, nullptr);
+    ClearRecentErrorReports();
+    wxWindow* rows = RowsWindow(*frame->GetListView());
+    ASSERT_NE(rows, nullptr);
+    wxKeyEvent insert(wxEVT_KEY_DOWN);
+    insert.m_keyCode = WXK_INSERT;
+    insert.SetEventObject(rows);
+    m_db->Responder().AnswerDialog("CNewRecordPropSheet", wxID_CANCEL);
+    EXPECT_NO_THROW(rows->GetEventHandler()->ProcessEvent(insert));
+    EXPECT_EQ(GetRecentErrorReports().size(), 1u);
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM [Clients]"), 1);
+}
+
 TEST_F(ViewsGuiTest, FormFramesStackTheirPanesAndKeepTheirHeightsUnderTheirNames)
 {
     AddClients({"Белова"});
