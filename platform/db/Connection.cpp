@@ -1296,7 +1296,58 @@ std::string Connection::RetargetLink(const std::string& sql) const
         const Link* link = FindLink(token);
         if (!link)
             return sql;
-        return sql.substr(0, nameStart) + QuoteName(link->schema) + "." + QuoteName(link->sourceTable) + sql.substr(at);
+        std::string out = sql.substr(0, nameStart) + QuoteName(link->schema) + "." + QuoteName(link->sourceTable);
+        // The joined forms choose the rows by a subquery over the link (WHERE rowid IN (SELECT
+        // t.rowid FROM link AS t …)); the view has no rowid of the table's and would choose none,
+        // so a link read after FROM or JOIN is the attached table too, under the link's name.
+        size_t copied = at, i = at;
+        std::string last; // the keyword just read
+        while (i < sql.size())
+        {
+            const unsigned char c = static_cast<unsigned char>(sql[i]);
+            if (std::isspace(c))
+            {
+                ++i;
+                continue;
+            }
+            if (c == '\'')
+            {
+                for (++i; i < sql.size(); ++i)
+                    if (sql[i] == '\'')
+                    {
+                        if (i + 1 < sql.size() && sql[i + 1] == '\'')
+                            ++i;
+                        else
+                            break;
+                    }
+                ++i;
+                last.clear();
+                continue;
+            }
+            if (!(c == '"' || c == '[' || c == '`' || c == '_' || std::isalnum(c) || c >= 0x80))
+            {
+                ++i;
+                last.clear();
+                continue;
+            }
+            const size_t start = i;
+            if (!ReadToken(sql, i, token, quoted))
+                break;
+            const bool qualifier = SkipBlanks(sql, i) < sql.size() && sql[SkipBlanks(sql, i)] == '.';
+            const Link* read = (last == "from" || last == "join") && !qualifier ? FindLink(token) : nullptr;
+            if (read)
+            {
+                out += sql.substr(copied, start - copied) + QuoteName(read->schema) + "." + QuoteName(read->sourceTable);
+                size_t after = i;
+                std::string next;
+                bool nextQuoted = false;
+                if (!(ReadToken(sql, after, next, nextQuoted) && !nextQuoted && AsciiLower(next) == "as"))
+                    out += " AS " + QuoteName(token);
+                copied = i;
+            }
+            last = quoted ? std::string() : AsciiLower(token);
+        }
+        return out + sql.substr(copied);
     }
     return sql;
 }

@@ -276,6 +276,15 @@ TEST(DatabaseLinks, LinkedTablesSurviveReopening)
     f.Db().Execute("INSERT INTO lnk_clients ([LastName]) VALUES ('Орлова')");
     f.Db().Execute("DELETE * FROM [lnk_Clients] WHERE [LastName] = 'Орлова'");
     EXPECT_EQ(1, f.Db().GetRecordsAffected());
+    // The joined forms find the rows to write in the source table itself.
+    f.Db().Execute("INSERT INTO lnk_clients ([LastName], [Discount]) VALUES ('Орлова', 3)");
+    f.Db().Execute("INSERT INTO [Clients] ([LastName]) VALUES ('Орлова')");
+    const wxString join = "[lnk_Clients] INNER JOIN [Clients] ON [lnk_Clients].[LastName] = [Clients].[LastName]";
+    f.Db().Execute("UPDATE " + join + " SET [lnk_Clients].[Discount] = 4 WHERE [Clients].[LastName] = 'Орлова'");
+    EXPECT_EQ(1, f.Db().GetRecordsAffected());
+    EXPECT_EQ(4, Number(f.Db(), "SELECT [Discount] FROM [lnk_Clients] WHERE [LastName] = 'Орлова'"));
+    f.Db().Execute("DELETE [lnk_Clients].* FROM " + join + " WHERE [Clients].[LastName] = 'Орлова'");
+    EXPECT_EQ(1, f.Db().GetRecordsAffected());
     EXPECT_EQ(0, Number(f.Db(), "SELECT Count(*) FROM [Clients] WHERE [LastName] = 'Смирнова'"))
         << "the local table of the same name is not touched";
     f.Db().DeleteTable("LNK_clients");
