@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Velmora and Kelvane need.
-# Safe to run again: when everything is present it does nothing.
+# Safe to run again: when everything is present it does nothing. Recommended packages come too
+# (icon theme, fonts): the windows and their tests expect a desktop-like set.
 set -euo pipefail
 
 packages=(
@@ -27,4 +28,4 @@ sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 echo "Installing: ${missing[*]}"
 "${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
