@@ -11,6 +11,7 @@ packages=(
   libcurl4-openssl-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick fonts-dejavu-core
+  adwaita-icon-theme librsvg2-common shared-mime-info
 )
 
 missing=()
