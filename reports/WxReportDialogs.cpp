@@ -61,10 +61,10 @@ void WxReportDialogs::EndBusy()
     wxEndBusyCursor();
 }
 
-wxMenu* CreateReportsMenu(db::Database& database)
+wxMenu* CreateReportsMenu(const std::vector<ReportMenuGroup>& groups)
 {
     auto* menu = new wxMenu;
-    for (const ReportMenuGroup& group : ReadReportsMenu(database))
+    for (const ReportMenuGroup& group : groups)
     {
         auto* submenu = new wxMenu;
         for (const ReportMenuItem& item : group.items)

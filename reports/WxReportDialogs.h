@@ -2,6 +2,9 @@
 // The report engine's dialogs as the program shows them (the chooser, the parameter sheet, the
 // save dialog, the wait cursor), and the reports menu built from the database.
 
+#include <vector>
+
+#include "reports/ReportChoice.h"
 #include "reports/ReportDialogs.h"
 
 class wxMenu;
@@ -18,4 +21,4 @@ public:
 };
 
 // One submenu per report group; item ids are the wx ids of commands 50000 + report ID.
-wxMenu* CreateReportsMenu(db::Database& database);
+wxMenu* CreateReportsMenu(const std::vector<ReportMenuGroup>& groups);

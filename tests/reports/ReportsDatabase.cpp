@@ -1,6 +1,9 @@
 #include "ReportsDatabase.h"
 
 #include <fstream>
+
+#include <wx/filefn.h>
+#include <wx/utils.h>
 #include <sstream>
 #include <stdexcept>
 
@@ -9,6 +12,7 @@
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
 #include "app/Localizer.h"
+#include "app/Secrets.h"
 #include "app/Users.h"
 #include "database/tools/DatabaseText.h"
 #include "reports/ReportPage.h"
@@ -179,6 +183,77 @@ wxString ReportsDatabase::ReadFile(const wxString& path)
     std::ostringstream text;
     text << in.rdbuf();
     return wxString::FromUTF8(text.str());
+}
+
+bool AcceptSheetDefaults(CReportParamSheet& sheet)
+{
+    for (ReportParamPage& page : sheet.pages)
+    {
+        for (CReportParamInfo* slot : page.slots)
+        {
+            switch (page.kind)
+            {
+            case ReportParamPageKind::Def: slot->SetValue(DefStoredValue(DefInitialCheck(*slot))); break;
+            case ReportParamPageKind::Period:
+            case ReportParamPageKind::Date: slot->SetValue(DateStoredValue(DateInitial(*slot))); break;
+            case ReportParamPageKind::Int: slot->SetValue(IntStoredValue(IntInitial(*slot))); break;
+            case ReportParamPageKind::IntList:
+            {
+                int key = 0;
+                const bool selected = IntListInitialKey(*slot, key);
+                slot->SetValue(IntListStoredValue(selected, key));
+                break;
+            }
+            case ReportParamPageKind::IntMulti: slot->SetValue(FormatIntMultiValue(IntMultiInitialKeys(*slot))); break;
+            case ReportParamPageKind::String: slot->SetValue(StringStoredValue(*slot, StringInitial(*slot))); break;
+            case ReportParamPageKind::StringList:
+            case ReportParamPageKind::PriceCur:
+            {
+                wxString key;
+                TextListInitialKey(*slot, key);
+                slot->SetValue(TextListStoredValue(*slot, key, page.kind == ReportParamPageKind::PriceCur));
+                break;
+            }
+            }
+        }
+    }
+    return true;
+}
+
+ShippedDatabase::ShippedDatabase() : m_folder("shippeddb")
+{
+    wxString runDir;
+    if (!wxGetEnv("VELMORA_RUN_DIR", &runDir))
+        throw std::runtime_error("VELMORA_RUN_DIR is not set");
+    const wxString copy = m_folder.File("salon_2_8_0.mdb");
+    if (!wxCopyFile(runDir + "/salon_2_8_0.mdb", copy))
+        throw std::runtime_error("no demonstration database in " + runDir.utf8_string());
+    m_database = db::Database::Open(copy, GetDatabasePassword());
+    SetAppDatabase(m_database.get());
+    GetLocalizer().Open();
+    m_constants = std::make_unique<CAppConst>(m_database.get(), "SELECT [Name], [Value] FROM [Constants]");
+    m_constants->LoadConstants();
+    SetAppConstants(m_constants.get());
+    m_host = std::make_unique<ui::ScopedHost>(m_responder);
+    m_dialogs.answerSheet = AcceptSheetDefaults;
+    m_scopedDialogs = std::make_unique<ScopedReportDialogs>(m_dialogs);
+    SetAppTempFiles(&m_tempFiles);
+    SetReportPageFolder(m_folder.GetPath());
+    if (!LogIn("admin", GetDemoPassword()))
+        throw std::runtime_error("cannot log in to the demonstration database");
+    ClearRecentErrorReports();
+}
+
+ShippedDatabase::~ShippedDatabase()
+{
+    SetReportPageFolder(wxString());
+    SetAppTempFiles(nullptr);
+    m_scopedDialogs.reset();
+    m_host.reset();
+    SetAppConstants(nullptr);
+    GetLocalizer().Close();
+    SetAppDatabase(nullptr);
+    m_database.reset();
 }
 
 wxString DescribeErrorReports()

@@ -91,5 +91,35 @@ private:
     CTempFileList m_tempFiles;
 };
 
+// The demonstration database as the build made it (a copy in a temporary folder), open as the
+// application's database with its constants and texts, the administrator logged in, and report
+// dialogs that confirm every parameter sheet with the values its pages start from.
+class ShippedDatabase
+{
+public:
+    ShippedDatabase();
+    ~ShippedDatabase();
+    ShippedDatabase(const ShippedDatabase&) = delete;
+    ShippedDatabase& operator=(const ShippedDatabase&) = delete;
+
+    db::Database& Get() { return *m_database; }
+    ui::TestResponder& Responder() { return m_responder; }
+    FakeReportDialogs& Dialogs() { return m_dialogs; }
+    const wxString& Folder() const { return m_folder.GetPath(); }
+
+private:
+    testsupport::TempFolder m_folder;
+    std::unique_ptr<db::Database> m_database;
+    std::unique_ptr<CAppConst> m_constants;
+    ui::TestResponder m_responder;
+    std::unique_ptr<ui::ScopedHost> m_host;
+    FakeReportDialogs m_dialogs;
+    std::unique_ptr<ScopedReportDialogs> m_scopedDialogs;
+    CTempFileList m_tempFiles;
+};
+
+// Stores into every slot of the sheet the value its page starts from, as OK on an untouched sheet.
+bool AcceptSheetDefaults(CReportParamSheet& sheet);
+
 // The error reports shown since the last clear, as "key: text" lines for a failure message.
 wxString DescribeErrorReports();
