@@ -1,5 +1,6 @@
 #include "reports/ReportEngine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -518,7 +519,15 @@ bool CReportEngine::RunBySysName(const std::vector<wxString>& arguments, wxStrin
         return false;
 
     const int values = static_cast<int>(arguments.size()) - 1;
-    const bool mustAsk = values < m_paramCount;
+    // A hidden parameter is never asked: it takes its default, so it is not missing either.
+    bool mustAsk = false;
+    for (int i = std::max(values, 0); i < m_paramCount; ++i)
+    {
+        if (m_params[i].IsHidden && m_params[i].Type != report_param::kDef)
+            m_params[i].SetValue(m_params[i].DefaultValue);
+        else
+            mustAsk = true;
+    }
     if (values > 0 && mustAsk && !askParameters)
         ui::MessageBox(GetMessageText("re/too-few-parameters"), wxString(), ui::MB_OK | ui::MB_ICONWARNING);
     for (int i = 0; i < values && i < m_paramCount; ++i)

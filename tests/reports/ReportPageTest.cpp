@@ -578,6 +578,24 @@ TEST_F(ReportPageTest, RunningBySysNameAsksOnlyForWhatIsMissing)
     EXPECT_EQ(GetRecentErrorReports()[0].description, U("Отчёт «nonesuch» не найден."));
 }
 
+TEST_F(ReportPageTest, HiddenParametersAreNeverMissingValues)
+{
+    database.AddReport(1, "editor", "Editor");
+    database.AddParameter(1, "Month", "INT");
+    database.AddParameter(1, "Year", "INT");
+    database.AddParameter(1, "TableName", "TEXT", "", "CurrencyRates", false, false, "", "", true);
+    database.AddComponent(1, "SELECT %TableName% AS T, %Month% AS M FROM Users WHERE Login='boss'", 1);
+    wxString path;
+    CReportEngine engine(database.Get());
+    ASSERT_TRUE(engine.RunBySysName({"editor", "3", "2011"}, path, false));
+    EXPECT_TRUE(database.Responder().GetQuestions().empty());
+    EXPECT_EQ(database.Dialogs().sheetsShown, 0);
+    EXPECT_TRUE(ReportsDatabase::ReadFile(path).Contains("<td >CurrencyRates</td><td >3</td>"));
+    // A missing value of a parameter the user is asked for is still missing.
+    EXPECT_FALSE(engine.RunBySysName({"editor", "3"}, path, false));
+    EXPECT_EQ(database.Responder().GetQuestions().size(), 1u);
+}
+
 TEST_F(ReportPageTest, TheChooserRunsTheChosenReportOrSavesItWhereTheUserSays)
 {
     database.AddReport(4, "chosen", "Chosen");
