@@ -54,6 +54,14 @@ struct CReportEngine::Component
     {
         return IsMarkup(column) ? text : HtmlEscape(text);
     }
+    // The same on UTF-8 text, appended to out.
+    void AppendContent(std::string& out, int column, const std::string& text) const
+    {
+        if (IsMarkup(column))
+            out += text;
+        else
+            AppendHtmlEscaped(out, text);
+    }
     bool IsEmptyResult() const { return !result || (result->IsBOF() && result->IsEOF()); }
 };
 
@@ -67,3 +75,4 @@ struct CReportEngine::Level
 
 // Line breaks of a value become line-break elements (column letter F).
 wxString BreakLines(const wxString& text);
+std::string BreakLinesUtf8(const std::string& text);

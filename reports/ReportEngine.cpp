@@ -252,8 +252,19 @@ bool CReportEngine::MakeReport(const wxString& path, const wxString& title)
         ReportError(FormatMessageText("re/cannot-open-file-write", path), __FILE__, __LINE__);
 
     const auto elapsed = std::chrono::steady_clock::now() - wallStart;
-    UpdateReportStatistics(m_database, m_reportId, static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()));
-    WriteRunLog();
+    const int seconds = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
+    // The statistics and the run log of one run are written together: one commit, not four.
+    try
+    {
+        db::Transaction transaction(m_database);
+        UpdateReportStatistics(m_database, m_reportId, seconds);
+        WriteRunLog();
+        transaction.Commit();
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "re/errors/make-report", wxString(), __FILE__, __LINE__);
+    }
     busy.End();
     RecordMakeReportEvent();
     m_refreshPending = false;

@@ -139,6 +139,7 @@ private:
     bool RunRowHandlers(Component& c);
     void StepProgress(Component& c, double step);
     wxString CellText(const Component& c, int visibleColumn, const wxString& nullText) const;
+    std::string CellUtf8(const Component& c, int visibleColumn, const char* nullText) const;
 
     bool m_refreshPending = false;
     wxString m_sysName;

@@ -164,6 +164,29 @@ wxString HtmlEscape(const wxString& text)
     return out;
 }
 
+void AppendHtmlEscaped(std::string& out, const std::string& text)
+{
+    size_t done = 0;
+    const size_t length = text.size();
+    for (size_t i = 0; i < length; ++i)
+    {
+        const char* entity = nullptr;
+        switch (text[i])
+        {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        case '\'': entity = "&#39;"; break;
+        default: continue;
+        }
+        out.append(text, done, i - done);
+        out += entity;
+        done = i + 1;
+    }
+    out.append(text, done, std::string::npos);
+}
+
 wxString HtmlEscapeText(const wxString& text)
 {
     if (text.find_first_of("&<>") == wxString::npos)

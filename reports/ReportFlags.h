@@ -2,6 +2,7 @@
 // The letters of table styles and component columns, and the small text services the component
 // writer and the built-in pages share.
 
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -74,5 +75,8 @@ void GetDistinctColumnValues(std::vector<wxString>& values, db::Recordset& recor
 
 // Text as HTML content or attribute value: & < > " and ' written as entities.
 wxString HtmlEscape(const wxString& text);
+// The same on UTF-8 text, appended to out (the page writer's fast path).
+void AppendHtmlEscaped(std::string& out, const std::string& text);
+
 // Text put into markup that may stand in a script as well: only & < > become entities.
 wxString HtmlEscapeText(const wxString& text);

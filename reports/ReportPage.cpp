@@ -1,6 +1,8 @@
 #include "reports/ReportPage.h"
 
 #include <cstdlib>
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include <unistd.h>
@@ -53,6 +55,15 @@ void CReportPageFile::Write(const wxString& text)
 }
 
 void CReportPageFile::Write(const char* utf8)
+{
+    if (!m_file)
+        return;
+    m_buffer += utf8;
+    if (m_buffer.size() >= kFlushSize)
+        Flush();
+}
+
+void CReportPageFile::Write(const std::string& utf8)
 {
     if (!m_file)
         return;
@@ -145,12 +156,16 @@ wxString MakeUniqueReportPath(const wxString& fileName)
     const wxString folder = GetReportPageFolder();
     wxFileName name(folder, fileName);
     const wxString base = name.GetName();
-    for (int n = 2;; ++n)
+    // Where the search for a free name ended last time, so many runs of one report stay cheap.
+    static std::map<wxString, int> nextNumber;
+    int& number = nextNumber[name.GetFullPath()];
+    for (number = std::max(number, 1);; ++number)
     {
+        if (number > 1)
+            name.SetName(wxString::Format("%s (%d)", base, number));
         const wxString path = name.GetFullPath();
         if (!wxFileExists(path) && !IsReportPageRegistered(path))
             return path;
-        name.SetName(wxString::Format("%s (%d)", base, n));
     }
 }
 

@@ -24,6 +24,7 @@ public:
     // Writes the text as UTF-8; a line feed stays a line feed.
     void Write(const wxString& text);
     void Write(const char* utf8);
+    void Write(const std::string& utf8);
     // False when some write failed (a full disk): the caller reports it.
     bool Close();
     const wxString& GetPath() const { return m_path; }

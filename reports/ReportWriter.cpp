@@ -39,6 +39,24 @@ wxString BreakLines(const wxString& text)
     return out;
 }
 
+std::string BreakLinesUtf8(const std::string& text)
+{
+    if (text.find('\n') == std::string::npos)
+        return text;
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        if (text[i] == '\n')
+            out += "<br>\r\n";
+        else
+            out += text[i];
+    }
+    return out;
+}
+
 void CReportEngine::StepProgress(Component& c, double step)
 {
     if (!c.showProgress)
@@ -59,6 +77,11 @@ void CReportEngine::StepProgress(Component& c, double step)
 wxString CReportEngine::CellText(const Component& c, int visibleColumn, const wxString& nullText) const
 {
     return VariantToText(c.result->GetFieldValue(c.visible[visibleColumn]), nullText);
+}
+
+std::string CReportEngine::CellUtf8(const Component& c, int visibleColumn, const char* nullText) const
+{
+    return VariantToTextUtf8(c.result->GetFieldValue(c.visible[visibleColumn]), nullText);
 }
 
 wxString CReportEngine::PrepareComponentSql(const Component&, db::Recordset* parentRow) const
@@ -359,9 +382,10 @@ void CReportEngine::WriteVertical(Component& c)
 
 void CReportEngine::WriteTable(Component& c)
 {
+    // Written as UTF-8 throughout: a large table is mostly its cells, each converted once.
     const int columns = static_cast<int>(c.visible.size());
     const std::vector<wxString> widths = SplitTrimmedList(c.colWidth);
-    std::vector<wxString> alignments(columns);
+    std::vector<std::string> alignments(columns);
     for (int v = 0; v < columns; ++v)
     {
         if (c.ColumnHas(v, CF_LEFT))
@@ -371,22 +395,25 @@ void CReportEngine::WriteTable(Component& c)
         else if (c.ColumnHas(v, CF_CENTER))
             alignments[v] = " align=\"center\"";
     }
-    wxString headerRow = "<tr>";
+    std::string headerRow = "<tr>";
+    const std::string headerAttributes = c.headerCellAttributes.utf8_string();
+    const std::string headerPrefix = c.headerCellPrefix.utf8_string();
+    const std::string headerSuffix = c.headerCellSuffix.utf8_string();
     for (int v = 0; v < columns; ++v)
     {
-        headerRow += "<td " + c.headerCellAttributes + alignments[v];
+        headerRow += "<td " + headerAttributes + alignments[v];
         if (v < static_cast<int>(widths.size()))
-            headerRow += " width=\"" + widths[v] + "\"";
-        headerRow += ">" + c.headerCellPrefix + HtmlEscape(c.names[v]) + c.headerCellSuffix + "</td>";
+            headerRow += " width=\"" + widths[v].utf8_string() + "\"";
+        headerRow += ">" + headerPrefix + HtmlEscape(c.names[v]).utf8_string() + headerSuffix + "</td>";
     }
     headerRow += "</tr>\n";
 
     ProgressText(c, "action/read-query-result");
-    std::vector<wxString> texts;
+    std::vector<std::string> texts;
     texts.reserve(static_cast<size_t>(c.records) * columns);
     for (; !c.result->IsEOF(); c.result->MoveNext())
         for (int v = 0; v < columns; ++v)
-            texts.push_back(CellText(c, v, "-"));
+            texts.push_back(CellUtf8(c, v, "-"));
     const long records = columns > 0 ? static_cast<long>(texts.size() / columns) : c.records;
 
     const bool keepInStep = c.Has(TS_CHILDREN) || c.Has(TS_CELL_CHILDREN);
@@ -402,17 +429,21 @@ void CReportEngine::WriteTable(Component& c)
     else
         m_output.Write("&nbsp;");
 
+    const std::string cellOpen = "<td " + c.cellAttributes.utf8_string();
+    const std::string cellPrefix = c.cellPrefix.utf8_string();
+    const std::string cellClose = c.cellSuffix.utf8_string() + "</td>";
     std::vector<long> covered(columns, 1);
     const int fieldCount = c.result->GetFieldCount();
+    std::string row;
     for (long r = 0; r < records; ++r)
     {
         if (c.Has(TS_REPEAT_HEADER))
             m_output.Write(headerRow);
-        m_output.Write("<tr>");
+        row = "<tr>";
         for (int v = 0; v < columns; ++v)
         {
-            const wxString& text = texts[r * columns + v];
-            wxString rowSpan;
+            const std::string& text = texts[r * columns + v];
+            std::string rowSpan;
             if (c.ColumnHas(v, CF_GROUP) && !c.ColumnHas(v, CF_CHILD))
             {
                 if (covered[v] > 1)
@@ -425,27 +456,38 @@ void CReportEngine::WriteTable(Component& c)
                     long run = 1;
                     while (r + run < records && texts[(r + run) * columns + v] == text)
                         ++run;
-                    rowSpan = wxString::Format(" rowspan=%ld ", run);
+                    rowSpan = " rowspan=" + std::to_string(run) + " ";
                     covered[v] = run;
                 }
             }
-            m_output.Write("<td " + c.cellAttributes + rowSpan + alignments[v] + ">" + c.cellPrefix);
+            row += cellOpen;
+            row += rowSpan;
+            row += alignments[v];
+            row += '>';
+            row += cellPrefix;
             if (text.empty())
-                m_output.Write("&nbsp");
+                row += "&nbsp";
             else if (c.ColumnHas(v, CF_CHILD))
             {
+                m_output.Write(row);
+                row.clear();
                 if (keepInStep)
-                    WriteBody(TextToInt(text), c.result.get());
+                    WriteBody(TextToInt(wxString::FromUTF8(text)), c.result.get());
                 else
                     ui::MessageBox("Component " + IntToText(c.id) + " has no style flag C or I");
             }
             else if (c.ColumnHas(v, CF_BREAKS))
-                m_output.Write(BreakLines(c.Content(v, text)));
+            {
+                std::string content;
+                c.AppendContent(content, v, text);
+                row += BreakLinesUtf8(content);
+            }
             else
-                m_output.Write(c.Content(v, text));
-            m_output.Write(c.cellSuffix + "</td>");
+                c.AppendContent(row, v, text);
+            row += cellClose;
         }
-        m_output.Write("</tr>\n");
+        row += "</tr>\n";
+        m_output.Write(row);
         if (c.Has(TS_CHILDREN))
         {
             m_output.Write("<tr>");
