@@ -24,20 +24,28 @@ enum class Invocation
     PutRef, // Set obj.Name(args) = object
 };
 
-// The arguments of one call, left to right. A left-out argument (F(a, , c)) is Missing.
+// The arguments of one call, left to right. A left-out argument (F(a, , c)) is Missing, and so is
+// any argument past the last one given.
 class Args
 {
 public:
-    Args(Value* values, size_t count) : m_values(values), m_count(count) {}
+    Args(Value* values, size_t count) : m_values(values), m_count(count), m_missing(Value::MakeMissing()) {}
     size_t Count() const { return m_count; }
-    const Value& operator[](size_t i) const { return m_values[i]; }
-    Value& operator[](size_t i) { return m_values[i]; }
+    const Value& operator[](size_t i) const { return i < m_count ? m_values[i] : m_missing; }
+    Value& operator[](size_t i)
+    {
+        if (i < m_count)
+            return m_values[i];
+        m_missing = Value::MakeMissing();
+        return m_missing;
+    }
     // Whether argument i was given (present and not left out).
     bool Has(size_t i) const { return i < m_count && !m_values[i].IsMissing(); }
 
 private:
     Value* m_values;
     size_t m_count;
+    Value m_missing;
 };
 
 // Walks a collection for For Each.

@@ -106,12 +106,13 @@ Value MemberGet(Context& context, const Value& target, const Link& link, const s
     return InvokeMember(object, member, Invocation::Get, args, link.name);
 }
 
-// Puts a value into an object's member (or its default member, for a link without a name).
-void MemberPut(Context& context, const Value& target, const Link& link, Value value, bool set)
+// Puts a value into an object's member, or into its default member (obj(1) = x).
+void MemberPut(Context& context, const Value& target, const Link& link, Value value, bool set,
+               bool toDefault = false)
 {
     Object* object = RequireObject(target, link.name);
     ObjectRef hold(object);
-    const int member = link.name.empty() ? Object::kDefaultMember : FindMemberOf(object, link);
+    const int member = toDefault || link.name.empty() ? Object::kDefaultMember : FindMemberOf(object, link);
     ArgValues values(context, link.args, 1);
     values.Data()[values.Count() - 1] = std::move(value);
     Args args = values.AsArgs();
@@ -503,7 +504,7 @@ void RefExpr::Assign(Context& context, Value value, bool set) const
             if (variable.IsObject())
             {
                 const Value target = variable;
-                MemberPut(context, target, last, std::move(value), set);
+                MemberPut(context, target, last, std::move(value), set, true);
                 return;
             }
             Raise(kTypeMismatch, last.name);

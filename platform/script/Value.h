@@ -164,7 +164,7 @@ struct ArrayData
 };
 
 // The most elements an array may have and the longest string a script may build.
-constexpr size_t kMaxArrayItems = 16u * 1024 * 1024;
-constexpr size_t kMaxStringLength = 64u * 1024 * 1024;
+constexpr size_t kMaxArrayItems = 4u * 1024 * 1024;
+constexpr size_t kMaxStringLength = 16u * 1024 * 1024;
 
 } // namespace script

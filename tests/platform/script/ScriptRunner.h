@@ -34,6 +34,19 @@ public:
     int leaves = 0;
 };
 
+// One case of the conformance table (conformance/*.txt, described in ConformanceTest.cpp).
+struct Case
+{
+    int line = 0;
+    wxString script;
+    std::string expected;
+};
+
+// The groups of the table (file names without ".txt"), the path of a group, and its cases.
+std::vector<std::string> ConformanceGroups();
+wxString ConformancePath(const std::string& group);
+std::vector<Case> ReadCases(const wxString& path);
+
 // Runs the text; a step limit keeps mangled texts from looping for ever.
 Outcome Run(const wxString& text, uint64_t stepLimit = 5000000);
 
