@@ -23,32 +23,6 @@ const std::wstring& EmptyText()
 
 } // namespace
 
-Value& Value::operator=(const Value& other) noexcept
-{
-    if (this != &other)
-    {
-        other.AddRef();
-        if (IsCounted())
-            Release();
-        m_type = other.m_type;
-        m_u = other.m_u;
-    }
-    return *this;
-}
-
-Value& Value::operator=(Value&& other) noexcept
-{
-    if (this != &other)
-    {
-        if (IsCounted())
-            Release();
-        m_type = other.m_type;
-        m_u = other.m_u;
-        other.m_type = Type::Empty;
-    }
-    return *this;
-}
-
 void Value::AddRef() const
 {
     switch (m_type)

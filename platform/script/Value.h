@@ -55,10 +55,37 @@ class Value
 {
 public:
     Value() noexcept : m_type(Type::Empty) { m_u.cy = 0; }
-    Value(const Value& other) noexcept : m_type(other.m_type), m_u(other.m_u) { AddRef(); }
+    Value(const Value& other) noexcept : m_type(other.m_type), m_u(other.m_u)
+    {
+        if (IsCounted())
+            AddRef();
+    }
     Value(Value&& other) noexcept : m_type(other.m_type), m_u(other.m_u) { other.m_type = Type::Empty; }
-    Value& operator=(const Value& other) noexcept;
-    Value& operator=(Value&& other) noexcept;
+    Value& operator=(const Value& other) noexcept
+    {
+        if (this != &other)
+        {
+            if (other.IsCounted())
+                other.AddRef();
+            if (IsCounted())
+                Release();
+            m_type = other.m_type;
+            m_u = other.m_u;
+        }
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept
+    {
+        if (this != &other)
+        {
+            if (IsCounted())
+                Release();
+            m_type = other.m_type;
+            m_u = other.m_u;
+            other.m_type = Type::Empty;
+        }
+        return *this;
+    }
     ~Value()
     {
         if (IsCounted())
