@@ -1,8 +1,5 @@
 #include "devices/AMCkkm.h"
 
-#include <wx/filename.h>
-#include <wx/stdpaths.h>
-
 #include "app/Conversions.h"
 #include "app/MessageText.h"
 #include "devices/KkmCommon.h"
@@ -27,8 +24,7 @@ void ShowPlain(const wxString& text)
 
 wxString GetAmcLibraryPath()
 {
-    const wxString folder = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
-    return GetKkmSetting("AmcLibrary", folder + "/libamc100k_emulator.so");
+    return GetKkmSetting("AmcLibrary", devices::GetProgramFileFolder() + "/libamc100k_emulator.so");
 }
 
 CAMCkkm::CAMCkkm() = default;

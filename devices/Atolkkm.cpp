@@ -116,6 +116,10 @@ bool CAtolkkm::PrintReceipt(db::Recordset* lines, int payMethodId)
         double discount = 0;
         if (ok)
             ok = ForEachReceiptLine(lines, true, [&](const ReceiptLine& line) {
+                wxString name = line.name;
+                const int longest = ReadLongestName();
+                if (int(name.length()) >= longest)
+                    name = name.Left(size_t(std::max(longest, 0)));
                 if (line.quantity == 0)
                     return true;
                 if (line.income < 0)
@@ -123,10 +127,6 @@ bool CAtolkkm::PrintReceipt(db::Recordset* lines, int payMethodId)
                     discount -= line.income;
                     return true;
                 }
-                wxString name = line.name;
-                const int longest = ReadLongestName();
-                if (int(name.length()) >= longest)
-                    name = name.Left(size_t(std::max(longest, 0)));
                 PutLineName(name);
                 PutUnitPrice(line.income / line.quantity);
                 PutQuantity(line.quantity);

@@ -1,20 +1,15 @@
 #include "platform/devices/CallText.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
 
 namespace devices {
 
 std::string FormatDouble(double value)
 {
+    // The shortest text that reads back as the same double.
     char buffer[40];
-    for (int precision = 1; precision <= 17; ++precision)
-    {
-        std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
-        if (std::strtod(buffer, nullptr) == value)
-            break;
-    }
-    std::string text = buffer;
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
     // A double never reads like an integer.
     if (text.find_first_of(".eEn") == std::string::npos)
         text += ".0";

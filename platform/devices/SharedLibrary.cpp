@@ -1,6 +1,10 @@
 #include "platform/devices/SharedLibrary.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include <wx/filename.h>
+#include <wx/filefn.h>
 
 namespace devices {
 
@@ -28,6 +32,15 @@ SharedLibrary::~SharedLibrary()
 void* SharedLibrary::FindSymbol(const char* name) const
 {
     return dlsym(m_handle, name);
+}
+
+wxString GetProgramFileFolder()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return wxGetCwd();
+    return wxFileName(wxString::FromUTF8(path, size_t(length))).GetPath();
 }
 
 } // namespace devices

@@ -34,4 +34,7 @@ private:
     wxString m_path;
 };
 
+// The folder of the running program's file, where the drivers built with it lie.
+wxString GetProgramFileFolder();
+
 } // namespace devices

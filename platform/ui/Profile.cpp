@@ -36,7 +36,8 @@ public:
         const wxString temporary = m_path + ".new";
         {
             // Readable by its owner only: the profile holds passwords of devices and databases.
-            wxRemoveFile(temporary);
+            if (wxFileExists(temporary))
+                wxRemoveFile(temporary);
             wxFile file;
             if (!file.Create(temporary, true, wxS_IRUSR | wxS_IWUSR))
                 return false;
