@@ -107,7 +107,7 @@ int PrintSales()
     for (const std::string& line : device.bottom)
         printed.push_back(FromCp1251(line));
     wxString error;
-    if (!device.tape.Print(wxString::Format(wxString::FromUTF8("ККМ АМС-100К (эмулятор), порт %d"),
+    if (!device.tape.Print(wxString::Format(wxString::FromUTF8("АМС-100К (эмулятор) COM%d"),
                                             device.port),
                            printed, &error))
     {

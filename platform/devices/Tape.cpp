@@ -16,7 +16,7 @@ bool Tape::Print(const wxString& device, const std::vector<wxString>& lines, wxS
         return true;
     wxFileName::Mkdir(wxFileName(m_path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     wxString block = wxString('=', kTapeWidth) + "\n" +
-                     TapeLine(device, wxDateTime::Now().Format("%d.%m.%Y %H:%M:%S")) + "\n";
+                     TapeLine(device, wxDateTime::Now().Format("%d.%m.%Y %H:%M")) + "\n";
     for (const wxString& line : lines)
         block += line + "\n";
     wxFFile file;

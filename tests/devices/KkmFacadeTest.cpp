@@ -153,7 +153,8 @@ TEST_F(KkmFacadeTest, ChequesAndReportsShowOnTheEmulatorsTape)
     for (const char* model : {"ATOL", "AMC100K", "MERCURY"})
     {
         SCOPED_TRACE(model);
-        wxRemoveFile(tape);
+        if (wxFileExists(tape))
+            wxRemoveFile(tape);
         SetConstant("%kkm_drv_model%", model);
         CKKM kkm;
         kkm.Connect(nullptr);
