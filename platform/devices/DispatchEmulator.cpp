@@ -83,36 +83,37 @@ bool DispatchEmulator::PrintOnTape(const wxString& device, const std::vector<wxS
     return false;
 }
 
-int DispatchEmulator::IntArgument(int member, const std::vector<ole::Variant>& arguments, size_t index)
+const ole::Variant& DispatchEmulator::Argument(int member, const std::vector<ole::Variant>& arguments,
+                                               size_t index)
 {
     if (index >= arguments.size())
         Raise(member, wxString::FromUTF8("не хватает аргументов"));
-    return ToInt(member, arguments[index]);
+    return arguments[index];
+}
+
+int DispatchEmulator::IntArgument(int member, const std::vector<ole::Variant>& arguments, size_t index)
+{
+    return ToInt(member, Argument(member, arguments, index));
 }
 
 wxString DispatchEmulator::TextArgument(int member, const std::vector<ole::Variant>& arguments,
                                         size_t index)
 {
-    if (index >= arguments.size())
-        Raise(member, wxString::FromUTF8("не хватает аргументов"));
-    return ToText(member, arguments[index]);
+    return ToText(member, Argument(member, arguments, index));
 }
 
 ole::Currency DispatchEmulator::CurrencyArgument(int member, const std::vector<ole::Variant>& arguments,
                                                  size_t index)
 {
-    if (index >= arguments.size())
-        Raise(member, wxString::FromUTF8("не хватает аргументов"));
-    if (arguments[index].GetType() != ole::VarType::Currency)
+    const ole::Variant& value = Argument(member, arguments, index);
+    if (value.GetType() != ole::VarType::Currency)
         Raise(member, TypeMismatch());
-    return arguments[index].GetCurrency();
+    return value.GetCurrency();
 }
 
 bool DispatchEmulator::BoolArgument(int member, const std::vector<ole::Variant>& arguments, size_t index)
 {
-    if (index >= arguments.size())
-        Raise(member, wxString::FromUTF8("не хватает аргументов"));
-    return ToBool(member, arguments[index]);
+    return ToBool(member, Argument(member, arguments, index));
 }
 
 int ToInt(int member, const ole::Variant& value)

@@ -56,6 +56,7 @@ protected:
 
 private:
     void Record(std::string call, int member);
+    const ole::Variant& Argument(int member, const std::vector<ole::Variant>& arguments, size_t index);
 
     Tape m_tape;
     wxString m_tapeError;

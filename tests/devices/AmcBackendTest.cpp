@@ -8,8 +8,6 @@
 namespace kkmtest {
 namespace {
 
-using Calls = std::vector<std::string>;
-
 class AmcBackendTest : public KkmTest
 {
 protected:

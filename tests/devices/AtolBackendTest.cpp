@@ -8,13 +8,6 @@
 namespace kkmtest {
 namespace {
 
-using Calls = std::vector<std::string>;
-
-Calls operator+(Calls a, const Calls& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // Entering the cheque mode with the default cheque password.
 const Calls kEnterCheque = {"call 76()", "get 59", "put 43 \"1\"", "put 35 1", "call 71()"};

@@ -10,8 +10,6 @@
 namespace kkmtest {
 namespace {
 
-using Calls = std::vector<std::string>;
-
 class KkmFacadeTest : public KkmTest
 {
 protected:

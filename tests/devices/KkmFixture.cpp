@@ -11,10 +11,15 @@
 
 namespace kkmtest {
 
-std::vector<std::string> CallsFrom(const std::vector<std::string>& calls, size_t from)
+Calls CallsFrom(const Calls& calls, size_t from)
 {
-    return from < calls.size() ? std::vector<std::string>(calls.begin() + long(from), calls.end())
-                               : std::vector<std::string>();
+    return from < calls.size() ? Calls(calls.begin() + long(from), calls.end()) : Calls();
+}
+
+Calls operator+(Calls first, const Calls& then)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
 }
 
 void KkmTest::SetUp()

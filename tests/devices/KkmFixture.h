@@ -37,8 +37,14 @@ struct CardLine
     int department;
 };
 
+// The calls an emulator wrote down (CallText.h), in order.
+using Calls = std::vector<std::string>;
+
 // The calls after the first `from` of them.
-std::vector<std::string> CallsFrom(const std::vector<std::string>& calls, size_t from);
+Calls CallsFrom(const Calls& calls, size_t from);
+
+// One sequence after the other.
+Calls operator+(Calls first, const Calls& then);
 
 class KkmTest : public ::testing::Test
 {

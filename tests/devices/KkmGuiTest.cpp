@@ -16,8 +16,6 @@
 namespace kkmtest {
 namespace {
 
-using Calls = std::vector<std::string>;
-
 const auto* const g_app = testsupport::AddWxTestApp("devices_kkm_gui_test", testsupport::Resources::all);
 
 class KkmGuiTest : public KkmTest

@@ -9,13 +9,6 @@
 namespace kkmtest {
 namespace {
 
-using Calls = std::vector<std::string>;
-
-Calls operator+(Calls a, const Calls& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // The check of the connection, the type code, the beginning of the cheque and its header: the
 // four programmed lines on 0 to 3, the fixed fields on 4 to 10.
