@@ -157,6 +157,8 @@ bool CAtolkkm::PrintReceipt(db::Recordset* lines, int payMethodId)
         text = FormatMessageText("kkm/cheque-failed", failedMember, failedResult);
     if (modeEntered)
         text += CancelAfterFailure();
+    // After a database failure (reported already) only a failed cancel is left to tell.
+    text.Trim(false);
     if (!text.empty())
         ui::MessageBox(text, wxString(), ui::MB_OK | ui::MB_ICONERROR);
     return false;
