@@ -1,6 +1,7 @@
 #include "devices/Mercurykkm.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 
@@ -65,7 +66,11 @@ ole::Currency MercuryCurrency(double amount)
 
 int MercuryQuantity(float quantity)
 {
-    const double scaled = std::trunc(double(quantity) * 100.0);
+    // The device holds the quantity in single precision, which cannot hold 0.29 exactly: cut the
+    // hundredths of the decimal the float stands for (its six sure digits), not of its binary
+    // neighbour below, so that 0.29 is 29 hundredths and never 28.
+    const double decimal = std::strtod(wxString::Format("%.6g", double(quantity)).utf8_str(), nullptr);
+    const double scaled = std::trunc(decimal * 100.0 * (1.0 + 1e-12));
     if (std::isnan(scaled))
         return 0;
     if (scaled >= 2147483647.0)

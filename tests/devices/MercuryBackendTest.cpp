@@ -158,7 +158,7 @@ TEST_F(MercuryBackendTest, Cheques)
          kHeaderA + Calls{SaleA("A", "100000", 1), SaleA("B", "100000", 1), SaleA("C", "100000", 99),
                           PaymentA("300000")}},
         {"quantities held in single precision, their hundredths cut toward zero", 1, {{"A", 29, 0.29, 1}},
-         kHeaderA + Calls{SaleA("A", "1000000", 1, 28), PaymentA("290000")}},
+         kHeaderA + Calls{SaleA("A", "1000000", 1, 29), PaymentA("290000")}},
         {"set B (type code 0) without lines", 0, {},
          kHeaderB + Calls{"call 226(0, 0, 11, 0)", "call 227(0, CY(0), CY(0), \"\", 0, 0, 12, 0)",
                           "call 228(0, 0, 13, 0)", "call 213()"}},
