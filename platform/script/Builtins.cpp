@@ -153,18 +153,30 @@ Value CCurFn(Context&, Args& a) { return Value::MakeCurrency(ToCurrency(a[0])); 
 
 // ---- numbers ----
 
+// What Int, Fix and Round give for a value that is already whole (or Null): true with `result`.
+bool AlreadyWhole(const Value& v, Value& result)
+{
+    switch (v.GetType())
+    {
+    case Type::Null:
+    case Type::Integer:
+    case Type::Long: result = v; return true;
+    case Type::Empty: result = Value::MakeInteger(0); return true;
+    case Type::Boolean: result = Value::MakeInteger(static_cast<int16_t>(v.GetLong())); return true;
+    default: return false;
+    }
+}
+
 // Int and Fix keep the subtype; texts become Doubles.
 Value WholePart(Args& a, bool floor)
 {
     const Value v = Primitive(a, 0);
+    Value whole;
+    if (AlreadyWhole(v, whole))
+        return whole;
     auto cut = [floor](double x) { return floor ? std::floor(x) : std::trunc(x); };
     switch (v.GetType())
     {
-    case Type::Null: return v;
-    case Type::Empty: return Value::MakeInteger(0);
-    case Type::Boolean: return Value::MakeInteger(static_cast<int16_t>(v.GetLong()));
-    case Type::Integer:
-    case Type::Long: return v;
     case Type::Date: return Value::MakeDate(cut(v.GetDate()));
     case Type::Currency:
     {
@@ -211,15 +223,9 @@ Value RoundFn(Context&, Args& a)
     const Value v = Primitive(a, 0);
     const int32_t digits = LongArg(a, 1, 0);
     RequireNonNegative(digits);
-    switch (v.GetType())
-    {
-    case Type::Null: return v;
-    case Type::Empty: return Value::MakeInteger(0);
-    case Type::Boolean: return Value::MakeInteger(static_cast<int16_t>(v.GetLong()));
-    case Type::Integer:
-    case Type::Long: return v;
-    default: break;
-    }
+    Value whole;
+    if (AlreadyWhole(v, whole))
+        return whole;
     const double x = ToDouble(v);
     double rounded = x;
     if (digits <= 15)

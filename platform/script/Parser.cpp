@@ -843,17 +843,26 @@ private:
         return ParseImp();
     }
 
+    // An operator of a run: a keyword (And, Mod) or a symbol (+, &).
+    struct OperatorToken
+    {
+        Keyword keyword;
+        const wchar_t* symbol;
+        Operator op;
+    };
+
+    // operand { operator operand }, grouped from the left.
     template <typename Next>
-    ExprPtr ParseLeftAssociative(Next next, std::initializer_list<std::pair<Keyword, Operator>> ops)
+    ExprPtr ParseRun(Next next, std::initializer_list<OperatorToken> ops)
     {
         ExprPtr left = (this->*next)();
         int operands = 1;
         for (;;)
         {
             const Token& t = Peek();
-            const std::pair<Keyword, Operator>* match = nullptr;
-            for (const auto& op : ops)
-                if (t.Is(op.first))
+            const OperatorToken* match = nullptr;
+            for (const OperatorToken& op : ops)
+                if (op.symbol ? t.Is(op.symbol) : t.Is(op.keyword))
                     match = &op;
             if (!match)
                 return left;
@@ -861,37 +870,15 @@ private:
                 Fail(kOutOfStack, t);
             Take();
             ExprPtr right = (this->*next)();
-            left = std::make_unique<BinaryExpr>(t.line, t.column, match->second, std::move(left), std::move(right));
+            left = std::make_unique<BinaryExpr>(t.line, t.column, match->op, std::move(left), std::move(right));
         }
     }
 
-    template <typename Next>
-    ExprPtr ParseSymbols(Next next, std::initializer_list<std::pair<const wchar_t*, Operator>> ops)
-    {
-        ExprPtr left = (this->*next)();
-        int operands = 1;
-        for (;;)
-        {
-            const Token& t = Peek();
-            const std::pair<const wchar_t*, Operator>* match = nullptr;
-            for (const auto& op : ops)
-                if (t.Is(op.first))
-                    match = &op;
-            if (!match)
-                return left;
-            if (++operands > kMaxOperands)
-                Fail(kOutOfStack, t);
-            Take();
-            ExprPtr right = (this->*next)();
-            left = std::make_unique<BinaryExpr>(t.line, t.column, match->second, std::move(left), std::move(right));
-        }
-    }
-
-    ExprPtr ParseImp() { return ParseLeftAssociative(&Parser::ParseEqv, {{Keyword::Imp, Operator::Imp}}); }
-    ExprPtr ParseEqv() { return ParseLeftAssociative(&Parser::ParseXor, {{Keyword::Eqv, Operator::Eqv}}); }
-    ExprPtr ParseXor() { return ParseLeftAssociative(&Parser::ParseOr, {{Keyword::Xor, Operator::Xor}}); }
-    ExprPtr ParseOr() { return ParseLeftAssociative(&Parser::ParseAnd, {{Keyword::Or, Operator::Or}}); }
-    ExprPtr ParseAnd() { return ParseLeftAssociative(&Parser::ParseNot, {{Keyword::And, Operator::And}}); }
+    ExprPtr ParseImp() { return ParseRun(&Parser::ParseEqv, {{Keyword::Imp, nullptr, Operator::Imp}}); }
+    ExprPtr ParseEqv() { return ParseRun(&Parser::ParseXor, {{Keyword::Eqv, nullptr, Operator::Eqv}}); }
+    ExprPtr ParseXor() { return ParseRun(&Parser::ParseOr, {{Keyword::Xor, nullptr, Operator::Xor}}); }
+    ExprPtr ParseOr() { return ParseRun(&Parser::ParseAnd, {{Keyword::Or, nullptr, Operator::Or}}); }
+    ExprPtr ParseAnd() { return ParseRun(&Parser::ParseNot, {{Keyword::And, nullptr, Operator::And}}); }
 
     ExprPtr ParseNot()
     {
@@ -934,16 +921,18 @@ private:
         }
     }
 
-    ExprPtr ParseConcat() { return ParseSymbols(&Parser::ParseAdd, {{L"&", Operator::Concat}}); }
+    ExprPtr ParseConcat() { return ParseRun(&Parser::ParseAdd, {{Keyword::None, L"&", Operator::Concat}}); }
     ExprPtr ParseAdd()
     {
-        return ParseSymbols(&Parser::ParseMod, {{L"+", Operator::Add}, {L"-", Operator::Subtract}});
+        return ParseRun(&Parser::ParseMod,
+                        {{Keyword::None, L"+", Operator::Add}, {Keyword::None, L"-", Operator::Subtract}});
     }
-    ExprPtr ParseMod() { return ParseLeftAssociative(&Parser::ParseIntDiv, {{Keyword::Mod, Operator::Modulo}}); }
-    ExprPtr ParseIntDiv() { return ParseSymbols(&Parser::ParseMul, {{L"\\", Operator::IntDivide}}); }
+    ExprPtr ParseMod() { return ParseRun(&Parser::ParseIntDiv, {{Keyword::Mod, nullptr, Operator::Modulo}}); }
+    ExprPtr ParseIntDiv() { return ParseRun(&Parser::ParseMul, {{Keyword::None, L"\\", Operator::IntDivide}}); }
     ExprPtr ParseMul()
     {
-        return ParseSymbols(&Parser::ParseUnary, {{L"*", Operator::Multiply}, {L"/", Operator::Divide}});
+        return ParseRun(&Parser::ParseUnary,
+                        {{Keyword::None, L"*", Operator::Multiply}, {Keyword::None, L"/", Operator::Divide}});
     }
 
     ExprPtr ParseUnary()

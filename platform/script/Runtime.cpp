@@ -683,20 +683,22 @@ Flow ForStmt::Exec(Context& context) const
 
 Flow ForEachStmt::Exec(Context& context) const
 {
+    // One turn; true with `flow` when the loop ends here.
+    auto turn = [&](const Value& item, Flow& flow) {
+        context.Tick();
+        element->Variable(context) = item;
+        bool leave;
+        flow = LoopFlow(body->Exec(context), Flow::ExitFor, leave);
+        return leave;
+    };
+    Flow flow = Flow::Normal;
     const Value items = collection->Eval(context);
     if (items.IsArray())
     {
         // `items` holds the array, so a write to the variable inside the loop copies it first.
-        const ArrayData& array = *items.GetArray();
-        for (const Value& item : array.items)
-        {
-            context.Tick();
-            element->Variable(context) = item;
-            bool leave;
-            const Flow flow = LoopFlow(body->Exec(context), Flow::ExitFor, leave);
-            if (leave)
+        for (const Value& item : items.GetArray()->items)
+            if (turn(item, flow))
                 return flow;
-        }
         return Flow::Normal;
     }
     if (!items.IsObject() || !items.GetObject())
@@ -707,14 +709,8 @@ Flow ForEachStmt::Exec(Context& context) const
         Raise(kNotACollection);
     Value item;
     while (enumerator->Next(item))
-    {
-        context.Tick();
-        element->Variable(context) = item;
-        bool leave;
-        const Flow flow = LoopFlow(body->Exec(context), Flow::ExitFor, leave);
-        if (leave)
+        if (turn(item, flow))
             return flow;
-    }
     return Flow::Normal;
 }
 
