@@ -228,11 +228,9 @@ Value RoundFn(Context&, Args& a)
         return whole;
     const double x = ToDouble(v);
     double rounded = x;
-    if (digits <= 15)
-    {
-        const double scale = std::pow(10.0, digits);
+    const double scale = std::pow(10.0, std::min(digits, 15));
+    if (std::isfinite(x * scale))
         rounded = RoundHalfEven(x * scale) / scale;
-    }
     if (v.GetType() == Type::Currency)
         return MakeCurrencyFromDouble(rounded);
     return Value::MakeDouble(rounded);

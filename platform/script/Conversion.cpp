@@ -40,7 +40,7 @@ bool EqualsNoCase(const std::wstring& text, const wchar_t* word)
 {
     size_t i = 0;
     for (; word[i]; ++i)
-        if (i >= text.size() || std::towlower(text[i]) != word[i])
+        if (i >= text.size() || static_cast<wchar_t>(std::towlower(text[i])) != word[i])
             return false;
     return i == text.size();
 }
@@ -227,9 +227,8 @@ Value ToPrimitive(const Value& value)
     Object* object = v.GetObject();
     if (!object)
         Raise(kObjectNotSet);
-    ObjectRef hold(object);
     Args none(nullptr, 0);
-    Value result = object->Invoke(Object::kDefaultMember, Invocation::Get, none);
+    Value result = InvokeMember(object, Object::kDefaultMember, Invocation::Get, none);
     if (result.IsObject())
         Raise(kNoSuchMember);
     return result;

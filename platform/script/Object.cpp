@@ -65,31 +65,37 @@ Value HostObject::Invoke(int id, Invocation kind, Args& args)
     if (id < 1 || id > static_cast<int>(m_members.size()))
         Raise(kNoSuchMember);
     const Member& member = m_members[id - 1];
+    if (member.method)
+    {
+        if (kind != Invocation::Get)
+            Raise(kIllegalAssignment, member.name);
+        return member.method(args);
+    }
+    if (kind == Invocation::Get)
+    {
+        if (args.Count() != 0)
+            Raise(kWrongArgumentCount, member.name);
+        return member.getter();
+    }
+    if (!member.setter)
+        Raise(kIllegalAssignment, member.name);
+    if (args.Count() != 1)
+        Raise(kWrongArgumentCount, member.name);
+    member.setter(args[0]);
+    return Value();
+}
+
+Value InvokeMember(Object* object, int member, Invocation kind, Args& args)
+{
+    ObjectRef hold(object);
     try
     {
-        if (member.method)
-        {
-            if (kind != Invocation::Get)
-                Raise(kIllegalAssignment, member.name);
-            return member.method(args);
-        }
-        if (kind == Invocation::Get)
-        {
-            if (args.Count() != 0)
-                Raise(kWrongArgumentCount, member.name);
-            return member.getter();
-        }
-        if (!member.setter)
-            Raise(kIllegalAssignment, member.name);
-        if (args.Count() != 1)
-            Raise(kWrongArgumentCount, member.name);
-        member.setter(args[0]);
-        return Value();
+        return object->Invoke(member, kind, args);
     }
     catch (const HostError& error)
     {
-        const wxString source = error.GetSource().empty() ? wxString(m_typeName) : error.GetSource();
-        throw MakeScodeError(error.GetScode(), error.GetDescription().ToStdWstring(), source.ToStdWstring());
+        throw MakeScodeError(error.GetScode(), error.GetDescription().ToStdWstring(),
+                             error.GetSource().empty() ? object->GetTypeName() : error.GetSource().ToStdWstring());
     }
 }
 

@@ -182,6 +182,10 @@ private:
     int m_default = kNoMember;
 };
 
+// Runs a member of an object, turning a HostError it throws into the script's error (its source
+// the object's type name when the error names none).
+Value InvokeMember(Object* object, int member, Invocation kind, Args& args);
+
 // Names of variables, procedures and members compare without regard to case, Cyrillic included.
 std::wstring FoldName(const std::wstring& name);
 

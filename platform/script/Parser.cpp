@@ -161,9 +161,12 @@ private:
     {
         switch (t.keyword)
         {
+        case Keyword::New:
+            // Name what would have been made: "New RegExp".
+            Fail(kUnsupportedConstruct, t,
+                 Peek(1).kind == TokenKind::Name ? t.text + L" " + Peek(1).text : t.text);
         case Keyword::Class:
         case Keyword::Property:
-        case Keyword::New:
         case Keyword::Me:
             Fail(kUnsupportedConstruct, t, t.text);
         default:

@@ -71,7 +71,7 @@ Value IndexValue(Context& context, const Value& target, const Link& link, const 
         if (!v.GetObject())
             Raise(kObjectNotSet);
         ObjectRef hold(v.GetObject());
-        return InvokeMember(v.GetObject(), Object::kDefaultMember, Invocation::Get, args, name);
+        return InvokeMember(v.GetObject(), Object::kDefaultMember, Invocation::Get, args);
     }
     Raise(kTypeMismatch, name);
 }
@@ -103,7 +103,7 @@ Value MemberGet(Context& context, const Value& target, const Link& link, const s
     const int member = FindMemberOf(object, link);
     ArgValues values(context, link.args);
     Args args = values.AsArgs();
-    return InvokeMember(object, member, Invocation::Get, args, link.name);
+    return InvokeMember(object, member, Invocation::Get, args);
 }
 
 // Puts a value into an object's member, or into its default member (obj(1) = x).
@@ -116,7 +116,7 @@ void MemberPut(Context& context, const Value& target, const Link& link, Value va
     ArgValues values(context, link.args, 1);
     values.Data()[values.Count() - 1] = std::move(value);
     Args args = values.AsArgs();
-    InvokeMember(object, member, set ? Invocation::PutRef : Invocation::Put, args, link.name);
+    InvokeMember(object, member, set ? Invocation::PutRef : Invocation::Put, args);
 }
 
 // The value a Let assignment stores: an object stands for its default value.
@@ -154,19 +154,6 @@ bool IsWhole(const Value& v)
 }
 
 } // namespace
-
-Value InvokeMember(Object* object, int member, Invocation kind, Args& args, const std::wstring& name)
-{
-    try
-    {
-        return object->Invoke(member, kind, args);
-    }
-    catch (const HostError& error)
-    {
-        throw MakeScodeError(error.GetScode(), error.GetDescription().ToStdWstring(),
-                             error.GetSource().empty() ? object->GetTypeName() : error.GetSource().ToStdWstring());
-    }
-}
 
 // ---- the Err object ----
 
@@ -439,7 +426,7 @@ Value RefExpr::EvalHead(Context& context, bool& consumedArgs) const
         ObjectRef hold(m_item);
         ArgValues values(context, first.args);
         Args args = values.AsArgs();
-        return InvokeMember(m_item, m_member, Invocation::Get, args, first.name);
+        return InvokeMember(m_item, m_member, Invocation::Get, args);
     }
     case Head::With:
         consumedArgs = true;
@@ -515,7 +502,7 @@ void RefExpr::Assign(Context& context, Value value, bool set) const
             ArgValues values(context, last.args, 1);
             values.Data()[values.Count() - 1] = std::move(value);
             Args args = values.AsArgs();
-            InvokeMember(m_item, m_member, set ? Invocation::PutRef : Invocation::Put, args, last.name);
+            InvokeMember(m_item, m_member, set ? Invocation::PutRef : Invocation::Put, args);
             return;
         }
         case Head::Undefined:
@@ -539,7 +526,7 @@ void RefExpr::Call(Context& context) const
         ObjectRef hold(target.GetObject());
         ArgValues values(context, m_links[0].args);
         Args args = values.AsArgs();
-        InvokeMember(target.GetObject(), Object::kDefaultMember, Invocation::Get, args, m_links[0].name);
+        InvokeMember(target.GetObject(), Object::kDefaultMember, Invocation::Get, args);
         return;
     }
     Eval(context);
@@ -570,6 +557,14 @@ Flow Block::Exec(Context& context) const
         catch (const std::bad_alloc&)
         {
             ScriptError error = MakeError(kOutOfMemory);
+            Record(context, error, *statement);
+        }
+        catch (const std::exception& failure)
+        {
+            // A host's object that let its own exception out: the script fails with its text
+            // rather than the program.
+            ScriptError error = MakeScodeError(E_FAIL_SCODE, wxString::FromUTF8(failure.what()).ToStdWstring(),
+                                               std::wstring());
             Record(context, error, *statement);
         }
     }

@@ -82,7 +82,5 @@ bool FindBuiltinConstant(const std::wstring& folded, Value& value);
 // Runs a procedure with the argument expressions of the call.
 Value CallProcedure(Context& context, const Procedure& procedure, const std::vector<ExprPtr>& args);
 
-// Invokes a member of an object, turning what the object throws into the script's error.
-Value InvokeMember(Object* object, int member, Invocation kind, Args& args, const std::wstring& name);
 
 } // namespace script

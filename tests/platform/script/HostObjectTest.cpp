@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using script::Args;
 using script::Value;
 
@@ -86,6 +88,7 @@ protected:
             .AddMethod("NewPlain", [](Args&) { return Value::MakeObject(new script::HostObject("Plain")); })
             .AddMethod("Twice", [](Args& args) { return Value::MakeLong(script::ToLong(args[0]) * 2); })
             .AddMethod("Given", [](Args& args) { return Value::MakeBoolean(args.Has(0)); })
+            .AddMethod("Throw", [](Args&) -> Value { throw std::runtime_error("disk full"); })
             .AddMethod("Fail",
                        [](Args&) -> Value {
                            throw script::HostError(script::E_FAIL_SCODE, "Host refused", "Host.Fail");
@@ -143,6 +146,9 @@ TEST_F(HostObjectTest, FailuresOfMembersAreScriptErrors)
         {"Set l = NewList()\nx = l(5)", static_cast<int32_t>(0x8002000Bu), "No such item"},
         {"Set l = NewList()\nx = l.Count.Value", 424, "Object required: 'Value'"},
         {"x = Twice(1, 2, 3)", 0, ""}, // the host's lambda takes what it is given
+        {"x = Twice()", 13, "Type mismatch"}, // an argument not given is Missing
+        {"Throw", static_cast<int32_t>(script::E_FAIL_SCODE), "disk full"},
+        {"On Error Resume Next\nThrow\nHost.Fail\n", 0, ""},
     };
     for (const Case& c : cases)
     {
