@@ -1,7 +1,7 @@
 #include "devices/Mercurykkm.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
 #include <limits>
 
@@ -52,9 +52,35 @@ int Department(int department)
 
 } // namespace
 
+double SinglePrecisionDecimal(double value)
+{
+    // The shortest decimal that reads back as the same single-precision number: 0.29, not
+    // 0.28999999165 (the float's exact value), which would lose a hundredth or a ten-thousandth
+    // when cut.
+    const float narrowed = float(value);
+    if (!std::isfinite(narrowed))
+        return narrowed;
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, narrowed);
+    double decimal = narrowed;
+    std::from_chars(text, written.ptr, decimal);
+    return decimal;
+}
+
+namespace {
+
+// Cut toward zero; the relative nudge only undoes the rounding of the double arithmetic that
+// formed the value (0.57 × 100 is 56.99999999999999 in doubles).
+double CutTowardZero(double scaled)
+{
+    return std::trunc(scaled * (1.0 + 1e-12));
+}
+
+} // namespace
+
 ole::Currency MercuryCurrency(double amount)
 {
-    const double scaled = std::trunc(amount * double(ole::Currency::kScale));
+    const double scaled = CutTowardZero(amount * double(ole::Currency::kScale));
     if (std::isnan(scaled))
         return ole::Currency();
     if (scaled >= 9.2e18)
@@ -64,13 +90,9 @@ ole::Currency MercuryCurrency(double amount)
     return ole::Currency::FromScaled(int64_t(scaled));
 }
 
-int MercuryQuantity(float quantity)
+int MercuryQuantity(double quantity)
 {
-    // The device holds the quantity in single precision, which cannot hold 0.29 exactly: cut the
-    // hundredths of the decimal the float stands for (its six sure digits), not of its binary
-    // neighbour below, so that 0.29 is 29 hundredths and never 28.
-    const double decimal = std::strtod(wxString::Format("%.6g", double(quantity)).utf8_str(), nullptr);
-    const double scaled = std::trunc(decimal * 100.0 * (1.0 + 1e-12));
+    const double scaled = CutTowardZero(quantity * 100.0);
     if (std::isnan(scaled))
         return 0;
     if (scaled >= 2147483647.0)
@@ -273,7 +295,7 @@ bool CMercurykkm::PrintLinesA(db::Recordset* lines)
     double negativeSum = 0;
     int positiveCount = 0;
     if (!ForEachReceiptLine(lines, true, [&](const ReceiptLine& line) {
-            const float income = float(line.income);
+            const double income = SinglePrecisionDecimal(line.income);
             if (income > 0)
             {
                 positiveSum += income;
@@ -292,8 +314,8 @@ bool CMercurykkm::PrintLinesA(db::Recordset* lines)
     double printed = 0;
     double remaining = total;
     if (!ForEachReceiptLine(lines, true, [&](const ReceiptLine& line) {
-            const float income = float(line.income);
-            const float quantity = float(line.quantity);
+            const double income = SinglePrecisionDecimal(line.income);
+            const double quantity = SinglePrecisionDecimal(line.quantity);
             if (quantity == 0 || income <= 0)
                 return true;
             double amount = income;
@@ -319,8 +341,8 @@ bool CMercurykkm::PrintLinesB(db::Recordset* lines, int line)
     double printed = 0;
     double negativeSum = 0;
     if (!ForEachReceiptLine(lines, true, [&](const ReceiptLine& row) {
-            const float income = float(row.income);
-            const float quantity = float(row.quantity);
+            const double income = SinglePrecisionDecimal(row.income);
+            const double quantity = SinglePrecisionDecimal(row.quantity);
             if (quantity == 0)
                 return true;
             printed += income;
@@ -330,7 +352,7 @@ bool CMercurykkm::PrintLinesB(db::Recordset* lines, int line)
                 return true;
             }
             Method(kNameB, {Text(row.name.Left(kLongestName)), Int(0), Int(0), Int(line)});
-            Method(kSaleB, {Int(0), Money(double(income) / quantity), kFalse, Int(Department(row.department)),
+            Method(kSaleB, {Int(0), Money(income / quantity), kFalse, Int(Department(row.department)),
                             Int(0), Int(0), Int(MercuryQuantity(quantity)), Int(2), Int(0), kEmpty,
                             Int(0), Int(0), Int(line + 1), Int(0)});
             line += 2;

@@ -75,7 +75,10 @@ private:
     bool m_opened = false;
 };
 
+// A line's income and quantity are held in single precision before the device's values are
+// formed from them: the value as the decimal its single-precision number stands for.
+double SinglePrecisionDecimal(double value);
 // The device's money: the amount times 10000 cut toward zero (saturated at the type's ends).
 ole::Currency MercuryCurrency(double amount);
 // The device's quantity: hundredths cut toward zero.
-int MercuryQuantity(float quantity);
+int MercuryQuantity(double quantity);

@@ -3,7 +3,8 @@
 // driver's functions (AmcDriver.h) and a few of its own through which a test drives it. The
 // emulated register takes ports 1 to 8, title and bottom lines of at most 18 bytes and names of at
 // most 40, keeps the sale lines until SendSales prints them on its tape (and forgets them), and
-// answers GetErrorMsg with its last error. Every call is written down in order (CallText.h):
+// answers GetErrorMsg with its last error (before any, that it has no supplier code when it was
+// given none). Every call is written down in order (CallText.h):
 //   ConnectKKM(1)   cbAddSale(cp1251"Стрижка", 1000.0, 1.0, 1)   GetErrorMsg()
 // Outside tests its tape is DefaultTapePath("kkm-amc100k-tape.txt").
 

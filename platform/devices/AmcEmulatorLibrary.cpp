@@ -210,6 +210,9 @@ __attribute__((visibility("default"))) const char* GetErrorMsg()
 {
     Called("GetErrorMsg", "");
     Register& device = Device();
+    // A register that has failed at nothing yet but has no supplier code says that it lacks one.
+    if (device.lastError.empty() && device.supplierCode.empty())
+        Fail("не задан код поставщика");
     return device.scriptedErrorText ? device.errorText.c_str() : device.lastError.c_str();
 }
 

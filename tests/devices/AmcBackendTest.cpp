@@ -53,7 +53,7 @@ TEST_F(AmcBackendTest, ConnectSetsThePortAndTheCutTitleAndBottomLines)
           "cbAddBottomLine(cp1251\"До встречи\")"},
          true, nullptr},
         {"an empty supplier code fails before the register is asked", "x", "y", "", "1",
-         {"GetErrorMsg()", "DisconnectKKM()"}, false, "KKM: "},
+         {"GetErrorMsg()", "DisconnectKKM()"}, false, "KKM: не задан код поставщика"},
         {"a port that is not a number is port 0, which the register does not have", "x", "y", "12345",
          "x", {"SetSupplierCode(cp1251\"12345\")", "ConnectKKM(0)", "GetErrorMsg()", "DisconnectKKM()"},
          false, "KKM: нет порта COM0"},

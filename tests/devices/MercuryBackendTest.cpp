@@ -143,6 +143,7 @@ TEST_F(MercuryBackendTest, Cheques)
         Calls calls;
     };
     const std::vector<CardLine> setCard = {{"A", 600, 1, 1}, {"B", 400, 1, 1}, {"Скидка", -100, 1, 1}};
+    const std::vector<CardLine> kopeckCard = {{"A", 999.99, 1, 1}, {"B", 20.3, 1, 1}};
     const Case cases[] = {
         {"set A: the discount is shared out, the last line gets what is left", 1, setCard,
          kHeaderA + Calls{SaleA("A", "5400000"), SaleA("B", "3600000"), PaymentA("9000000")}},
@@ -159,6 +160,14 @@ TEST_F(MercuryBackendTest, Cheques)
                           PaymentA("300000")}},
         {"quantities held in single precision, their hundredths cut toward zero", 1, {{"A", 29, 0.29, 1}},
          kHeaderA + Calls{SaleA("A", "1000000", 1, 29), PaymentA("290000")}},
+        // In single precision 999.99 is 999.98999 and 20.3 is 20.299999: cut as they stand, each
+        // would lose a ten-thousandth.
+        {"kopecks held in single precision are cut as the decimals they stand for (set A)", 1, kopeckCard,
+         kHeaderA + Calls{SaleA("A", "9999900"), SaleA("B", "203000"), PaymentA("10202900")}},
+        {"kopecks held in single precision are cut as the decimals they stand for (set B)", 7, kopeckCard,
+         kHeaderB + SaleB("A", "9999900", 11) + SaleB("B", "203000", 13) +
+             Calls{"call 226(0, 0, 15, 0)", "call 227(0, CY(10202900), CY(0), \"\", 0, 0, 16, 0)",
+                   "call 228(0, 0, 17, 0)", "call 213()"}},
         {"set B (type code 0) without lines", 0, {},
          kHeaderB + Calls{"call 226(0, 0, 11, 0)", "call 227(0, CY(0), CY(0), \"\", 0, 0, 12, 0)",
                           "call 228(0, 0, 13, 0)", "call 213()"}},
