@@ -286,6 +286,23 @@ void CReportEngine::WritePrintOnlyHeader()
     m_output.Write("</div>\n");
 }
 
+void CReportEngine::ForEachShownParameter(
+    const std::function<void(const CReportParamInfo&, const CReportParametersSet&, bool last)>& write)
+{
+    CReportParametersSet definitions(m_database);
+    definitions.OpenForReport(m_reportId);
+    for (int i = 0; i < m_paramCount; ++i)
+    {
+        const CReportParamInfo& param = m_params[i];
+        if (!param.ShowInReport || !param.AreSwitchesOn(m_params, m_paramCount) || param.GetSqlValue() == "-1")
+            continue;
+        const wxString filter = wxString::Format("ID=%d", param.ID);
+        if (!definitions.FindFirst(filter))
+            ReportError(FormatMessageText("re/errors/cannot-find-param-by-filter", filter), __FILE__, __LINE__);
+        write(param, definitions, i == m_paramCount - 1);
+    }
+}
+
 void CReportEngine::WriteReportParameterBlock()
 {
     bool any = false;
@@ -296,28 +313,16 @@ void CReportEngine::WriteReportParameterBlock()
     m_output.Write("<p align=center>");
     try
     {
-        CReportParametersSet definitions(m_database);
-        definitions.OpenForReport(m_reportId);
-        for (int i = 0; i < m_paramCount; ++i)
-        {
-            const CReportParamInfo& param = m_params[i];
-            if (!param.ShowInReport || !param.AreSwitchesOn(m_params, m_paramCount) ||
-                param.GetSqlValue() == "-1")
-                continue;
-            const wxString filter = wxString::Format("ID=%d", param.ID);
-            if (!definitions.FindFirst(filter))
-                ReportError(FormatMessageText("re/errors/cannot-find-param-by-filter", filter), __FILE__,
-                            __LINE__);
+        ForEachShownParameter([this](const CReportParamInfo& param, const CReportParametersSet& definitions, bool last) {
             const wxString labelPrefix = definitions.GetLabelPrefix();
             const wxString labelSuffix = definitions.GetLabelSuffix();
             m_output.Write((labelPrefix.empty() ? wxString("<b>") : labelPrefix) + definitions.GetLabel() +
-                           (labelSuffix.empty() ? wxString("</b>") : labelSuffix) +
-                           definitions.GetValuePrefix() + "&nbsp;=&nbsp;" +
-                           HtmlEscape(param.GetDisplayText()));
-            if (i != m_paramCount - 1)
+                           (labelSuffix.empty() ? wxString("</b>") : labelSuffix) + definitions.GetValuePrefix() +
+                           "&nbsp;=&nbsp;" + HtmlEscape(param.GetDisplayText()));
+            if (!last)
                 m_output.Write(", ");
             m_output.Write(definitions.GetValueSuffix());
-        }
+        });
     }
     catch (const db::Exception& error)
     {
@@ -332,21 +337,12 @@ wxString CReportEngine::MakeChartParameterLine()
     wxString line;
     try
     {
-        CReportParametersSet definitions(m_database);
-        definitions.OpenForReport(m_reportId);
-        for (int i = 0; i < m_paramCount; ++i)
-        {
-            const CReportParamInfo& param = m_params[i];
-            if (!param.ShowInReport || !param.AreSwitchesOn(m_params, m_paramCount) ||
-                param.GetSqlValue() == "-1")
-                continue;
-            if (!definitions.FindFirst(wxString::Format("ID=%d", param.ID)))
-                continue;
+        ForEachShownParameter([&line](const CReportParamInfo& param, const CReportParametersSet& definitions, bool last) {
             line += " " + param.Label + " " + definitions.GetValuePrefix() + "=" + param.GetDisplayText();
-            if (i != m_paramCount - 1)
+            if (!last)
                 line += ", ";
             line += definitions.GetValueSuffix();
-        }
+        });
     }
     catch (const db::Exception& error)
     {

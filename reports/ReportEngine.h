@@ -8,6 +8,7 @@
 // RunBySysName (the report command "Report"), Refresh (a report window's rerun), and
 // PrepareParameters for the subsystems that use a report's parameters as their dialog.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -115,6 +116,9 @@ private:
     bool WriteRequestedPage(bool saveToFile, wxString& path);
     void WritePrintOnlyHeader();
     void WriteReportParameterBlock();
+    // The parameters of the parameter block, each with its definition row (for the row's texts).
+    void ForEachShownParameter(
+        const std::function<void(const CReportParamInfo&, const CReportParametersSet&, bool last)>& write);
     // The chart data file's second line: the shown parameters as plain text.
     wxString MakeChartParameterLine();
     void WriteRunLog();

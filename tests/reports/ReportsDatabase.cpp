@@ -75,14 +75,7 @@ ReportsDatabase::ReportsDatabase() : m_folder("reportsdb")
                                 SqlTextLiteral(wxString::FromUTF8(row[1].value_or(""))) + ")");
         transaction.Commit();
     }
-    SetAppDatabase(m_database.get());
-    GetLocalizer().Open();
-    m_constants = std::make_unique<CAppConst>(m_database.get(), "SELECT [Name], [Value] FROM [Constants]");
-    SetAppConstants(m_constants.get());
-    m_host = std::make_unique<ui::ScopedHost>(m_responder);
-    m_scopedDialogs = std::make_unique<ScopedReportDialogs>(m_dialogs);
-    SetAppTempFiles(&m_tempFiles);
-    SetReportPageFolder(m_folder.GetPath());
+    m_program = std::make_unique<InstalledProgram>(*m_database, m_folder.GetPath(), m_responder, m_dialogs);
 
     Execute("INSERT INTO [Users] ([Login], [Password], [Name]) VALUES ('boss', Null, 'Начальник')");
     Execute("INSERT INTO [Users] ([Login], [Password], [Name]) VALUES ('clerk', Null, 'Клерк <b>')");
@@ -95,14 +88,30 @@ ReportsDatabase::ReportsDatabase() : m_folder("reportsdb")
 
 ReportsDatabase::~ReportsDatabase()
 {
+    m_program.reset();
+    m_database.reset();
+}
+
+InstalledProgram::InstalledProgram(db::Database& database, const wxString& pageFolder, ui::TestResponder& responder,
+                                   FakeReportDialogs& dialogs)
+    : m_host(responder), m_dialogs(dialogs)
+{
+    SetAppDatabase(&database);
+    GetLocalizer().Open();
+    m_constants = std::make_unique<CAppConst>(&database, "SELECT [Name], [Value] FROM [Constants]");
+    m_constants->LoadConstants();
+    SetAppConstants(m_constants.get());
+    SetAppTempFiles(&m_tempFiles);
+    SetReportPageFolder(pageFolder);
+}
+
+InstalledProgram::~InstalledProgram()
+{
     SetReportPageFolder(wxString());
     SetAppTempFiles(nullptr);
-    m_scopedDialogs.reset();
-    m_host.reset();
     SetAppConstants(nullptr);
     GetLocalizer().Close();
     SetAppDatabase(nullptr);
-    m_database.reset();
 }
 
 void ReportsDatabase::Execute(const wxString& sql)
@@ -229,16 +238,8 @@ ShippedDatabase::ShippedDatabase() : m_folder("shippeddb")
     if (!wxCopyFile(runDir + "/salon_2_8_0.mdb", copy))
         throw std::runtime_error("no demonstration database in " + runDir.utf8_string());
     m_database = db::Database::Open(copy, GetDatabasePassword());
-    SetAppDatabase(m_database.get());
-    GetLocalizer().Open();
-    m_constants = std::make_unique<CAppConst>(m_database.get(), "SELECT [Name], [Value] FROM [Constants]");
-    m_constants->LoadConstants();
-    SetAppConstants(m_constants.get());
-    m_host = std::make_unique<ui::ScopedHost>(m_responder);
     m_dialogs.answerSheet = AcceptSheetDefaults;
-    m_scopedDialogs = std::make_unique<ScopedReportDialogs>(m_dialogs);
-    SetAppTempFiles(&m_tempFiles);
-    SetReportPageFolder(m_folder.GetPath());
+    m_program = std::make_unique<InstalledProgram>(*m_database, m_folder.GetPath(), m_responder, m_dialogs);
     if (!LogIn("admin", GetDemoPassword()))
         throw std::runtime_error("cannot log in to the demonstration database");
     ClearRecentErrorReports();
@@ -246,13 +247,7 @@ ShippedDatabase::ShippedDatabase() : m_folder("shippeddb")
 
 ShippedDatabase::~ShippedDatabase()
 {
-    SetReportPageFolder(wxString());
-    SetAppTempFiles(nullptr);
-    m_scopedDialogs.reset();
-    m_host.reset();
-    SetAppConstants(nullptr);
-    GetLocalizer().Close();
-    SetAppDatabase(nullptr);
+    m_program.reset();
     m_database.reset();
 }
 

@@ -42,6 +42,28 @@ public:
     int busy = 0;
 };
 
+// The program's set-up around an open database while the object lives: the application's
+// database, texts and constants, the test's host and report dialogs, a temporary-file list and
+// the page folder.
+class InstalledProgram
+{
+public:
+    InstalledProgram(db::Database& database, const wxString& pageFolder, ui::TestResponder& responder,
+                     FakeReportDialogs& dialogs);
+    ~InstalledProgram();
+    InstalledProgram(const InstalledProgram&) = delete;
+    InstalledProgram& operator=(const InstalledProgram&) = delete;
+
+    CAppConst& Constants() { return *m_constants; }
+    CTempFileList& TempFiles() { return m_tempFiles; }
+
+private:
+    ui::ScopedHost m_host;
+    ScopedReportDialogs m_dialogs;
+    std::unique_ptr<CAppConst> m_constants;
+    CTempFileList m_tempFiles;
+};
+
 class ReportsDatabase
 {
 public:
@@ -52,9 +74,9 @@ public:
 
     db::Database& Get() { return *m_database; }
     ui::TestResponder& Responder() { return m_responder; }
-    CAppConst& Constants() { return *m_constants; }
+    CAppConst& Constants() { return m_program->Constants(); }
     FakeReportDialogs& Dialogs() { return m_dialogs; }
-    CTempFileList& TempFiles() { return m_tempFiles; }
+    CTempFileList& TempFiles() { return m_program->TempFiles(); }
     const wxString& Folder() const { return m_folder.GetPath(); }
 
     // Jet statements given as UTF-8.
@@ -83,12 +105,9 @@ public:
 private:
     testsupport::TempFolder m_folder;
     std::unique_ptr<db::Database> m_database;
-    std::unique_ptr<CAppConst> m_constants;
     ui::TestResponder m_responder;
-    std::unique_ptr<ui::ScopedHost> m_host;
     FakeReportDialogs m_dialogs;
-    std::unique_ptr<ScopedReportDialogs> m_scopedDialogs;
-    CTempFileList m_tempFiles;
+    std::unique_ptr<InstalledProgram> m_program;
 };
 
 // The demonstration database as the build made it (a copy in a temporary folder), open as the
@@ -110,12 +129,9 @@ public:
 private:
     testsupport::TempFolder m_folder;
     std::unique_ptr<db::Database> m_database;
-    std::unique_ptr<CAppConst> m_constants;
     ui::TestResponder m_responder;
-    std::unique_ptr<ui::ScopedHost> m_host;
     FakeReportDialogs m_dialogs;
-    std::unique_ptr<ScopedReportDialogs> m_scopedDialogs;
-    CTempFileList m_tempFiles;
+    std::unique_ptr<InstalledProgram> m_program;
 };
 
 // Stores into every slot of the sheet the value its page starts from, as OK on an untouched sheet.
