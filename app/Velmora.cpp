@@ -428,14 +428,12 @@ void CVelmoraApp::RegisterReportCommands(CMainFrame& frame)
         if (db::Database* open = GetDatabase())
             RunReportList(*open);
     }, shown);
-    const std::vector<ReportMenuGroup> groups = ReadReportsMenu(*database);
-    frame.SetReportsMenu(CreateReportsMenu(groups));
-    for (const ReportMenuGroup& group : groups)
-        for (const ReportMenuItem& item : group.items)
-            frame.SetCommand(kReportMenuFirstCommand + item.reportId, [this, id = item.reportId] {
-                if (db::Database* open = GetDatabase())
-                    RunReportMenuItem(*open, id);
-            }, shown);
+    frame.SetReportsMenu(CreateReportsMenu(ReadReportsMenu(*database)));
+    for (const int command : ReadReportMenuCommands(*database))
+        frame.SetCommand(command, [this, id = command - kReportMenuFirstCommand] {
+            if (db::Database* open = GetDatabase())
+                RunReportMenuItem(*open, id);
+        }, shown);
 }
 
 void CVelmoraApp::OpenManual(const wxString& fileName)

@@ -150,3 +150,23 @@ std::vector<ReportMenuGroup> ReadReportsMenu(db::Database& database)
     }
     return menu;
 }
+
+std::vector<int> ReadReportMenuCommands(db::Database& database)
+{
+    std::vector<int> commands;
+    try
+    {
+        db::Recordset reports(database);
+        reports.Open(db::Recordset::OpenType::ForwardOnly,
+                     wxString::Format("SELECT [ID] FROM [Reports] WHERE [ID] >= 0 AND [ID] <= %d ORDER BY [ID]",
+                                      kReportMenuLastCommand - kReportMenuFirstCommand),
+                     db::ReadOnly);
+        for (; !reports.IsEOF(); reports.MoveNext())
+            commands.push_back(kReportMenuFirstCommand + FieldInt(reports, "ID"));
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "re/errors/in-create-reports-menu", wxString(), __FILE__, __LINE__);
+    }
+    return commands;
+}

@@ -76,3 +76,6 @@ constexpr int kReportMenuLastCommand = 50999;
 // A database failure is reported ("re/errors/in-create-reports-menu" or
 // "re/errors/in-create-report-group-menu") and the menu read so far is given.
 std::vector<ReportMenuGroup> ReadReportsMenu(db::Database& database);
+// Every report whose command lies in the reports menu's range, shown in the menu or not: a hidden
+// report's command still runs it.
+std::vector<int> ReadReportMenuCommands(db::Database& database);

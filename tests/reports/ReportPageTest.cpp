@@ -12,6 +12,7 @@
 #include "reports/ReportEngine.h"
 #include "reports/ReportHandlers.h"
 #include "reports/ReportPage.h"
+#include "reports/ReportRunner.h"
 
 namespace {
 
@@ -619,6 +620,42 @@ TEST_F(ReportPageTest, TheChooserRunsTheChosenReportOrSavesItWhereTheUserSays)
     EXPECT_TRUE(wxFileExists(path));
     // A saved page is the user's file, not a temporary one.
     EXPECT_EQ(database.TempFiles().GetFiles().size(), 1u);
+}
+
+TEST_F(ReportPageTest, TheReportListAndTheMenuHandTheirPageToTheWindowThatShowsIt)
+{
+    database.AddReport(4, "listed", "Listed");
+    database.AddComponent(4, "SELECT Name FROM Items WHERE ID=1", 1);
+    std::vector<wxString> events;
+    ReportEngineHooks hooks;
+    hooks.assistantEvent = [&](const wxString& kind, const wxString& text, const auto&) {
+        events.push_back(kind + ":" + text);
+    };
+    SetReportEngineHooks(hooks);
+    std::vector<wxString> shown;
+    std::unique_ptr<CReportEngine> kept;
+    // No window to show a page in: nothing is offered and nothing runs.
+    EXPECT_FALSE(HasReportPageShower());
+    SetReportPageShower([&](std::unique_ptr<CReportEngine> engine, const wxString& path) {
+        shown.push_back(path);
+        kept = std::move(engine);
+    });
+    database.Dialogs().chosenReport = 4;
+    EXPECT_TRUE(RunReportList(database.Get()));
+    EXPECT_TRUE(RunReportMenuItem(database.Get(), 4));
+    database.Dialogs().chosenReport = -1;
+    EXPECT_FALSE(RunReportList(database.Get()));
+    SetReportPageShower(nullptr);
+    SetReportEngineHooks({});
+
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_TRUE(ReportsDatabase::ReadFile(shown[1]).Contains("<td >a</td>"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->GetOutputPath(), shown[1]);
+    EXPECT_EQ(events, (std::vector<wxString>{"command:id_reports_list_all", "make_report:listed",
+                                             "command:id_reports_make_by_id", "make_report:listed",
+                                             "command:id_reports_list_all"}));
 }
 
 TEST_F(ReportPageTest, APageThatCannotBeWrittenIsReportedAndGivesNoPath)

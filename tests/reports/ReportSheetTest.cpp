@@ -260,6 +260,8 @@ TEST_F(ChooserTest, TheMenuHasAGroupPerTabWithoutHiddenReports)
     ASSERT_EQ(menu[0].items.size(), 1u);
     EXPECT_EQ(menu[0].items[0].reportId, 3);
     EXPECT_EQ(menu[1].items[0].name, "Alpha");
+    // The hidden report keeps its command.
+    EXPECT_EQ(ReadReportMenuCommands(database.Get()), (std::vector<int>{50001, 50002, 50003}));
     EXPECT_TRUE(GetRecentErrorReports().empty());
 }
 
