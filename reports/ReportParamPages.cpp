@@ -118,6 +118,9 @@ bool CDefParamPage::TransferDataFromWindow()
         m_checks[i] = m_boxes[i]->GetValue();
         m_slots[i]->SetValue(DefStoredValue(m_checks[i]));
     }
+    // Check boxes beyond the page's three keep the state they start in.
+    for (size_t i = m_boxes.size(); i < m_slots.size(); ++i)
+        m_slots[i]->SetValue(DefStoredValue(DefInitialCheck(*m_slots[i])));
     return wxPanel::TransferDataFromWindow();
 }
 
