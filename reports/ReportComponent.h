@@ -63,6 +63,27 @@ struct CReportEngine::Component
             AppendHtmlEscaped(out, text);
     }
     bool IsEmptyResult() const { return !result || (result->IsBOF() && result->IsEOF()); }
+    // The first visible column that has all the letters, or the fallback.
+    int FirstColumnWith(unsigned flags, int fallback) const
+    {
+        for (int v = 0; v < static_cast<int>(colFlags.size()); ++v)
+            if ((colFlags[v] & flags) == flags)
+                return v;
+        return fallback;
+    }
+    std::vector<int> ColumnsWith(unsigned flag) const
+    {
+        std::vector<int> columns;
+        for (int v = 0; v < static_cast<int>(colFlags.size()); ++v)
+            if (colFlags[v] & flag)
+                columns.push_back(v);
+        return columns;
+    }
+    // The progress text, when this component's level shows progress.
+    void ShowProgressText(const wxString& text) const;
+    void ShowProgressKey(const wxString& messageKey) const;
+    // "%d%% записей выведено..." with the whole progress in per cent.
+    void ShowWrittenPercent() const;
 };
 
 struct CReportEngine::Level

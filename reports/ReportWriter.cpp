@@ -14,13 +14,6 @@
 
 namespace {
 
-void ProgressText(const CReportEngine::Component& c, const wxString& key)
-{
-    if (!c.showProgress)
-        return;
-    if (CProgressDlg* progress = GetProgressDlg())
-        progress->SetText(GetMessageText(key));
-}
 
 wxString WrittenPercentText(double progress)
 {
@@ -28,6 +21,29 @@ wxString WrittenPercentText(double progress)
 }
 
 } // namespace
+
+void CReportEngine::Component::ShowProgressText(const wxString& text) const
+{
+    if (!showProgress)
+        return;
+    if (CProgressDlg* progress = GetProgressDlg())
+        progress->SetText(text);
+}
+
+void CReportEngine::Component::ShowProgressKey(const wxString& messageKey) const
+{
+    if (showProgress)
+        ShowProgressText(GetMessageText(messageKey));
+}
+
+void CReportEngine::Component::ShowWrittenPercent() const
+{
+    if (!showProgress)
+        return;
+    if (CProgressDlg* progress = GetProgressDlg())
+        progress->SetText(FormatString(wxString::FromUTF8("%d%% записей выведено..."),
+                                       static_cast<int>(progress->GetProgress() * 100.0)));
+}
 
 wxString BreakLines(const wxString& text)
 {
@@ -70,7 +86,7 @@ void CReportEngine::StepProgress(Component& c, double step)
     if (percent != c.shownPercent)
     {
         c.shownPercent = percent;
-        progress->SetText(WrittenPercentText(progress->GetProgress()));
+        c.ShowWrittenPercent();
     }
 }
 
@@ -207,13 +223,11 @@ bool CReportEngine::WriteComponent(Level& level, int parent, db::Recordset* pare
 
         if (!c.header.empty() && !c.Has(TS_NO_HEADING))
             m_output.Write(c.header == "<br>" ? wxString("<br>\n") : "<h2>" + c.header + "</h2>\n");
-        ProgressText(c, "action/pre-query");
+        c.ShowProgressKey("action/pre-query");
 
         if (c.Has(TS_ACTION))
         {
-            if (c.showProgress)
-                if (CProgressDlg* progress = GetProgressDlg())
-                    progress->SetText(c.header.empty() ? GetMessageText("action/action-query") : c.header + "...");
+            c.ShowProgressText(c.header.empty() ? GetMessageText("action/action-query") : c.header + "...");
             if (!c.sql.empty())
                 ExecuteSql(m_database, c.sql);
             StepProgress(c, c.share);
@@ -230,7 +244,7 @@ bool CReportEngine::WriteComponent(Level& level, int parent, db::Recordset* pare
 
         c.result = std::make_unique<db::Recordset>(m_database);
         c.result->Open(db::Recordset::OpenType::Snapshot, c.sql, db::ReadOnly);
-        ProgressText(c, "action/pre-query");
+        c.ShowProgressKey("action/pre-query");
         if (!c.IsEmptyResult())
         {
             c.result->MoveLast();
@@ -408,7 +422,7 @@ void CReportEngine::WriteTable(Component& c)
     }
     headerRow += "</tr>\n";
 
-    ProgressText(c, "action/read-query-result");
+    c.ShowProgressKey("action/read-query-result");
     std::vector<std::string> texts;
     texts.reserve(static_cast<size_t>(c.records) * columns);
     for (; !c.result->IsEOF(); c.result->MoveNext())

@@ -13,21 +13,6 @@
 
 namespace {
 
-void SetProgressText(const CReportEngine::Component& c, const wxString& key)
-{
-    if (!c.showProgress)
-        return;
-    if (CProgressDlg* progress = GetProgressDlg())
-        progress->SetText(GetMessageText(key));
-}
-
-int FirstColumnWith(const CReportEngine::Component& c, unsigned flag, int fallback)
-{
-    for (int v = 0; v < static_cast<int>(c.colFlags.size()); ++v)
-        if (c.colFlags[v] & flag)
-            return v;
-    return fallback;
-}
 
 bool IsNumber(const ole::Variant& value)
 {
@@ -102,16 +87,16 @@ void WriteStringListLine(CReportPageFile& file, std::vector<wxString>& items)
 void CReportEngine::WriteBarChart(Component& c)
 {
     const int columns = static_cast<int>(c.visible.size());
-    const int label = FirstColumnWith(c, CF_HEADING, 0);
-    const int value = FirstColumnWith(c, CF_BAR_VALUE, columns > 1 ? 1 : 0);
-    const int maximum = FirstColumnWith(c, CF_BAR_MAX, -1);
+    const int label = c.FirstColumnWith(CF_HEADING, 0);
+    const int value = c.FirstColumnWith(CF_BAR_VALUE, columns > 1 ? 1 : 0);
+    const int maximum = c.FirstColumnWith(CF_BAR_MAX, -1);
     const std::vector<wxString> widths = SplitTrimmedList(c.colWidth);
     auto widthOf = [&](int v) {
         return v >= 0 && v < static_cast<int>(widths.size()) ? " width=" + widths[v] : wxString();
     };
     if (c.IsEmptyResult() || columns == 0)
         return;
-    SetProgressText(c, "action/make-diagram");
+    c.ShowProgressKey("action/make-diagram");
 
     double full = 0.0;
     if (maximum >= 0)
@@ -165,7 +150,7 @@ void CReportEngine::WriteChartFile(Component& c)
     AddTempFile(path);
     file.Write(ChartItem(c.header) + "\n");
     file.Write(ChartItem(MakeChartParameterLine()) + "\n");
-    SetProgressText(c, "action/make-diagram");
+    c.ShowProgressKey("action/make-diagram");
 
     std::vector<wxString> blocks, categories;
     GetDistinctColumnValues(blocks, *c.result, 0, wxString());
@@ -219,7 +204,7 @@ void CReportEngine::RunRowCommands(Component& c)
     const auto& run = GetReportEngineHooks().runReportCommand;
     for (; !c.result->IsEOF(); c.result->MoveNext())
     {
-        SetProgressText(c, "action/exec-script");
+        c.ShowProgressKey("action/exec-script");
         const wxString command = c.visible.empty() ? wxString() : CellText(c, 0, wxString());
         if (run)
             run(command);
@@ -232,7 +217,7 @@ bool CReportEngine::RunRowHandlers(Component& c)
     bool stop = false;
     for (; !c.result->IsEOF(); c.result->MoveNext())
     {
-        SetProgressText(c, "action/exec-handler");
+        c.ShowProgressKey("action/exec-handler");
         stop = RunHandler(*c.result, *m_components, *m_styles) != 0;
         StepProgress(c, c.recordStep);
     }

@@ -8,50 +8,22 @@
 #include "app/TextUtils.h"
 #include "reports/ReportComponent.h"
 
-namespace {
-
-void SetProgressText(const CReportEngine::Component& c, const wxString& text)
-{
-    if (!c.showProgress)
-        return;
-    if (CProgressDlg* progress = GetProgressDlg())
-        progress->SetText(text);
-}
-
-int FirstColumnWith(const CReportEngine::Component& c, unsigned flags, int fallback)
-{
-    for (int v = 0; v < static_cast<int>(c.colFlags.size()); ++v)
-        if ((c.colFlags[v] & flags) == flags)
-            return v;
-    return fallback;
-}
-
-std::vector<int> ColumnsWith(const CReportEngine::Component& c, unsigned flag)
-{
-    std::vector<int> columns;
-    for (int v = 0; v < static_cast<int>(c.colFlags.size()); ++v)
-        if (c.colFlags[v] & flag)
-            columns.push_back(v);
-    return columns;
-}
-
-} // namespace
 
 void CReportEngine::WriteCross(Component& c)
 {
     if (c.IsEmptyResult())
     {
         StepProgress(c, c.share);
-        SetProgressText(c, GetMessageText("action/read-next-report-element"));
+        c.ShowProgressKey("action/read-next-report-element");
         return;
     }
-    SetProgressText(c, GetMessageText("action/read-col-header"));
+    c.ShowProgressKey("action/read-col-header");
     const int columns = static_cast<int>(c.visible.size());
-    const int heading = FirstColumnWith(c, CF_HEADING, columns > 1 ? 1 : 0);
-    const int key = FirstColumnWith(c, CF_ROW | CF_KEY, 0);
-    const std::vector<int> rowColumns = ColumnsWith(c, CF_ROW);
-    const std::vector<int> valueColumns = ColumnsWith(c, CF_VALUE);
-    const std::vector<int> summaryColumns = ColumnsWith(c, CF_SUMMARY);
+    const int heading = c.FirstColumnWith(CF_HEADING, columns > 1 ? 1 : 0);
+    const int key = c.FirstColumnWith(CF_ROW | CF_KEY, 0);
+    const std::vector<int> rowColumns = c.ColumnsWith(CF_ROW);
+    const std::vector<int> valueColumns = c.ColumnsWith(CF_VALUE);
+    const std::vector<int> summaryColumns = c.ColumnsWith(CF_SUMMARY);
     const bool verticalHeading = c.ColumnHas(heading, CF_VERTICAL);
     const bool cellChildren = c.Has(TS_CELL_CHILDREN);
     const bool rememberRows = cellChildren || c.Has(TS_CHILDREN);
@@ -95,7 +67,7 @@ void CReportEngine::WriteCross(Component& c)
     m_output.Write("\n</tr>\n");
 
     StepProgress(c, c.share / 10.0);
-    SetProgressText(c, GetMessageText("action/write-table"));
+    c.ShowProgressKey("action/write-table");
 
     std::vector<wxString> cells(gridValues.size());
     std::vector<db::Bookmark> cellRows(gridValues.size());
@@ -157,10 +129,7 @@ void CReportEngine::WriteCross(Component& c)
 
         std::fill(cells.begin(), cells.end(), wxString());
         std::fill(cellRows.begin(), cellRows.end(), db::Bookmark());
-        if (c.showProgress)
-            if (CProgressDlg* progress = GetProgressDlg())
-                progress->SetText(FormatString(wxString::FromUTF8("%d%% записей выведено..."),
-                                               static_cast<int>(progress->GetProgress() * 100.0)));
+        c.ShowWrittenPercent();
         if (atEnd)
             break;
         c.result->SetBookmark(next);
@@ -169,7 +138,7 @@ void CReportEngine::WriteCross(Component& c)
 
 void CReportEngine::WriteTabs(Component& c)
 {
-    SetProgressText(c, GetMessageText("action/write-tabs"));
+    c.ShowProgressKey("action/write-tabs");
     const wxString& path = m_componentPath;
     m_output.Write("<tr>");
     int n = 0;
