@@ -326,7 +326,9 @@ bool CVelmoraApp::CreateMainFrame()
     // what the timer decided.
     frame->SetHooks(std::move(hooks));
     RegisterFrameCommands(*frame);
+    InstallReportWindows();
     RegisterReportCommands(*frame);
+    RegisterReportWindowCommands(*frame);
     // The normal size the user gave it last time, under the maximised window of the start.
     RestoreWindowPlacement(frame, "MainFrame");
     frame->Maximize();
@@ -406,7 +408,7 @@ void CVelmoraApp::InstallReportEngine()
 {
     SetReportDialogs(&g_reportDialogs);
     ReportEngineHooks hooks;
-    hooks.runReportCommand = [this](const wxString& command) { RunReportCommand(command); };
+    hooks.runReportCommand = [this](const wxString& command) { RunReportCommand(command, nullptr); };
     hooks.assistantEvent = [this](const wxString& kind, const wxString& text,
                                   const std::vector<std::pair<wxString, wxString>>& variables) {
         auto command = std::make_unique<CAssistantCmd>(kind, text);
@@ -485,7 +487,7 @@ void CVelmoraApp::UnlockDocumentType(const wxString& lockName)
 bool CVelmoraApp::ClearAllLocks()
 {
     db::Database* database = GetDatabase();
-    return database && CDocumentLocks(*database, GetProcessId()).ClearAllLocks(IsAdmin());
+    return database && CDocumentLocks(*database, GetProcessId()).ClearAllLocks(HasRight("ClearAllLocks"));
 }
 
 bool CVelmoraApp::ShowBalloonTip(const wxString& title, const wxString& text, int number,
@@ -510,9 +512,9 @@ bool CVelmoraApp::RunStartupChoice()
     return ui::RunModal(dialog) == wxID_OK;
 }
 
-void CVelmoraApp::RunReportCommand(const wxString&)
+void CVelmoraApp::RunReportCommand(const wxString& command)
 {
-    // The report list opens once the report engine exists.
+    RunReportCommand(command, nullptr);
 }
 
 void CVelmoraApp::CreateAutoReminders()
