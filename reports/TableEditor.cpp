@@ -333,7 +333,9 @@ bool SaveTableEditor(db::Database& database, const wxString& table, const wxStri
             wxString literal;
             if (!ToSqlLiteralByFieldType(posted->second, columns[field.Lower()].type, layout.formats[i], literal))
             {
-                Refuse(FormatMessageText("app/rc/table-editor-bad-value", field, posted->second));
+                const wxString& caption = layout.captions.size() > i ? layout.captions[i] : wxString();
+                Refuse(FormatMessageText("app/rc/table-editor-bad-value", caption.empty() ? field : caption,
+                                         posted->second));
                 return false;
             }
             names.push_back("[" + field + "]");
