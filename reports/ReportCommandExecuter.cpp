@@ -193,6 +193,31 @@ bool CReportCommandExecuter::Ask(const wxString& question) const
     return ui::MessageBox(question, wxString(), ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2) == ui::IDYES;
 }
 
+bool CReportCommandExecuter::ConfirmDeletion(const wxString& rightObject, const wxString& question, wxString& id) const
+{
+    int value = 0;
+    if (!IdArgument(0, value) || !CheckRight(rightObject) || !Ask(question))
+        return false;
+    id = IntToText(value);
+    return true;
+}
+
+bool CReportCommandExecuter::IsReferenced(const wxString& select, const wxString& refusal) const
+{
+    if (!AppSelectExists(select))
+        return false;
+    ShowRefusal(refusal);
+    return true;
+}
+
+bool CReportCommandExecuter::IsRawArgumentMissing() const
+{
+    if (!m_rawArguments.empty())
+        return false;
+    ReportError(FormatMessageText("app/rc/missing-arg", 0, m_name), __FILE__, __LINE__);
+    return true;
+}
+
 bool CReportCommandExecuter::ExecuteTogether(const std::vector<wxString>& statements) const
 {
     db::Database* database = GetAppDatabase();
@@ -359,10 +384,9 @@ void CReportCommandExecuter::OnSalaryRuleEdit()
 
 void CReportCommandExecuter::OnSalaryRuleDelete()
 {
-    int rule = 0;
-    if (!IdArgument(0, rule) || !CheckRight("Employees") || !Ask(GetMessageText("app/rc/confirm-salary-rule-delete")))
+    wxString id;
+    if (!ConfirmDeletion("Employees", GetMessageText("app/rc/confirm-salary-rule-delete"), id))
         return;
-    const wxString id = IntToText(rule);
     ExecuteTogether({"DELETE FROM SalaryRules WHERE ID=" + id, "DELETE FROM SalaryRulesGroups WHERE RuleID=" + id});
     m_refresh = true;
 }
@@ -448,10 +472,10 @@ void CReportCommandExecuter::OnReminderIsDone()
 
 void CReportCommandExecuter::OnReminderDelete()
 {
-    int reminder = 0;
-    if (!IdArgument(0, reminder) || !CheckRight("Remind") || !Ask(U("Удалить напоминание?")))
+    wxString id;
+    if (!ConfirmDeletion("Remind", U("Удалить напоминание?"), id))
         return;
-    ExecSql("DELETE FROM Reminders WHERE ID={0}", IntToText(reminder));
+    ExecSql("DELETE FROM Reminders WHERE ID={0}", id);
     m_refresh = true;
     if (g_services.checkActiveReminders)
         g_services.checkActiveReminders();
@@ -533,30 +557,20 @@ void CReportCommandExecuter::OnDiscountsRuleEdit()
 
 void CReportCommandExecuter::OnDiscountsRuleDelete()
 {
-    int rule = 0;
-    if (!IdArgument(0, rule) || !CheckRight("Clients") || !Ask(U("Удалить правило?")))
+    wxString id;
+    if (!ConfirmDeletion("Clients", U("Удалить правило?"), id))
         return;
-    const wxString id = IntToText(rule);
     ExecuteTogether({"DELETE FROM DiscountsDetails WHERE ID=" + id, "DELETE FROM DiscountsGroups WHERE RuleID=" + id});
     m_refresh = true;
 }
 
 void CReportCommandExecuter::OnQualificationDelete()
 {
-    if (m_rawArguments.empty())
-    {
-        ReportError(FormatMessageText("app/rc/missing-arg", 0, m_name), __FILE__, __LINE__);
+    wxString id;
+    if (IsRawArgumentMissing() || !ConfirmDeletion("Employees", U("Удалить квалификацию?"), id) ||
+        IsReferenced("SELECT * FROM Employees WHERE QualificationID=" + id,
+                     U("Невозможно удалить. Квалификация присвоена сотрудникам.")))
         return;
-    }
-    int qualification = 0;
-    if (!IdArgument(0, qualification) || !CheckRight("Employees") || !Ask(U("Удалить квалификацию?")))
-        return;
-    const wxString id = IntToText(qualification);
-    if (AppSelectExists("SELECT * FROM Employees WHERE QualificationID=" + id))
-    {
-        ShowRefusal(U("Невозможно удалить. Квалификация присвоена сотрудникам."));
-        return;
-    }
     ExecuteTogether({"DELETE FROM SalaryRulesGroups WHERE RuleID IN (SELECT ID FROM SalaryRules WHERE "
                      "QualificationID=" + id + ")",
                      "DELETE FROM SalaryRules WHERE QualificationID=" + id,
@@ -566,25 +580,13 @@ void CReportCommandExecuter::OnQualificationDelete()
 
 void CReportCommandExecuter::OnDiscountProgramDelete()
 {
-    if (m_rawArguments.empty())
-    {
-        ReportError(FormatMessageText("app/rc/missing-arg", 0, m_name), __FILE__, __LINE__);
+    wxString id;
+    if (IsRawArgumentMissing() || !ConfirmDeletion("Clients", U("Удалить программу скидок и ее правила?"), id) ||
+        IsReferenced("SELECT * FROM Clients WHERE DiscountsID=" + id,
+                     U("Невозможно удалить. Данная программа назначена клиентам.")) ||
+        IsReferenced("SELECT * FROM CardsType WHERE DiscountsID=" + id,
+                     U("Невозможно удалить. Данная программа присвоена одному из типов карт клиентов.")))
         return;
-    }
-    int program = 0;
-    if (!IdArgument(0, program) || !CheckRight("Clients") || !Ask(U("Удалить программу скидок и ее правила?")))
-        return;
-    const wxString id = IntToText(program);
-    if (AppSelectExists("SELECT * FROM Clients WHERE DiscountsID=" + id))
-    {
-        ShowRefusal(U("Невозможно удалить. Данная программа назначена клиентам."));
-        return;
-    }
-    if (AppSelectExists("SELECT * FROM CardsType WHERE DiscountsID=" + id))
-    {
-        ShowRefusal(U("Невозможно удалить. Данная программа присвоена одному из типов карт клиентов."));
-        return;
-    }
     ExecuteTogether({"DELETE FROM DiscountsGroups WHERE RuleID IN (SELECT ID FROM DiscountsDetails WHERE "
                      "DicsountID=" + id + ")",
                      "DELETE FROM DiscountsDetails WHERE DicsountID=" + id,

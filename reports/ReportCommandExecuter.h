@@ -130,6 +130,12 @@ private:
     bool CheckRight(const wxString& objectName) const;
     void NotAvailable() const;
     bool Ask(const wxString& question) const;
+    // The identifier of the row a deleting command names, once the right and the user allow it.
+    bool ConfirmDeletion(const wxString& rightObject, const wxString& question, wxString& id) const;
+    // When the SELECT finds a row, the refusal is shown.
+    bool IsReferenced(const wxString& select, const wxString& refusal) const;
+    // An empty raw argument text, reported as missing.
+    bool IsRawArgumentMissing() const;
     // Runs the statements in one transaction, stopping at the first failure (reported).
     bool ExecuteTogether(const std::vector<wxString>& statements) const;
     bool HasService(bool installed) const;

@@ -160,6 +160,11 @@ struct DispatchCase
     const char* error;     // a part of the error report, or empty for none
 };
 
+void PrintTo(const DispatchCase& c, std::ostream* out)
+{
+    *out << c.text;
+}
+
 class ReportCommandDispatchTest : public ReportCommandTest, public testing::WithParamInterface<DispatchCase>
 {
 };
