@@ -23,6 +23,11 @@ CDocumentLocks::LockResult CDocumentLocks::Lock(const wxString& lockName)
         return LockResult::AlreadyHeld;
     if (!holder.empty())
         return LockResult::Refused;
+    return InsertLock(lockName);
+}
+
+CDocumentLocks::LockResult CDocumentLocks::InsertLock(const wxString& lockName)
+{
     // The unique index on LockObject lets only the first of two simultaneous inserts through.
     const bool inserted = ExecuteSql(m_database, "INSERT INTO [Locks] ([LockObject], [ProcessID]) VALUES (" +
                                                      SqlTextLiteral(lockName) + ", " +

@@ -25,6 +25,9 @@ public:
 
     // Holds or takes the lock of the type (a lock name: "reserv", "transfer").
     LockResult Lock(const wxString& lockName);
+    // The second step of Lock, once it saw the type free: the row is inserted, and refused
+    // (reported) when another instance inserted one in the meantime.
+    LockResult InsertLock(const wxString& lockName);
     bool LockDocumentType(const wxString& lockName) { return Lock(lockName) != LockResult::Refused; }
     // Deletes the row only when this instance holds it.
     void UnlockDocumentType(const wxString& lockName);

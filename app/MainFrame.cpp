@@ -22,11 +22,13 @@
 #include "platform/ole/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
+#include "platform/ui/WxHost.h"
 
 namespace {
 
 const unsigned kProgramName = 100;
 const unsigned kReportsMenuTitle = 34482;
+const unsigned kCreateMailingText = 50006;
 
 wxString Constant(const wxString& key)
 {
@@ -248,7 +250,7 @@ void CMainFrame::AddRunTimeMenuItems()
     if (items.mailing)
     {
         scenarios->AppendSeparator();
-        scenarios->Append(ToWxCommandId(ID_CREATE_MAILING), ui::LoadString(ID_CREATE_MAILING));
+        scenarios->Append(ToWxCommandId(ID_CREATE_MAILING), ui::LoadString(kCreateMailingText));
     }
 }
 
@@ -379,7 +381,7 @@ void CMainFrame::RestartReminderTimer()
     if (minutes == 0)
         m_reminderTimer.Stop();
     else
-        m_reminderTimer.Start(minutes * 60000);
+        m_reminderTimer.Start(ReminderIntervalMs(minutes));
 }
 
 void CMainFrame::CheckReminders()
@@ -432,12 +434,7 @@ void CMainFrame::ShowInPane(int pane, const wxString& text)
 
 void FocusDlgItem(wxWindow* dialog, int controlId)
 {
-    wxWindow* control = dialog ? dialog->FindWindow(controlId) : nullptr;
-    if (!control)
-        return;
-    control->SetFocus();
-    if (auto* edit = wxDynamicCast(control, wxTextCtrl))
-        edit->SelectAll();
+    ui::FocusDialogControl(dialog, controlId);
 }
 
 int CountOpenWindows()

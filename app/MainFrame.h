@@ -67,7 +67,8 @@ public:
         ID_KKM_X_REPORT = 33001,
         ID_KKM_Z_REPORT = 33002,
         ID_SCANER_SETTINGS = 33000,
-        ID_CREATE_MAILING = 50006,
+        // Its text is string 50006, but 50000-50999 belong to the reports menu.
+        ID_CREATE_MAILING = 32914,
         ID_REPORT_LIST = 32780,
         ID_GUIDE = 32845,
         ID_RECENT_REPORTS = 32890,

@@ -1,7 +1,9 @@
 #include "app/MainFrameLogic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
@@ -15,6 +17,15 @@ int ParseReminderPeriod(const wxString& text)
     if (!std::isfinite(value) || value < 0 || value > 24 * 60 * 366)
         return 0;
     return static_cast<int>(value);
+}
+
+int ReminderIntervalMs(int minutes)
+{
+    constexpr int kMillisecondsPerMinute = 60000;
+    constexpr int kLongestMinutes = std::numeric_limits<int>::max() / kMillisecondsPerMinute;
+    if (minutes <= 0)
+        return 0;
+    return std::min(minutes, kLongestMinutes) * kMillisecondsPerMinute;
 }
 
 RunTimeMenuItems GetRunTimeMenuItems(const ConstantReader& constant)

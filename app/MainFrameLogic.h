@@ -13,6 +13,9 @@ class DateTime;
 // "%reminder_period%" read as a number and truncated to whole minutes; 0 (no reminder timer) for
 // an empty or unreadable text.
 int ParseReminderPeriod(const wxString& text);
+// The timer's interval in milliseconds for a period in minutes: a period longer than the timer
+// can count (about 24 days) runs at the longest interval it takes, never at an overflowed one.
+int ReminderIntervalMs(int minutes);
 
 // The items that the named constants add to the Scenarios menu.
 struct RunTimeMenuItems

@@ -571,7 +571,7 @@ void CAutoRecListView::ReadLayout()
     try
     {
         options.Open();
-        m_layout = ParseListLayout([&](const wxString& suffix) {
+        ReadListLayout(m_layout, [&](const wxString& suffix) {
             return options.GetValue(m_layoutName + suffix);
         });
     }

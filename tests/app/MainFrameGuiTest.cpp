@@ -182,7 +182,7 @@ TEST_F(MainFrameGuiTest, MenusCarryTheirCommandsTextsAndKeys)
     EXPECT_EQ(last->GetItemLabelText(), Text("Вывести отчёт"));
 
     // Nothing in the settings asks for devices or mailings.
-    for (int command : {32999, 33000, 33001, 33002, 50006})
+    for (int command : {32999, 33000, 33001, 33002, int(CMainFrame::ID_CREATE_MAILING)})
         EXPECT_EQ(Item(command), nullptr) << command;
     EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 4);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "anna");
@@ -197,10 +197,13 @@ TEST_F(MainFrameGuiTest, SettingsAddTheDeviceAndMailingItemsAndTheTimer)
     constants->SetConstant("%reminder_period%", "2.9", false);
     constants->SetConstant("%apptitle%", Text("Салон «Проба»"), false);
     MakeFrame();
-    for (int command : {32999, 33001, 33002, 50006})
+    for (int command : {32999, 33001, 33002, int(CMainFrame::ID_CREATE_MAILING)})
         ASSERT_NE(Item(command), nullptr) << command;
     EXPECT_EQ(Item(33001)->GetItemLabel(), Text("ККМ: снять Х-отчет"));
-    EXPECT_EQ(Item(50006)->GetItemLabel(), Text("Создать рассылку"));
+    // The mailing item keeps its text but not an id of the reports menu's range.
+    EXPECT_EQ(Item(CMainFrame::ID_CREATE_MAILING)->GetItemLabel(), Text("Создать рассылку"));
+    EXPECT_TRUE(CMainFrame::ID_CREATE_MAILING < 50000 || CMainFrame::ID_CREATE_MAILING > 50999);
+    EXPECT_TRUE(CMainFrame::ID_CREATE_MAILING < 45000 || CMainFrame::ID_CREATE_MAILING > 45999);
     EXPECT_EQ(Item(33000), nullptr);
     EXPECT_EQ(frame->GetReminderInterval(), 2 * 60000);
     EXPECT_EQ(frame->GetTitle(), Text("Велмора - Салон «Проба»"));

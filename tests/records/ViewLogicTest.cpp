@@ -115,6 +115,19 @@ TEST(ListLayout, ItemsKeepTheirColumnsAndMissingOnesTakeDefaults)
     });
     EXPECT_TRUE(images.HasImages());
     EXPECT_EQ(images.GetColumnCount(), 0);
+
+    // A read that fails half-way keeps the columns and captions read before it.
+    CListLayout partial;
+    EXPECT_THROW(ReadListLayout(partial,
+                                [&](const wxString& suffix) {
+                                    if (suffix == "ColWidths")
+                                        throw db::Exception(3024, "the options cannot be read");
+                                    return options.at(suffix);
+                                }),
+                 db::Exception);
+    ASSERT_EQ(partial.GetColumnCount(), 5);
+    EXPECT_EQ(partial.GetTitle(2), Text("Телефоны"));
+    EXPECT_EQ(partial.GetWidth(2), 100);
 }
 
 TEST(ListCell, FormatsByTheColumnFormat)

@@ -15,6 +15,7 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
+#include <wx/statusbr.h>
 #include <wx/filename.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -25,6 +26,7 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
+#include "app/MainFrame.h"
 #include "app/TextUtils.h"
 #include "platform/ui/ModalRun.h"
 #include "records/AutoChoiceDlg.h"
@@ -138,20 +140,18 @@ protected:
         InstallRecordViewHooks();
 
         m_manager = std::make_unique<wxDocManager>();
-        m_mainFrame = new wxDocMDIParentFrame(m_manager.get(), nullptr, wxID_ANY, "main",
-                                              wxDefaultPosition, wxSize(1000, 700));
-        m_mainFrame->CreateStatusBar(2);
+        // The program's own main frame: its status bar shows what the lists tell it.
+        m_mainFrame = new CMainFrame(m_manager.get());
+        m_mainFrame->SetSize(wxSize(1000, 700));
         m_mainFrame->Show();
         wxTheApp->SetTopWindow(m_mainFrame);
         m_template = new CRecordDocTemplate(m_manager.get(), Text("Журнал клиентов"), "Clients",
                                             "ClientsView", CLASSINFO(CSplitFrameView),
                                             [] { return std::make_unique<ClientsDoc>(); });
-        SetRecordPositionHandler([this](const wxString& text) { m_status = text; });
     }
 
     void TearDown() override
     {
-        SetRecordPositionHandler(nullptr);
         if (m_manager)
         {
             m_db->Responder().AnswerAlways("", ui::IDNO);
@@ -264,9 +264,8 @@ protected:
 
     std::unique_ptr<RecordsDatabase> m_db;
     std::unique_ptr<wxDocManager> m_manager;
-    wxDocMDIParentFrame* m_mainFrame = nullptr;
+    CMainFrame* m_mainFrame = nullptr;
     CRecordDocTemplate* m_template = nullptr;
-    wxString m_status;
 };
 
 TEST_F(ViewsGuiTest, JournalOfAHundredThousandClientsOpensSortsAndFindsByPrefix)
@@ -324,8 +323,13 @@ TEST_F(ViewsGuiTest, JournalOfAHundredThousandClientsOpensSortsAndFindsByPrefix)
         << "the found row is the document's current record";
     EXPECT_LE(list->GetCache().GetCachedRowCount(), 1500);
 
-    // The status bar shows the position of the row among all of them.
-    EXPECT_TRUE(m_status.IsEmpty() || m_status.Contains("100000")) << m_status;
+    // With the focus back in the list, pane 1 of the status bar shows the row's position among
+    // all of them, and loses it with the focus.
+    list->SetFocus();
+    EXPECT_TRUE(WaitFor([&] { return m_mainFrame->GetStatusBar()->GetStatusText(1) ==
+                                     Text(" Запись 2 из 100000"); },
+                        std::chrono::seconds(3)))
+        << m_mainFrame->GetStatusBar()->GetStatusText(1);
 }
 
 TEST_F(ViewsGuiTest, RecordPageEditsAndSavesAFieldAndTheListKeepsARefusedRow)
