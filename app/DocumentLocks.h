@@ -34,6 +34,14 @@ public:
     // Deletes every row. Only an administrator may: anyone else is told so and nothing changes.
     bool ClearAllLocks(bool administrator);
 
+    // A new form of a locked type ("reserv", "transfer") writes its lines under the header ID it
+    // reserved before the header itself exists. While it is open it says so in a row of its own
+    // ("new transfer 1234"), so that no workstation takes its lines for those of a deleted header;
+    // mark false removes the row. Failures are not shown: the row only protects the lines.
+    void MarkNewDocument(const wxString& typeName, long headerId, bool mark);
+    // The row's name for a lock name and header ID.
+    static wxString GetNewDocumentMark(const wxString& lockName, long headerId);
+
     // The process identifier holding the lock; empty when the type is free.
     wxString GetHolder(const wxString& lockName);
     const wxString& GetProcessId() const { return m_processId; }

@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
+#include <wx/cmndata.h>
 #include <wx/docmdi.h>
 #include <wx/timer.h>
 
@@ -116,6 +118,9 @@ public:
 
     static wxString MakeAppTitle(const wxString& salonTitle);
 
+    // The commands of the frame's own keys, which no menu item carries (F12, Ctrl+D, Ctrl+R).
+    const std::vector<int>& GetKeyCommands() const { return m_keyCommands; }
+
     // The reminder timer's period in milliseconds; 0 while it does not run.
     int GetReminderInterval() const;
     // One tick of the reminder timer, as the timer runs it.
@@ -147,6 +152,9 @@ private:
     std::map<int, FrameCommand> m_commands;
     // Every command the menus, the toolbar and the keys send: those nobody registered are disabled.
     std::map<int, bool> m_knownCommands;
+    std::vector<int> m_keyCommands;
+    // The page set-up the user chose in this run.
+    wxPageSetupDialogData m_pageSetup;
     wxTimer m_reminderTimer;
     bool m_created = false;
 };

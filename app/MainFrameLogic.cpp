@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include <wx/filename.h>
+
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "platform/ole/DateTime.h"
@@ -63,4 +65,14 @@ wxString MakeManualPath(const wxString& databasePath, const wxString& fileName)
     if (separator == wxString::npos)
         return fileName;
     return databasePath.Left(separator + 1) + fileName;
+}
+
+wxString FindManual(const wxString& databasePath, const wxString& programFolder,
+                    const wxString& fileName)
+{
+    const wxString besideDatabase = MakeManualPath(databasePath, fileName);
+    if (wxFileName::FileExists(besideDatabase))
+        return besideDatabase;
+    const wxString installed = wxFileName(programFolder, fileName).GetFullPath();
+    return wxFileName::FileExists(installed) ? installed : wxString();
 }

@@ -35,3 +35,7 @@ wxString MakeReminderHintText(const ole::DateTime& today);
 
 // A manual's file beside the database file; the bare name when the path has no folder.
 wxString MakeManualPath(const wxString& databasePath, const wxString& fileName);
+// The manual that exists: beside the database file, else in the program's folder, where the
+// program installs its manuals; empty when neither has it.
+wxString FindManual(const wxString& databasePath, const wxString& programFolder,
+                    const wxString& fileName);

@@ -350,6 +350,41 @@ TEST_F(MainFrameGuiTest, TheExitBackupComesAfterTheFormsSavedTheirEdits)
     EXPECT_EQ(std::count(g_closeLog.begin(), g_closeLog.end(), "backup"), 1);
 }
 
+TEST_F(MainFrameGuiTest, TheWindowCommandKeepsAFormWhoseQuestionIsCancelled)
+{
+    MakeFrame();
+    wxTheApp->SetTopWindow(frame);
+    new wxDocTemplate(&manager, "Form", "", "", "", "Form", "View", wxCLASSINFO(SavingDocument),
+                      wxCLASSINFO(TabView));
+    CDocManagerTemplates templates(manager);
+    wxDocument* form = templates.OpenNew(0, wxString());
+    ASSERT_NE(form, nullptr);
+    wxYield();
+
+    // Cancel, twice: the form, its window and its document stay as they were.
+    g_closeLog.clear();
+    g_saveAnswer = false;
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        wxCommandEvent close(wxEVT_MENU, ToWxCommandId(CMainFrame::ID_WINDOW_CLOSE));
+        frame->ProcessWindowEvent(close);
+        wxTheApp->ProcessIdle();
+        EXPECT_EQ(CountOpenWindows(), 1) << attempt;
+        ASSERT_EQ(manager.GetDocuments().GetCount(), 1u);
+        ASSERT_NE(form->GetFirstView(), nullptr);
+        EXPECT_NE(form->GetFirstView()->GetFrame(), nullptr);
+    }
+    EXPECT_EQ(g_closeLog, (std::vector<wxString>{"asked", "asked"}));
+
+    // An answer that lets it go closes window and document together.
+    g_saveAnswer = true;
+    wxCommandEvent close(wxEVT_MENU, ToWxCommandId(CMainFrame::ID_WINDOW_CLOSE));
+    frame->ProcessWindowEvent(close);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(CountOpenWindows(), 0);
+    EXPECT_EQ(manager.GetDocuments().GetCount(), 0u);
+}
+
 TEST_F(MainFrameGuiTest, WithoutTheSettingClosingAsksNothing)
 {
     MakeFrame();
