@@ -425,9 +425,9 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
     // invoice's document, which does the filling.
     frame.SetCommand(Id::ID_CLEAR_ALL_LOCKS, [this] { ClearAllLocks(); });
     frame.SetCommand(Id::ID_USER_MANUAL,
-                     [this] { OpenManual(wxString::FromUTF8("Руководство пользователя.pdf")); });
+                     [this] { OpenManual(wxString::FromUTF8("Руководство пользователя.html")); });
     frame.SetCommand(Id::ID_QUICK_START_MANUAL,
-                     [this] { OpenManual(wxString::FromUTF8("Быстрый Старт!.pdf")); });
+                     [this] { OpenManual(wxString::FromUTF8("Быстрый Старт!.html")); });
     frame.SetCommand(Id::ID_APP_ABOUT, [this] { ShowAboutBox(m_mainFrame); });
     frame.SetCommand(Id::ID_RELOGIN, [this] { RunReloginCommand(m_mainFrame); });
     frame.SetCommand(Id::ID_CHANGE_PASSWORD, [this] { RunChangePasswordCommand(m_mainFrame); });

@@ -54,6 +54,7 @@ ui::TestResponder g_responder;
 ui::RecordingLauncher g_launcher;
 CVelmoraApp* g_app = nullptr;
 bool g_started = false;
+wxString g_folder;  // where the database copy and the manuals lie
 wxWindow* g_startupDialogParent = nullptr;
 
 void Settle()
@@ -92,11 +93,12 @@ public:
     void SetUp() override
     {
         const wxString runFolder = wxGetenv("VELMORA_RUN_DIR");
+        g_folder = m_folder.GetPath();
         const wxString database = m_folder.File("salon_2_8_0.mdb");
         if (!wxCopyFile(runFolder + "/salon_2_8_0.mdb", database))
             return;
         // The manuals lie beside the database, as they do in an installation.
-        for (const char* manual : {"Руководство пользователя.pdf", "Быстрый Старт!.pdf"})
+        for (const char* manual : {"Руководство пользователя.html", "Быстрый Старт!.html"})
             wxCopyFile(runFolder + "/" + Text(manual), m_folder.File(Text(manual)));
         const wxString profile = m_folder.File("profile.conf");
         wxFFile(profile, "w").Write("[Settings]\nDBPath=" + database + "\n");
@@ -189,6 +191,28 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
     MainFrame()->CheckReminders();
     EXPECT_EQ(g_app->GetAssistant()->GetHintWindow(), nullptr);
     EXPECT_TRUE(g_responder.GetDialogRuns().empty());
+}
+
+TEST_F(ProgramGuiTest, TheManualsOpenFromBesideTheDatabaseAndAMissingOneIsNamed)
+{
+    const wxString guide = Text("Руководство пользователя.html");
+    const wxString quickStart = Text("Быстрый Старт!.html");
+    ASSERT_TRUE(wxFileExists(g_folder + "/" + guide)) << "the build installs the manuals";
+    const size_t before = g_launcher.GetCalls().size();
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_USER_MANUAL));
+    ASSERT_EQ(g_launcher.GetCalls().size(), before + 1);
+    EXPECT_EQ(g_launcher.GetCalls().back().kind, ui::RecordingLauncher::Kind::Document);
+    EXPECT_EQ(g_launcher.GetCalls().back().args[0], g_folder + "/" + guide);
+
+    // Not beside the database, nor beside this program: the user reads which file is missing.
+    const wxString moved = g_folder + "/moved.html";
+    ASSERT_TRUE(wxRenameFile(g_folder + "/" + quickStart, moved));
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_QUICK_START_MANUAL));
+    wxRenameFile(moved, g_folder + "/" + quickStart);
+    EXPECT_EQ(g_launcher.GetCalls().size(), before + 1);
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_TRUE(g_responder.GetQuestions()[0].text.Contains(quickStart))
+        << g_responder.GetQuestions()[0].text;
 }
 
 // One command as the user reaches it.
