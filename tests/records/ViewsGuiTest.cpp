@@ -9,6 +9,9 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/datectrl.h>
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
+#include <wx/settings.h>
 #include <wx/docmdi.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -362,6 +365,51 @@ TEST_F(ViewsGuiTest, RecordPageEditsAndSavesAFieldAndTheListKeepsARefusedRow)
     EXPECT_EQ(list->GetSelectedItemCount(), 1);
     EXPECT_TRUE(document->IsModified());
 
+    // The user's own click and arrow key are asked about before the control moves the selection,
+    // once each, and Cancel leaves it where it was.
+    wxWindow* rows = list->GetRowsWindow();
+    ASSERT_NE(rows, nullptr);
+    const std::function<void()> userActions[] = {
+        [&] {
+            wxRect rect;
+            ASSERT_TRUE(list->GetItemRect(2, rect));
+            rect.Offset(-rows->GetPosition());
+            wxMouseEvent click(wxEVT_LEFT_DOWN);
+            click.SetPosition(rect.GetPosition() + wxPoint(20, rect.height / 2));
+            click.SetEventObject(rows);
+            rows->GetEventHandler()->ProcessEvent(click);
+        },
+        [&] {
+            wxKeyEvent key(wxEVT_KEY_DOWN);
+            key.m_keyCode = WXK_DOWN;
+            key.SetEventObject(rows);
+            rows->GetEventHandler()->ProcessEvent(key);
+        },
+    };
+    int selectionEvents = 0;
+    auto countSelection = [&](wxListEvent& event) {
+        ++selectionEvents;
+        event.Skip();
+    };
+    list->Bind(wxEVT_LIST_ITEM_SELECTED, countSelection);
+    list->Bind(wxEVT_LIST_ITEM_DESELECTED, countSelection);
+    for (const auto& act : userActions)
+    {
+        m_db->Responder().Answer("confirm-end-edit-record", ui::IDCANCEL);
+        const size_t asked = m_db->Responder().GetQuestions().size();
+        selectionEvents = 0;
+        act();
+        Settle();
+        EXPECT_EQ(selectionEvents, 0) << "the selection never moved";
+        EXPECT_EQ(list->GetFirstSelected(), 1);
+        EXPECT_EQ(list->GetSelectedItemCount(), 1);
+        EXPECT_EQ(m_db->Responder().GetQuestions().size(), asked + 1);
+        EXPECT_TRUE(document->IsModified());
+        EXPECT_EQ(page->Edit()->GetValue(), Text("Веселова-Орлова"));
+    }
+    list->Unbind(wxEVT_LIST_ITEM_SELECTED, countSelection);
+    list->Unbind(wxEVT_LIST_ITEM_DESELECTED, countSelection);
+
     // The page's save button saves through the document.
     wxWindow* save = page->FindWindow(CRecPage::kSaveButtonName);
     ASSERT_NE(save, nullptr);
@@ -691,6 +739,71 @@ TEST_F(ViewsGuiTest, AFieldThatCannotBeReadIsReportedOnceAndMarkedInEveryCell)
     const auto reports = GetRecentErrorReports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_TRUE(reports[0].description.Contains("data-read-failed")) << reports[0].description;
+    list->Destroy();
+}
+
+TEST_F(ViewsGuiTest, ARecordListInImageModeShowsThePicturesOfTheProgram)
+{
+    AddClients({"Белова"});
+    SetOption("PicturesColFieldNames", "ID,LastName");
+    SetOption("PicturesColFormats", "image|");
+    CRecordsetDoc document;
+    ASSERT_TRUE(document.OpenSql("SELECT [ID], [LastName] FROM [Clients]"));
+    auto* list = new CAutoRecListView(m_mainFrame, &document);
+    list->SetLayoutKey("Pictures");
+    list->OnInitialUpdate();
+    wxImageList* images = list->GetImageList(wxIMAGE_LIST_SMALL);
+    ASSERT_NE(images, nullptr) << "bitmap 230 of resources/bitmaps";
+    EXPECT_GE(images->GetImageCount(), 9);
+    EXPECT_EQ(images->GetSize(), wxSize(30, 16));
+    EXPECT_EQ(list->wxListCtrl::GetColumnWidth(0), 25);
+    list->Destroy();
+}
+
+TEST_F(ViewsGuiTest, TheTwoLevelListDrawsDetailRowsAcrossTheRowAndSkipsOtherRows)
+{
+    auto* list = new CListViewEx2(m_mainFrame, wxID_ANY, wxPoint(0, 0), wxSize(600, 200));
+    list->InsertColumn(0, Text("Номер"), wxLIST_FORMAT_LEFT, 60);
+    list->InsertColumn(1, Text("Время"), wxLIST_FORMAT_LEFT, 100);
+    list->AddSubColumn(Text("Клиент"), 200);
+    list->AddSubColumn(Text("Сумма"), 150);
+    ASSERT_NE(list->GetImageList(wxIMAGE_LIST_SMALL), nullptr);
+    EXPECT_EQ(list->GetImageList(wxIMAGE_LIST_SMALL)->GetSize(), wxSize(30, 16));
+    list->SetItemCell(0, 0, Text("17\t10:30\tИванова\t1500.00"), 1);  // a card: detail row
+    list->SetItemCell(1, 0, "0", 0);                                      // a purchase: picture 0
+    list->SetItemCell(1, 1, Text("Шампунь"), 0);
+    list->SetItemCell(2, 0, "hidden", 2);                                 // even data: not drawn
+    EXPECT_EQ(list->GetItemText(1, 0), "");
+    EXPECT_EQ(list->GetItemData(0), 1u);
+
+    // Each row into a bitmap of magenta, so that what is not drawn stays magenta.
+    const wxRect rect(0, 0, 600, 20);
+    const wxColour magenta(255, 0, 255);
+    auto draw = [&](long row) {
+        wxBitmap bitmap(rect.GetSize());
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(magenta));
+        dc.Clear();
+        dc.SetFont(list->GetFont());
+        list->DrawRow(dc, row, rect);
+        dc.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage();
+    };
+    auto colourAt = [](const wxImage& image, int x, int y) {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    const wxImage detail = draw(0);
+    // Beyond both columns (160 pixels) the detail row still has its background: it spans the row.
+    EXPECT_EQ(colourAt(detail, 590, 2), wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    const wxImage purchase = draw(1);
+    EXPECT_EQ(colourAt(purchase, 59, 10), wxColour(200, 200, 200)) << "the grey line after column 0";
+    bool picture = false;
+    for (int x = 1; x < 31; ++x)
+        picture = picture || colourAt(purchase, x, 10) != list->GetBackgroundColour();
+    EXPECT_TRUE(picture) << "picture 0 of bitmap 230 at the left of column 0";
+    const wxImage skipped = draw(2);
+    EXPECT_EQ(colourAt(skipped, 5, 5), magenta);
+    EXPECT_EQ(colourAt(skipped, 590, 15), magenta);
     list->Destroy();
 }
 
