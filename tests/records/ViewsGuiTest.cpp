@@ -19,7 +19,9 @@
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
+#include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
@@ -29,6 +31,7 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/TextUtils.h"
 #include "platform/ui/ModalRun.h"
@@ -37,6 +40,7 @@
 #include "records/EnterDialog.h"
 #include "records/FindFastDlg.h"
 #include "records/MBitmap.h"
+#include "records/MasterRecView.h"
 #include "records/NewRecordPropSheet.h"
 #include "records/RecListView.h"
 #include "records/RecPage.h"
@@ -120,6 +124,46 @@ protected:
     CSplitFrame* MakeFrame() override { return new CSplitFrameDocRo(MakeHeader); }
 };
 wxIMPLEMENT_DYNAMIC_CLASS(ReadOnlyFormFrameView, CSplitFrameView);
+
+// A form whose header is a client (the master) and whose lines are clients too; what matters here
+// is the header view and the frame around it.
+class HeaderDoc : public CMasterRecDoc
+{
+public:
+    wxString GetDetailFilter() override { return "[ID]=0"; }
+};
+
+// The header form of resource "TestHeaderForm": control 34478 holds the last name.
+class HeaderView : public CMasterRecView
+{
+public:
+    HeaderView(wxWindow* parent, CMasterRecDoc& document)
+        : CMasterRecView(parent, document, "TestHeaderForm")
+    {
+    }
+    wxTextCtrl* LastName() const { return wxDynamicCast(FindWindowByName("34478", GetForm()), wxTextCtrl); }
+    void SaveToRecord(db::Recordset& master) override
+    {
+        CMasterRecView::SaveToRecord(master);
+        if (LastName()->GetValue().empty())
+            throw CUserException();
+        SetFieldStringIfChanged(master, "LastName", LastName()->GetValue(), true);
+    }
+};
+
+class HeaderFrameView : public CSplitFrameView
+{
+    wxDECLARE_DYNAMIC_CLASS(HeaderFrameView);
+
+protected:
+    CSplitFrame* MakeFrame() override
+    {
+        return new CSplitFrameDoc([](wxWindow* parent, CRecordsetDoc& document) -> wxWindow* {
+            return new HeaderView(parent, dynamic_cast<CMasterRecDoc&>(document));
+        });
+    }
+};
+wxIMPLEMENT_DYNAMIC_CLASS(HeaderFrameView, CSplitFrameView);
 
 class ViewsGuiTest : public ::testing::Test
 {
@@ -588,6 +632,64 @@ TEST_F(ViewsGuiTest, FormFramesStackTheirPanesAndKeepTheirHeightsUnderTheirNames
     view->SavePosition();
     EXPECT_EQ(m_db->Count("SELECT Count(*) FROM [Options] WHERE [Name] = 'Form_roHorSplitterPos'"), 1);
     EXPECT_EQ(m_db->Count("SELECT Count(*) FROM [Options] WHERE [Name] = 'Form_roUpperSplitterPos'"), 0);
+}
+
+TEST_F(ViewsGuiTest, AFormHasItsHeaderViewAndTheDocumentsCommandsOnItsToolbarAndMenu)
+{
+    // The header form as a resource: its controls carry their dialog ids as names.
+    testsupport::TempFolder folder("headerform");
+    const wxString xrc = folder.File("header.xrc");
+    wxFFile(xrc, "w").Write(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<resource xmlns=\"http://www.wxwidgets.org/wxxrc\" version=\"2.5.3.0\">\n"
+        "<object class=\"wxPanel\" name=\"TestHeaderForm\"><object class=\"wxBoxSizer\">"
+        "<orient>wxVERTICAL</orient>"
+        "<object class=\"sizeritem\"><object class=\"wxTextCtrl\" name=\"34478\"/></object>"
+        "<object class=\"sizeritem\"><object class=\"wxTextCtrl\" name=\"1001\"/></object>"
+        "</object></object>\n</resource>\n");
+    ASSERT_TRUE(wxXmlResource::Get()->Load(xrc));
+    SetOption("HeaderQuery", "SELECT [ID], [Code], [LastName] FROM [Clients]");
+    SetOption("HeaderMasterQuery", "SELECT * FROM [Clients]");
+    SetOption("HeaderColFieldNames", "Code,LastName");
+    auto* docTemplate = new CRecordDocTemplate(m_manager.get(), Text("Карточка"), "Header", "HeaderView",
+                                               CLASSINFO(HeaderFrameView),
+                                               [] { return std::make_unique<HeaderDoc>(); });
+    CSplitFrame* form = OpenJournal(docTemplate);
+    ASSERT_NE(form, nullptr);
+    auto* header = dynamic_cast<HeaderView*>(form->GetPane(0));
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(header->IsLoaded());
+    // Tooltips come from the string table by control id; a control without a string has none.
+    ASSERT_NE(header->LastName()->GetToolTip(), nullptr);
+    EXPECT_EQ(header->LastName()->GetToolTipText(), Text("Клиенты"));
+    EXPECT_EQ(wxWindow::FindWindowByName("1001", header->GetForm())->GetToolTip(), nullptr);
+
+    // The form's own toolbar carries the document's commands.
+    wxToolBar* toolbar = form->GetRecordToolBar();
+    for (int id : {int(ID_MASTER_SAVE_AND_CLOSE), int(ID_MASTER_SAVE_AND_NEW),
+                   int(ID_MASTER_DELETE_DOCUMENT), int(ID_RECORD_ALT_NEW)})
+        EXPECT_NE(toolbar->FindById(id), nullptr) << id;
+    toolbar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(toolbar->GetToolEnabled(ID_MASTER_SAVE_AND_CLOSE));
+
+    // While its tab is active the main window has its menu "Документ" with the same commands.
+    wxMenuBar* bar = m_mainFrame->GetMenuBar();
+    EXPECT_TRUE(WaitFor([&] { return form->GetShownFrameMenu() != nullptr; }, std::chrono::seconds(2)));
+    const int position = bar->FindMenu(CSplitFrame::GetFrameMenuTitle());
+    ASSERT_NE(position, wxNOT_FOUND);
+    EXPECT_EQ(bar->GetMenuLabel(size_t(position) + 1), Text("&Окна"));
+    for (int id : {int(ID_MASTER_SAVE_AND_CLOSE), int(ID_MASTER_SAVE_AND_NEW),
+                   int(ID_MASTER_DELETE_DOCUMENT), int(ID_RECORD_ALT_NEW)})
+        EXPECT_NE(bar->GetMenu(size_t(position))->FindItem(ToWxCommandId(id)), nullptr) << id;
+
+    // "Save and close" from that menu: the header form writes its controls, the header is
+    // written and the form goes, and its menu with it.
+    header->LastName()->ChangeValue(Text("Новикова"));
+    m_mainFrame->ProcessCommand(ToWxCommandId(ID_MASTER_SAVE_AND_CLOSE));
+    Settle();
+    EXPECT_EQ(m_db->Count(Text("SELECT Count(*) FROM [Clients] WHERE [LastName]='Новикова'")), 1);
+    EXPECT_EQ(m_manager->GetDocuments().GetCount(), 0u);
+    EXPECT_EQ(bar->FindMenu(CSplitFrame::GetFrameMenuTitle()), wxNOT_FOUND);
 }
 
 TEST_F(ViewsGuiTest, SeveralSelectedRowsAreDeletedAfterOneQuestion)
