@@ -9,6 +9,13 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$folder/displ
 server=$!
 stop_server() {
     kill "$server" 2>/dev/null
+    # A server that does not end at once is not waited for.
+    tries=0
+    while kill -0 "$server" 2>/dev/null && [ "$tries" -lt 40 ]; do
+        tries=$((tries + 1))
+        sleep 0.05
+    done
+    kill -9 "$server" 2>/dev/null
     wait "$server" 2>/dev/null
     rm -rf "$folder"
 }
