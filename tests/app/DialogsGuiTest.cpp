@@ -211,6 +211,56 @@ TEST_F(DialogsGuiTest, SplashGoesOnItsTimer)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2400));
 }
 
+TEST_F(DialogsGuiTest, ASplashOverAModalDialogGoesOnAClick)
+{
+    // The About box shows the splash over itself: a modal dialog takes the clicks of the
+    // program's other windows, and the splash still goes when the user clicks it.
+    CAboutDlg dialog(m_frame);
+    ASSERT_TRUE(dialog.IsLoaded());
+    struct Opener : wxTimer
+    {
+        wxDialog* dialog = nullptr;
+        // Returns once the splash is gone.
+        void Notify() override { ui::PressButton(*dialog, CAboutDlg::IDC_SPLASH); }
+    } opener;
+    struct User : wxTimer
+    {
+        wxDialog* dialog = nullptr;
+        int ticks = 0;
+        bool clicked = false;
+        bool gone = false;
+        void Notify() override
+        {
+            ++ticks;
+            CSplashWnd* splash = GetSplashWnd();
+            if (splash && !clicked && splash->IsShown())
+            {
+                const wxRect area = splash->GetScreenRect();
+                wxUIActionSimulator user;
+                user.MouseMove(area.GetLeft() + area.width / 2, area.GetTop() + area.height / 2);
+                user.MouseClick();
+                clicked = true;
+                return;
+            }
+            if ((clicked && !splash) || ticks > 60)
+            {
+                gone = clicked && !splash;
+                Stop();
+                HideSplashScreen();
+                dialog->EndModal(wxID_OK);
+            }
+        }
+    } user;
+    opener.dialog = &dialog;
+    user.dialog = &dialog;
+    opener.StartOnce(100);
+    user.Start(100);
+    dialog.ShowModal();
+    EXPECT_TRUE(user.clicked);
+    EXPECT_TRUE(user.gone) << "the click did not hide the splash";
+    EXPECT_EQ(GetSplashWnd(), nullptr);
+}
+
 TEST_F(DialogsGuiTest, SplashSwallowsTheFirstKeyPressOrClickAndGoes)
 {
     auto* panel = new wxPanel(m_frame);
@@ -296,16 +346,21 @@ TEST_F(DialogsGuiTest, AboutBoxShowsTheVersionAndTheSplashStaysUntilAClick)
         EXPECT_EQ(version->GetValue(), GetVersionLine());
         auto* credits = wxDynamicCast(dialog.FindWindow(CAboutDlg::IDC_CREDITS), wxTreeCtrl);
         EXPECT_GT(credits->GetCount(), 3u);
+        // The splash shows over the box until a click; the button returns once it is gone.
+        dialog.CallAfter([] {
+            CSplashWnd* splash = GetSplashWnd();
+            ASSERT_NE(splash, nullptr);
+            EXPECT_TRUE(splash->IsModal());
+            EXPECT_FALSE(splash->IsHidingAutomatically());
+            wxMouseEvent click(wxEVT_LEFT_DOWN);
+            splash->GetEventHandler()->ProcessEvent(click);
+        });
         ui::PressButton(dialog, CAboutDlg::IDC_SPLASH);
-        ASSERT_NE(GetSplashWnd(), nullptr);
-        EXPECT_FALSE(GetSplashWnd()->IsHidingAutomatically());
+        EXPECT_EQ(GetSplashWnd(), nullptr);
     });
     EnableSplashScreen(false);
     ShowAboutBox(m_frame);
     EXPECT_EQ(responder.GetDialogRuns(), std::vector<wxString>{"CAboutDlg"});
-    EXPECT_NE(GetSplashWnd(), nullptr);
-    wxMouseEvent click(wxEVT_LEFT_DOWN);
-    m_frame->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(GetSplashWnd(), nullptr);
 }
 

@@ -19,6 +19,7 @@
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/imaglist.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -213,6 +214,61 @@ TEST_F(ProgramGuiTest, TheManualsOpenFromBesideTheDatabaseAndAMissingOneIsNamed)
     ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
     EXPECT_TRUE(g_responder.GetQuestions()[0].text.Contains(quickStart))
         << g_responder.GetQuestions()[0].text;
+}
+
+// A journal of the least kind for the template tests: counts the updates its view hears.
+class CountedDocument : public wxDocument
+{
+    wxDECLARE_DYNAMIC_CLASS(CountedDocument);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(CountedDocument, wxDocument);
+
+class CountingView : public wxView
+{
+public:
+    bool OnCreate(wxDocument* document, long flags) override { return wxView::OnCreate(document, flags); }
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView*, wxObject*) override { ++updates; }
+    int updates = 0;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CountingView);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(CountingView, wxView);
+
+TEST_F(ProgramGuiTest, TheApplicationGivesItsImageListAndUpdatesTheViewsOfATemplate)
+{
+    // The shared 16 x 16 pictures of bitmap 164: closed and open groups in pairs.
+    wxImageList* images = g_app->GetImageList();
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(images, g_app->GetImageList());
+    EXPECT_EQ(images->GetSize(), wxSize(16, 16));
+    EXPECT_GE(images->GetImageCount(), 8);
+
+    wxDocManager* manager = g_app->GetDocManager();
+    auto* counted = new wxDocTemplate(manager, "Counted", "", "", "", "Counted", "CountedView",
+                                      wxCLASSINFO(CountedDocument), wxCLASSINFO(CountingView),
+                                      wxTEMPLATE_INVISIBLE);
+    auto* other = new wxDocTemplate(manager, "Other", "", "", "", "Other", "OtherView",
+                                    wxCLASSINFO(CountedDocument), wxCLASSINFO(CountingView),
+                                    wxTEMPLATE_INVISIBLE);
+    wxDocument* first = counted->CreateDocument(wxString(), wxDOC_NEW | wxDOC_SILENT);
+    wxDocument* second = counted->CreateDocument(wxString(), wxDOC_NEW | wxDOC_SILENT);
+    wxDocument* third = other->CreateDocument(wxString(), wxDOC_NEW | wxDOC_SILENT);
+    ASSERT_TRUE(first && second && third);
+    auto updates = [](wxDocument* document) {
+        return static_cast<CountingView*>(document->GetFirstView())->updates;
+    };
+    const int before = updates(third);
+    g_app->UpdateTemplateViews(counted);
+    EXPECT_EQ(updates(first), 1);
+    EXPECT_EQ(updates(second), 1);
+    EXPECT_EQ(updates(third), before) << "another template's documents hear nothing";
+    manager->CloseDocuments(true);
+    manager->DisassociateTemplate(counted);
+    manager->DisassociateTemplate(other);
+    delete counted;
+    delete other;
 }
 
 // One command as the user reaches it.
