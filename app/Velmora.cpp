@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <wx/docview.h>
+#include <wx/filename.h>
 #include <wx/imaglist.h>
 #include <wx/statusbr.h>
 #include <wx/tokenzr.h>
@@ -21,6 +22,7 @@
 #include "app/FormOpener.h"
 #include "app/LoginDlg.h"
 #include "app/MainFrame.h"
+#include "app/ManualWindow.h"
 #include "app/SplashWnd.h"
 #include "app/MainFrameLogic.h"
 #include "app/MessageText.h"
@@ -455,9 +457,9 @@ void CVelmoraApp::OpenManual(const wxString& fileName)
                        ui::MB_OK | ui::MB_ICONEXCLAMATION);
         return;
     }
+    // A desktop without a program for web pages: the program's own window shows it.
     if (!ui::GetLauncher().OpenDocument(path))
-        ui::MessageBox(FormatMessageText("app/manual-not-opened", path), wxString(),
-                       ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        new CManualWindow(m_mainFrame, path, wxFileName(path).GetName());
 }
 
 wxDocument* CVelmoraApp::OpenDocumentByType(const wxString& typeName, const wxString& filter,

@@ -33,6 +33,7 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/MainFrame.h"
+#include "app/ManualWindow.h"
 #include "app/MessageText.h"
 #include "app/Velmora.h"
 #include "assistant/Assistant.h"
@@ -205,12 +206,24 @@ TEST_F(ProgramGuiTest, TheManualsOpenFromBesideTheDatabaseAndAMissingOneIsNamed)
     EXPECT_EQ(g_launcher.GetCalls().back().kind, ui::RecordingLauncher::Kind::Document);
     EXPECT_EQ(g_launcher.GetCalls().back().args[0], g_folder + "/" + guide);
 
+    // A desktop that cannot open web pages: the program shows the manual in a window of its own.
+    g_launcher.SetResult(false);
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_USER_MANUAL));
+    g_launcher.SetResult(true);
+    auto* window = wxDynamicCast(wxWindow::FindWindowByName("ManualWindow"), CManualWindow);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetPath(), g_folder + "/" + guide);
+    EXPECT_TRUE(window->IsShown());
+    window->Destroy();
+    Settle();
+    const size_t opened = g_launcher.GetCalls().size();
+
     // Not beside the database, nor beside this program: the user reads which file is missing.
     const wxString moved = g_folder + "/moved.html";
     ASSERT_TRUE(wxRenameFile(g_folder + "/" + quickStart, moved));
     MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_QUICK_START_MANUAL));
     wxRenameFile(moved, g_folder + "/" + quickStart);
-    EXPECT_EQ(g_launcher.GetCalls().size(), before + 1);
+    EXPECT_EQ(g_launcher.GetCalls().size(), opened);
     ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
     EXPECT_TRUE(g_responder.GetQuestions()[0].text.Contains(quickStart))
         << g_responder.GetQuestions()[0].text;

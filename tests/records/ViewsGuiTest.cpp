@@ -682,6 +682,8 @@ TEST_F(ViewsGuiTest, AFormHasItsHeaderViewAndTheDocumentsCommandsOnItsToolbarAnd
                    int(ID_MASTER_DELETE_DOCUMENT), int(ID_RECORD_ALT_NEW)})
         EXPECT_NE(bar->GetMenu(size_t(position))->FindItem(ToWxCommandId(id)), nullptr) << id;
 
+    SaveScreenshot(*m_mainFrame, "form-frame");
+
     // "Save and close" from that menu: the header form writes its controls, the header is
     // written and the form goes, and its menu with it.
     header->LastName()->ChangeValue(Text("Новикова"));
