@@ -43,6 +43,7 @@
 #include "platform/ole/DateTime.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/TestResponder.h"
+#include "records/RecordsetDoc.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -162,6 +163,18 @@ TEST_F(ProgramGuiTest, StartsAsTheAdministratorWithTheStartupChoiceOverTheMainWi
     EXPECT_EQ(g_startupDialogParent, frame);
     // Every ten minutes (the shipped setting) the timer looks for undone reminders.
     EXPECT_EQ(frame->GetReminderInterval(), 10 * 60000);
+
+    // What the record documents ask of the program is in place: the new-record sheet, the
+    // forms of a type, the type locks and the rows that new forms keep in [Locks].
+    const RecordDocHooks& hooks = GetRecordDocHooks();
+    EXPECT_TRUE(hooks.makeNewRecordSheet && hooks.commitPendingInput && hooks.rememberFocus);
+    EXPECT_TRUE(hooks.openDocumentByType && hooks.unlockDocumentType);
+    ASSERT_TRUE(hooks.markNewDocument);
+    hooks.markNewDocument("transfer", 4711, true);
+    const wxString mark = "SELECT [ProcessID] FROM [Locks] WHERE [LockObject]='new transfer 4711'";
+    EXPECT_EQ(QueryString(mark), g_app->GetProcessId());
+    hooks.markNewDocument("transfer", 4711, false);
+    EXPECT_EQ(QueryString(mark), "");
 }
 
 TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
