@@ -709,10 +709,38 @@ Flow ForEachStmt::Exec(Context& context) const
     return Flow::Normal;
 }
 
+namespace {
+
+// An error of an expression that stands on a line of its own within its statement (the condition
+// after Loop, a Case value) is reported on that line.
+void OnItsLine(ScriptError& error, const Expr& expression)
+{
+    if (error.line < 0)
+    {
+        error.line = expression.GetLine();
+        error.column = expression.GetColumn();
+    }
+}
+
+Value EvalOnItsLine(Context& context, const Expr& expression)
+{
+    try
+    {
+        return expression.Eval(context);
+    }
+    catch (ScriptError& error)
+    {
+        OnItsLine(error, expression);
+        throw;
+    }
+}
+
+} // namespace
+
 Flow DoStmt::Exec(Context& context) const
 {
     auto holds = [&] {
-        const bool value = IsTrue(condition->Eval(context));
+        const bool value = IsTrue(EvalOnItsLine(context, *condition));
         return test == Test::While ? value : !value;
     };
     for (;;)
@@ -739,8 +767,20 @@ Flow SelectStmt::Exec(Context& context) const
     const bool literal = subject->IsLiteral();
     for (const Case& c : cases)
         for (const ExprPtr& candidate : c.values)
-            if (Compare(value, candidate->Eval(context), literal, candidate->IsLiteral()) == Order::Equal)
+        {
+            Order order;
+            try
+            {
+                order = Compare(value, candidate->Eval(context), literal, candidate->IsLiteral());
+            }
+            catch (ScriptError& error)
+            {
+                OnItsLine(error, *candidate);
+                throw;
+            }
+            if (order == Order::Equal)
                 return c.body->Exec(context);
+        }
     if (otherwise)
         return otherwise->Exec(context);
     return Flow::Normal;
