@@ -39,6 +39,28 @@ void ScriptLoop(benchmark::State& state)
 }
 BENCHMARK(ScriptLoop)->Unit(benchmark::kMillisecond);
 
+// A report text built line by line, as a maintenance script lists what it did: 20,000 lines of
+// "s = s & ..." (about 230,000 characters in the end).
+const char kTextBuilding[] =
+    "Dim i, s\n"
+    "For i = 1 To 20000\n"
+    "  s = s & \"line \" & i & vbCrLf\n"
+    "Next\n";
+
+void ScriptTextBuilding(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        QuietSite site;
+        script::Engine engine(site);
+        engine.ParseScriptText(kTextBuilding);
+        engine.Run();
+        if (site.failed || engine.GetGlobal("s").GetString().size() != 228894)
+            state.SkipWithError("the script did not give its result");
+    }
+}
+BENCHMARK(ScriptTextBuilding)->Unit(benchmark::kMillisecond);
+
 void NativeLoop(benchmark::State& state)
 {
     for (auto _ : state)

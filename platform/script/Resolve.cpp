@@ -308,6 +308,23 @@ void AssignStmt::Resolve(Resolver& resolver)
 {
     m_value->Resolve(resolver);
     m_target->Resolve(resolver);
+    if (m_set || !m_target->IsPlainName() || m_target->GetHead() != RefExpr::Head::Variable)
+        return;
+    std::vector<const Expr*> parts;
+    const Expr* node = m_value.get();
+    while (const auto* concat = dynamic_cast<const BinaryExpr*>(node))
+    {
+        if (concat->GetOperator() != Operator::Concat)
+            return;
+        parts.push_back(&concat->GetRight());
+        node = &concat->GetLeft();
+    }
+    const auto* head = dynamic_cast<const RefExpr*>(node);
+    if (parts.empty() || !head || !const_cast<RefExpr*>(head)->IsPlainName() ||
+        head->GetHead() != RefExpr::Head::Variable || head->GetSlot() != m_target->GetSlot() ||
+        head->IsGlobalSlot() != m_target->IsGlobalSlot())
+        return;
+    m_appendParts.assign(parts.rbegin(), parts.rend());
 }
 
 void CallStmt::Resolve(Resolver& resolver)

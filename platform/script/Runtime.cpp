@@ -571,8 +571,39 @@ Flow Block::Exec(Context& context) const
     return Flow::Normal;
 }
 
+bool AssignStmt::Append(Context& context) const
+{
+    // The value of v before the parts run, as v & a & b would take it.
+    Value before = m_target->Variable(context);
+    if (!before.IsString())
+        return false;
+    std::wstring tail;
+    for (const Expr* part : m_appendParts)
+    {
+        const Value value = ToPrimitive(part->Eval(context));
+        if (!value.IsNull())
+            tail += ToText(value);
+        if (before.GetString().size() + tail.size() > kMaxStringLength)
+            Raise(kOutOfMemory);
+    }
+    Value& variable = m_target->Variable(context);
+    if (variable.SharesString(before))
+    {
+        // The copy taken above must go before the text can grow where it is.
+        before.Clear();
+        if (!variable.AppendInPlace(tail))
+            variable = Value::MakeString(variable.GetString() + tail);
+        return true;
+    }
+    // A part gave v another value meanwhile: the text of the value before it.
+    variable = Value::MakeString(before.GetString() + tail);
+    return true;
+}
+
 Flow AssignStmt::Exec(Context& context) const
 {
+    if (!m_appendParts.empty() && Append(context))
+        return Flow::Normal;
     m_target->Assign(context, m_value->Eval(context), m_set);
     return Flow::Normal;
 }

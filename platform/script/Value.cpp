@@ -231,6 +231,17 @@ ArrayData* Value::GetWritableArray()
     return m_u.array;
 }
 
+bool Value::AppendInPlace(const std::wstring& tail)
+{
+    if (m_type != Type::String || m_u.string->refs != 1)
+        return false;
+    std::wstring& text = m_u.string->text;
+    if (text.size() + tail.size() > kMaxStringLength)
+        Raise(kOutOfMemory);
+    text += tail;
+    return true;
+}
+
 int Value::GetVarType() const
 {
     switch (m_type)
