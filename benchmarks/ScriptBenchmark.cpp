@@ -15,6 +15,21 @@ public:
     bool failed = false;
 };
 
+// Runs the text once a turn; `gaveItsResult` checks the engine's variables afterwards.
+template <typename Check>
+void RunScript(benchmark::State& state, const char* text, Check gaveItsResult)
+{
+    for (auto _ : state)
+    {
+        QuietSite site;
+        script::Engine engine(site);
+        engine.ParseScriptText(text);
+        engine.Run();
+        if (site.failed || !gaveItsResult(engine))
+            state.SkipWithError("the script did not give its result");
+    }
+}
+
 const char kLoop[] =
     "Dim i, n, s\n"
     "n = 0 : s = \"\"\n"
@@ -25,17 +40,11 @@ const char kLoop[] =
 
 void ScriptLoop(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        QuietSite site;
-        script::Engine engine(site);
-        engine.ParseScriptText(kLoop);
-        engine.Run();
+    RunScript(state, kLoop, [](const script::Engine& engine) {
         const script::Value n = engine.GetGlobal("n");
-        if (site.failed || n.GetType() != script::Type::Long || n.GetLong() != 1000000 ||
-            engine.GetGlobal("s").GetString().size() != 1000)
-            state.SkipWithError("the script did not give its result");
-    }
+        return n.GetType() == script::Type::Long && n.GetLong() == 1000000 &&
+               engine.GetGlobal("s").GetString().size() == 1000;
+    });
 }
 BENCHMARK(ScriptLoop)->Unit(benchmark::kMillisecond);
 
@@ -49,15 +58,8 @@ const char kTextBuilding[] =
 
 void ScriptTextBuilding(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        QuietSite site;
-        script::Engine engine(site);
-        engine.ParseScriptText(kTextBuilding);
-        engine.Run();
-        if (site.failed || engine.GetGlobal("s").GetString().size() != 228894)
-            state.SkipWithError("the script did not give its result");
-    }
+    RunScript(state, kTextBuilding,
+              [](const script::Engine& engine) { return engine.GetGlobal("s").GetString().size() == 228894; });
 }
 BENCHMARK(ScriptTextBuilding)->Unit(benchmark::kMillisecond);
 
