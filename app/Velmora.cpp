@@ -34,6 +34,10 @@
 #include "platform/ui/Launcher.h"
 #include "records/NewRecordPropSheet.h"
 #include "records/RecordDocument.h"
+#include "reports/ReportChoice.h"
+#include "reports/ReportPage.h"
+#include "reports/ReportRunner.h"
+#include "reports/WxReportDialogs.h"
 #include "platform/ui/Profile.h"
 #include "platform/ui/WxHost.h"
 #include "platform/ui/Xrc.h"
@@ -82,6 +86,9 @@ void Trace(const wxString& line)
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
+
+// The report engine's chooser, parameter sheet and save dialog.
+WxReportDialogs g_reportDialogs;
 
 } // namespace
 
@@ -134,6 +141,7 @@ bool CVelmoraApp::OnInit()
     if (IsTracing())
         m_traceHost = std::make_unique<TraceHost>();
     InstallErrorDialogSink();
+    InstallReportEngine();
     wxInitAllImageHandlers();
     ui::LoadXrcResources();
 
@@ -167,6 +175,8 @@ void CVelmoraApp::ShutDown()
 {
     if (m_sequence)
         m_sequence->ExitInstance();
+    // The report pages went with the temporary files; their folder goes now.
+    RemoveReportPageFolder();
     // After a start that stopped half-way the frame has no more use.
     if (m_mainFrame)
         m_mainFrame->Destroy();
@@ -316,6 +326,7 @@ bool CVelmoraApp::CreateMainFrame()
     // what the timer decided.
     frame->SetHooks(std::move(hooks));
     RegisterFrameCommands(*frame);
+    RegisterReportCommands(*frame);
     // The normal size the user gave it last time, under the maximised window of the start.
     RestoreWindowPlacement(frame, "MainFrame");
     frame->Maximize();
@@ -389,6 +400,40 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
                      [this] { return m_kkm.CanPrintReports() && HasRight("KKM"); });
     frame.SetCommand(Id::ID_KKM_Z_REPORT, [this] { m_kkm.PrintZReport(); },
                      [this] { return m_kkm.CanPrintReports() && HasRight("KKM"); });
+}
+
+void CVelmoraApp::InstallReportEngine()
+{
+    SetReportDialogs(&g_reportDialogs);
+    ReportEngineHooks hooks;
+    hooks.runReportCommand = [this](const wxString& command) { RunReportCommand(command); };
+    hooks.assistantEvent = [this](const wxString& kind, const wxString& text,
+                                  const std::vector<std::pair<wxString, wxString>>& variables) {
+        auto command = std::make_unique<CAssistantCmd>(kind, text);
+        for (const auto& [name, value] : variables)
+            command->AddParam(name, value);
+        AddAssistantCmd(std::move(command));
+    };
+    SetReportEngineHooks(std::move(hooks));
+}
+
+void CVelmoraApp::RegisterReportCommands(CMainFrame& frame)
+{
+    db::Database* database = GetDatabase();
+    if (!database)
+        return;
+    // A page is shown by the report window; until it exists the commands are offered disabled.
+    const auto shown = [] { return HasReportPageShower(); };
+    frame.SetCommand(CMainFrame::ID_REPORT_LIST, [this] {
+        if (db::Database* open = GetDatabase())
+            RunReportList(*open);
+    }, shown);
+    frame.SetReportsMenu(CreateReportsMenu(ReadReportsMenu(*database)));
+    for (const int command : ReadReportMenuCommands(*database))
+        frame.SetCommand(command, [this, id = command - kReportMenuFirstCommand] {
+            if (db::Database* open = GetDatabase())
+                RunReportMenuItem(*open, id);
+        }, shown);
 }
 
 void CVelmoraApp::OpenManual(const wxString& fileName)

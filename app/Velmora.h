@@ -85,6 +85,8 @@ private:
     void ShutDown();
     void TraceStarted();
     void RegisterFrameCommands(CMainFrame& frame);
+    void InstallReportEngine();
+    void RegisterReportCommands(CMainFrame& frame);
     void OpenManual(const wxString& fileName);
     void OnRelogin();
     void OnChangePassword();
