@@ -19,7 +19,7 @@ namespace {
 constexpr double kDayBeforeFirst = -657435.0;
 constexpr double kDayAfterLast = 2958466.0;
 
-bool IsBlank(wchar_t c)
+bool IsPaddingBlank(wchar_t c)
 {
     return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == 0xA0;
 }
@@ -50,9 +50,9 @@ bool EqualsNoCase(const std::wstring& text, const wchar_t* word)
 std::wstring Trimmed(const std::wstring& text)
 {
     size_t b = 0, e = text.size();
-    while (b < e && IsBlank(text[b]))
+    while (b < e && IsPaddingBlank(text[b]))
         ++b;
-    while (e > b && IsBlank(text[e - 1]))
+    while (e > b && IsPaddingBlank(text[e - 1]))
         --e;
     return text.substr(b, e - b);
 }

@@ -55,7 +55,7 @@ bool IsNameChar(wchar_t c)
     return IsLetter(c) || IsDigit(c) || c == L'_';
 }
 
-bool IsBlank(wchar_t c)
+bool IsSpaceInLine(wchar_t c)
 {
     return c == L' ' || c == L'\t' || c == 0xA0 || c == 0xFEFF;
 }
@@ -71,7 +71,7 @@ public:
         while (m_pos < m_text.size())
         {
             const wchar_t c = m_text[m_pos];
-            if (IsBlank(c))
+            if (IsSpaceInLine(c))
             {
                 ++m_pos;
                 space = true;
@@ -166,7 +166,7 @@ private:
     bool IsContinuation()
     {
         size_t p = m_pos + 1;
-        while (p < m_text.size() && IsBlank(m_text[p]))
+        while (p < m_text.size() && IsSpaceInLine(m_text[p]))
             ++p;
         if (p < m_text.size() && m_text[p] != L'\r' && m_text[p] != L'\n')
             return false;
