@@ -13,9 +13,11 @@ namespace script {
 
 namespace {
 
-// 1 January 100 and 31 December 9999 23:59:59 as day numbers.
-constexpr double kFirstDay = -657434.0;
-constexpr double kLastDay = 2958465.99999;
+// The days before 1 January 100 and after 31 December 9999 as day numbers: a date lies strictly
+// between them (a negative day number keeps its time as a positive fraction: -657434.5 is noon of
+// 1 January 100).
+constexpr double kDayBeforeFirst = -657435.0;
+constexpr double kDayAfterLast = 2958466.0;
 
 bool IsBlank(wchar_t c)
 {
@@ -108,7 +110,7 @@ double RoundHalfEven(double value)
 
 double CheckDateRange(double days)
 {
-    if (!(days >= kFirstDay && days <= kLastDay + 1))
+    if (!(days > kDayBeforeFirst && days < kDayAfterLast))
         Raise(kOverflow);
     return days;
 }

@@ -160,15 +160,15 @@ private:
             ++m_pos;
     }
 
-    // " _" followed by blanks and the end of the line joins the next line to this one.
+    // "_" followed by blanks and the end of the line joins the next line to this one. It is
+    // usually written after a blank, but "a &_" is common too: a "_" that starts a token is no
+    // part of a name.
     bool IsContinuation()
     {
         size_t p = m_pos + 1;
         while (p < m_text.size() && IsBlank(m_text[p]))
             ++p;
         if (p < m_text.size() && m_text[p] != L'\r' && m_text[p] != L'\n')
-            return false;
-        if (m_pos > 0 && !IsBlank(m_text[m_pos - 1]) && m_text[m_pos - 1] != L'\n' && m_text[m_pos - 1] != L'\r')
             return false;
         m_pos = p;
         if (m_pos < m_text.size())
