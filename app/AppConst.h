@@ -27,6 +27,8 @@ public:
 
     // The empty text for an unknown key.
     wxString GetConstant(const wxString& key) const;
+    // False for an unknown key; a known one may hold the empty text.
+    bool FindConstant(const wxString& key, wxString& value) const;
 
     // Keeps the value; with writeBack also writes it to [Constants] at once. When that write
     // fails (it is reported) the previous value stays and the answer is false.

@@ -20,7 +20,7 @@ namespace {
 using ole::CLocale;
 using ole::CLocaleScope;
 
-wxString FormatC(const char* format, ...)
+std::string FormatCUtf8(const char* format, ...)
 {
     CLocaleScope scope;
     char buffer[128];
@@ -29,8 +29,14 @@ wxString FormatC(const char* format, ...)
     const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     if (length < 0)
-        return wxString();
-    return wxString::FromUTF8(buffer, std::min<size_t>(size_t(length), sizeof buffer - 1));
+        return std::string();
+    return std::string(buffer, std::min<size_t>(size_t(length), sizeof buffer - 1));
+}
+
+wxString FormatC(const char* format, double value)
+{
+    const std::string text = FormatCUtf8(format, value);
+    return wxString::FromAscii(text.data(), text.size());
 }
 
 int SaturateToInt(long long value)
@@ -223,14 +229,14 @@ float TextToFloat(const wxString& text)
 
 wxString IntToText(int value)
 {
-    return wxString::Format("%d", value);
+    // What "%d" writes, without a format to parse: pages and SQL write many numbers.
+    const std::string text = std::to_string(value);
+    return wxString::FromAscii(text.data(), text.size());
 }
 
 wxString FormatIntText(int value)
 {
-    wxString text;
-    text.Printf("%d", value);
-    return text;
+    return IntToText(value);
 }
 
 wxString DoubleToText(double value)
@@ -379,6 +385,21 @@ wxString VariantToText(const ole::Variant& value, const wxString& nullText, cons
     case ole::VarType::R8: return FormatC("%.15g", value.GetR8());
     case ole::VarType::Text: return value.GetText();
     default: return "Fish";
+    }
+}
+
+std::string VariantToTextUtf8(const ole::Variant& value, const std::string& nullText)
+{
+    switch (value.GetType())
+    {
+    case ole::VarType::Empty:
+    case ole::VarType::Null: return nullText;
+    case ole::VarType::I2: return std::to_string(value.GetI2());
+    case ole::VarType::I4: return std::to_string(value.GetI4());
+    case ole::VarType::R4: return FormatCUtf8("%.15g", double(value.GetR4()));
+    case ole::VarType::R8: return FormatCUtf8("%.15g", value.GetR8());
+    case ole::VarType::Text: return value.GetTextUtf8();
+    default: return VariantToText(value).utf8_string();
     }
 }
 

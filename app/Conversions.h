@@ -54,6 +54,8 @@ double VariantToDouble(const ole::Variant& value);
 // cannot misread memory.
 wxString VariantToText(const ole::Variant& value, const wxString& nullText = wxString(),
                        const wxString& format = wxString());
+// The same display text, without a format, as UTF-8 (for writers of large pages).
+std::string VariantToTextUtf8(const ole::Variant& value, const std::string& nullText = std::string());
 // Jet SQL literal of a variant. Empty and Null give the empty text (not Null); integers,
 // floats, doubles and currency as numbers with a decimal point; dates "#%m/%d/%Y#"; text through
 // SqlTextLiteral; bool True/False.

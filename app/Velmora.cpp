@@ -39,6 +39,10 @@
 #include "platform/ui/Launcher.h"
 #include "records/NewRecordPropSheet.h"
 #include "records/RecordDocument.h"
+#include "reports/ReportChoice.h"
+#include "reports/ReportPage.h"
+#include "reports/ReportRunner.h"
+#include "reports/WxReportDialogs.h"
 #include "platform/ui/Profile.h"
 #include "platform/ui/WxHost.h"
 #include "platform/ui/Xrc.h"
@@ -100,6 +104,9 @@ private:
     wxWeakRef<wxWindow> m_main;
 };
 
+// The report engine's chooser, parameter sheet and save dialog.
+WxReportDialogs g_reportDialogs;
+
 } // namespace
 
 // Answers OK to the dialogs that VELMORA_TEST_ACCEPT_DIALOGS names (comma-separated XRC names)
@@ -155,6 +162,7 @@ bool CVelmoraApp::OnInit()
     if (IsTracing())
         m_traceHost = std::make_unique<TraceHost>();
     InstallErrorDialogSink();
+    InstallReportEngine();
     wxInitAllImageHandlers();
     ui::LoadXrcResources();
 
@@ -188,6 +196,8 @@ void CVelmoraApp::ShutDown()
 {
     if (m_sequence)
         m_sequence->ExitInstance();
+    // The report pages went with the temporary files; their folder goes now.
+    RemoveReportPageFolder();
     // After a start that stopped half-way the frame has no more use.
     if (m_mainFrame)
         m_mainFrame->Destroy();
@@ -364,6 +374,7 @@ bool CVelmoraApp::CreateMainFrame()
     hooks.showHint = [this](const wxString& text) { ShowReminderHint(text); };
     frame->SetHooks(std::move(hooks));
     RegisterFrameCommands(*frame);
+    RegisterReportCommands(*frame);
     // The normal size the user gave it last time, under the maximised window of the start.
     RestoreWindowPlacement(frame, "MainFrame");
     frame->Maximize();
@@ -445,6 +456,40 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
 bool CVelmoraApp::HasTemplate(const wxString& typeName) const
 {
     return m_docManager && CDocManagerTemplates(*m_docManager).FindTemplate(typeName) >= 0;
+}
+
+void CVelmoraApp::InstallReportEngine()
+{
+    SetReportDialogs(&g_reportDialogs);
+    ReportEngineHooks hooks;
+    hooks.runReportCommand = [this](const wxString& command) { RunReportCommand(command); };
+    hooks.assistantEvent = [this](const wxString& kind, const wxString& text,
+                                  const std::vector<std::pair<wxString, wxString>>& variables) {
+        auto command = std::make_unique<CAssistantCmd>(kind, text);
+        for (const auto& [name, value] : variables)
+            command->AddParam(name, value);
+        AddAssistantCmd(std::move(command));
+    };
+    SetReportEngineHooks(std::move(hooks));
+}
+
+void CVelmoraApp::RegisterReportCommands(CMainFrame& frame)
+{
+    db::Database* database = GetDatabase();
+    if (!database)
+        return;
+    // A page is shown by the report window; until it exists the commands are offered disabled.
+    const auto shown = [] { return HasReportPageShower(); };
+    frame.SetCommand(CMainFrame::ID_REPORT_LIST, [this] {
+        if (db::Database* open = GetDatabase())
+            RunReportList(*open);
+    }, shown);
+    frame.SetReportsMenu(CreateReportsMenu(ReadReportsMenu(*database)));
+    for (const int command : ReadReportMenuCommands(*database))
+        frame.SetCommand(command, [this, id = command - kReportMenuFirstCommand] {
+            if (db::Database* open = GetDatabase())
+                RunReportMenuItem(*open, id);
+        }, shown);
 }
 
 void CVelmoraApp::OpenManual(const wxString& fileName)

@@ -104,6 +104,8 @@ private:
     void ShutDown();
     void TraceStarted();
     void RegisterFrameCommands(CMainFrame& frame);
+    void InstallReportEngine();
+    void RegisterReportCommands(CMainFrame& frame);
     void OpenManual(const wxString& fileName);
     // Whether the form opener finds a template for the type: its commands work only then.
     bool HasTemplate(const wxString& typeName) const;
