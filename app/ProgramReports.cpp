@@ -9,7 +9,6 @@
 #include <wx/stdpaths.h>
 
 #include "app/AppConst.h"
-#include "app/DocTemplates.h"
 #include "app/MessageText.h"
 #include "app/Users.h"
 #include "platform/ole/DateTime.h"
@@ -45,7 +44,7 @@ void CVelmoraApp::InstallReportWindows()
     };
     // The service card comes with its document: until its template is registered the commands
     // that open one say they are not available.
-    if (CDocManagerTemplates(*m_docManager).FindTemplate("reserv") >= 0)
+    if (HasTemplate("reserv"))
         services.openSaleCard = [this](int cardNumber) { OpenSaleCard(cardNumber); };
     services.reloadConstants = [] {
         if (CAppConst* constants = GetAppConstants())

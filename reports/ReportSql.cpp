@@ -12,14 +12,25 @@ bool IsBlank(wxUniChar c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-void ReplaceDateMacros(wxString& text, const wxString& name, const wxString& sqlValue)
+// The date macros of a parameter named ToDate or Day: the day as "%d.%m.%Y", the next day as a
+// Jet literal and as "%d.%m.%Y".
+bool LookUpDateMacro(const wxString& macro, const wxString& name, const wxString& sqlValue, wxString& value)
 {
+    const bool plain = macro == "%" + name + "Str%";
+    const bool next = macro == "%" + name + "Next%";
+    const bool nextText = macro == "%" + name + "NextStr%";
+    if (!plain && !next && !nextText)
+        return false;
     const ole::DateTime day = SqlDateLiteralToDate(sqlValue);
     const bool valid = day.IsValid();
-    const ole::DateTime next = valid ? ole::DateTime(day.GetValue() + 1.0) : day;
-    text.Replace("%" + name + "Str%", valid ? day.Format("%d.%m.%Y") : wxString());
-    text.Replace("%" + name + "Next%", valid ? SqlDateLiteral(next) : wxString("Null"));
-    text.Replace("%" + name + "NextStr%", valid ? next.Format("%d.%m.%Y") : wxString());
+    const ole::DateTime following = valid ? ole::DateTime(day.GetValue() + 1.0) : day;
+    if (plain)
+        value = valid ? day.Format("%d.%m.%Y") : wxString();
+    else if (next)
+        value = valid ? SqlDateLiteral(following) : wxString("Null");
+    else
+        value = valid ? following.Format("%d.%m.%Y") : wxString();
+    return true;
 }
 
 wxString ParentFieldText(const ole::Variant& value)
@@ -80,21 +91,64 @@ void ExpandConditionalBlocks(wxString& text, const BlockCondition& holds)
     }
 }
 
-void ExpandParamAndDateMacros(wxString& text, const CReportParamInfo* slots, int count,
-                              MacroTarget target)
+void ExpandMacros(wxString& text, const MacroLookup& lookup)
+{
+    size_t percent = text.find('%');
+    if (percent == wxString::npos)
+        return;
+    wxString out;
+    out.reserve(text.length() + 32);
+    size_t done = 0;
+    while (percent != wxString::npos)
+    {
+        const size_t close = text.find('%', percent + 1);
+        if (close == wxString::npos)
+            break;
+        wxString value;
+        if (lookup(text.Mid(percent, close - percent + 1), value))
+        {
+            out += text.Mid(done, percent - done);
+            out += value;
+            done = close + 1;
+            percent = text.find('%', done);
+        }
+        else
+            percent = close; // the closing sign may open the next macro
+    }
+    out += text.Mid(done);
+    text = out;
+}
+
+bool LookUpParamMacro(const wxString& macro, const CReportParamInfo* slots, int count, MacroTarget target,
+                      wxString& value)
 {
     for (int i = 0; i < count; ++i)
     {
         const CReportParamInfo& param = slots[i];
         if (param.Type == report_param::kDef)
             continue;
-        const wxString value = target == MacroTarget::Sql ? param.GetSqlLiteral()
-                                                          : HtmlEscapeText(param.GetSqlValue());
-        text.Replace("%" + param.Name + "%", value);
-        if (param.Name == "ToDate" || param.Name == "Day")
-            ReplaceDateMacros(text, param.Name, param.GetSqlValue());
+        if (macro.length() == param.Name.length() + 2 && macro.Mid(1, param.Name.length()) == param.Name)
+        {
+            value = target == MacroTarget::Sql ? param.GetSqlLiteral() : HtmlEscapeText(param.GetSqlValue());
+            return true;
+        }
+        if ((param.Name == "ToDate" || param.Name == "Day") && LookUpDateMacro(macro, param.Name, param.GetSqlValue(), value))
+            return true;
     }
-    text.Replace("%CurrentDate%", SqlDateLiteral(ole::DateTime::Today()));
+    if (macro == "%CurrentDate%")
+    {
+        value = SqlDateLiteral(ole::DateTime::Today());
+        return true;
+    }
+    return false;
+}
+
+void ExpandParamAndDateMacros(wxString& text, const CReportParamInfo* slots, int count,
+                              MacroTarget target)
+{
+    ExpandMacros(text, [&](const wxString& macro, wxString& value) {
+        return LookUpParamMacro(macro, slots, count, target, value);
+    });
 }
 
 wxString ExpandJoinConditionMacros(const wxString& condition, const db::Recordset& parentRow)
@@ -180,19 +234,28 @@ wxString InsertSqlCondition(const wxString& sql, const wxString& condition)
     return sql.Left(first) + "WHERE " + condition + " " + sql.Mid(first);
 }
 
+bool LookUpParentMacro(const wxString& macro, const db::Recordset& parentRow, wxString& value)
+{
+    const bool typed = macro.StartsWith("%ParentSql.");
+    if (!typed && !macro.StartsWith("%Parent."))
+        return false;
+    const wxString name = macro.Mid(typed ? 11 : 8, macro.length() - (typed ? 12 : 9));
+    for (int i = 0; i < parentRow.GetFieldCount(); ++i)
+    {
+        if (parentRow.GetFieldInfo(i).name != name)
+            continue;
+        const ole::Variant field = parentRow.GetFieldValue(i);
+        value = typed ? ParentFieldLiteral(field) : ParentFieldText(field);
+        return true;
+    }
+    return false;
+}
+
 void ExpandParentMacros(wxString& text, const db::Recordset& parentRow)
 {
     if (text.find("%Parent") == wxString::npos)
         return;
-    for (int i = 0; i < parentRow.GetFieldCount(); ++i)
-    {
-        const wxString name = parentRow.GetFieldInfo(i).name;
-        const wxString plain = "%Parent." + name + "%";
-        const wxString typed = "%ParentSql." + name + "%";
-        if (text.find(plain) == wxString::npos && text.find(typed) == wxString::npos)
-            continue;
-        const ole::Variant value = parentRow.GetFieldValue(i);
-        text.Replace(plain, ParentFieldText(value));
-        text.Replace(typed, ParentFieldLiteral(value));
-    }
+    ExpandMacros(text, [&](const wxString& macro, wxString& value) {
+        return LookUpParentMacro(macro, parentRow, value);
+    });
 }

@@ -29,11 +29,21 @@ enum class MacroTarget
     Html,
 };
 
+// The value of one macro, given with its percent signs; false when the text names none.
+using MacroLookup = std::function<bool(const wxString& macro, wxString& value)>;
+
+// Replaces the macros of the text in one pass from its start. A value put in is not searched
+// again, so no value (a name typed as a parameter, a field of the parent row) brings in a macro
+// of its own or breaks out of its literal.
+void ExpandMacros(wxString& text, const MacroLookup& lookup);
+
 // Every %Name% of a loaded parameter (DEF ones have none), then the date macros of the
 // parameters named "ToDate" and "Day" (%ToDateStr%, %ToDateNext%, %ToDateNextStr% and the same
 // for Day), then %CurrentDate%.
 void ExpandParamAndDateMacros(wxString& text, const CReportParamInfo* slots, int count,
                               MacroTarget target);
+bool LookUpParamMacro(const wxString& macro, const CReportParamInfo* slots, int count, MacroTarget target,
+                      wxString& value);
 
 // %Field% macros of a join condition replaced by the parent row's values as SQL literals (a Null
 // as Null); a "%" inside a double-quoted run does not count. An unclosed macro or an unknown
@@ -48,6 +58,7 @@ wxString InsertSqlCondition(const wxString& sql, const wxString& condition);
 // one text between the quotes the SQL writes around it), Null as Null; "%ParentSql.<field>%":
 // the value as a literal of its type.
 void ExpandParentMacros(wxString& text, const db::Recordset& parentRow);
+bool LookUpParentMacro(const wxString& macro, const db::Recordset& parentRow, wxString& value);
 
 // From the end towards the start, the first position of the whole keyword (case counts) with a
 // delimiter or the text's start before it and a delimiter or the text's end after it; -1 when none.

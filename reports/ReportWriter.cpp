@@ -12,16 +12,6 @@
 #include "reports/ReportComponent.h"
 #include "reports/ReportSql.h"
 
-namespace {
-
-
-wxString WrittenPercentText(double progress)
-{
-    return FormatString(wxString::FromUTF8("%d%% записей выведено..."), static_cast<int>(progress * 100.0));
-}
-
-} // namespace
-
 void CReportEngine::Component::ShowProgressText(const wxString& text) const
 {
     if (!showProgress)
@@ -107,15 +97,20 @@ wxString CReportEngine::PrepareComponentSql(const Component&, db::Recordset* par
     sql.Replace("\r", " ");
     sql.Replace("\t", " ");
     ExpandConditionalBlocks(sql, [this](const wxString& name) { return BlockHolds(name); });
-    ExpandParamAndDateMacros(sql, m_params, m_paramCount, MacroTarget::Sql);
-    if (const CAppConst* constants = GetAppConstants())
-        constants->ExpandConstants(sql);
-    if (m_components->GetParentId() != -1 && parentRow)
+    // Parameters, then constants, then (for a child) the parent row's fields, all in one pass, so
+    // that no value put in is read again as a macro.
+    const CAppConst* constants = GetAppConstants();
+    const bool child = m_components->GetParentId() != -1 && parentRow;
+    ExpandMacros(sql, [&](const wxString& macro, wxString& value) {
+        return LookUpParamMacro(macro, m_params, m_paramCount, MacroTarget::Sql, value) ||
+               (constants && constants->FindConstant(macro, value)) ||
+               (child && LookUpParentMacro(macro, *parentRow, value));
+    });
+    if (child)
     {
         const wxString join = m_components->GetJoinCondition();
         if (!join.empty())
             sql = InsertSqlCondition(sql, ExpandJoinConditionMacros(join, *parentRow));
-        ExpandParentMacros(sql, *parentRow);
     }
     sql.Trim(true).Trim(false);
     return sql;

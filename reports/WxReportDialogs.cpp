@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
@@ -46,7 +47,7 @@ bool WxReportDialogs::AskSavePath(const wxString& suggestedName, wxString& path)
     if (ui::RunModal(dialog) != wxID_OK)
         return false;
     path = dialog.GetPath();
-    if (!path.Contains("."))
+    if (!wxFileName(path).HasExt())
         path += ".htm";
     return true;
 }

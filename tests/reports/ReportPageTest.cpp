@@ -177,6 +177,30 @@ TEST_F(ReportPageTest, ParametersReachComponentSqlOnlyAsLiterals)
     EXPECT_FALSE(page.Contains("<td >3</td>"));
 }
 
+TEST_F(ReportPageTest, NoValuePutIntoComponentSqlIsReadAgainAsAMacro)
+{
+    // A value naming another parameter, a constant or a field of the parent row stays the text it
+    // is: expanded inside its literal, the quote of the other value would end that literal.
+    database.Constants().SetConstant("%quote%", "' OR 1=1 OR '", false);
+    database.Execute("CREATE TABLE [Quoted] ([ID] LONG, [Name] TEXT(50))");
+    database.Execute("INSERT INTO [Quoted] VALUES (1, ''' OR 1=1 OR ''')");
+    database.AddStyle(2, "TC");
+    database.AddReport(1, "nested", "Nested");
+    database.AddParameter(1, "A", "STRING");
+    database.AddParameter(1, "B", "TEXT");
+    database.AddComponent(1, "SELECT 'widened' AS M FROM Items WHERE Name=%A% OR Name=%B%", 1);
+    database.AddComponent(1, "SELECT 'by constant' AS M FROM Items WHERE Name=%A%", 1);
+    database.AddComponent(1, "SELECT ID, Name FROM Quoted", 2, 5);
+    database.AddComponent(1, "SELECT 'by parent' AS M FROM Items WHERE Name=%A%", 1, 0, 5);
+    wxString page = Run(1, {"'x%B%'", "' OR 1=1 OR '"});
+    EXPECT_FALSE(page.Contains("widened"));
+    page = Run(1, {"'%quote%'", "-"});
+    EXPECT_FALSE(page.Contains("by constant"));
+    page = Run(1, {"'%ParentSql.Name%'", "-"});
+    EXPECT_FALSE(page.Contains("by parent"));
+    EXPECT_TRUE(page.Contains("<td >1</td>"));
+}
+
 TEST_F(ReportPageTest, ATableWritesHeaderCellsEscapesAndStandIns)
 {
     database.AddStyle(2, "T", "border=1", "[", "]");

@@ -142,3 +142,77 @@ TEST(ShippedSalary, OneEmployeesSalaryForAPeriodAndForOneVisit)
 }
 
 } // namespace
+
+namespace {
+
+// The reports other parts of the program run by command, with the arguments those commands carry,
+// on the demonstration data: each writes its page without asking anything it was given and
+// without an error notice, but for the built-in pages that are not part of the program yet.
+TEST(ShippedCommands, ReportsRunWithTheArgumentsTheirCommandsCarry)
+{
+    ShippedDatabase shipped;
+    db::Database& database = shipped.Get();
+    const ole::DateTime today = ole::DateTime::Today();
+    const wxString day = today.Format("#%m/%d/%Y#");
+    const wxString first = wxString::Format("#%d/1/%d#", today.GetMonth(), today.GetYear());
+    const wxString last = SqlDateLiteral(LastDayOfMonth(today));
+    const wxString card = IntToText(SelectInt(database, "SELECT Max(ID) FROM SalesMaster"));
+    const wxString clientCard = IntToText(SelectInt(database, "SELECT Min(ID) FROM ClientCards"));
+    const wxString client = IntToText(SelectInt(database, "SELECT Min(ID) FROM Clients WHERE IsSystem=False"));
+    const wxString transfer = IntToText(SelectInt(database, "SELECT Max(ID) FROM Transfers"));
+    wxString articul = SelectString(database, "SELECT TOP 1 ProductArticul FROM StockBalance ORDER BY ProductArticul");
+    articul.Replace("'", "''");
+    wxString products;
+    db::Recordset goods(database);
+    goods.Open(db::Recordset::OpenType::Snapshot, "SELECT TOP 3 ID FROM Products WHERE IsService=False ORDER BY ID",
+               db::ReadOnly);
+    for (; !goods.IsEOF(); goods.MoveNext())
+        products += (products.empty() ? "" : "/") + IntToText(VariantToInt(goods.GetFieldValue(0)));
+    ASSERT_FALSE(card == "0" || clientCard == "0" || client == "0" || transfer == "0" || articul.empty() ||
+                 products.empty());
+
+    struct Command
+    {
+        std::vector<wxString> arguments;
+        bool ask;
+        const char* missingHandler;
+    };
+    const Command commands[] = {
+        {{"reports_list"}, false, nullptr},
+        {{"all_emp_period_short", day, day}, false, nullptr},
+        {{"edit_currency", IntToText(today.GetMonth()), IntToText(today.GetYear())}, false, "TableEditor"},
+        {{"edit_places"}, false, "TableEditor"},
+        {{"edit_qualifications"}, false, "TableEditor"},
+        {{"stock_transfers", first, last}, false, nullptr},
+        {{"plan_sales", day}, false, "AppointmentsTable"},
+        {{"ov_appointments", today.Format("%Y-%m-%d")}, false, "OVAppointmentsTable"},
+        {{"reminders_for_period", day, day}, false, nullptr},
+        {{"print_cheque", card}, false, nullptr},
+        {{"print_reserv_choice", card}, false, nullptr},
+        {{"print_transfer_choice", transfer}, false, nullptr},
+        {{"one_client_short", client}, false, nullptr},
+        {{"client_card_sales", clientCard, first, SqlDateLiteral(today)}, false, nullptr},
+        {{"stock_balance_articul", "'" + articul + "'"}, false, "StockBalanceMiddle"},
+        {{"prices_table", products}, false, "PricesTable"},
+        {{"price_list", products}, true, "PricesList"},
+        {{"stocktaking_list", "1", wxString::FromUTF8("\"Средняя цена\""), "\"RUR\"", "1", day}, true,
+         "StockBalanceMiddle"},
+    };
+    for (const Command& command : commands)
+    {
+        SCOPED_TRACE(command.arguments[0].utf8_string());
+        ClearRecentErrorReports();
+        shipped.Dialogs().sheetsShown = 0;
+        CReportEngine engine(database);
+        wxString path;
+        ASSERT_TRUE(engine.RunBySysName(command.arguments, path, command.ask)) << DescribeErrorReports();
+        EXPECT_EQ(shipped.Dialogs().sheetsShown, command.ask ? 1 : 0);
+        for (const ErrorReportInfo& error : GetRecentErrorReports())
+            EXPECT_TRUE(command.missingHandler && error.description.EndsWith(wxString(": ") + command.missingHandler))
+                << error.description << "\n" << error.additional << "\n" << error.engineMessage;
+        EXPECT_TRUE(shipped.Responder().GetQuestions().empty());
+        EXPECT_TRUE(ReportsDatabase::ReadFile(path).EndsWith("</body>\n</html>\n"));
+    }
+}
+
+} // namespace
