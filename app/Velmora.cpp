@@ -622,7 +622,7 @@ void CVelmoraApp::EnsureCurrencyRate()
 bool CVelmoraApp::CreateAssistant()
 {
     // The hint page's links run report commands.
-    m_assistant = std::make_unique<CAssistant>([this](const wxString& command) { RunReportCommand(command); });
+    m_assistant = std::make_unique<CAssistant>();
     return m_assistant->Load("resources/assistant.xml");
 }
 

@@ -150,6 +150,11 @@ void CHtmlViewEx::OnActivateView(bool activate, wxView*, wxView*)
     CallAfter([this] { RefreshReport(); });
 }
 
+void CHtmlViewEx::AttachEngine(std::unique_ptr<CReportEngine> engine)
+{
+    SetEngine(std::move(engine));
+}
+
 void CHtmlViewEx::SetEngine(std::unique_ptr<CReportEngine> engine)
 {
     m_engine = std::move(engine);

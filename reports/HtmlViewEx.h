@@ -38,7 +38,7 @@ public:
     wxWebView* GetWebView() const { return m_web; }
 
     // A new window's engine; SetEngine replaces one (the previous one goes).
-    void AttachEngine(std::unique_ptr<CReportEngine> engine) { SetEngine(std::move(engine)); }
+    void AttachEngine(std::unique_ptr<CReportEngine> engine);
     void SetEngine(std::unique_ptr<CReportEngine> engine);
     // The report's stored page size, when it has one and the window can take it.
     void ApplyReportSize();

@@ -37,12 +37,14 @@
 #include "app/MessageText.h"
 #include "app/Velmora.h"
 #include "assistant/Assistant.h"
-#include "assistant/HintWindow.h"
 #include "platform/db/Database.h"
 #include "platform/ole/Clock.h"
 #include "platform/ole/DateTime.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/TestResponder.h"
+#include "reports/HtmlDoc.h"
+#include "reports/HtmlViewEx.h"
+#include "reports/ReportViewLogic.h"
 #include "records/RecordsetDoc.h"
 #include "tests/support/TempFolder.h"
 
@@ -188,23 +190,26 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
 
     // One tick of timer 2, as the timer runs it.
     MainFrame()->CheckReminders();
-    CHintWindow* hint = g_app->GetAssistant()->GetHintWindow();
+    CHtmlViewEx* hint = g_app->GetAssistant()->GetHintView();
     ASSERT_NE(hint, nullptr) << "the program passes the hint to the assistant";
-    EXPECT_TRUE(hint->IsShown());
-    EXPECT_EQ(hint->GetClientSize(), wxSize(CHintWindow::kPageWidth, CHintWindow::kPageHeight));
+    wxWindow* frame = hint->GetFrame();
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->GetClientSize(), wxSize(CAssistant::kHintWidth, CAssistant::kHintHeight));
     wxString page;
-    ASSERT_TRUE(wxFFile(hint->GetPagePath()).ReadAll(&page, wxConvUTF8));
+    ASSERT_TRUE(wxFFile(hint->GetHtmlDocument()->GetReportFile()).ReadAll(&page, wxConvUTF8));
     EXPECT_TRUE(page.Contains(Text("Имеются несделанные напоминания."))) << page;
     EXPECT_TRUE(page.Contains("rc:OpenForm(Remind)")) << page;
-    EXPECT_EQ(GetHintLinkCommand("rc:OpenForm(Remind)"), "OpenForm(Remind)");
-    EXPECT_EQ(GetHintLinkCommand("https://example.org/"), "");
+    // The page is the program's own: its links run their commands.
+    EXPECT_TRUE(WaitFor([hint] { return !hint->GetWebView()->IsBusy() && hint->GetWebView()->GetCurrentURL().StartsWith("file:"); },
+                        std::chrono::seconds(10)));
+    EXPECT_EQ(hint->GetPageSource(), ReportCommandSource::EnginePage);
 
     // A done reminder raises no hint: the open one stays as it was.
     database->Execute("UPDATE [Reminders] SET [IsDone]=True");
-    hint->Close();
+    frame->Close();
     Settle();
     MainFrame()->CheckReminders();
-    EXPECT_EQ(g_app->GetAssistant()->GetHintWindow(), nullptr);
+    EXPECT_EQ(g_app->GetAssistant()->GetHintView(), nullptr);
     EXPECT_TRUE(g_responder.GetDialogRuns().empty());
 }
 
