@@ -113,7 +113,8 @@ ReportCommandSource ClassifyReportPage(const wxString& address, bool openedByUse
         return ReportCommandSource::OtherPage;
     if (address.Lower().StartsWith("file:"))
     {
-        const wxFileName file = wxFileName::URLToFileName(address);
+        // A jump inside the page leaves it the page it was.
+        const wxFileName file = wxFileName::URLToFileName(address.BeforeFirst('#').BeforeFirst('?'));
         return IsReportPageRegistered(file.GetFullPath()) ? ReportCommandSource::EnginePage
                                                           : ReportCommandSource::OtherPage;
     }

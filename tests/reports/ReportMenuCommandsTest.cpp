@@ -84,6 +84,7 @@ TEST(ReportViewLogic, APageRunsCommandsOnlyWhenTheEngineWroteIt)
     RegisterReportPage(written);
     const wxString url = wxFileName::FileNameToURL(wxFileName(written));
     EXPECT_EQ(ClassifyReportPage(url, false, ""), ReportCommandSource::EnginePage);
+    EXPECT_EQ(ClassifyReportPage(url + "#part2", false, ""), ReportCommandSource::EnginePage);
     EXPECT_EQ(ClassifyReportPage(url, true, ""), ReportCommandSource::OtherPage);
     EXPECT_EQ(ClassifyReportPage(wxFileName::FileNameToURL(wxFileName(folder.File("other.htm"))), false, ""),
               ReportCommandSource::OtherPage);

@@ -69,7 +69,7 @@ protected:
         database.Execute(U("INSERT INTO [Options] ([Name], [Value]) VALUES ('ItemsColDisplayNames', 'Имя')"));
         database.Execute("INSERT INTO [Options] ([Name], [Value]) VALUES ('ItemsColFormats', '%s')");
         database.Execute("INSERT INTO [Options] ([Name], [Value]) VALUES ('ItemsQuery', 'SELECT * FROM Items')");
-        database.AddStyle(1, "C");
+        database.AddStyle(1, "T");
         database.AddReport(2, "second", U("Второй отчёт"));
         database.AddComponent(2, "SELECT Name FROM Items", 1);
     }
@@ -185,6 +185,26 @@ TEST_F(ReportWindowsGuiTest, ReportThisWindowReplacesThePageAndCloseWindowCloses
     Click(other, "document.getElementById('close').click();");
     ASSERT_TRUE(WaitFor([this] { return DocumentCount() == 1; }));
     EXPECT_EQ(m_manager->GetDocumentsVector()[0]->GetFirstView(), view);
+}
+
+TEST_F(ReportWindowsGuiTest, AMarkedReportRerunsWhenItsWindowIsActivatedAgain)
+{
+    auto engine = std::make_unique<CReportEngine>(database.Get());
+    wxString path;
+    ASSERT_TRUE(engine->RunBySysName({"second"}, path, false));
+    CHtmlViewEx* journal = ShowReportInNewWindow(std::move(engine), path);
+    ASSERT_TRUE(WaitForTitle(journal, U("Второй отчёт")));
+    ASSERT_NE(ShowReport(3, "third", ""), nullptr);
+
+    database.Execute("INSERT INTO [Items] ([ID], [Name]) VALUES (3, 'booked meanwhile')");
+    EXPECT_FALSE(MarkOpenReportForRefresh("third_party", "", "", "", "", "", ""));
+    ASSERT_TRUE(MarkOpenReportForRefresh("SECOND", "", "", "", "", "", ""));
+    EXPECT_TRUE(journal->GetEngine()->IsRefreshPending());
+    EXPECT_FALSE(ReportsDatabase::ReadFile(path).Contains("booked meanwhile"));
+
+    wxDynamicCast(journal->GetFrame(), wxMDIChildFrame)->Activate();
+    ASSERT_TRUE(WaitFor([&] { return ReportsDatabase::ReadFile(path).Contains("booked meanwhile"); }));
+    EXPECT_FALSE(journal->GetEngine()->IsRefreshPending());
 }
 
 TEST_F(ReportWindowsGuiTest, APageTheEngineDidNotWriteRunsNoCommand)
