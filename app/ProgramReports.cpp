@@ -31,6 +31,16 @@ wxString ChartViewerPath()
     return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/kelvane";
 }
 
+// The document types the program's journals and forms are known by.
+bool IsDocumentTypeOfTheProgram(const wxString& type)
+{
+    for (const char* known : {"clients", "employees", "Products", "reserv", "sales", "Transfer", "transfer_ro",
+                              "Expenses", "remind", "Cervice", "Html"})
+        if (type.IsSameAs(known, false))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void CVelmoraApp::InstallReportWindows()
@@ -40,6 +50,16 @@ void CVelmoraApp::InstallReportWindows()
     ::InstallReportWindows(*m_docManager);
     ReportCommandServices& services = GetReportCommandServices();
     services.openFormByCommand = [this](bool asDocument, const std::vector<wxString>& arguments) {
+        // A journal or form of a later subsystem says so until its template is registered; a
+        // name the program never had is the form opener's to refuse.
+        const wxString type = arguments.empty() ? wxString() : arguments[0];
+        if (IsDocumentTypeOfTheProgram(type) && !HasTemplate(type) &&
+            !(type.Lower().StartsWith("transfer") && HasTemplate("transfer_ro")))
+        {
+            ui::MessageBox(FormatMessageText("app/rc/form-not-available", type), wxString(),
+                           ui::MB_OK | ui::MB_ICONEXCLAMATION);
+            return false;
+        }
         return OpenFormByCommand(asDocument, arguments);
     };
     // The service card comes with its document: until its template is registered the commands

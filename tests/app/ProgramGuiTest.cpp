@@ -44,6 +44,7 @@
 #include "platform/ui/TestResponder.h"
 #include "reports/HtmlDoc.h"
 #include "reports/HtmlViewEx.h"
+#include "reports/ReportEngine.h"
 #include "reports/ReportViewLogic.h"
 #include "records/RecordsetDoc.h"
 #include "tests/support/TempFolder.h"
@@ -266,6 +267,50 @@ private:
     wxDECLARE_DYNAMIC_CLASS(CountingView);
 };
 wxIMPLEMENT_DYNAMIC_CLASS(CountingView, wxView);
+
+// The report commands as the program wires them: a report opens in a window of its own, the chart
+// viewer starts on a chart file of this run with the file as its one argument, and a journal of a
+// later subsystem says it is not available.
+TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    const size_t documents = manager->GetDocumentsVector().size();
+    g_app->RunReportCommand("Report(sales_by_day, #1/1/2000#, #12/31/2099#)", nullptr);
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), documents + 1);
+    auto* view = wxDynamicCast(manager->GetDocumentsVector().back()->GetFirstView(), CHtmlViewEx);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetEngine(), nullptr);
+    EXPECT_EQ(view->GetEngine()->GetSysName(), "sales_by_day");
+
+    wxString page;
+    ASSERT_TRUE(wxFFile(view->GetHtmlDocument()->GetReportFile()).ReadAll(&page, wxConvUTF8));
+    const int link = page.Find("rc:OpenExternDiagram(");
+    ASSERT_NE(link, wxNOT_FOUND) << "the report links its chart";
+    wxString command;
+    ASSERT_TRUE(GetLinkCommand(page.Mid(link).BeforeFirst('"'), command));
+    const wxString chart = command.AfterFirst('(').BeforeLast(')');
+    const size_t calls = g_launcher.GetCalls().size();
+    g_responder.ClearLog();
+    g_app->RunReportCommand("OpenExternDiagram(/etc/passwd)", nullptr);
+    EXPECT_EQ(g_launcher.GetCalls().size(), calls);
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_TRUE(g_responder.GetQuestions()[0].text.Contains(Text("не создан программой")));
+    g_app->RunReportCommand(command, nullptr);
+    ASSERT_EQ(g_launcher.GetCalls().size(), calls + 1);
+    const auto& started = g_launcher.GetCalls().back();
+    EXPECT_EQ(started.kind, ui::RecordingLauncher::Kind::Program);
+    ASSERT_EQ(started.args.size(), 2u);
+    EXPECT_TRUE(started.args[0].EndsWith("/kelvane")) << started.args[0];
+    EXPECT_EQ(started.args[1], chart);
+
+    g_responder.ClearLog();
+    g_app->RunReportCommand("OpenForm(clients,ID=1)", nullptr);
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_EQ(g_responder.GetQuestions()[0].text, Text("Форма «clients» пока недоступна в этой версии программы."));
+    manager->CloseDocuments(true);
+    Settle();
+}
 
 TEST_F(ProgramGuiTest, TheApplicationGivesItsImageListAndUpdatesTheViewsOfATemplate)
 {
