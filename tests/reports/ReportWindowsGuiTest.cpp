@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/docmdi.h>
 #include <wx/ffile.h>
+#include <wx/filename.h>
 #include <wx/webview.h>
 
 #include "ReportsDatabase.h"
@@ -185,6 +186,28 @@ TEST_F(ReportWindowsGuiTest, ReportThisWindowReplacesThePageAndCloseWindowCloses
     Click(other, "document.getElementById('close').click();");
     ASSERT_TRUE(WaitFor([this] { return DocumentCount() == 1; }));
     EXPECT_EQ(m_manager->GetDocumentsVector()[0]->GetFirstView(), view);
+}
+
+// A script's new browser window would end the browser engine's process here; it opens as a report
+// window of the program instead, which runs no command of its page.
+TEST_F(ReportWindowsGuiTest, AScriptsNewWindowOpensAsAReportWindow)
+{
+    const wxString other = database.Folder() + "/other.htm";
+    wxFFile(other, "w").Write("<html><head><title>other</title></head><body>other</body></html>");
+    CHtmlViewEx* view = ShowReport(1, "first", "<p>first</p>");
+    ASSERT_NE(view, nullptr);
+    view->GetWebView()->RunScriptAsync("window.open('" + wxFileName::FileNameToURL(wxFileName(other)) +
+                                       "', '_blank', 'width=100');");
+    ASSERT_TRUE(WaitFor([this] { return DocumentCount() == 2; }));
+    auto* opened = wxDynamicCast(m_manager->GetDocumentsVector()[1]->GetFirstView(), CHtmlViewEx);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(WaitForTitle(opened, "other"));
+    EXPECT_EQ(opened->GetPageSource(), ReportCommandSource::OtherPage);
+
+    // window.open of a command runs it as a link would.
+    view->GetWebView()->RunScriptAsync("window.open('rc:CloseWindow()');");
+    ASSERT_TRUE(WaitFor([this] { return DocumentCount() == 1; }));
+    EXPECT_EQ(m_manager->GetDocumentsVector()[0]->GetFirstView(), opened);
 }
 
 TEST_F(ReportWindowsGuiTest, AMarkedReportRerunsWhenItsWindowIsActivatedAgain)
