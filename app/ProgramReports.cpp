@@ -31,6 +31,18 @@ wxString ChartViewerPath()
     return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/kelvane";
 }
 
+// The menu commands that run a report command are the frame's own.
+static_assert(report_menu::kStaffReport == CMainFrame::ID_STAFF_REPORT && report_menu::kGuide == CMainFrame::ID_GUIDE &&
+              report_menu::kCurrencyJournal == CMainFrame::ID_CURRENCY_JOURNAL &&
+              report_menu::kPlacesJournal == CMainFrame::ID_PLACES_JOURNAL &&
+              report_menu::kTransfersToday == CMainFrame::ID_TRANSFERS_TODAY &&
+              report_menu::kTransfersThisMonth == CMainFrame::ID_TRANSFERS_THIS_MONTH &&
+              report_menu::kTransfersLastMonth == CMainFrame::ID_TRANSFERS_LAST_MONTH &&
+              report_menu::kQualificationsJournal == CMainFrame::ID_QUALIFICATIONS_JOURNAL &&
+              report_menu::kBookingJournalToday == CMainFrame::ID_BOOKING_JOURNAL_TODAY &&
+              report_menu::kActiveReminders == CMainFrame::ID_ACTIVE_REMINDERS &&
+              report_menu::kOnlineBookingJournal == CMainFrame::ID_ONLINE_BOOKING_JOURNAL);
+
 // The document types the program's journals and forms are known by.
 bool IsDocumentTypeOfTheProgram(const wxString& type)
 {

@@ -11,6 +11,7 @@
 
 #include "app/CommandIds.h"
 #include "app/DbFunctions.h"
+#include "app/MainFrame.h"
 #include "app/MessageText.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRun.h"
@@ -22,18 +23,7 @@
 
 namespace {
 
-// The report window's commands, as the program numbers them.
-enum ViewCommand : int
-{
-    ID_REFRESH_REPORT = 32831,
-    ID_SAVE_REPORT_SIZE = 32849,
-    ID_SAVE_REPORT_AS = 32863,
-    ID_COMPATIBLE_REPORTS = 32888,
-    ID_CHANGE_PARAMETERS = 32891,
-    ID_FILE_PRINT = 57607,
-    ID_FILE_PRINT_PREVIEW = 57609,
-    ID_FILE_PAGE_SETUP = 57605,
-};
+using Id = CMainFrame::Command;
 
 constexpr int kPopupTimer = 1;
 
@@ -57,17 +47,18 @@ wxIMPLEMENT_DYNAMIC_CLASS(CHtmlViewEx, wxView);
 CHtmlViewEx::CHtmlViewEx() : m_closeTimer(this, kPopupTimer)
 {
     Bind(wxEVT_TIMER, &CHtmlViewEx::OnTimer, this, kPopupTimer);
-    Bind(wxEVT_MENU, &CHtmlViewEx::OnRefreshReport, this, ToWxCommandId(ID_REFRESH_REPORT));
-    Bind(wxEVT_MENU, &CHtmlViewEx::OnSaveReportSize, this, ToWxCommandId(ID_SAVE_REPORT_SIZE));
-    Bind(wxEVT_MENU, &CHtmlViewEx::OnSaveReportAs, this, ToWxCommandId(ID_SAVE_REPORT_AS));
-    Bind(wxEVT_MENU, &CHtmlViewEx::OnCompatibleReports, this, ToWxCommandId(ID_COMPATIBLE_REPORTS));
-    Bind(wxEVT_MENU, &CHtmlViewEx::OnChangeParameters, this, ToWxCommandId(ID_CHANGE_PARAMETERS));
-    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PAGE_SETUP})
+    Bind(wxEVT_MENU, &CHtmlViewEx::OnRefreshReport, this, ToWxCommandId(Id::ID_REFRESH_REPORT));
+    Bind(wxEVT_MENU, &CHtmlViewEx::OnSaveReportSize, this, ToWxCommandId(Id::ID_SAVE_REPORT_SIZE));
+    Bind(wxEVT_MENU, &CHtmlViewEx::OnSaveReportAs, this, ToWxCommandId(Id::ID_SAVE_REPORT_AS));
+    Bind(wxEVT_MENU, &CHtmlViewEx::OnCompatibleReports, this, ToWxCommandId(Id::ID_COMPATIBLE_REPORTS));
+    Bind(wxEVT_MENU, &CHtmlViewEx::OnChangeParameters, this, ToWxCommandId(Id::ID_CHANGE_REPORT_PARAMETERS));
+    for (int id : {Id::ID_FILE_PRINT, Id::ID_FILE_PRINT_PREVIEW, Id::ID_FILE_PAGE_SETUP})
         Bind(wxEVT_MENU, &CHtmlViewEx::OnFilePrint, this, ToWxCommandId(id));
-    Bind(wxEVT_UPDATE_UI, &CHtmlViewEx::OnUpdateNeedsEngine, this, ToWxCommandId(ID_SAVE_REPORT_SIZE));
-    for (int id : {ID_COMPATIBLE_REPORTS, ID_CHANGE_PARAMETERS})
+    Bind(wxEVT_UPDATE_UI, &CHtmlViewEx::OnUpdateNeedsEngine, this, ToWxCommandId(Id::ID_SAVE_REPORT_SIZE));
+    for (int id : {Id::ID_COMPATIBLE_REPORTS, Id::ID_CHANGE_REPORT_PARAMETERS})
         Bind(wxEVT_UPDATE_UI, &CHtmlViewEx::OnUpdateNeedsParameters, this, ToWxCommandId(id));
-    for (int id : {ID_REFRESH_REPORT, ID_SAVE_REPORT_AS, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PAGE_SETUP})
+    for (int id : {Id::ID_REFRESH_REPORT, Id::ID_SAVE_REPORT_AS, Id::ID_FILE_PRINT, Id::ID_FILE_PRINT_PREVIEW,
+                   Id::ID_FILE_PAGE_SETUP})
         Bind(wxEVT_UPDATE_UI, &CHtmlViewEx::OnUpdateAlways, this, ToWxCommandId(id));
 }
 

@@ -378,7 +378,8 @@ void CReportCommandExecuter::OnSalaryRuleNew()
 void CReportCommandExecuter::OnSalaryRuleEdit()
 {
     int rule = 0;
-    if (IdArgument(0, rule) && HasService(static_cast<bool>(g_services.editSalaryRule)) && g_services.editSalaryRule(rule))
+    if (IdArgument(0, rule) && HasService(static_cast<bool>(g_services.editSalaryRule)) &&
+        g_services.editSalaryRule(rule))
         m_refresh = true;
 }
 
@@ -623,9 +624,8 @@ bool RunStoredScript(const wxString& commandName, const wxString& rawArguments, 
     else
     {
         db::Database* database = GetAppDatabase();
-        const wxString text =
-            database ? SelectString(*database, "SELECT [Text] FROM [Scripts] WHERE [SysName]=" + SqlTextLiteral(parts[0]))
-                     : wxString();
+        const wxString select = "SELECT [Text] FROM [Scripts] WHERE [SysName]=" + SqlTextLiteral(parts[0]);
+        const wxString text = database ? SelectString(*database, select) : wxString();
         if (text.empty())
             ShowError(GetMessageText("app/script-not-exists"));
         else if (services.runScriptText)

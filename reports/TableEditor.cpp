@@ -170,9 +170,10 @@ int TableEditorPage(CReportEngine& engine, db::Recordset&, CReportComponentsSet&
     out.Write("var arrHeader = new Array();\n");
     for (size_t i = 0; i < layout.fields.size(); ++i)
     {
-        out.Write(wxString::Format("arrHeader[%d] = new Object();;\n", int(i)));
-        out.Write(wxString::Format("arrHeader[%d].field = \"", int(i)) + EscapeScriptString(layout.fields[i]) + "\";\n");
-        out.Write(wxString::Format("arrHeader[%d].name = \"", int(i)) + EscapeScriptString(layout.captions[i]) + "\";\n");
+        const wxString item = wxString::Format("arrHeader[%d]", int(i));
+        out.Write(item + " = new Object();;\n");
+        out.Write(item + ".field = \"" + EscapeScriptString(layout.fields[i]) + "\";\n");
+        out.Write(item + ".name = \"" + EscapeScriptString(layout.captions[i]) + "\";\n");
     }
     out.Write("var arrTableData = new Array();\n");
     if (!layout.query.empty())
