@@ -324,7 +324,9 @@ bool SaveTableEditor(db::Database& database, const wxString& table, const wxStri
     else
         statements.push_back("DELETE FROM " + target + (anyCondition ? " WHERE (" + condition + ")" : wxString()));
 
-    auto literalsOf = [&](int id, std::vector<wxString>& names, std::vector<wxString>& literals) {
+    // The literals of a row's posted values; blank when every value is empty or a cleared box.
+    auto literalsOf = [&](int id, std::vector<wxString>& names, std::vector<wxString>& literals, bool& blank) {
+        blank = true;
         for (size_t i = 0; i < layout.fields.size(); ++i)
         {
             const wxString& field = layout.fields[i];
@@ -341,13 +343,15 @@ bool SaveTableEditor(db::Database& database, const wxString& table, const wxStri
             }
             names.push_back("[" + field + "]");
             literals.push_back(literal);
+            blank = blank && (Trimmed(posted->second).empty() || literal == "False");
         }
         return true;
     };
     for (const int id : keptIds)
     {
         std::vector<wxString> names, literals;
-        if (!literalsOf(id, names, literals))
+        bool blank = false;
+        if (!literalsOf(id, names, literals, blank))
             return false;
         wxString assignments;
         for (size_t i = 0; i < names.size(); ++i)
@@ -358,9 +362,11 @@ bool SaveTableEditor(db::Database& database, const wxString& table, const wxStri
     for (const int id : newIds)
     {
         std::vector<wxString> names, literals;
-        if (!literalsOf(id, names, literals))
+        bool blank = false;
+        if (!literalsOf(id, names, literals, blank))
             return false;
-        if (names.empty())
+        // A row added and left blank is not a row to keep.
+        if (blank)
             continue;
         wxString nameList, valueList;
         for (size_t i = 0; i < names.size(); ++i)

@@ -55,7 +55,7 @@ int TableEditorPage(CReportEngine& engine, db::Recordset& row, CReportComponents
 bool ToSqlLiteralByFieldType(const wxString& text, db::FieldType type, const wxString& format, wxString& literal);
 
 // Saves a posted grid: deletes the rows of the condition that the post no longer keeps, updates
-// the kept rows and inserts the new ones, all in one transaction. The condition is "NULL" for
+// the kept rows and inserts the new ones (but those left blank), all in one transaction. The condition is "NULL" for
 // none. Every posted value is checked first; a bad one refuses the whole save with a message
 // naming it. Without posted values nothing is written. True when the save was committed.
 bool SaveTableEditor(db::Database& database, const wxString& table, const wxString& condition,

@@ -176,12 +176,15 @@ TEST_F(TableEditorTest, ASavedGridDeletesUpdatesAndInsertsInOneGo)
     view.engine = RunEditorReport("Rates", "NULL");
     // Row 5 removed, 9 edited, a new row numbered 10, row 3 untouched but for its amount.
     const ReportFormValues values = {
-        {"existing_ids", "3,9"},         {"new_ids", "10"},
+        {"existing_ids", "3,9"},
         {"val_3_Amount", "12,5"},        {"val_9_Name", U("девять")},
         {"val_9_Active", U("Да")},       {"val_9_Qty", ""},
         {"val_10_Name", "ten"},          {"val_10_K", "1"},
         {"val_10_Day", "05.03.2011"},    {"val_10_Active", "0"},
         {"val_99_Name", "not a row"},    {"val_3_ID", "77"},
+        // A row added and left blank.
+        {"new_ids", "10,11"},            {"val_11_Name", " "},
+        {"val_11_Active", "0"},          {"val_11_Qty", ""},
     };
     Save(view, "TableEditorSaveRefreshReport(Rates,NULL)", &values);
     EXPECT_EQ(Questions(), "");
