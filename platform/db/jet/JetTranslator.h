@@ -43,8 +43,8 @@ enum class TranslationKind
 {
     Statement,   // `sql` is one SQLite statement
     Script,      // `statements` run in order as one unit (a multi-table UPDATE that sets columns of
-                 // two tables; SELECT … INTO: the table with Jet types, then its rows); `sql`
-                 // holds them all joined by ";\n"
+                 // two tables, staging its rows in a temporary table first; SELECT … INTO: the
+                 // table with Jet types, then its rows); `sql` holds them all joined by ";\n"
     DropColumn,  // ALTER TABLE t DROP COLUMN c: the layer rebuilds `table` without `column`
     AlterColumn, // ALTER TABLE t ALTER COLUMN c type: the layer rebuilds `table` with
                  // `columnDefinition` (the SQLite declaration of the column, name included)
@@ -82,6 +82,7 @@ struct Translation
     std::vector<FieldType> columnTypeHints;
     TranslationKind kind = TranslationKind::Statement;
     std::vector<std::string> statements;  // every statement in order (one for a Statement)
+    bool changesSchema = false;           // makes, drops or alters a table, index or view
     std::string table;                    // DropColumn / AlterColumn
     std::string column;
     std::string columnDefinition;
