@@ -6,6 +6,12 @@
 #include <cstring>
 #include <mutex>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
@@ -36,6 +42,25 @@ bool StartsWithWord(const std::string& sql, const char* word)
     return sql.size() >= i + n && EqualNoCase(sql.substr(i, n), word);
 }
 
+const char* const kScratchPrefix = "velmora-cipher-check-";
+
+// The check's scratch files carry the number of the process that made them; those of a process
+// that no longer runs (killed during its check) are removed by the next one.
+void RemoveStaleScratchFiles(const wxString& folder)
+{
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, wxString(kScratchPrefix) + "*", wxDIR_FILES);
+    for (const wxString& file : files)
+    {
+        const wxString name = wxFileName(file).GetFullName().Mid(std::strlen(kScratchPrefix));
+        long pid = 0;
+        if (!name.BeforeFirst('-').ToLong(&pid) || pid <= 0)
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            wxRemoveFile(file);
+    }
+}
+
 // Run once per process: refuse to work when the linked engine would write plain files
 // (a system SQLite picked up instead of the static SQLCipher, say).
 std::string CheckEncryption()
@@ -57,7 +82,10 @@ std::string CheckEncryption()
     if (!hasCipher)
         return "the linked database engine does not encrypt (no cipher version)";
 
-    wxString file = wxFileName::CreateTempFileName("velmora-cipher-check");
+    const wxString folder = wxFileName::GetTempDir();
+    RemoveStaleScratchFiles(folder);
+    wxString file = wxFileName::CreateTempFileName(
+        wxFileName(folder, wxString::Format("%s%ld-", kScratchPrefix, static_cast<long>(::getpid()))).GetFullPath());
     if (file.empty())
         return "cannot create a temporary file for the encryption check";
     wxRemoveFile(file);
@@ -91,6 +119,8 @@ std::string CheckEncryption()
             failure = "the linked database engine writes unencrypted files";
     }
     wxRemoveFile(file);
+    if (wxFileName::FileExists(file + "-journal"))
+        wxRemoveFile(file + "-journal");
     return failure;
 }
 
@@ -423,7 +453,15 @@ void Statement::Bind(const std::vector<BoundValue>& parameters)
 
 bool Statement::Step()
 {
+    const uint64_t compilations = m_owner->Compilations();
     const int rc = sqlite3_step(m_statement);
+    if (m_owner->Compilations() != compilations)
+    {
+        // Prepared again inside the step: the schema it was described under is gone.
+        m_owner->SchemaChanged();
+        m_columns.reset();
+        m_schemaVersion = m_owner->SchemaVersion();
+    }
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -431,7 +469,7 @@ bool Statement::Step()
     const int code = sqlite3_errcode(sqlite3_db_handle(m_statement));
     const std::string message = sqlite3_errmsg(sqlite3_db_handle(m_statement));
     sqlite3_reset(m_statement);
-    throw Exception(code, wxString::FromUTF8(message), wxString::FromUTF8(m_jet.empty() ? m_sql : m_jet));
+    throw m_owner->Error(code, wxString::FromUTF8(message), m_jet.empty() ? m_sql : m_jet);
 }
 
 void Statement::Reset()
@@ -482,6 +520,13 @@ uint64_t NextSchemaVersion()
 Connection::Connection(sqlite3* db, const wxString& path, const wxString& password)
     : m_db(db), m_path(path), m_password(password), m_schemaVersion(NextSchemaVersion())
 {
+    sqlite3_set_authorizer(m_db, &Connection::CountCompilation, this);
+}
+
+int Connection::CountCompilation(void* self, int, const char*, const char*, const char*, const char*)
+{
+    ++static_cast<Connection*>(self)->m_compilations;
+    return SQLITE_OK;
 }
 
 Connection::~Connection()
@@ -500,6 +545,12 @@ std::shared_ptr<Connection> Connection::Open(const wxString& path, const wxStrin
         throw Exception(kErrorFileNotFound, "Could not find file '" + path + "'.");
     if (create && exists)
         throw Exception(kErrorAlreadyExists, "Database '" + path + "' already exists.");
+    const auto notOurs = [&] {
+        return Exception(kErrorWrongPassword, "Not a valid password, or the file is not a database: '" + path + "'.");
+    };
+    // The engine takes an empty file for an empty database, under any password.
+    if (!create && wxFileName::GetSize(path) == 0)
+        throw notOurs();
 
     sqlite3* db = nullptr;
     const std::string file = ToUtf8(path);
@@ -518,12 +569,20 @@ std::shared_ptr<Connection> Connection::Open(const wxString& path, const wxStrin
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     RegisterJetFunctions(db);
 
-    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT)
+    // Every file this layer makes has its own tables from the start: a file without them (one
+    // left empty by a copy that never finished, say) is not a database of this program.
+    int ours = 0;
+    rc = sqlite3_exec(
+        db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'MSysQueryDefs'",
+        [](void* count, int, char** values, char**) {
+            *static_cast<int*>(count) = values[0] ? std::atoi(values[0]) : 0;
+            return 0;
+        },
+        &ours, nullptr);
+    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || (rc == SQLITE_OK && !create && ours == 0))
     {
         sqlite3_close(db);
-        throw Exception(kErrorWrongPassword,
-                        "Not a valid password, or the file is not a database: '" + path + "'.");
+        throw notOurs();
     }
     if (rc != SQLITE_OK)
     {
@@ -533,7 +592,9 @@ std::shared_ptr<Connection> Connection::Open(const wxString& path, const wxStrin
     }
     // The rollback journal: a shared folder has no shared memory for WAL. Temporary data
     // stays in memory so nothing of the database reaches the disk unencrypted.
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+    // A page cache of 32 MB keeps a journal's table in memory between its readings.
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-32768", nullptr,
+                 nullptr, nullptr);
 
     std::shared_ptr<Connection> connection(new Connection(db, path, password));
     if (create)
@@ -546,6 +607,8 @@ void Connection::Close()
 {
     if (!m_db)
         return;
+    sqlite3_finalize(m_counterStatement);
+    m_counterStatement = nullptr;
     for (auto& entry : m_cache)
         sqlite3_finalize(entry.statement);
     m_cache.clear();
@@ -586,7 +649,36 @@ Statement Connection::Prepare(const std::string& sql, const std::string& jet) co
     }
     if (!statement) // only blanks or a comment
         throw Exception(kErrorSyntax, "Empty statement.", FromUtf8(jet.empty() ? sql : jet));
-    return Statement(const_cast<Connection*>(this), statement, sql, jet, nullptr, m_schemaVersion);
+    Statement prepared(const_cast<Connection*>(this), statement, sql, jet, nullptr, m_schemaVersion);
+    const_cast<Connection*>(this)->CheckSchemaCounter();
+    if (prepared.m_schemaVersion != m_schemaVersion)
+    {
+        // The engine read another workstation's schema before preparing it: this one is
+        // current, what was kept from before is not.
+        prepared.m_schemaVersion = m_schemaVersion;
+    }
+    return prepared;
+}
+
+void Connection::CheckSchemaCounter()
+{
+    if (!m_counterStatement &&
+        sqlite3_prepare_v2(m_db, "PRAGMA main.schema_version", -1, &m_counterStatement, nullptr) != SQLITE_OK)
+    {
+        sqlite3_finalize(m_counterStatement);
+        m_counterStatement = nullptr;
+        return;
+    }
+    const uint64_t compilations = m_compilations;
+    int64_t counter = -1;
+    if (sqlite3_step(m_counterStatement) == SQLITE_ROW)
+        counter = sqlite3_column_int64(m_counterStatement, 0);
+    sqlite3_reset(m_counterStatement);
+    if (counter < 0)
+        return;
+    if ((m_fileSchemaCounter >= 0 && counter != m_fileSchemaCounter) || compilations != m_compilations)
+        SchemaChanged();
+    m_fileSchemaCounter = counter;
 }
 
 void Connection::GiveBack(std::string sql, sqlite3_stmt* statement, ResultColumns columns, uint64_t schemaVersion)
@@ -624,14 +716,44 @@ void Connection::Fail(const std::string& jet) const
 
 void Connection::Fail(int code, const std::string& jet) const
 {
-    throw Exception(code, FromUtf8(sqlite3_errmsg(m_db)), FromUtf8(jet));
+    throw Error(code, FromUtf8(sqlite3_errmsg(m_db)), jet);
+}
+
+Exception Connection::Error(int code, const wxString& message, const std::string& jet) const
+{
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+        return Exception(kErrorLocked, LockedMessage(), FromUtf8(jet));
+    return Exception(code, message, FromUtf8(jet));
+}
+
+// The text of the message table when the file has it (read without waiting: the file may be
+// held still), the layer's own otherwise.
+wxString Connection::LockedMessage() const
+{
+    wxString text;
+    sqlite3_busy_timeout(m_db, 0);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT [TextRU] FROM main.[Messages] WHERE [SysName] = 'db/errors/locked'", -1,
+                           &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0))
+        text = FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_busy_timeout(m_db, m_busyTimeout);
+    if (text.empty())
+        text = "Could not update; the database is currently locked by another workstation.";
+    return text;
+}
+
+void Connection::SetBusyTimeout(int milliseconds)
+{
+    m_busyTimeout = milliseconds;
+    sqlite3_busy_timeout(Handle(), milliseconds);
 }
 
 // The translator keeps translations by their text itself (those that read the schema under its
 // version, which SchemaChanged moves on, so they follow schema changes).
 Translation Connection::Translate(const std::string& jet, LiteralMode literals)
 {
-    FollowSchemaOfFile();
     try
     {
         return TranslateJetSql(jet, this, literals);
@@ -647,6 +769,8 @@ Translation Connection::Translate(const std::string& jet, LiteralMode literals)
 void Connection::SchemaChanged()
 {
     m_schemaVersion = NextSchemaVersion();
+    ++m_schemaChanges;
+    m_fileSchemaCounter = -1;
     // A prepared statement tells its columns as they were until it next runs: prepare anew.
     for (auto& entry : m_cache)
         sqlite3_finalize(entry.statement);
@@ -657,22 +781,25 @@ void Connection::SchemaChanged()
     m_queryHints.clear();
 }
 
-void Connection::FollowSchemaOfFile()
+// A statement that fails while the schema changed under it (another workstation's change seen
+// only by its step) runs once more, translated and prepared anew.
+void Connection::RunTranslation(const Translation& translation, const std::string& jet)
 {
-    int64_t cookie = 0;
+    const uint64_t changes = m_schemaChanges;
+    try
     {
-        Statement read = Prepare("PRAGMA main.schema_version");
-        if (read.Step())
-            cookie = sqlite3_column_int64(read.Get(), 0);
+        RunOnce(translation, jet);
     }
-    if (cookie == m_fileSchemaCookie)
-        return;
-    if (m_fileSchemaCookie >= 0)
-        SchemaChanged();
-    m_fileSchemaCookie = cookie;
+    catch (const Exception&)
+    {
+        if (m_schemaChanges == changes || transactionDepth > 0 || !sqlite3_get_autocommit(Handle()))
+            throw;
+        const Translation again = Translate(jet);
+        RunOnce(again, jet);
+    }
 }
 
-void Connection::RunTranslation(const Translation& translation, const std::string& jet)
+void Connection::RunOnce(const Translation& translation, const std::string& jet)
 {
     const int before = sqlite3_total_changes(Handle());
     const auto run = [&](const std::string& sql) {
@@ -702,11 +829,7 @@ void Connection::RunTranslation(const Translation& translation, const std::strin
         break;
     }
     recordsAffected = sqlite3_total_changes(m_db) - before;
-    const std::string& first =
-        translation.kind == TranslationKind::Script && !translation.statements.empty() ? translation.statements.front()
-                                                                                       : translation.sql;
-    if (translation.kind != TranslationKind::Statement || StartsWithWord(first, "CREATE") ||
-        StartsWithWord(first, "DROP") || StartsWithWord(first, "ALTER"))
+    if (translation.changesSchema)
         SchemaChanged();
 }
 
@@ -879,7 +1002,7 @@ Connection::TableMeta& Connection::Meta(const std::string& schema, const std::st
     return m_tableMeta.emplace(key, std::move(meta)).first->second;
 }
 
-const std::vector<Connection::ColumnInfo>& Connection::TableInfo(const std::string& schema, const std::string& table) const
+std::vector<Connection::ColumnInfo> Connection::TableInfo(const std::string& schema, const std::string& table) const
 {
     return Meta(schema, table).columns;
 }
@@ -966,6 +1089,32 @@ bool Connection::GetColumns(const std::string& tableName, std::vector<std::pair<
 bool Connection::IsSavedQuery(const std::string& name) const
 {
     return LocalTableExists(StripBrackets(name), "view");
+}
+
+bool Connection::IsPlainQuery(const std::string& name) const
+{
+    // Views of views: the engine refuses a circle only when one is read.
+    if (m_plainDepth > 16 || !LocalTableExists(kQueryTable))
+        return false;
+    std::string jet;
+    {
+        Statement read = Prepare(std::string("SELECT JetSql FROM ") + kQueryTable + " WHERE Name = ?1");
+        read.BindText(1, StripBrackets(name));
+        if (!read.Step())
+            return false;
+        jet = ColumnText(read.Get(), 0);
+    }
+    ++m_plainDepth;
+    bool plain = false;
+    try
+    {
+        plain = TranslateJetSql(jet, this, LiteralMode::Keep).plainRows;
+    }
+    catch (const Exception&)
+    {
+    }
+    --m_plainDepth;
+    return plain;
 }
 
 void Connection::LoadQueryHints()
@@ -1280,27 +1429,11 @@ std::string Connection::RetargetLink(const std::string& sql) const
     const std::string verb = AsciiLower(token);
     if (verb != "insert" && verb != "update" && verb != "delete" && verb != "replace")
         return sql;
-    size_t start = at;
-    while (ReadToken(sql, at, token, quoted))
-    {
-        const std::string word = AsciiLower(token);
-        if (!quoted && (word == "into" || word == "from" || word == "or" || word == "rollback" || word == "abort" ||
-                        word == "replace" || word == "fail" || word == "ignore"))
-        {
-            start = at;
-            continue;
-        }
-        const size_t nameStart = SkipBlanks(sql, start);
-        if (at < sql.size() && sql[SkipBlanks(sql, at)] == '.')
-            return sql; // already qualified by a schema
-        const Link* link = FindLink(token);
-        if (!link)
-            return sql;
-        std::string out = sql.substr(0, nameStart) + QuoteName(link->schema) + "." + QuoteName(link->sourceTable);
-        // The joined forms choose the rows by a subquery over the link (WHERE rowid IN (SELECT
-        // t.rowid FROM link AS t …)); the view has no rowid of the table's and would choose none,
-        // so a link read after FROM or JOIN is the attached table too, under the link's name.
-        size_t copied = at, i = at;
+    // The joined forms choose the rows by a subquery over the link (WHERE rowid IN (SELECT
+    // t.rowid FROM link AS t …)); the view has no rowid of the table's and would choose none,
+    // so a link read after FROM or JOIN is the attached table too, under the link's name.
+    const auto retargetReads = [&](std::string out, size_t i) {
+        size_t copied = i;
         std::string last; // the keyword just read
         while (i < sql.size())
         {
@@ -1348,6 +1481,32 @@ std::string Connection::RetargetLink(const std::string& sql) const
             last = quoted ? std::string() : AsciiLower(token);
         }
         return out + sql.substr(copied);
+    };
+    size_t start = at;
+    while (ReadToken(sql, at, token, quoted))
+    {
+        const std::string word = AsciiLower(token);
+        if (!quoted && (word == "into" || word == "from" || word == "or" || word == "rollback" || word == "abort" ||
+                        word == "replace" || word == "fail" || word == "ignore"))
+        {
+            start = at;
+            continue;
+        }
+        const size_t nameStart = SkipBlanks(sql, start);
+        if (at < sql.size() && sql[SkipBlanks(sql, at)] == '.')
+        {
+            // A multi-table UPDATE stages the rows of every table it writes, links included.
+            size_t after = SkipBlanks(sql, at) + 1;
+            std::string table;
+            if (verb == "insert" && AsciiLower(token) == "temp" && ReadToken(sql, after, table, quoted) &&
+                table == "jet_update_rows")
+                return retargetReads(std::string(), 0);
+            return sql; // already qualified by a schema
+        }
+        const Link* link = FindLink(token);
+        if (!link)
+            return sql;
+        return retargetReads(sql.substr(0, nameStart) + QuoteName(link->schema) + "." + QuoteName(link->sourceTable), at);
     }
     return sql;
 }

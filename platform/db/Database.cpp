@@ -206,7 +206,7 @@ void Database::DeleteTable(const wxString& name)
 
 std::vector<FieldInfo> Database::GetTableFields(const wxString& name) const
 {
-    m_connection->FollowSchemaOfFile();
+    m_connection->CheckSchemaCounter();
     const std::string plain = StripBrackets(ToUtf8(name));
     if (const auto* link = m_connection->FindLink(plain))
         return m_connection->FieldsOf(link->schema, link->sourceTable, link->name);
@@ -299,9 +299,19 @@ void Database::Compact(const wxString& src, const wxString& dst, const wxString&
 {
     if (wxFileName::FileExists(dst))
         throw Exception(kErrorAlreadyExists, "Database '" + dst + "' already exists.");
+    // Written under a name of its own and renamed when complete: a copy that never finished
+    // (the process killed during it) is never found under the target's name.
+    const wxString partial = dst + ".compacting";
+    RemoveIfThere(partial);
+    RemoveIfThere(partial + "-journal");
     auto source = Connection::Open(src, password, false);
-    ExportTo(*source, dst, password);
+    ExportTo(*source, partial, password);
     source->Close();
+    if (wxFileName::FileExists(dst) || !wxRenameFile(partial, dst, false))
+    {
+        RemoveIfThere(partial);
+        throw Exception(kErrorAlreadyExists, "Cannot write the compacted database '" + dst + "'.");
+    }
 }
 
 void Database::BackupTo(const wxString& path)
@@ -369,6 +379,11 @@ void Database::Rollback()
 int Database::GetTransactionDepth() const
 {
     return m_connection->transactionDepth;
+}
+
+void Database::SetBusyTimeout(int milliseconds)
+{
+    m_connection->SetBusyTimeout(milliseconds);
 }
 
 std::unique_ptr<Database> Database::OpenSecondConnection() const

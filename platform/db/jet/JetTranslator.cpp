@@ -1410,6 +1410,35 @@ private:
         std::vector<FieldType> hints = m_emit.Hints();
         if (m_emit.ExpandStars(first, hints))
             result.columnTypeHints = std::move(hints);
+        result.plainRows = PlainRows(select);
+    }
+
+    bool PlainRows(const jet::Select& select)
+    {
+        const SelectCore& core = select.cores.front();
+        if (select.cores.size() != 1 || core.distinct || !core.groupBy.empty() || core.having || core.top >= 0 ||
+            core.from.empty())
+            return false;
+        for (const auto& item : core.items)
+            if (Emitter::HasAggregate(*item.expr))
+                return false;
+        std::vector<const TableRef*> tables;
+        for (const auto& ref : core.from)
+            CollectTables(*ref, tables);
+        if (core.distinctRow && tables.size() > 1)
+            return false;
+        for (const TableRef* t : tables) {
+            if (t->kind != TableRef::Kind::Table)
+                return false;
+            if (m_schema) {
+                m_usedSchema = true;
+                if (m_schema->IsSavedQuery(t->name) && !m_schema->IsPlainQuery(t->name))
+                    return false;
+            } else if (EndsWithQuery(t->name)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     static std::string Declaration(FieldType type)

@@ -24,6 +24,9 @@ public:
     virtual bool GetColumns(const std::string& tableUtf8,
                             std::vector<std::pair<std::string, FieldType>>& columns) const = 0;
     virtual bool IsSavedQuery(const std::string& nameUtf8) const { return false; }
+    // A saved query whose rows are rows of its tables, each read again by the keys it shows
+    // (Translation::plainRows of its own text).
+    virtual bool IsPlainQuery(const std::string& nameUtf8) const { return false; }
     // Names the state of the schema these answers come from: a translation that asked them is
     // cached under it and made again once it changes. 0 (the default): never cache such a one.
     virtual uint64_t SchemaVersion() const { return 0; }
@@ -83,6 +86,10 @@ struct Translation
     TranslationKind kind = TranslationKind::Statement;
     std::vector<std::string> statements;  // every statement in order (one for a Statement)
     bool changesSchema = false;           // makes, drops or alters a table, index or view
+    // A SELECT of one part, without DISTINCT, grouping, aggregates or TOP, over tables and plain
+    // saved queries only: each of its rows is a row of its tables, and the keys of those that it
+    // shows find it again.
+    bool plainRows = false;
     std::string table;                    // DropColumn / AlterColumn
     std::string column;
     std::string columnDefinition;
