@@ -88,7 +88,8 @@ void CRecListView::OnInitialUpdate()
     if (m_recordset && !m_recordset->IsOpen())
         m_recordset = nullptr;
     m_sortable = m_recordset && !m_recordset->GetSQL().Contains("ORDER BY");
-    if (m_sortable && !m_sortField.empty())
+    // A document that opened its rows in this order needs no second reading.
+    if (m_sortable && !m_sortField.empty() && m_recordset->GetSort() != m_sortField + m_sortDirection)
     {
         try
         {
@@ -550,11 +551,22 @@ CAutoRecListView::CAutoRecListView(wxWindow* parent, CRecordsetDoc* document, wx
 {
 }
 
-void CAutoRecListView::OnInitialUpdate()
+wxString CAutoRecListView::GetOpenSort()
 {
     if (m_layoutName.empty() && GetDocument())
         m_layoutName = GetDocument()->GetObjectName();
     ReadLayout();
+    m_layoutFresh = true;
+    return m_layout.orderField;
+}
+
+void CAutoRecListView::OnInitialUpdate()
+{
+    if (m_layoutName.empty() && GetDocument())
+        m_layoutName = GetDocument()->GetObjectName();
+    if (!m_layoutFresh)
+        ReadLayout();
+    m_layoutFresh = false;
     SetImages(m_layout.HasImages());
     SetSortColumn(m_layout.findColumn);
     SetSortField(m_layout.orderField, wxString());

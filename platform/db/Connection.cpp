@@ -96,10 +96,13 @@ std::string CheckEncryption()
         failure = "cannot open a temporary database for the encryption check";
     else
     {
-        static const char kKey[] = "self-check";
+        // A raw key: the scratch file needs no key derivation, which costs a start as much as
+        // opening the database itself.
+        static const char kKey[] = "x'76656c6d6f72612d636970686572206368656b20736372617463682066696c65'";
         sqlite3_key(db, kKey, static_cast<int>(sizeof kKey - 1));
-        if (sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES('plain-marker-text');", nullptr,
-                         nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY; CREATE TABLE t(x); "
+                             "INSERT INTO t VALUES('plain-marker-text');",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
             failure = "cannot write a temporary database for the encryption check";
     }
     sqlite3_close(db);

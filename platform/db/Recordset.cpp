@@ -4,11 +4,14 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <cstring>
 #include <new>
+#include <string_view>
 #include <unordered_set>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "platform/db/jet/JetText.h"
 
 namespace db {
 
@@ -399,7 +402,8 @@ void AppendKeyBytes(std::string& out, sqlite3_stmt* statement, int i)
 // returns, so no recordset keeps a lock on the file between calls.
 struct Recordset::Impl
 {
-    static constexpr size_t kPageRows = 128;
+    static constexpr size_t kPageRows = 128;   // read around a row visited out of turn
+    static constexpr size_t kLongestRun = 1024; // read ahead of rows visited in turn
     static constexpr size_t kPages = 4;
 
     // Everything one reading of the rows makes. Open and Requery build a new one and put it in
@@ -413,6 +417,7 @@ struct Recordset::Impl
         std::string querySql;               // the rows in order, filter and sort applied
         std::string fetchSql;               // the same rows unsorted: keyed rows are read through it
         std::vector<BoundValue> parameters; // the values of its ?1…?n
+        std::vector<OrderTerm> sortTerms;   // the set's own sort (SetSort), term by term
         bool keyed = false;
         std::vector<int> keyColumns;        // keyed: the columns that find a row again
         bool directKeys = false;            // one whole-number key, kept in `keys`
@@ -465,6 +470,10 @@ struct Recordset::Impl
 
     std::vector<std::unique_ptr<Page>> pages;
     uint64_t pageUses = 0;
+    // The positions the last page covered, and how many rows the next page of a run reads.
+    long lastPageFirst = -1;
+    long lastPageEnd = -1;
+    size_t runRows = kPageRows;
     std::map<uint32_t, OwnRow> own; // rows written here that the query may no longer show
 
     EditMode mode = EditMode::None;
@@ -597,12 +606,35 @@ struct Recordset::Impl
     // query: what each key shows now, or nothing for a row that is gone.
     void ReadPage(long p)
     {
+        // Rows visited one after another are read ahead in longer and longer runs (a walk
+        // costs few statements); a row visited out of turn brings the rows around it.
         const size_t count = r->order.size();
-        const size_t first = static_cast<size_t>(p) / kPageRows * kPageRows;
-        const size_t last = std::min(first + kPageRows, count);
+        size_t first, last;
+        if (p == lastPageEnd || p + 1 == lastPageFirst)
+            runRows = std::min(runRows * 2, kLongestRun);
+        else
+            runRows = kPageRows;
+        if (p == lastPageEnd)
+        {
+            first = static_cast<size_t>(p);
+            last = std::min(first + runRows, count);
+        }
+        else if (p + 1 == lastPageFirst)
+        {
+            last = static_cast<size_t>(p) + 1;
+            first = last > runRows ? last - runRows : 0;
+        }
+        else
+        {
+            first = static_cast<size_t>(p) / kPageRows * kPageRows;
+            last = std::min(first + kPageRows, count);
+        }
+        lastPageFirst = static_cast<long>(first);
+        lastPageEnd = static_cast<long>(last);
         auto made = std::make_unique<Page>();
         Page& page = *made;
         page.rows.width = r->columns.size();
+        page.rows.cells.reserve((last - first) * page.rows.width);
         for (size_t i = first; i < last; ++i)
             page.slots.push_back(r->order[i]);
         std::sort(page.slots.begin(), page.slots.end());
@@ -630,7 +662,7 @@ struct Recordset::Impl
                     take(at->second, statement);
             };
             const int64_t low = byKey.front().first, high = byKey.back().first;
-            if (static_cast<uint64_t>(high - low) < 2 * kPageRows)
+            if (static_cast<uint64_t>(high - low) < 2 * byKey.size())
             {
                 // Keys close together (a table read in its own order): one range of them.
                 Statement read = connection->Prepare("SELECT * FROM (" + r->fetchSql + ") WHERE " + KeyName(keyColumn) +
@@ -1016,8 +1048,11 @@ struct Recordset::Impl
                                   TranslateJetExpression(ToUtf8(filter), &resolver) + ")";
                 d->querySql = d->fetchSql;
                 if (!sort.empty())
+                {
                     d->querySql = "SELECT * FROM (" + d->fetchSql + ") ORDER BY " +
                                   TranslateJetExpression(ToUtf8(sort), &resolver);
+                    d->sortTerms = TranslateJetOrder(ToUtf8(sort), &resolver);
+                }
             }
             catch (const Exception& e)
             {
@@ -1069,9 +1104,16 @@ struct Recordset::Impl
         std::string select;
         for (size_t k = 0; k < d.keyColumns.size(); ++k)
             select += (k ? ", " : "") + QuoteName(d.columns[d.keyColumns[k]].uniqueName);
-        Statement statement = connection->Prepare("SELECT " + select + " FROM (" + d.querySql + ")", jet);
+        // The set's own sort is done here rather than by the engine, on keys made of each term's
+        // value (a journal's list sorts 100,000 names in a fraction of the engine's time).
+        for (const OrderTerm& term : d.sortTerms)
+            select += ", " + term.sql;
+        Statement statement = connection->Prepare(
+            "SELECT " + select + " FROM (" + (d.sortTerms.empty() ? d.querySql : d.fetchSql) + ")", jet);
         statement.Bind(d.parameters);
         const int width = static_cast<int>(d.keyColumns.size());
+        std::string sortKeys;
+        std::vector<uint32_t> sortKeyEnds;
         d.directKeys = width == 1;
         d.keyTuples.width = d.keyColumns.size();
         bool ascending = true;
@@ -1103,9 +1145,20 @@ struct Recordset::Impl
             }
             else
                 AppendRow(d.keyTuples, row);
+            if (!d.sortTerms.empty())
+            {
+                for (size_t t = 0; t < d.sortTerms.size(); ++t)
+                    AppendOrderKey(sortKeys, row, width + static_cast<int>(t), d.sortTerms[t].descending);
+                sortKeyEnds.push_back(static_cast<uint32_t>(sortKeys.size()));
+            }
         }
         statement.Release();
         d.slots = static_cast<uint32_t>(d.directKeys ? d.keys.size() : d.keyTuples.Count());
+        if (!d.sortTerms.empty())
+        {
+            SortKeys(d, sortKeys, sortKeyEnds);
+            ascending = false;
+        }
         if (!(d.directKeys ? ascending || UniqueNumbers(d.keys, lowest, highest) : UniqueTuples(d.keyTuples)))
         {
             d.keyColumns.clear();
@@ -1120,6 +1173,80 @@ struct Recordset::Impl
             d.order.push_back(slot);
         d.keyed = true;
         return true;
+    }
+
+    // Bytes that order a value as the engine's ORDER BY does (Null, then numbers, then texts as
+    // JETTEXT orders them, then anything else), inverted for a descending term.
+    static void AppendOrderKey(std::string& out, sqlite3_stmt* statement, int column, bool descending)
+    {
+        const size_t start = out.size();
+        switch (sqlite3_column_type(statement, column))
+        {
+        case SQLITE_NULL: out.push_back('\x01'); break;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+        {
+            out.push_back('\x02');
+            const double value = sqlite3_column_double(statement, column);
+            uint64_t bits;
+            std::memcpy(&bits, &value, sizeof bits);
+            bits = bits >> 63 ? ~bits : bits | 0x8000000000000000ull;
+            for (int shift = 56; shift >= 0; shift -= 8)
+                out.push_back(static_cast<char>(bits >> shift & 0xFF));
+            break;
+        }
+        case SQLITE_TEXT:
+            out.push_back('\x03');
+            jet::AppendSortKey(out, reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                               static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+            break;
+        default:
+        {
+            out.push_back('\x04');
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+            for (int i = 0; i < sqlite3_column_bytes(statement, column); ++i)
+            {
+                out.push_back(bytes[i]);
+                if (bytes[i] == '\0')
+                    out.push_back('\x01');
+            }
+            out.append(2, '\0');
+            break;
+        }
+        }
+        if (descending)
+            for (size_t i = start; i < out.size(); ++i)
+                out[i] = static_cast<char>(~static_cast<unsigned char>(out[i]));
+    }
+
+    // Puts the keys in the order of their sort keys; rows that sort alike keep their reading order.
+    static void SortKeys(Reading& d, const std::string& sortKeys, const std::vector<uint32_t>& ends)
+    {
+        std::vector<uint32_t> order(ends.size());
+        for (uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        const auto keyOf = [&](uint32_t i) {
+            const uint32_t begin = i ? ends[i - 1] : 0;
+            return std::string_view(sortKeys.data() + begin, ends[i] - begin);
+        };
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            const int compared = keyOf(a).compare(keyOf(b));
+            return compared < 0 || (compared == 0 && a < b);
+        });
+        if (d.directKeys)
+        {
+            std::vector<int64_t> keys(order.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                keys[i] = d.keys[order[i]];
+            d.keys = std::move(keys);
+            return;
+        }
+        RowStore tuples;
+        tuples.width = d.keyTuples.width;
+        tuples.cells.resize(d.keyTuples.cells.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            CopyRow(d.keyTuples.Row(order[i]), d.keyTuples.arena, tuples.width, tuples.Row(i), tuples.arena);
+        d.keyTuples = std::move(tuples);
     }
 
     static bool UniqueNumbers(const std::vector<int64_t>& keys, int64_t lowest, int64_t highest)

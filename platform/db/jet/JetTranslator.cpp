@@ -1999,6 +1999,21 @@ Translation TranslateJetSql(const std::string& jetUtf8, const SchemaInfo* schema
     return result;
 }
 
+std::vector<OrderTerm> TranslateJetOrder(const std::string& jetOrder, const ColumnResolver* resolver)
+{
+    std::vector<OrderTerm> terms;
+    try {
+        Emitter emitter(nullptr, resolver);
+        for (const OrderItem& item : ParseExpressionList(jetOrder))
+            terms.push_back(OrderTerm{emitter.Value(*item.expr), item.descending});
+    } catch (const Exception& e) {
+        if (e.GetSql().empty())
+            throw Exception(e.GetCode(), e.GetMessage(), wxString::FromUTF8(jetOrder.c_str()));
+        throw;
+    }
+    return terms;
+}
+
 std::string TranslateJetExpression(const std::string& jetExpr, const ColumnResolver* resolver)
 {
     if (!resolver) {

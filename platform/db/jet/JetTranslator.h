@@ -111,4 +111,12 @@ Translation TranslateJetSql(const std::string& jetUtf8, const SchemaInfo* schema
 // A WHERE / Find criteria / ORDER BY text (a comma list of expressions, each with ASC or DESC).
 std::string TranslateJetExpression(const std::string& jetExpr, const ColumnResolver* resolver = nullptr);
 
+// An ORDER BY text term by term: each term's value (without its collation) and its direction.
+struct OrderTerm
+{
+    std::string sql;
+    bool descending = false;
+};
+std::vector<OrderTerm> TranslateJetOrder(const std::string& jetOrder, const ColumnResolver* resolver = nullptr);
+
 } // namespace db
