@@ -562,12 +562,23 @@ struct Recordset::Impl
             p = count;
         const Cell* row = nullptr;
         const std::string* texts = nullptr;
-        if (p >= 0 && p < count)
+        if (p >= 0 && p < count && !sequential && r->keyed)
         {
-            if (!sequential && r->keyed)
-                DropPages(); // a row moved to out of turn is read as it is now
-            row = RowOf(r->order[static_cast<size_t>(p)], texts, p);
+            // A row moved to out of turn is read as it is now; the rows at hand stay until then.
+            std::vector<std::unique_ptr<Page>> kept = std::move(pages);
+            pages.clear();
+            try
+            {
+                row = RowOf(r->order[static_cast<size_t>(p)], texts, p);
+            }
+            catch (...)
+            {
+                pages = std::move(kept);
+                throw;
+            }
         }
+        else if (p >= 0 && p < count)
+            row = RowOf(r->order[static_cast<size_t>(p)], texts, p);
         currentDeleted = false;
         current = row;
         currentTexts = texts;
@@ -640,6 +651,13 @@ struct Recordset::Impl
         std::sort(page.slots.begin(), page.slots.end());
         page.rowOf.assign(page.slots.size(), -1);
         const size_t given = r->parameters.size(); // the query's own parameters come first
+        // Another workstation may have changed the tables since they were described (the
+        // statement was prepared anew since): nothing is read by the places the columns had.
+        const auto check = [&](sqlite3_stmt* statement) {
+            if (!SameColumns(statement))
+                throw Exception(kErrorItemNotFound, "The table was changed by another user; read it again.",
+                                FromUtf8(jet));
+        };
         const auto take = [&](size_t index, sqlite3_stmt* statement) {
             if (page.rowOf[index] >= 0)
                 return;
@@ -672,8 +690,12 @@ struct Recordset::Impl
                 read.Bind(r->parameters);
                 read.BindInt(static_cast<int>(given + 1), low);
                 read.BindInt(static_cast<int>(given + 2), high);
-                while (read.Step())
+                for (bool first = true; read.Step(); first = false)
+                {
+                    if (first)
+                        check(read.Get());
                     match(read.Get());
+                }
             }
             else
             {
@@ -689,8 +711,12 @@ struct Recordset::Impl
                     for (size_t k = 0; k < perStatement; ++k)
                         read.BindInt(static_cast<int>(given + 1 + k),
                                      byKey[std::min(start + k, byKey.size() - 1)].first);
-                    while (read.Step())
+                    for (bool first = true; read.Step(); first = false)
+                    {
+                        if (first)
+                            check(read.Get());
                         match(read.Get());
+                    }
                 }
             }
         }
@@ -708,7 +734,10 @@ struct Recordset::Impl
                 for (size_t k = 0; k < r->keyColumns.size(); ++k)
                     BindCell(read, static_cast<int>(given + 1 + k), key[k], r->keyTuples.arena);
                 if (read.Step())
+                {
+                    check(read.Get());
                     take(i, read.Get());
+                }
             }
         }
         // A row written here that its query no longer shows stays as it was written, unless
@@ -733,6 +762,19 @@ struct Recordset::Impl
             current = RowOfCached(currentSlot, texts);
             currentTexts = texts;
         }
+    }
+
+    bool SameColumns(sqlite3_stmt* statement) const
+    {
+        if (sqlite3_column_count(statement) != Count())
+            return false;
+        for (int i = 0; i < Count(); ++i)
+        {
+            const char* name = sqlite3_column_name(statement, i);
+            if (!name || !EqualNoCase(name, r->columns[i].name))
+                return false;
+        }
+        return true;
     }
 
     const Cell* RowOfCached(uint32_t slot, const std::string*& texts)
@@ -1506,14 +1548,23 @@ struct Recordset::Impl
     }
 
     // Reads the current row again where the set stands (before the first row, after the last,
-    // on a row, or on one deleted here).
+    // on a row, or on one deleted here). After a write that succeeded it never fails: a row
+    // that cannot be read now shows what was written.
     void Reland()
     {
         current = nullptr;
         currentTexts = nullptr;
         if (currentDeleted || (bof && eof))
             return;
-        Land(eof ? Rows() : bof ? -1 : position, true);
+        try
+        {
+            Land(eof ? Rows() : bof ? -1 : position, true);
+        }
+        catch (const Exception&)
+        {
+            if (HasCurrent())
+                current = RowOfCached(r->order[static_cast<size_t>(position)], currentTexts);
+        }
     }
 
     // Computed columns and other tables' columns of a written row are read again through the

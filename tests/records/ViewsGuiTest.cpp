@@ -669,6 +669,25 @@ TEST_F(ViewsGuiTest, TheCommonDialogsAreAnsweredThroughTheResponder)
     EXPECT_TRUE(none.GetSelectedKeys().empty());
 }
 
+// The document opens the journal in the order its list asks for, and the list finds it so: the
+// rows are read once (a second reading would make the bookmark from before it invalid).
+TEST_F(ViewsGuiTest, AJournalIsReadOnceInItsListsOrder)
+{
+    AddClients({"Яковлева", "Аверина", "Морозова"});
+    CRecordsetDoc document;
+    auto* list = new CAutoRecListView(m_mainFrame, &document);
+    list->SetLayoutKey("Clients");
+    ASSERT_TRUE(document.OpenSql("SELECT [ID], [Code], [LastName], [Phones], [Birthday], [IsCasual] FROM [Clients]"));
+    db::Recordset* recordset = document.GetRecordset();
+    EXPECT_EQ(recordset->GetSort(), "LastName");
+    const db::Bookmark first = recordset->GetBookmark();
+    list->OnInitialUpdate();
+    EXPECT_NO_THROW(recordset->SetBookmark(first)) << "the rows were read again";
+    EXPECT_EQ(list->GetCellText(0, 1), Text("Аверина"));
+    EXPECT_EQ(list->GetCellText(2, 1), Text("Яковлева"));
+    list->Destroy();
+}
+
 TEST_F(ViewsGuiTest, AFieldThatCannotBeReadIsReportedOnceAndMarkedInEveryCell)
 {
     AddClients({"Белова", "Веселова"});
