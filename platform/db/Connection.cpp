@@ -595,8 +595,8 @@ std::shared_ptr<Connection> Connection::Open(const wxString& path, const wxStrin
     }
     // The rollback journal: a shared folder has no shared memory for WAL. Temporary data
     // stays in memory so nothing of the database reaches the disk unencrypted.
-    // A page cache of 32 MB keeps a journal's table in memory between its readings.
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-32768", nullptr,
+    // A page cache of 16 MB keeps a journal's table in memory between its readings.
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16384", nullptr,
                  nullptr, nullptr);
 
     std::shared_ptr<Connection> connection(new Connection(db, path, password));

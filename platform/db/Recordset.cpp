@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <cstring>
@@ -58,6 +59,65 @@ struct RowStore
         cells.clear();
         arena.clear();
     }
+};
+
+// Whole-number keys by slot, in blocks: growing never copies them (nor holds two copies for a
+// while), and while every key fits in 32 bits (as row numbers do) each takes four bytes, so a
+// million of them take 4 MB.
+class KeyBlocks
+{
+public:
+    void push_back(int64_t key)
+    {
+        if (!m_wide && (key < INT32_MIN || key > INT32_MAX))
+            Widen();
+        if (m_size % kBlock == 0)
+        {
+            if (m_wide)
+                m_wideBlocks.emplace_back(new int64_t[kBlock]);
+            else
+                m_blocks.emplace_back(new int32_t[kBlock]);
+        }
+        if (m_wide)
+            m_wideBlocks.back()[m_size++ % kBlock] = key;
+        else
+            m_blocks.back()[m_size++ % kBlock] = static_cast<int32_t>(key);
+    }
+    int64_t operator[](size_t i) const
+    {
+        return m_wide ? m_wideBlocks[i >> kShift][i & (kBlock - 1)] : m_blocks[i >> kShift][i & (kBlock - 1)];
+    }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    int64_t back() const { return (*this)[m_size - 1]; }
+    void clear()
+    {
+        m_blocks.clear();
+        m_wideBlocks.clear();
+        m_size = 0;
+        m_wide = false;
+    }
+
+private:
+    void Widen()
+    {
+        for (size_t b = 0; b < m_blocks.size(); ++b)
+        {
+            m_wideBlocks.emplace_back(new int64_t[kBlock]);
+            const size_t used = std::min(kBlock, m_size - b * kBlock);
+            std::copy(m_blocks[b].get(), m_blocks[b].get() + used, m_wideBlocks.back().get());
+            m_blocks[b].reset();
+        }
+        m_blocks.clear();
+        m_wide = true;
+    }
+
+    static constexpr size_t kShift = 16;
+    static constexpr size_t kBlock = size_t(1) << kShift;
+    std::vector<std::unique_ptr<int32_t[]>> m_blocks;
+    std::vector<std::unique_ptr<int64_t[]>> m_wideBlocks;
+    size_t m_size = 0;
+    bool m_wide = false;
 };
 
 struct Column
@@ -421,14 +481,43 @@ struct Recordset::Impl
         bool keyed = false;
         std::vector<int> keyColumns;        // keyed: the columns that find a row again
         bool directKeys = false;            // one whole-number key, kept in `keys`
-        std::vector<int64_t> keys;          // by slot
+        KeyBlocks keys;                     // by slot
         RowStore keyTuples;                 // otherwise the key columns' values, by slot
         RowStore rows;                      // not keyed: the rows themselves, by slot
-        std::vector<uint32_t> order;        // the slots in their order
+        // The slots in their order: every slot in turn (and no list kept for it) until a row is
+        // deleted here.
+        std::vector<uint32_t> order;
+        bool ordered = false;
         uint32_t slots = 0;
         uint32_t generation = 0;            // unique to each reading, for its bookmarks
 
         int Count() const { return static_cast<int>(columns.size()); }
+        size_t RowCount() const { return ordered ? order.size() : slots; }
+        uint32_t SlotAt(size_t p) const { return ordered ? order[p] : static_cast<uint32_t>(p); }
+        // A new slot (slots - 1) goes last.
+        void Append(uint32_t slot)
+        {
+            if (ordered)
+                order.push_back(slot);
+        }
+        void EraseAt(size_t p)
+        {
+            if (!ordered)
+            {
+                order.resize(slots);
+                for (uint32_t slot = 0; slot < slots; ++slot)
+                    order[slot] = slot;
+                ordered = true;
+            }
+            order.erase(order.begin() + static_cast<long>(p));
+        }
+        long PositionOf(uint32_t slot) const
+        {
+            if (!ordered)
+                return slot < slots ? static_cast<long>(slot) : -1;
+            auto found = std::find(order.begin(), order.end(), slot);
+            return found == order.end() ? -1 : static_cast<long>(found - order.begin());
+        }
     };
 
     // Rows of a keyed set read together, by slot.
@@ -485,7 +574,7 @@ struct Recordset::Impl
 
     int Count() const { return r ? r->Count() : 0; }
     const std::vector<Column>& Columns() const { return r->columns; }
-    long Rows() const { return r ? static_cast<long>(r->order.size()) : 0; }
+    long Rows() const { return r ? static_cast<long>(r->RowCount()) : 0; }
     int64_t MakeBookmark(uint32_t slot) const
     {
         return static_cast<int64_t>(static_cast<uint64_t>(r->generation) << 32 | slot);
@@ -569,7 +658,7 @@ struct Recordset::Impl
             pages.clear();
             try
             {
-                row = RowOf(r->order[static_cast<size_t>(p)], texts, p);
+                row = RowOf(r->SlotAt(static_cast<size_t>(p)), texts, p);
             }
             catch (...)
             {
@@ -578,7 +667,7 @@ struct Recordset::Impl
             }
         }
         else if (p >= 0 && p < count)
-            row = RowOf(r->order[static_cast<size_t>(p)], texts, p);
+            row = RowOf(r->SlotAt(static_cast<size_t>(p)), texts, p);
         currentDeleted = false;
         current = row;
         currentTexts = texts;
@@ -619,7 +708,7 @@ struct Recordset::Impl
     {
         // Rows visited one after another are read ahead in longer and longer runs (a walk
         // costs few statements); a row visited out of turn brings the rows around it.
-        const size_t count = r->order.size();
+        const size_t count = r->RowCount();
         size_t first, last;
         if (p == lastPageEnd || p + 1 == lastPageFirst)
             runRows = std::min(runRows * 2, kLongestRun);
@@ -647,7 +736,7 @@ struct Recordset::Impl
         page.rows.width = r->columns.size();
         page.rows.cells.reserve((last - first) * page.rows.width);
         for (size_t i = first; i < last; ++i)
-            page.slots.push_back(r->order[i]);
+            page.slots.push_back(r->SlotAt(i));
         std::sort(page.slots.begin(), page.slots.end());
         page.rowOf.assign(page.slots.size(), -1);
         const size_t given = r->parameters.size(); // the query's own parameters come first
@@ -751,7 +840,7 @@ struct Recordset::Impl
         page.used = ++pageUses;
         // The current row stays readable when the page it came from makes room.
         const bool hadCurrent = current && !currentDeleted && position >= 0 && position < Rows();
-        const uint32_t currentSlot = hadCurrent ? r->order[static_cast<size_t>(position)] : 0;
+        const uint32_t currentSlot = hadCurrent ? r->SlotAt(static_cast<size_t>(position)) : 0;
         if (pages.size() >= kPages)
             pages.erase(std::min_element(pages.begin(), pages.end(),
                                          [](const auto& a, const auto& b) { return a->used < b->used; }));
@@ -1128,7 +1217,7 @@ struct Recordset::Impl
         for (; row; row = statement.Step())
         {
             AppendRow(d->rows, statement.Get());
-            d->order.push_back(d->slots++);
+            ++d->slots;
         }
         return d;
     }
@@ -1167,15 +1256,15 @@ struct Recordset::Impl
             {
                 // Not a whole number after all: every key as a tuple.
                 d.directKeys = false;
-                for (int64_t key : d.keys)
+                for (size_t i = 0; i < d.keys.size(); ++i)
                 {
+                    const int64_t key = d.keys[i];
                     Cell cell;
                     cell.kind = kInteger;
                     cell.integer = key;
                     d.keyTuples.cells.push_back(cell);
                 }
                 d.keys.clear();
-                d.keys.shrink_to_fit();
             }
             if (d.directKeys)
             {
@@ -1209,10 +1298,6 @@ struct Recordset::Impl
             d.slots = 0;
             return false;
         }
-        d.keys.shrink_to_fit();
-        d.order.reserve(d.slots);
-        for (uint32_t slot = 0; slot < d.slots; ++slot)
-            d.order.push_back(slot);
         d.keyed = true;
         return true;
     }
@@ -1277,9 +1362,9 @@ struct Recordset::Impl
         });
         if (d.directKeys)
         {
-            std::vector<int64_t> keys(order.size());
+            KeyBlocks keys;
             for (size_t i = 0; i < order.size(); ++i)
-                keys[i] = d.keys[order[i]];
+                keys.push_back(d.keys[order[i]]);
             d.keys = std::move(keys);
             return;
         }
@@ -1291,7 +1376,7 @@ struct Recordset::Impl
         d.keyTuples = std::move(tuples);
     }
 
-    static bool UniqueNumbers(const std::vector<int64_t>& keys, int64_t lowest, int64_t highest)
+    static bool UniqueNumbers(const KeyBlocks& keys, int64_t lowest, int64_t highest)
     {
         if (keys.size() < 2)
             return true;
@@ -1299,8 +1384,9 @@ struct Recordset::Impl
         if (span < 64 * keys.size())
         {
             std::vector<bool> seen(span + 1);
-            for (int64_t key : keys)
+            for (size_t i = 0; i < keys.size(); ++i)
             {
+                const int64_t key = keys[i];
                 const uint64_t at = static_cast<uint64_t>(key) - static_cast<uint64_t>(lowest);
                 if (seen[at])
                     return false;
@@ -1308,7 +1394,9 @@ struct Recordset::Impl
             }
             return true;
         }
-        std::vector<int64_t> sorted(keys);
+        std::vector<int64_t> sorted(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            sorted[i] = keys[i];
         std::sort(sorted.begin(), sorted.end());
         return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
     }
@@ -1464,7 +1552,7 @@ struct Recordset::Impl
     {
         const Cell* row = CurrentRow();
         const std::string& texts = CurrentTexts();
-        const uint32_t slot = r->order[static_cast<size_t>(position)];
+        const uint32_t slot = r->SlotAt(static_cast<size_t>(position));
         {
             WriteScope scope(*connection);
             for (const Base& base : r->bases)
@@ -1563,7 +1651,7 @@ struct Recordset::Impl
         catch (const Exception&)
         {
             if (HasCurrent())
-                current = RowOfCached(r->order[static_cast<size_t>(position)], currentTexts);
+                current = RowOfCached(r->SlotAt(static_cast<size_t>(position)), currentTexts);
         }
     }
 
@@ -1685,7 +1773,7 @@ struct Recordset::Impl
             r->rows.cells.resize(r->rows.cells.size() + r->columns.size());
             CopyRow(added.cells.data(), added.texts, added.cells.size(), r->rows.Row(slot), r->rows.arena);
         }
-        r->order.push_back(slot);
+        r->Append(slot);
         lastModified = slot;
         LeaveEdit();
         if (r->keyed)
@@ -1750,8 +1838,8 @@ struct Recordset::Impl
         statement.Step();
         if (sqlite3_changes(connection->Handle()) == 0)
             throw Exception(kErrorRecordDeleted, "The record was already deleted by another user.", FromUtf8(jet));
-        own.erase(r->order[static_cast<size_t>(position)]);
-        r->order.erase(r->order.begin() + position);
+        own.erase(r->SlotAt(static_cast<size_t>(position)));
+        r->EraseAt(static_cast<size_t>(position));
         currentDeleted = true;
         current = nullptr;
         currentTexts = nullptr;
@@ -1814,7 +1902,7 @@ struct Recordset::Impl
             read.Release();
             for (long p = from; p >= 0 && p < count; p += step)
             {
-                const uint32_t slot = r->order[static_cast<size_t>(p)];
+                const uint32_t slot = r->SlotAt(static_cast<size_t>(p));
                 if (r->directKeys ? numbers.count(r->keys[slot]) > 0 : tuples.count(KeyBytes(slot)) > 0)
                     return p;
             }
@@ -1833,7 +1921,7 @@ struct Recordset::Impl
         Statement test = connection->Prepare("SELECT (" + expression + ")", criteria);
         for (long p = from; p >= 0 && p < count; p += step)
         {
-            const Cell* row = r->rows.Row(r->order[static_cast<size_t>(p)]);
+            const Cell* row = r->rows.Row(r->SlotAt(static_cast<size_t>(p)));
             for (int index : resolver.used)
                 Bind(test, index + 1, row[index], r->rows.arena);
             const bool match = test.Step() && sqlite3_column_type(test.Get(), 0) != SQLITE_NULL &&
@@ -2116,8 +2204,8 @@ FieldInfo Recordset::GetFieldInfo(int index) const
             };
             if (!s.r->keyed)
             {
-                for (uint32_t slot : s.r->order)
-                    if (typeOf(s.r->rows.Row(slot)[index]))
+                for (size_t p = 0; p < s.r->RowCount(); ++p)
+                    if (typeOf(s.r->rows.Row(s.r->SlotAt(p))[index]))
                         break;
             }
             else
@@ -2293,7 +2381,7 @@ Bookmark Recordset::GetBookmark() const
         ThrowDeleted();
     if (!s.HasCurrent())
         ThrowNoCurrentRecord();
-    return Bookmark(s.MakeBookmark(s.r->order[static_cast<size_t>(s.position)]));
+    return Bookmark(s.MakeBookmark(s.r->SlotAt(static_cast<size_t>(s.position))));
 }
 
 void Recordset::SetBookmark(const Bookmark& bookmark)
@@ -2305,11 +2393,10 @@ void Recordset::SetBookmark(const Bookmark& bookmark)
         // set, it is not valid (as it was not before).
         const bool ours = bookmark.IsValid() && static_cast<uint64_t>(bookmark.m_row) >> 32 == s.r->generation;
         const uint32_t slot = static_cast<uint32_t>(bookmark.m_row & 0xffffffff);
-        const auto& order = s.r->order;
-        auto found = ours ? std::find(order.begin(), order.end(), slot) : order.end();
-        if (found == order.end())
+        const long found = ours ? s.r->PositionOf(slot) : -1;
+        if (found < 0)
             throw Exception(kErrorInvalidBookmark, "Not a valid bookmark.");
-        s.Land(static_cast<long>(found - order.begin()));
+        s.Land(found);
         s.LeaveEdit();
     });
 }

@@ -353,3 +353,43 @@ TEST_F(KeysetTest, NoFieldIsReadByItsOldPlace)
     EXPECT_EQ(3, across.GetFieldCount());
     EXPECT_EQ("Анна", Text(across, "FirstName"));
 }
+
+// Keys of every kind find their rows: whole numbers past 32 bits, texts, keys of two columns.
+TEST_F(KeysetTest, KeysOfEveryKindFindTheirRows)
+{
+    db::Database& d = f.Db();
+    d.Execute("CREATE TABLE [Big] ([ID] LONG NOT NULL, [Name] TEXT(20), CONSTRAINT [PrimaryKey] PRIMARY KEY ([ID]))");
+    d.Execute("CREATE TABLE [Coded] ([Code] TEXT(10) NOT NULL, [Name] TEXT(20), CONSTRAINT [PrimaryKey] PRIMARY KEY ([Code]))");
+    d.Execute("CREATE TABLE [Pairs] ([A] LONG NOT NULL, [B] LONG NOT NULL, [Name] TEXT(20), "
+              "CONSTRAINT [PrimaryKey] PRIMARY KEY ([A], [B]))");
+    for (int i = 0; i < 300; ++i)
+    {
+        const wxString name = wxString::Format("'n%d'", i);
+        const long long big = i < 150 ? i : i * 100000000LL + 1; // past 32 bits from the 22nd on
+        d.Execute(wxString::Format("INSERT INTO [Big] ([ID], [Name]) VALUES (%lld, ", big) + name + ")");
+        d.Execute(wxString::Format("INSERT INTO [Coded] ([Code], [Name]) VALUES ('c%03d', ", 299 - i) + name + ")");
+        d.Execute(wxString::Format("INSERT INTO [Pairs] ([A], [B], [Name]) VALUES (%d, %d, ", i % 7, i) + name + ")");
+    }
+    for (const char* table : {"Big", "Coded", "Pairs"})
+    {
+        SCOPED_TRACE(table);
+        db::Recordset set(d);
+        set.SetSort("[Name]");
+        set.Open(OpenType::Dynaset, table);
+        std::vector<std::string> names;
+        for (; !set.IsEOF(); set.MoveNext())
+            names.push_back(Text(set, "Name"));
+        ASSERT_EQ(300u, names.size());
+        EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+        set.SetAbsolutePosition(250);
+        const std::string name = Text(set, "Name");
+        set.Edit();
+        set.SetFieldValue("Name", Variant(wxString("x") + wxString::FromUTF8(name.c_str())));
+        set.Update();
+        EXPECT_EQ("x" + name, Text(set, "Name"));
+        set.MoveFirst();
+        set.SetAbsolutePosition(250);
+        EXPECT_EQ("x" + name, Text(set, "Name"));
+        EXPECT_EQ(1, Number(d, wxString("SELECT Count(*) FROM [") + table + "] WHERE [Name] = 'x" + name + "'"));
+    }
+}
