@@ -281,8 +281,17 @@ std::vector<wxString> CRecListView::GetRowTexts(db::Recordset& recordset)
 {
     std::vector<wxString> texts;
     const int columns = GetColumnCount();
-    for (int column = 0; column < columns; ++column)
-        texts.push_back(GetCellValueText(recordset, column));
+    try
+    {
+        for (int column = 0; column < columns; ++column)
+            texts.push_back(GetCellValueText(recordset, column));
+    }
+    catch (const db::Exception& error)
+    {
+        if (error.GetCode() != db::kErrorRecordDeleted)
+            throw;
+        texts.assign(size_t(std::max(columns, 0)), GetMessageText("reclist/deleted-row"));
+    }
     return texts;
 }
 
@@ -611,6 +620,12 @@ std::vector<wxString> CAutoRecListView::GetRowTexts(db::Recordset& recordset)
         }
         catch (const db::Exception& error)
         {
+            // A row another workstation deleted since the list was filled reads as deleted.
+            if (error.GetCode() == db::kErrorRecordDeleted)
+            {
+                std::fill(texts.begin(), texts.end(), GetMessageText("reclist/deleted-row"));
+                break;
+            }
             m_readFailed = true;
             // Reported once, after the drawing that met it.
             const wxString text = FormatMessageText("reclist/errors/data-read-failed",
