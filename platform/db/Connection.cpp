@@ -389,9 +389,10 @@ const std::vector<ResultColumn>& Statement::Columns()
         auto columns = std::make_shared<std::vector<ResultColumn>>();
         const int n = sqlite3_column_count(m_statement);
         columns->reserve(n);
-        unsigned counter = 0;
         for (int i = 0; i < n; ++i)
         {
+            // Numbered as the engine numbers the columns of a subquery: afresh for each column.
+            unsigned counter = 0;
             ResultColumn column;
             column.name = sqlite3_column_name(m_statement, i);
             column.uniqueName = column.name;
@@ -1010,18 +1011,21 @@ std::vector<Connection::ColumnInfo> Connection::TableInfo(const std::string& sch
     return Meta(schema, table).columns;
 }
 
+// Nothing kept here is held across a Prepare or a Step: either may find the schema changed and
+// let go of everything kept.
 bool Connection::HasAutoIncrement(const std::string& schema, const std::string& table) const
 {
-    TableMeta& meta = Meta(schema, table);
-    if (meta.autoIncrement < 0)
-    {
-        Statement statement = Prepare("SELECT sql FROM " + QuoteName(schema) +
-                                      ".sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
-        statement.BindText(1, table);
-        meta.autoIncrement =
-            statement.Step() && AsciiLower(ColumnText(statement.Get(), 0)).find("autoincrement") != std::string::npos;
-    }
-    return meta.autoIncrement > 0;
+    const int known = Meta(schema, table).autoIncrement;
+    if (known >= 0)
+        return known > 0;
+    Statement statement = Prepare("SELECT sql FROM " + QuoteName(schema) +
+                                  ".sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+    statement.BindText(1, table);
+    const bool autoIncrement =
+        statement.Step() && AsciiLower(ColumnText(statement.Get(), 0)).find("autoincrement") != std::string::npos;
+    statement.Release();
+    Meta(schema, table).autoIncrement = autoIncrement ? 1 : 0;
+    return autoIncrement;
 }
 
 std::vector<FieldInfo> Connection::FieldsOf(const std::string& schema, const std::string& table,
@@ -1124,7 +1128,7 @@ void Connection::LoadQueryHints()
 {
     if (m_hintsLoaded)
         return;
-    m_queryHints.clear();
+    std::map<std::string, QueryHints> loaded;
     if (LocalTableExists(kQueryTable))
     {
         Statement statement = Prepare(std::string("SELECT Name, ColumnHints FROM ") + kQueryTable);
@@ -1132,9 +1136,10 @@ void Connection::LoadQueryHints()
         {
             QueryHints hints;
             hints.hints = SplitHints(ColumnText(statement.Get(), 1));
-            m_queryHints.emplace(AsciiLower(ColumnText(statement.Get(), 0)), std::move(hints));
+            loaded.emplace(AsciiLower(ColumnText(statement.Get(), 0)), std::move(hints));
         }
     }
+    m_queryHints = std::move(loaded);
     m_hintsLoaded = true;
 }
 
@@ -1156,9 +1161,11 @@ FieldType Connection::SavedQueryHint(const std::string& statementText, const std
         return FieldType::Unknown;
     const std::string lowerColumn = AsciiLower(column);
     const std::string text = AsciiLower(statementText);
-    for (auto& entry : m_queryHints)
+    std::vector<std::string> names;
+    for (const auto& entry : m_queryHints)
+        names.push_back(entry.first);
+    for (const std::string& name : names)
     {
-        const std::string& name = entry.first;
         size_t at = 0;
         bool mentioned = false;
         while ((at = text.find(name, at)) != std::string::npos)
@@ -1173,23 +1180,29 @@ FieldType Connection::SavedQueryHint(const std::string& statementText, const std
             }
             at += name.size();
         }
-        if (!mentioned)
+        if (!mentioned || !m_queryHints.count(name))
             continue;
-        QueryHints& hints = entry.second;
-        if (!hints.columnsRead)
+        if (!m_queryHints[name].columnsRead)
         {
-            hints.columnsRead = true;
+            std::vector<ColumnInfo> columns;
             try
             {
-                const std::vector<ColumnInfo> columns = TableInfo("main", name);
-                for (size_t i = 0; i < columns.size(); ++i)
-                    hints.columns.emplace_back(AsciiLower(columns[i].name),
-                                               i < hints.hints.size() ? hints.hints[i] : FieldType::Unknown);
+                columns = TableInfo("main", name);
             }
             catch (const Exception&)
             {
             }
+            LoadQueryHints(); // the schema may have been read anew meanwhile
+            auto found = m_queryHints.find(name);
+            if (found == m_queryHints.end())
+                continue;
+            found->second.columnsRead = true;
+            for (size_t i = 0; i < columns.size(); ++i)
+                found->second.columns.emplace_back(AsciiLower(columns[i].name), i < found->second.hints.size()
+                                                                                    ? found->second.hints[i]
+                                                                                    : FieldType::Unknown);
         }
+        const QueryHints& hints = m_queryHints[name];
         for (const auto& c : hints.columns)
             if (c.first == lowerColumn && c.second != FieldType::Unknown)
                 return c.second;

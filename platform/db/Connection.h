@@ -36,6 +36,26 @@ int DefaultSize(FieldType type);
 
 class Connection;
 
+// Every error that leaves the layer is its own exception: anything else thrown inside (memory
+// running out, say) becomes one, after `recover` has put things in a state that can be kept.
+template <class Action, class Recover>
+auto OnlyLayerErrors(Action&& action, Recover&& recover) -> decltype(action())
+{
+    try
+    {
+        return action();
+    }
+    catch (const Exception&)
+    {
+        throw;
+    }
+    catch (const std::exception& e)
+    {
+        recover();
+        throw Exception(kErrorInternal, wxString::FromUTF8(e.what()));
+    }
+}
+
 // What the engine tells about one result column of a prepared statement.
 struct ResultColumn
 {

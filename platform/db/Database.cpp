@@ -19,6 +19,12 @@ using detail::ToUtf8;
 
 namespace {
 
+template <class Action>
+auto Guarded(Action&& action) -> decltype(action())
+{
+    return detail::OnlyLayerErrors(std::forward<Action>(action), [] {});
+}
+
 void RemoveIfThere(const wxString& path)
 {
     if (wxFileName::FileExists(path))
@@ -100,12 +106,12 @@ Database::~Database()
 
 std::unique_ptr<Database> Database::Open(const wxString& path, const wxString& password)
 {
-    return std::unique_ptr<Database>(new Database(Connection::Open(path, password, false)));
+    return Guarded([&] { return std::unique_ptr<Database>(new Database(Connection::Open(path, password, false))); });
 }
 
 std::unique_ptr<Database> Database::Create(const wxString& path, const wxString& password)
 {
-    return std::unique_ptr<Database>(new Database(Connection::Open(path, password, true)));
+    return Guarded([&] { return std::unique_ptr<Database>(new Database(Connection::Open(path, password, true))); });
 }
 
 void Database::Close()
@@ -138,8 +144,10 @@ wxString Database::GetPath() const
 
 void Database::Execute(const wxString& jetSql)
 {
-    const std::string jet = ToUtf8(jetSql);
-    m_connection->RunTranslation(m_connection->Translate(jet), jet);
+    Guarded([&] {
+        const std::string jet = ToUtf8(jetSql);
+        m_connection->RunTranslation(m_connection->Translate(jet), jet);
+    });
 }
 
 long Database::GetRecordsAffected() const

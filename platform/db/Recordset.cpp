@@ -860,7 +860,7 @@ struct Recordset::Impl
         for (int i = 0; i < Count(); ++i)
         {
             const char* name = sqlite3_column_name(statement, i);
-            if (!name || !EqualNoCase(name, r->columns[i].name))
+            if (!name || !EqualNoCase(name, r->columns[i].uniqueName))
                 return false;
         }
         return true;
@@ -1193,13 +1193,24 @@ struct Recordset::Impl
 
         if (type == OpenType::Dynaset)
         {
-            // Described first, without reading a row (LIMIT 0 still starts the read, where the
-            // engine notices another workstation's schema change).
-            Statement describe = connection->Prepare("SELECT * FROM (" + d->querySql + ") LIMIT 0", jet);
-            describe.Bind(d->parameters);
-            describe.Step();
+            // Described without reading a row: a read of none still starts, which is where the
+            // engine notices another workstation's schema change; then the statement itself
+            // tells its columns (under their own names, not those a wrapper would give).
+            // The check's own columns are the names the set's statements read them by.
+            std::vector<std::string> wrapped;
+            {
+                Statement check = connection->Prepare("SELECT * FROM (" + d->querySql + ") LIMIT 0", jet);
+                check.Bind(d->parameters);
+                check.Step();
+                for (int i = 0; i < sqlite3_column_count(check.Get()); ++i)
+                    wrapped.emplace_back(sqlite3_column_name(check.Get(), i));
+            }
+            Statement describe = connection->Prepare(d->querySql, jet);
             Describe(*d, describe.Columns(), translation.columnTypeHints);
             describe.Release();
+            if (wrapped.size() == d->columns.size())
+                for (size_t i = 0; i < wrapped.size(); ++i)
+                    d->columns[i].uniqueName = wrapped[i];
             if (options & AppendOnly)
                 return d;
             if (translation.plainRows && ReadKeys(*d))
@@ -1936,24 +1947,11 @@ struct Recordset::Impl
 
 namespace {
 
-// Every error that leaves the layer is its own exception: anything else thrown inside (memory
-// running out, say) closes the set, which then reports itself closed.
+// A fault that is not the layer's own closes the set, which then reports itself closed.
 template <class Action>
 auto Guarded(Recordset& set, Action&& action) -> decltype(action())
 {
-    try
-    {
-        return action();
-    }
-    catch (const Exception&)
-    {
-        throw;
-    }
-    catch (const std::exception& e)
-    {
-        set.Close();
-        throw Exception(kErrorInternal, wxString::FromUTF8(e.what()));
-    }
+    return OnlyLayerErrors(std::forward<Action>(action), [&] { set.Close(); });
 }
 
 template <class Action>

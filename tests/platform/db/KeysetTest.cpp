@@ -393,3 +393,21 @@ TEST_F(KeysetTest, KeysOfEveryKindFindTheirRows)
         EXPECT_EQ(1, Number(d, wxString("SELECT Count(*) FROM [") + table + "] WHERE [Name] = 'x" + name + "'"));
     }
 }
+
+// Columns of the same name from two tables keep that name, however the set reads them.
+TEST_F(KeysetTest, ColumnsKeepTheNamesTheQueryGivesThem)
+{
+    for (OpenType type : {OpenType::Dynaset, OpenType::Snapshot})
+    {
+        db::Recordset set(f.Db());
+        set.Open(type, "SELECT c.[ID], v.[ID], v.[Service] FROM [Clients] AS c INNER JOIN [Visits] AS v "
+                       "ON v.[ClientID] = c.[ID] ORDER BY v.[ID]");
+        EXPECT_EQ("ID", set.GetFieldInfo(0).name);
+        EXPECT_EQ("ID", set.GetFieldInfo(1).name);
+        EXPECT_EQ(1, set.GetFieldValue(0).GetI4());
+        EXPECT_EQ(1, set.GetFieldValue(1).GetI4());
+        set.MoveLast();
+        EXPECT_EQ(2, set.GetFieldValue(0).GetI4());
+        EXPECT_EQ(3, set.GetFieldValue(1).GetI4());
+    }
+}
