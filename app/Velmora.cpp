@@ -382,6 +382,13 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
     frame.SetCommand(Id::ID_APP_ABOUT, [this] { ShowAboutBox(m_mainFrame); });
     frame.SetCommand(Id::ID_RELOGIN, [this] { RunReloginCommand(m_mainFrame); });
     frame.SetCommand(Id::ID_CHANGE_PASSWORD, [this] { RunChangePasswordCommand(m_mainFrame); });
+    // The cash register's commands; the frame lists them only for a model that has them.
+    frame.SetCommand(Id::ID_KKM_SETTINGS, [this] { m_kkm.ShowSettings(); },
+                     [this] { return m_kkm.CanShowSettings() && HasRight("KKM"); });
+    frame.SetCommand(Id::ID_KKM_X_REPORT, [this] { m_kkm.PrintXReport(); },
+                     [this] { return m_kkm.CanPrintReports() && HasRight("KKM"); });
+    frame.SetCommand(Id::ID_KKM_Z_REPORT, [this] { m_kkm.PrintZReport(); },
+                     [this] { return m_kkm.CanPrintReports() && HasRight("KKM"); });
 }
 
 void CVelmoraApp::OpenManual(const wxString& fileName)

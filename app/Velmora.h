@@ -14,6 +14,7 @@
 #include "app/MainFrame.h"
 #include "app/StartupSequence.h"
 #include "devices/KKM.h"
+#include "devices/Scaner3.h"
 
 class CAssistant;
 class CAssistantCmd;

@@ -19,6 +19,12 @@ public:
         wxLogMessage("%s: %s", caption, text);
         return GetMessageBoxDefault(style);
     }
+    std::optional<wxString> InputBox(const wxString& prompt, const wxString& caption,
+                                     const wxString& value) override
+    {
+        wxLogMessage("%s: %s", caption, prompt);
+        return value;
+    }
     std::optional<DialogAnswer> AnswerDialog(const wxString&) override
     {
         return DialogAnswer{wxID_CANCEL, {}};
@@ -100,6 +106,11 @@ int GetMessageBoxEscape(long style)
 int MessageBox(const wxString& text, const wxString& caption, long style)
 {
     return GetHost().MessageBox(text, caption, style);
+}
+
+std::optional<wxString> InputBox(const wxString& prompt, const wxString& caption, const wxString& value)
+{
+    return GetHost().InputBox(prompt, caption, value);
 }
 
 void BeginProgress(const wxString& text, int range, ProgressPlace place)

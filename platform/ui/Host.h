@@ -32,6 +32,9 @@ public:
     virtual ~Host() = default;
 
     virtual int MessageBox(const wxString& text, const wxString& caption, long style) = 0;
+    // One line of text asked for under a prompt: the text after OK, nothing after Cancel.
+    virtual std::optional<wxString> InputBox(const wxString& prompt, const wxString& caption,
+                                             const wxString& value) = 0;
 
     // An answer for a modal run of the named dialog, or nothing when the user is to answer it.
     // Asked again while the dialog stays open after an answer (its own checks refused it).

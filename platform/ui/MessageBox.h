@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+#include <optional>
+
 namespace ui {
 
 // Buttons (low four bits), icon (next four), default button (next four), as the old flags were.
@@ -59,5 +61,10 @@ int GetMessageBoxEscape(long style);
 // Asks through the installed host (the user's window, or a test's responder). An empty caption
 // means the program's title (string 100).
 int MessageBox(const wxString& text, const wxString& caption = wxString(), long style = MB_OK);
+
+// Asks for one line of text, starting with `value`: the text entered after OK, or nothing after
+// Cancel. An empty caption means the program's title, as for MessageBox.
+std::optional<wxString> InputBox(const wxString& prompt, const wxString& caption = wxString(),
+                                 const wxString& value = wxString());
 
 } // namespace ui

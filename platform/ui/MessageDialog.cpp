@@ -51,6 +51,8 @@ wxArtID IconOf(long style)
     }
 }
 
+} // namespace
+
 // The old boxes without a caption of their own carried the program's title, string 100.
 wxString CaptionOrProgramName(const wxString& caption)
 {
@@ -61,8 +63,6 @@ wxString CaptionOrProgramName(const wxString& caption)
         return title;
     return wxTheApp->GetAppDisplayName();
 }
-
-} // namespace
 
 int MessageDialog::ToWindowId(int resultId)
 {

@@ -7,6 +7,9 @@
 
 namespace ui {
 
+// The caption given, or the program's title when it is empty.
+wxString CaptionOrProgramName(const wxString& caption);
+
 class MessageDialog : public wxDialog
 {
 public:

@@ -1,5 +1,6 @@
 #include "platform/ui/Profile.h"
 
+#include <wx/file.h>
 #include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/sstream.h>
@@ -34,7 +35,13 @@ public:
         wxFileName::Mkdir(wxFileName(m_path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         const wxString temporary = m_path + ".new";
         {
-            wxFileOutputStream out(temporary);
+            // Readable by its owner only: the profile holds passwords of devices and databases.
+            if (wxFileExists(temporary))
+                wxRemoveFile(temporary);
+            wxFile file;
+            if (!file.Create(temporary, true, wxS_IRUSR | wxS_IWUSR))
+                return false;
+            wxFileOutputStream out(file);
             if (!out.IsOk() || !Save(out) || !out.Close())
                 return false;
         }

@@ -31,6 +31,36 @@ TestResponder& TestResponder::AnswerAlways(const wxString& part, int id)
     return *this;
 }
 
+TestResponder& TestResponder::AnswerInput(const wxString& part, const wxString& text)
+{
+    m_inputAnswers.push_back({part, text, false});
+    return *this;
+}
+
+TestResponder& TestResponder::AnswerInputCancel(const wxString& part)
+{
+    m_inputAnswers.push_back({part, std::nullopt, false});
+    return *this;
+}
+
+std::optional<wxString> TestResponder::InputBox(const wxString& prompt, const wxString& caption,
+                                                const wxString& value)
+{
+    std::optional<wxString> answer = value;
+    for (InputScript& script : m_inputAnswers)
+    {
+        if (script.used)
+            continue;
+        if (!script.part.empty() && !prompt.Contains(script.part) && !caption.Contains(script.part))
+            continue;
+        answer = script.text;
+        script.used = true;
+        break;
+    }
+    m_log.push_back({Kind::Input, prompt, caption, 0, answer ? IDOK : IDCANCEL});
+    return answer;
+}
+
 TestResponder& TestResponder::AnswerDialog(const wxString& name, int id,
                                            std::function<void(wxDialog&)> fill)
 {
@@ -97,6 +127,8 @@ int TestResponder::CountUnusedAnswers() const
     int count = 0;
     for (const Script& script : m_answers)
         count += !script.always && !script.used;
+    for (const InputScript& script : m_inputAnswers)
+        count += !script.used;
     for (const DialogScript& script : m_dialogAnswers)
         count += !script.used;
     return count;

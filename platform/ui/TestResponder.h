@@ -14,6 +14,7 @@ public:
     enum class Kind
     {
         Message,          // text, caption, style; value = the answer
+        Input,            // text = the prompt, caption; value = IDOK or IDCANCEL
         Dialog,           // text = the dialog's name; value = the answer
         ProgressBegin,    // text; value = the range; style = the ProgressPlace
         ProgressValue,    // value
@@ -47,6 +48,11 @@ public:
     TestResponder& Answer(const wxString& part, int id);
     // The same for every such box, for as long as the responder lives.
     TestResponder& AnswerAlways(const wxString& part, int id);
+    // Answers the next input box whose prompt or caption contains the part with OK and the text;
+    // used once. AnswerInputCancel answers it with Cancel. Unscripted input boxes get OK with the
+    // text they start with.
+    TestResponder& AnswerInput(const wxString& part, const wxString& text);
+    TestResponder& AnswerInputCancel(const wxString& part);
     // Answers the next modal run of the dialog with that name (wxWindow::GetName, the XRC name):
     // the fill function sets its controls, then the button with that id is pressed.
     TestResponder& AnswerDialog(const wxString& name, int id,
@@ -75,6 +81,8 @@ public:
     wxString GetWaitText() const { return m_waitText; }
 
     int MessageBox(const wxString& text, const wxString& caption, long style) override;
+    std::optional<wxString> InputBox(const wxString& prompt, const wxString& caption,
+                                     const wxString& value) override;
     std::optional<DialogAnswer> AnswerDialog(const wxString& dialogName) override;
     void BeginProgress(const wxString& text, int range, ProgressPlace place) override;
     void SetProgress(int value) override;
@@ -95,6 +103,12 @@ private:
         bool always = false;
         bool used = false;
     };
+    struct InputScript
+    {
+        wxString part;
+        std::optional<wxString> text; // nothing: Cancel
+        bool used = false;
+    };
     struct DialogScript
     {
         wxString name;
@@ -103,6 +117,7 @@ private:
     };
 
     std::vector<Script> m_answers;
+    std::vector<InputScript> m_inputAnswers;
     std::vector<DialogScript> m_dialogAnswers;
     int m_defaultAnswer = 0;
     int m_defaultDialogAnswer = wxID_CANCEL;

@@ -10,6 +10,7 @@
 #include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textdlg.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
@@ -127,6 +128,16 @@ int WxHost::MessageBox(const wxString& text, const wxString& caption, long style
 {
     MessageDialog dialog(MainWindow(), text, caption, style);
     return dialog.Run();
+}
+
+std::optional<wxString> WxHost::InputBox(const wxString& prompt, const wxString& caption,
+                                         const wxString& value)
+{
+    wxTextEntryDialog dialog(MainWindow(), prompt, CaptionOrProgramName(caption), value);
+    dialog.SetName("velmora-inputbox");
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return dialog.GetValue();
 }
 
 std::optional<DialogAnswer> WxHost::AnswerDialog(const wxString&)

@@ -24,6 +24,8 @@ public:
     WxHost& operator=(const WxHost&) = delete;
 
     int MessageBox(const wxString& text, const wxString& caption, long style) override;
+    std::optional<wxString> InputBox(const wxString& prompt, const wxString& caption,
+                                     const wxString& value) override;
     std::optional<DialogAnswer> AnswerDialog(const wxString& dialogName) override;
 
     void BeginProgress(const wxString& text, int range, ProgressPlace place) override;

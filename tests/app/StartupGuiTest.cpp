@@ -65,3 +65,48 @@ TEST(VelmoraProgram, WrongCommandLinePasswordShowsTheLoginDialog)
 }
 
 } // namespace
+
+namespace {
+
+// Each cash register connects at start-up, to the emulated driver of its model.
+TEST(VelmoraProgram, TheConfiguredCashRegisterConnectsAtStartUp)
+{
+    struct Case
+    {
+        const char* model;
+        const char* profile;  // the profile's section "KKM"
+        const char* message;  // what the start-up said, if anything
+    };
+    const Case cases[] = {
+        {"ATOL", "", nullptr},
+        {"AMC100K", "", nullptr},
+        {"MERCURY", "[KKM]\nPortNum=1\nBaudRate=3\nPassword=0000\n", nullptr},
+        {"MERCURY", "", "message: Ошибка чтения настоек ККМ!\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(wxString(c.model) + " " + c.profile);
+        TempFolder folder;
+        StartupDatabaseContent content;
+        content.demoData = true;
+        content.constants = {{"%use_kkm%", "True"},
+                             {"%kkm_drv_model%", c.model},
+                             {"%kkm_amc_supplcode%", "12345"},
+                             {"%kkm_amc_port%", "1"}};
+        MakeStartupDatabase(folder.File("salon_2_8_0.mdb"), content);
+        FILE* profile = std::fopen(folder.File("profile.conf").utf8_str(), "w");
+        ASSERT_NE(profile, nullptr);
+        std::fputs(c.profile, profile);
+        std::fclose(profile);
+
+        const ProgramRun run = RunVelmora(folder, "");
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(run.output.Contains("started: ")) << run.output;
+        if (c.message)
+            EXPECT_TRUE(run.output.Contains(wxString::FromUTF8(c.message))) << run.output;
+        else
+            EXPECT_FALSE(run.output.Contains("message: ")) << run.output;
+    }
+}
+
+} // namespace

@@ -8,6 +8,8 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 using namespace ui;
 
 namespace {
@@ -48,6 +50,10 @@ TEST_F(ProfileTest, RoundTripThroughTheFile)
         EXPECT_EQ(Profile(m_path).GetInt("Settings", "Count"), -17);
     }
     ASSERT_TRUE(wxFileExists(m_path));
+    // It may hold passwords: only its owner reads it.
+    struct stat status{};
+    ASSERT_EQ(stat(m_path.utf8_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
     Profile again(m_path);
     EXPECT_EQ(again.GetString("Settings", "DBPath"), cyrillic);
     EXPECT_EQ(again.GetString("Settings", "Spaces"), "  padded  ");

@@ -102,6 +102,19 @@ TEST_F(ResponderTest, DialogAnswersByNameThenCancel)
     EXPECT_FALSE(filled);
 }
 
+TEST_F(ResponderTest, InputBoxesTakeScriptedTextsOrCancelElseKeepTheirText)
+{
+    responder.AnswerInput(L"Имя", L"Анна").AnswerInputCancel("");
+    EXPECT_EQ(InputBox(L"Введите число", "", "5"), std::nullopt);
+    EXPECT_EQ(InputBox(L"Имя клиента"), std::optional<wxString>(L"Анна"));
+    EXPECT_EQ(InputBox(L"Ещё раз", "", L"было"), std::optional<wxString>(L"было"));
+    EXPECT_EQ(responder.CountUnusedAnswers(), 0);
+    ASSERT_EQ(responder.GetLog().size(), 3u);
+    EXPECT_EQ(responder.GetLog()[0].kind, TestResponder::Kind::Input);
+    EXPECT_EQ(responder.GetLog()[0].value, IDCANCEL);
+    EXPECT_EQ(responder.GetLog()[1].value, IDOK);
+}
+
 TEST_F(ResponderTest, ProgressHasNoNestingAndIgnoresCallsWhileHidden)
 {
     SetProgress(10);  // nothing shown yet

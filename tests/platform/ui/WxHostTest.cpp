@@ -200,6 +200,39 @@ TEST_F(WxTest, MessageBoxRunsAndGivesTheOldId)
               IDNO);
 }
 
+TEST_F(WxTest, InputBoxAsksModallyOverTheMainWindow)
+{
+    WxPlatform platform;
+    bool modal = false;
+    wxWindow* parent = nullptr;
+    wxTheApp->CallAfter([&] {
+        auto* box = wxDynamicCast(wxWindow::FindWindowByName("velmora-inputbox"), wxDialog);
+        ASSERT_NE(box, nullptr);
+        parent = box->GetParent();
+        modal = box->IsModal();
+        EXPECT_EQ(box->GetTitle(), wxString::FromUTF8("Ввод"));
+        wxTextCtrl* edit = nullptr;
+        for (wxWindow* child : box->GetChildren())
+            if (!edit)
+                edit = dynamic_cast<wxTextCtrl*>(child);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->GetValue(), "1");
+        edit->SetValue(wxString::FromUTF8("двадцать"));
+        PressButton(*box, wxID_OK);
+    });
+    EXPECT_EQ(InputBox(wxString::FromUTF8("Сколько?"), wxString::FromUTF8("Ввод"), "1"),
+              std::optional<wxString>(wxString::FromUTF8("двадцать")));
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(parent, m_frame);
+
+    wxTheApp->CallAfter([] {
+        auto* box = wxDynamicCast(wxWindow::FindWindowByName("velmora-inputbox"), wxDialog);
+        ASSERT_NE(box, nullptr);
+        PressButton(*box, wxID_CANCEL);
+    });
+    EXPECT_EQ(InputBox("?"), std::nullopt);
+}
+
 // A small dialog in the way the program's dialogs are made: its OK refuses an empty name and says
 // so through the layer's message box.
 class NameDialog : public wxDialog

@@ -1,0 +1,15 @@
+#pragma once
+// The single-byte code page in which the older device drivers take and give their texts.
+
+#include <string>
+
+#include <wx/string.h>
+
+namespace devices {
+
+// A character the code page lacks becomes "?", so the text keeps its length.
+std::string ToCp1251(const wxString& text);
+// Every byte has its character but 0x98, which has none and becomes U+FFFD.
+wxString FromCp1251(const std::string& bytes);
+
+} // namespace devices
