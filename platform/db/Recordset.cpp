@@ -702,6 +702,17 @@ struct Recordset::Impl
 
     std::string KeyName(int column) const { return QuoteName(r->columns[column].uniqueName); }
 
+    // The set's unsorted rows whose key columns equal (or, with `is`, are: Null too) the values
+    // bound after the query's own parameters.
+    std::string RowsByKeySql(const std::vector<int>& keyColumns, const char* op = " = ") const
+    {
+        std::string sql = "SELECT * FROM (" + r->fetchSql + ") WHERE ";
+        const size_t first = r->parameters.size() + 1;
+        for (size_t k = 0; k < keyColumns.size(); ++k)
+            sql += (k ? " AND " : "") + KeyName(keyColumns[k]) + op + "?" + std::to_string(first + k);
+        return sql;
+    }
+
     // Reads the rows of the page that holds a position, by their keys, through the unsorted
     // query: what each key shows now, or nothing for a row that is gone.
     void ReadPage(long p)
@@ -812,9 +823,7 @@ struct Recordset::Impl
         else
         {
             // Several key columns (a join), or keys of other kinds: one row at a time.
-            std::string sql = "SELECT * FROM (" + r->fetchSql + ") WHERE ";
-            for (size_t k = 0; k < r->keyColumns.size(); ++k)
-                sql += (k ? " AND " : "") + KeyName(r->keyColumns[k]) + " IS ?" + std::to_string(given + 1 + k);
+            const std::string sql = RowsByKeySql(r->keyColumns, " IS ");
             for (size_t i = 0; i < page.slots.size(); ++i)
             {
                 Statement read = connection->Prepare(sql + " LIMIT 1", jet);
@@ -1620,10 +1629,7 @@ struct Recordset::Impl
         const Base& base = r->bases[r->mainBase];
         const OwnRow& written = own[slot];
         const size_t first = r->parameters.size() + 1;
-        std::string sql = "SELECT * FROM (" + r->fetchSql + ") WHERE ";
-        for (size_t k = 0; k < base.keyColumns.size(); ++k)
-            sql += (k ? " AND " : "") + KeyName(base.keyColumns[k]) + " = ?" + std::to_string(first + k);
-        Statement read = connection->Prepare(sql + " LIMIT 2", jet);
+        Statement read = connection->Prepare(RowsByKeySql(base.keyColumns) + " LIMIT 2", jet);
         read.Bind(r->parameters);
         for (size_t k = 0; k < base.keyColumns.size(); ++k)
             Bind(read, static_cast<int>(first + k), written.cells[base.keyColumns[k]], written.texts);
@@ -1679,9 +1685,7 @@ struct Recordset::Impl
         const Base& base = bases[r->mainBase];
         // The key values follow the query's own parameters.
         const size_t first = r->parameters.size() + 1;
-        std::string sql = "SELECT * FROM (" + r->fetchSql + ") WHERE ";
-        for (size_t k = 0; k < base.keyColumns.size(); ++k)
-            sql += (k ? " AND " : "") + QuoteName(columns[base.keyColumns[k]].uniqueName) + " = ?" + std::to_string(first + k);
+        const std::string sql = RowsByKeySql(base.keyColumns);
         Cell* row = r->rows.Row(slot);
         std::string& arena = r->rows.arena;
         // The written row may show in several rows of the result (one per row of a table joined
@@ -1811,12 +1815,8 @@ struct Recordset::Impl
         std::string texts;
         const Base& base = r->bases[r->mainBase];
         std::vector<const Cell*> values;
-        std::string sql = "SELECT * FROM (" + r->fetchSql + ") WHERE ";
         const size_t first = r->parameters.size() + 1;
-        for (size_t k = 0; k < base.keyColumns.size(); ++k)
-            sql += (k ? " AND " : "") + QuoteName(r->columns[base.keyColumns[k]].uniqueName) + " = ?" +
-                   std::to_string(first + k);
-        Statement read = connection->Prepare(sql + " LIMIT 1", jet);
+        Statement read = connection->Prepare(RowsByKeySql(base.keyColumns) + " LIMIT 1", jet);
         read.Bind(r->parameters);
         for (size_t k = 0; k < base.keyColumns.size(); ++k)
             Bind(read, static_cast<int>(first + k), added.cells[base.keyColumns[k]], added.texts);
