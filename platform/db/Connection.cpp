@@ -33,15 +33,6 @@ std::string ColumnText(sqlite3_stmt* statement, int column)
                 : std::string();
 }
 
-bool StartsWithWord(const std::string& sql, const char* word)
-{
-    size_t i = 0;
-    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\n' || sql[i] == '\r' || sql[i] == '('))
-        ++i;
-    const size_t n = std::strlen(word);
-    return sql.size() >= i + n && EqualNoCase(sql.substr(i, n), word);
-}
-
 const char* const kScratchPrefix = "velmora-cipher-check-";
 
 // The check's scratch files carry the number of the process that made them; those of a process

@@ -172,8 +172,7 @@ TEST_F(KeysetTest, ALongSetReadsTheRowsItVisits)
         for (set.MoveLast(); !set.IsBOF(); set.MovePrev())
             backward.insert(backward.begin(), IdOf(set));
         const std::vector<long> expected = engineOrder(order);
-        if (std::string(order) != "[LastName] DESC, [Discount] DESC") // ties among Nulls may differ
-            EXPECT_EQ(expected, forward);
+        EXPECT_EQ(expected, forward);
         EXPECT_EQ(forward, backward);
         EXPECT_EQ(1504, set.GetRecordCount());
         for (long position : {1200L, 3L, 777L, 1503L, 0L})

@@ -162,7 +162,9 @@ TEST(TwoProcesses, AWriterKilledDuringCompactLeavesNoFileThatOpens)
     EXPECT_EQ(20000, Number(*source, "SELECT Count(*) FROM [Clients]"));
     source.reset();
     if (wxFileName::FileExists(partial))
+    {
         EXPECT_NE(0, CodeOf([&] { db::Database::Open(partial, kPassword); })) << "what was left does not open";
+    }
     // The next compact goes through.
     db::Database::Compact(f.Path(), target, kPassword);
     auto copy = db::Database::Open(target, kPassword);
