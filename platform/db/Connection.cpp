@@ -1506,14 +1506,27 @@ std::string Connection::RetargetLink(const std::string& sql) const
             size_t after = SkipBlanks(sql, at) + 1;
             std::string table;
             if (verb == "insert" && AsciiLower(token) == "temp" && ReadToken(sql, after, table, quoted) &&
-                table == "jet_update_rows")
+                table == kStagedUpdateTable)
                 return retargetReads(std::string(), 0);
             return sql; // already qualified by a schema
         }
         const Link* link = FindLink(token);
         if (!link)
             return sql;
-        return retargetReads(sql.substr(0, nameStart) + QuoteName(link->schema) + "." + QuoteName(link->sourceTable), at);
+        const std::string target = QuoteName(link->schema) + "." + QuoteName(link->sourceTable);
+        const std::string own = "[" + token + "].rowid";
+        std::string out = retargetReads(sql.substr(0, nameStart) + target, at);
+        if (verb == "update")
+        {
+            // The UPDATE's own row, named by the link inside its subqueries, is the attached
+            // table's now: a name with its schema, which no table the subqueries read can hide.
+            for (size_t found = out.find(own); found != std::string::npos; found = out.find(own, found))
+            {
+                out.replace(found, own.size(), target + ".rowid");
+                found += target.size();
+            }
+        }
+        return out;
     }
     return sql;
 }

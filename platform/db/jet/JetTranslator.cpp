@@ -932,7 +932,6 @@ public:
         bool percent = false;
         std::vector<const Expr*> terms;
         std::vector<bool> descending;
-        const std::vector<OrderItem>* order = nullptr;
     };
 
     bool PlanTies(const Select& select, TopTies& ties)
@@ -942,7 +941,6 @@ public:
             return false;
         ties.count = core.top;
         ties.percent = core.topPercent;
-        ties.order = &select.orderBy;
         for (const OrderItem& item : select.orderBy) {
             const Expr* term = item.expr.get();
             if (term->kind == ExprKind::Number && term->parameter == 0) {
@@ -1320,9 +1318,6 @@ bool RefersOnlyTo(const Expr& e, const std::string& declared)
     return true;
 }
 
-// Where a multi-table UPDATE keeps the rows it will write and their new values.
-const char* const kStagedRows = "jet_update_rows";
-
 class StatementTranslator
 {
 public:
@@ -1693,30 +1688,30 @@ private:
         // wrote. So every table's rows and new values are staged first, then written.
         result.kind = TranslationKind::Script;
         std::vector<std::string>& out = result.statements;
-        out.push_back("CREATE TEMP TABLE IF NOT EXISTS " + std::string(kStagedRows) +
+        out.push_back("CREATE TEMP TABLE IF NOT EXISTS " + std::string(kStagedUpdateTable) +
                       " (target INTEGER, item INTEGER, rid INTEGER, value)");
-        out.push_back("CREATE INDEX IF NOT EXISTS temp." + std::string(kStagedRows) + "_key ON " +
-                      std::string(kStagedRows) + " (target, item, rid)");
-        out.push_back("DELETE FROM temp." + std::string(kStagedRows));
+        out.push_back("CREATE INDEX IF NOT EXISTS temp." + std::string(kStagedUpdateTable) + "_key ON " +
+                      std::string(kStagedUpdateTable) + " (target, item, rid)");
+        out.push_back("DELETE FROM temp." + std::string(kStagedUpdateTable));
         const std::string from = JoinedFrom(st.from);
         const std::string where = st.where ? " WHERE " + m_emit.Condition(*st.where) : std::string();
         for (size_t k = 0; k < targets.size(); ++k) {
             const std::string rowid = Ident(m_emit.Qualifier(DeclaredName(*targets[k]))) + ".rowid";
             for (size_t i = 0; i < setsByTarget[k].size(); ++i)
-                out.push_back("INSERT INTO temp." + std::string(kStagedRows) + " (target, item, rid, value) SELECT " +
+                out.push_back("INSERT INTO temp." + std::string(kStagedUpdateTable) + " (target, item, rid, value) SELECT " +
                               std::to_string(k) + ", " + std::to_string(i) + ", " + rowid + ", " +
                               m_emit.Value(*setsByTarget[k][i]->value) + " FROM " + from + where);
         }
         for (size_t k = 0; k < targets.size(); ++k) {
             const std::string table = Ident(targets[k]->name);
-            const std::string staged = " FROM temp." + std::string(kStagedRows) + " WHERE target = " + std::to_string(k);
+            const std::string staged = " FROM temp." + std::string(kStagedUpdateTable) + " WHERE target = " + std::to_string(k);
             std::string update = "UPDATE " + table + " SET ";
             for (size_t i = 0; i < setsByTarget[k].size(); ++i)
                 update += (i ? ", " : "") + Ident(setsByTarget[k][i]->column->text) + " = (SELECT value" + staged +
                           " AND item = " + std::to_string(i) + " AND rid = " + table + ".rowid LIMIT 1)";
             out.push_back(update + " WHERE rowid IN (SELECT rid" + staged + ")");
         }
-        out.push_back("DELETE FROM temp." + std::string(kStagedRows));
+        out.push_back("DELETE FROM temp." + std::string(kStagedUpdateTable));
         for (size_t i = 0; i < out.size(); ++i)
             result.sql += (i ? ";\n" : "") + out[i];
     }

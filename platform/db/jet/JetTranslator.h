@@ -53,6 +53,9 @@ enum class TranslationKind
                  // `columnDefinition` (the SQLite declaration of the column, name included)
 };
 
+// The temporary table in which a multi-table UPDATE stages the rows it writes and their values.
+constexpr const char* kStagedUpdateTable = "jet_update_rows";
+
 // A literal lifted out of a Jet text, to be bound to its parameter.
 struct BoundValue
 {

@@ -300,6 +300,11 @@ TEST(DatabaseLinks, LinkedTablesSurviveReopening)
     f.Db().Execute("UPDATE " + join + " SET [lnk_Clients].[Discount] = 4 WHERE [Clients].[LastName] = 'Орлова'");
     EXPECT_EQ(1, f.Db().GetRecordsAffected());
     EXPECT_EQ(4, Number(f.Db(), "SELECT [Discount] FROM [lnk_Clients] WHERE [LastName] = 'Орлова'"));
+    // Both tables at once, the link's rows staged with the local table's.
+    f.Db().Execute("UPDATE " + join + " SET [lnk_Clients].[Discount] = 6, [Clients].[Discount] = [lnk_Clients].[Discount] "
+                   "WHERE [Clients].[LastName] = 'Орлова'");
+    EXPECT_EQ(6, Number(f.Db(), "SELECT [Discount] FROM [lnk_Clients] WHERE [LastName] = 'Орлова'"));
+    EXPECT_EQ(4, Number(f.Db(), "SELECT [Discount] FROM [Clients] WHERE [LastName] = 'Орлова'")) << "the value before the statement";
     f.Db().Execute("DELETE [lnk_Clients].* FROM " + join + " WHERE [Clients].[LastName] = 'Орлова'");
     EXPECT_EQ(1, f.Db().GetRecordsAffected());
     EXPECT_EQ(0, Number(f.Db(), "SELECT Count(*) FROM [Clients] WHERE [LastName] = 'Смирнова'"))
