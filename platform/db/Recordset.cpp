@@ -407,6 +407,96 @@ static bool SameValue(const Cell& cell, const std::string& texts, sqlite3_stmt* 
 }
 
 
+// Sorts rows by their keys (byte strings, a shorter one first where one is the start of the
+// other), rows of equal keys by their number: a three-way radix quicksort, which steps over the
+// bytes that keys share once per group rather than in every comparison (names in a journal
+// often share a long stem).
+class KeySorter
+{
+public:
+    KeySorter(const std::string& keys, const std::vector<uint32_t>& ends) : m_keys(keys), m_ends(ends) {}
+
+    void Sort(uint32_t* rows, size_t count, size_t depth)
+    {
+        while (count > 16)
+        {
+            // The middle of three rows' bytes at this depth, -1 past a key's end.
+            const int a = Byte(rows[0], depth), b = Byte(rows[count / 2], depth), c = Byte(rows[count - 1], depth);
+            const int pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+            size_t less = 0, greater = count;
+            for (size_t i = 0; i < greater;)
+            {
+                const int byte = Byte(rows[i], depth);
+                if (byte < pivot)
+                    std::swap(rows[i++], rows[less++]);
+                else if (byte > pivot)
+                    std::swap(rows[i], rows[--greater]);
+                else
+                    ++i;
+            }
+            // The two smaller parts are sorted by a call each (so calls nest at most as deep as
+            // the rows halve), the largest here. Keys that ended together are equal: in their
+            // rows' order.
+            struct Part
+            {
+                uint32_t* rows;
+                size_t count;
+                size_t depth;
+                bool ended;
+            };
+            const Part parts[3] = {{rows, less, depth, false},
+                                   {rows + less, greater - less, depth + 1, pivot < 0},
+                                   {rows + greater, count - greater, depth, false}};
+            size_t largest = 0;
+            for (size_t p = 1; p < 3; ++p)
+                if (parts[p].count > parts[largest].count)
+                    largest = p;
+            for (size_t p = 0; p < 3; ++p)
+            {
+                if (p == largest)
+                    continue;
+                if (parts[p].ended)
+                    std::sort(parts[p].rows, parts[p].rows + parts[p].count);
+                else
+                    Sort(parts[p].rows, parts[p].count, parts[p].depth);
+            }
+            if (parts[largest].ended)
+            {
+                std::sort(parts[largest].rows, parts[largest].rows + parts[largest].count);
+                return;
+            }
+            rows = parts[largest].rows;
+            count = parts[largest].count;
+            depth = parts[largest].depth;
+        }
+        std::sort(rows, rows + count, [&](uint32_t x, uint32_t y) {
+            const int compared = Rest(x, depth).compare(Rest(y, depth));
+            return compared < 0 || (compared == 0 && x < y);
+        });
+    }
+
+private:
+    std::string_view Rest(uint32_t row, size_t depth) const
+    {
+        const uint32_t begin = row ? m_ends[row - 1] : 0;
+        const size_t length = m_ends[row] - begin;
+        return depth < length ? std::string_view(m_keys.data() + begin + depth, length - depth) : std::string_view();
+    }
+    int Byte(uint32_t row, size_t depth) const
+    {
+        const uint32_t begin = row ? m_ends[row - 1] : 0;
+        return begin + depth < m_ends[row] ? static_cast<unsigned char>(m_keys[begin + depth]) : -1;
+    }
+
+    const std::string& m_keys;
+    const std::vector<uint32_t>& m_ends;
+};
+
+void SortByKeys(uint32_t* rows, size_t count, const std::string& keys, const std::vector<uint32_t>& ends)
+{
+    KeySorter(keys, ends).Sort(rows, count, 0);
+}
+
 void AppendRow(RowStore& store, sqlite3_stmt* statement)
 {
     const size_t start = store.cells.size();
@@ -1372,14 +1462,7 @@ struct Recordset::Impl
         std::vector<uint32_t> order(ends.size());
         for (uint32_t i = 0; i < order.size(); ++i)
             order[i] = i;
-        const auto keyOf = [&](uint32_t i) {
-            const uint32_t begin = i ? ends[i - 1] : 0;
-            return std::string_view(sortKeys.data() + begin, ends[i] - begin);
-        };
-        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-            const int compared = keyOf(a).compare(keyOf(b));
-            return compared < 0 || (compared == 0 && a < b);
-        });
+        SortByKeys(order.data(), order.size(), sortKeys, ends);
         if (d.directKeys)
         {
             KeyBlocks keys;

@@ -160,11 +160,17 @@ TEST_F(KeysetTest, ALongSetReadsTheRowsItVisits)
             ids.push_back(IdOf(sorted));
         return ids;
     };
-    for (const char* order : {"[LastName], [ID]", "[LastName] DESC, [Discount] DESC", "[Discount] DESC"})
+    // Rows that sort alike keep the order they were read in.
+    const std::pair<const char*, const char*> orders[] = {{"[LastName], [ID]", "[LastName], [ID]"},
+                                                          {"[LastName] DESC, [Discount] DESC", "[LastName] DESC, [Discount] DESC"},
+                                                          {"[Discount] DESC", "[Discount] DESC"},
+                                                          {"[LastName]", "[LastName], [ID]"},
+                                                          {"Left([LastName], 7) DESC", "Left([LastName], 7) DESC, [ID]"}};
+    for (const auto& [sort, order] : orders)
     {
-        SCOPED_TRACE(order);
+        SCOPED_TRACE(sort);
         db::Recordset set(f.Db());
-        set.SetSort(order);
+        set.SetSort(sort);
         set.Open(OpenType::Dynaset, "SELECT [ID], [LastName], [Discount] FROM [Clients]");
         std::vector<long> forward, backward;
         for (; !set.IsEOF(); set.MoveNext())
