@@ -408,29 +408,38 @@ static bool SameValue(const Cell& cell, const std::string& texts, sqlite3_stmt* 
 
 
 // Sorts rows by their keys (byte strings, a shorter one first where one is the start of the
-// other), rows of equal keys by their number: a three-way radix quicksort, which steps over the
-// bytes that keys share once per group rather than in every comparison (names in a journal
-// often share a long stem).
+// other), rows of equal keys by their number: a three-way radix quicksort over eight bytes at a
+// time, which steps over the bytes that keys share once per group rather than in every
+// comparison (names in a journal often share a long stem). Each row travels with where its key
+// is, so that a step reads only the key.
 class KeySorter
 {
 public:
-    KeySorter(const std::string& keys, const std::vector<uint32_t>& ends) : m_keys(keys), m_ends(ends) {}
-
-    void Sort(uint32_t* rows, size_t count, size_t depth)
+    struct Entry
     {
+        uint32_t begin;
+        uint32_t length;
+        uint32_t row;
+    };
+
+    explicit KeySorter(const std::string& keys) : m_keys(keys) {}
+
+    void Sort(Entry* entries, size_t count, size_t depth)
+    {
+        const auto byRow = [](const Entry& x, const Entry& y) { return x.row < y.row; };
         while (count > 16)
         {
-            // The middle of three rows' bytes at this depth, -1 past a key's end.
-            const int a = Byte(rows[0], depth), b = Byte(rows[count / 2], depth), c = Byte(rows[count - 1], depth);
-            const int pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+            // The middle of three rows' words at this depth.
+            const Word a = At(entries[0], depth), b = At(entries[count / 2], depth), c = At(entries[count - 1], depth);
+            const Word pivot = Less(a, b) ? (Less(b, c) ? b : Less(a, c) ? c : a) : (Less(a, c) ? a : Less(b, c) ? c : b);
             size_t less = 0, greater = count;
             for (size_t i = 0; i < greater;)
             {
-                const int byte = Byte(rows[i], depth);
-                if (byte < pivot)
-                    std::swap(rows[i++], rows[less++]);
-                else if (byte > pivot)
-                    std::swap(rows[i], rows[--greater]);
+                const Word word = At(entries[i], depth);
+                if (Less(word, pivot))
+                    std::swap(entries[i++], entries[less++]);
+                else if (Less(pivot, word))
+                    std::swap(entries[i], entries[--greater]);
                 else
                     ++i;
             }
@@ -439,14 +448,14 @@ public:
             // rows' order.
             struct Part
             {
-                uint32_t* rows;
+                Entry* entries;
                 size_t count;
                 size_t depth;
                 bool ended;
             };
-            const Part parts[3] = {{rows, less, depth, false},
-                                   {rows + less, greater - less, depth + 1, pivot < 0},
-                                   {rows + greater, count - greater, depth, false}};
+            const Part parts[3] = {{entries, less, depth, false},
+                                   {entries + less, greater - less, depth + 8, pivot.bytes < 8},
+                                   {entries + greater, count - greater, depth, false}};
             size_t largest = 0;
             for (size_t p = 1; p < 3; ++p)
                 if (parts[p].count > parts[largest].count)
@@ -456,45 +465,66 @@ public:
                 if (p == largest)
                     continue;
                 if (parts[p].ended)
-                    std::sort(parts[p].rows, parts[p].rows + parts[p].count);
+                    std::sort(parts[p].entries, parts[p].entries + parts[p].count, byRow);
                 else
-                    Sort(parts[p].rows, parts[p].count, parts[p].depth);
+                    Sort(parts[p].entries, parts[p].count, parts[p].depth);
             }
             if (parts[largest].ended)
             {
-                std::sort(parts[largest].rows, parts[largest].rows + parts[largest].count);
+                std::sort(parts[largest].entries, parts[largest].entries + parts[largest].count, byRow);
                 return;
             }
-            rows = parts[largest].rows;
+            entries = parts[largest].entries;
             count = parts[largest].count;
             depth = parts[largest].depth;
         }
-        std::sort(rows, rows + count, [&](uint32_t x, uint32_t y) {
+        std::sort(entries, entries + count, [&](const Entry& x, const Entry& y) {
             const int compared = Rest(x, depth).compare(Rest(y, depth));
-            return compared < 0 || (compared == 0 && x < y);
+            return compared < 0 || (compared == 0 && x.row < y.row);
         });
     }
 
 private:
-    std::string_view Rest(uint32_t row, size_t depth) const
+    // Eight bytes of a key from `depth` on, as one number, and how many of them the key has.
+    struct Word
     {
-        const uint32_t begin = row ? m_ends[row - 1] : 0;
-        const size_t length = m_ends[row] - begin;
-        return depth < length ? std::string_view(m_keys.data() + begin + depth, length - depth) : std::string_view();
+        uint64_t bits;
+        size_t bytes;
+    };
+    static bool Less(const Word& a, const Word& b) { return a.bits != b.bits ? a.bits < b.bits : a.bytes < b.bytes; }
+
+    Word At(const Entry& entry, size_t depth) const
+    {
+        if (depth >= entry.length)
+            return Word{0, 0};
+        const size_t bytes = std::min<size_t>(entry.length - depth, 8);
+        unsigned char buffer[8] = {};
+        std::memcpy(buffer, m_keys.data() + entry.begin + depth, bytes);
+        uint64_t bits = 0;
+        for (unsigned char byte : buffer)
+            bits = bits << 8 | byte;
+        return Word{bits, bytes};
     }
-    int Byte(uint32_t row, size_t depth) const
+    std::string_view Rest(const Entry& entry, size_t depth) const
     {
-        const uint32_t begin = row ? m_ends[row - 1] : 0;
-        return begin + depth < m_ends[row] ? static_cast<unsigned char>(m_keys[begin + depth]) : -1;
+        return depth < entry.length ? std::string_view(m_keys.data() + entry.begin + depth, entry.length - depth)
+                                    : std::string_view();
     }
 
     const std::string& m_keys;
-    const std::vector<uint32_t>& m_ends;
 };
 
 void SortByKeys(uint32_t* rows, size_t count, const std::string& keys, const std::vector<uint32_t>& ends)
 {
-    KeySorter(keys, ends).Sort(rows, count, 0);
+    std::vector<KeySorter::Entry> entries(count);
+    for (uint32_t row = 0; row < count; ++row)
+    {
+        const uint32_t begin = row ? ends[row - 1] : 0;
+        entries[row] = KeySorter::Entry{begin, ends[row] - begin, row};
+    }
+    KeySorter(keys).Sort(entries.data(), count, 0);
+    for (size_t i = 0; i < count; ++i)
+        rows[i] = entries[i].row;
 }
 
 void AppendRow(RowStore& store, sqlite3_stmt* statement)

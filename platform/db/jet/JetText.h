@@ -21,8 +21,8 @@ char32_t ToUpper(char32_t c);
 int CompareText(const char* a, size_t aLength, const char* b, size_t bLength);
 
 // Bytes whose order (memcmp, a shorter run of equal bytes first) is the order CompareText gives
-// the texts; texts it finds equal get equal bytes. Ends with two zero bytes, below any
-// character's, so that a key of several texts orders by the first, then the next.
+// the texts; texts it finds equal get equal bytes. Ends with a zero byte, below any character's
+// but the zero character's, so that a key of several texts orders by the first, then the next.
 void AppendSortKey(std::string& out, const char* text, size_t length);
 
 // Jet's LIKE: * any run, ? one character, # one digit, [abc], [a-z], [!abc]; case is ignored.
