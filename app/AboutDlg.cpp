@@ -53,7 +53,8 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
 void CAboutDlg::OnSplash(wxCommandEvent&)
 {
     EnableSplashScreen(true);
-    ShowSplashScreen(nullptr, false);
+    // Over this modal box, which would otherwise take the click meant to hide it.
+    ShowSplashScreenOverDialog();
 }
 
 void ShowAboutBox(wxWindow* parent)

@@ -64,6 +64,15 @@ wxString CAppConst::GetConstant(const wxString& key) const
     return found == m_values.end() ? wxString() : found->second;
 }
 
+bool CAppConst::FindConstant(const wxString& key, wxString& value) const
+{
+    const auto found = m_values.find(key);
+    if (found == m_values.end())
+        return false;
+    value = found->second;
+    return true;
+}
+
 bool CAppConst::SetConstant(const wxString& key, const wxString& value, bool writeBack)
 {
     if (writeBack && !WriteConstant(key, value))

@@ -18,12 +18,17 @@ public:
     CAppConst(db::Database* database, const wxString& sql);
     virtual ~CAppConst();
 
+    // The database to read and write from now on (after the application reopened its file).
+    void SetDatabase(db::Database* database) { m_database = database; }
+
     // Reads the constants, then the report texts (a report text replaces a constant of the same
     // key). A failure of either is reported and the values read so far stay.
     void LoadConstants();
 
     // The empty text for an unknown key.
     wxString GetConstant(const wxString& key) const;
+    // False for an unknown key; a known one may hold the empty text.
+    bool FindConstant(const wxString& key, wxString& value) const;
 
     // Keeps the value; with writeBack also writes it to [Constants] at once. When that write
     // fails (it is reported) the previous value stays and the answer is false.

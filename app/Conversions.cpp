@@ -20,7 +20,7 @@ namespace {
 using ole::CLocale;
 using ole::CLocaleScope;
 
-wxString FormatC(const char* format, ...)
+std::string FormatCUtf8(const char* format, ...)
 {
     CLocaleScope scope;
     char buffer[128];
@@ -29,8 +29,14 @@ wxString FormatC(const char* format, ...)
     const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     if (length < 0)
-        return wxString();
-    return wxString::FromUTF8(buffer, std::min<size_t>(size_t(length), sizeof buffer - 1));
+        return std::string();
+    return std::string(buffer, std::min<size_t>(size_t(length), sizeof buffer - 1));
+}
+
+wxString FormatC(const char* format, double value)
+{
+    const std::string text = FormatCUtf8(format, value);
+    return wxString::FromAscii(text.data(), text.size());
 }
 
 int SaturateToInt(long long value)
@@ -223,14 +229,14 @@ float TextToFloat(const wxString& text)
 
 wxString IntToText(int value)
 {
-    return wxString::Format("%d", value);
+    // What "%d" writes, without a format to parse: pages and SQL write many numbers.
+    const std::string text = std::to_string(value);
+    return wxString::FromAscii(text.data(), text.size());
 }
 
 wxString FormatIntText(int value)
 {
-    wxString text;
-    text.Printf("%d", value);
-    return text;
+    return IntToText(value);
 }
 
 wxString DoubleToText(double value)
@@ -382,6 +388,21 @@ wxString VariantToText(const ole::Variant& value, const wxString& nullText, cons
     }
 }
 
+std::string VariantToTextUtf8(const ole::Variant& value, const std::string& nullText)
+{
+    switch (value.GetType())
+    {
+    case ole::VarType::Empty:
+    case ole::VarType::Null: return nullText;
+    case ole::VarType::I2: return std::to_string(value.GetI2());
+    case ole::VarType::I4: return std::to_string(value.GetI4());
+    case ole::VarType::R4: return FormatCUtf8("%.15g", double(value.GetR4()));
+    case ole::VarType::R8: return FormatCUtf8("%.15g", value.GetR8());
+    case ole::VarType::Text: return value.GetTextUtf8();
+    default: return VariantToText(value).utf8_string();
+    }
+}
+
 wxString VariantToSqlLiteral(const ole::Variant& value)
 {
     switch (value.GetType())
@@ -503,6 +524,7 @@ ole::DateTime ParseDateByPattern(const wxString& text, const wxString& pattern)
     }
 
     std::vector<int> numbers;
+    std::vector<size_t> digitCounts;
     for (size_t i = 0; i < text.length();)
     {
         if (!IsDigit(text[i]))
@@ -510,24 +532,29 @@ ole::DateTime ParseDateByPattern(const wxString& text, const wxString& pattern)
             ++i;
             continue;
         }
+        const size_t start = i;
         long long number = 0;
         for (; i < text.length() && IsDigit(text[i]); ++i)
             number = std::min(number * 10 + (text[i].GetValue() - '0'), 1000000000LL);
         numbers.push_back(int(number));
+        digitCounts.push_back(i - start);
     }
     if (numbers.size() > fields.size())
         throw std::invalid_argument("the text holds more numbers than the pattern has fields");
 
     int values[6] = {0, 0, 0, 0, 0, 0};
-    bool yearRead = false;
+    bool shortYear = false;
     for (size_t n = 0; n < numbers.size(); ++n)
     {
         if (fields[n] < 0)
             continue;
         values[fields[n]] = numbers[n];
-        yearRead = yearRead || fields[n] == 0;
+        if (fields[n] == 0)
+            shortYear = digitCounts[n] <= 2;
     }
-    if (yearRead && values[0] < 1980)
+    // Only a year of one or two digits stands for one of this century (11 is 2011); a year the
+    // text writes in full is that year, 1979 included.
+    if (shortYear && values[0] < 1980)
         values[0] += 2000;
 
     if (values[3] || values[4] || values[5])

@@ -54,6 +54,8 @@ double VariantToDouble(const ole::Variant& value);
 // cannot misread memory.
 wxString VariantToText(const ole::Variant& value, const wxString& nullText = wxString(),
                        const wxString& format = wxString());
+// The same display text, without a format, as UTF-8 (for writers of large pages).
+std::string VariantToTextUtf8(const ole::Variant& value, const std::string& nullText = std::string());
 // Jet SQL literal of a variant. Empty and Null give the empty text (not Null); integers,
 // floats, doubles and currency as numbers with a decimal point; dates "#%m/%d/%Y#"; text through
 // SqlTextLiteral; bool True/False.
@@ -74,8 +76,8 @@ ole::DateTime LastDayOfMonth(const ole::DateTime& date);
 ole::DateTime ParseCompactDateTime(const wxString& text);
 // "9:30", "0930"; an hour above 23 gives the status invalid.
 ole::DateTime ParseTimeText(const wxString& text);
-// Digit runs of the text go to the fields of the pattern's "%" parts in order ("%d.%m.%y").
-// Throws std::invalid_argument when the text holds more numbers than the pattern has parts.
+// Digit runs of the text go to the fields of the pattern's "%" parts in order ("%d.%m.%y"); a
+// year of one or two digits is one of this century. Throws std::invalid_argument when the text holds more numbers than the pattern has parts.
 ole::DateTime ParseDateByPattern(const wxString& text, const wxString& pattern);
 wxString FormatDateText(const ole::DateTime& date);
 wxString FormatDateTimeText(const ole::DateTime& date, bool separated);

@@ -29,14 +29,26 @@ namespace db {
 class Database;
 }
 
+class wxImageList;
+
 namespace ui {
+class Host;
+class Launcher;
 class WxPlatform;
 }
+
+// What a test puts where the user and the desktop are: a host that answers the questions and a
+// launcher that starts nothing. The program passes none and gets the wx windows.
+struct VelmoraStandIns
+{
+    ui::Host* host = nullptr;
+    ui::Launcher* launcher = nullptr;
+};
 
 class CVelmoraApp : public wxApp, private CStartupWindows, private CStartupSubsystems
 {
 public:
-    CVelmoraApp();
+    explicit CVelmoraApp(VelmoraStandIns standIns = {});
     ~CVelmoraApp() override;
 
     bool OnInit() override;
@@ -49,6 +61,12 @@ public:
     const wxString& GetDatabasePath() const;
     const wxString& GetProgramFolder() const;
     bool HasActiveReminders() const;
+    // The shared 16 x 16 image list of bitmap 164 (the product-group tree's pictures); made on
+    // first use, owned by the application.
+    wxImageList* GetImageList();
+    // Every open document of the template hears hint 0 (the service journal after a card of the
+    // older form changed).
+    void UpdateTemplateViews(wxDocTemplate* docTemplate);
 
     bool OpenDatabase(const wxString& path);
     void CloseDatabase();
@@ -75,6 +93,7 @@ public:
 
     CMainFrame* GetMainFrame() const { return m_mainFrame; }
     wxDocManager* GetDocManager() const { return m_docManager.get(); }
+    CAssistant* GetAssistant() const { return m_assistant.get(); }
     CKKM& GetKKM() { return m_kkm; }
     CScaner3& GetScaner() { return m_scaner; }
     CBookingSync* GetBookingSync() const { return m_bookingSync.get(); }
@@ -85,7 +104,12 @@ private:
     void ShutDown();
     void TraceStarted();
     void RegisterFrameCommands(CMainFrame& frame);
+    void InstallReportEngine();
+    void RegisterReportCommands(CMainFrame& frame);
     void OpenManual(const wxString& fileName);
+    // Whether the form opener finds a template for the type: its commands work only then.
+    bool HasTemplate(const wxString& typeName) const;
+    void ShowReminderHint(const wxString& text);
     void OnRelogin();
     void OnChangePassword();
     template <typename Action>
@@ -116,6 +140,10 @@ private:
     void StopMessager() override;
     void CreateBookingClient() override;
 
+    VelmoraStandIns m_standIns;
+    ui::Host* m_hostBeforeStandIn = nullptr;
+    ui::Launcher* m_launcherBeforeStandIn = nullptr;
+    std::unique_ptr<wxImageList> m_imageList;
     std::unique_ptr<ui::WxPlatform> m_platform;
     std::unique_ptr<TraceHost> m_traceHost;
     std::unique_ptr<wxDocManager> m_docManager;

@@ -15,6 +15,21 @@ public:
     bool failed = false;
 };
 
+// Runs the text once a turn; `gaveItsResult` checks the engine's variables afterwards.
+template <typename Check>
+void RunScript(benchmark::State& state, const char* text, Check gaveItsResult)
+{
+    for (auto _ : state)
+    {
+        QuietSite site;
+        script::Engine engine(site);
+        engine.ParseScriptText(text);
+        engine.Run();
+        if (site.failed || !gaveItsResult(engine))
+            state.SkipWithError("the script did not give its result");
+    }
+}
+
 const char kLoop[] =
     "Dim i, n, s\n"
     "n = 0 : s = \"\"\n"
@@ -25,19 +40,28 @@ const char kLoop[] =
 
 void ScriptLoop(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        QuietSite site;
-        script::Engine engine(site);
-        engine.ParseScriptText(kLoop);
-        engine.Run();
+    RunScript(state, kLoop, [](const script::Engine& engine) {
         const script::Value n = engine.GetGlobal("n");
-        if (site.failed || n.GetType() != script::Type::Long || n.GetLong() != 1000000 ||
-            engine.GetGlobal("s").GetString().size() != 1000)
-            state.SkipWithError("the script did not give its result");
-    }
+        return n.GetType() == script::Type::Long && n.GetLong() == 1000000 &&
+               engine.GetGlobal("s").GetString().size() == 1000;
+    });
 }
 BENCHMARK(ScriptLoop)->Unit(benchmark::kMillisecond);
+
+// A report text built line by line, as a maintenance script lists what it did: 20,000 lines of
+// "s = s & ..." (about 230,000 characters in the end).
+const char kTextBuilding[] =
+    "Dim i, s\n"
+    "For i = 1 To 20000\n"
+    "  s = s & \"line \" & i & vbCrLf\n"
+    "Next\n";
+
+void ScriptTextBuilding(benchmark::State& state)
+{
+    RunScript(state, kTextBuilding,
+              [](const script::Engine& engine) { return engine.GetGlobal("s").GetString().size() == 228894; });
+}
+BENCHMARK(ScriptTextBuilding)->Unit(benchmark::kMillisecond);
 
 void NativeLoop(benchmark::State& state)
 {

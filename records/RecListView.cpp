@@ -1,5 +1,6 @@
 #include "records/RecListView.h"
 
+#include <wx/imaglist.h>
 #include <wx/utils.h>
 
 #include "app/Conversions.h"
@@ -10,6 +11,7 @@
 #include "app/AppDatabase.h"
 #include "app/StatusLine.h"
 #include "app/TextUtils.h"
+#include "platform/ui/Bitmaps.h"
 #include "platform/ui/MessageBox.h"
 #include "records/FindFastDlg.h"
 #include "records/ListLogic.h"
@@ -18,6 +20,7 @@
 namespace {
 
 const wxString kNewRecordText = wxString::FromUTF8("Новая запись...");
+const unsigned kRowBitmap = 230;
 
 wxListColumnFormat ToListFormat(int align)
 {
@@ -103,6 +106,9 @@ void CRecListView::OnInitialUpdate()
         }
     }
 
+    // In image mode column 0 shows the row's picture from bitmap 230.
+    if (m_images && !GetImageList(wxIMAGE_LIST_SMALL))
+        AssignImageList(ui::LoadImageList(kRowBitmap, wxSize(30, 16)).release(), wxIMAGE_LIST_SMALL);
     DeleteAllColumns();
     const int columns = GetColumnCount();
     for (int column = 0; column < columns; ++column)
@@ -364,6 +370,28 @@ void CRecListView::ShowSortMark()
         RemoveSortIndicator();
 }
 
+bool CRecListView::OnItemChanging(long row, bool selecting)
+{
+    if (m_selecting || !m_document || !m_recordset)
+        return false;
+    if (!selecting)
+    {
+        // Only leaving the document's current row can lose unsaved edits.
+        if (row != m_currentRow)
+            return false;
+        m_refused = !m_document->ConfirmEndEdit();
+        return m_refused;
+    }
+    if (m_refused)
+    {
+        m_refused = false;
+        return true;
+    }
+    if (ListHasFocus())
+        ShowPosition(row);
+    return false;
+}
+
 void CRecListView::OnItemChanged(long row)
 {
     if (m_selecting || !m_recordset || !m_document)
@@ -592,7 +620,7 @@ void CAutoRecListView::ReadLayout()
     try
     {
         options.Open();
-        m_layout = ParseListLayout([&](const wxString& suffix) {
+        ReadListLayout(m_layout, [&](const wxString& suffix) {
             return options.GetValue(m_layoutName + suffix);
         });
     }

@@ -66,6 +66,7 @@ protected:
     int OnGetItemColumnImage(long item, long column) const override;
     int OnGetItemImage(long item) const override { return OnGetItemColumnImage(item, 0); }
 
+    bool OnItemChanging(long row, bool selecting) override;
     void OnItemChanged(long row) override;
     void OnHeaderClick(int column) override { SortByColumn(column); }
 
@@ -104,6 +105,7 @@ private:
     bool m_selecting = false;  // the list itself changes the selection
     long m_currentRow = -1;    // the row the document was moved to
     long m_newRecordRow = -1;
+    bool m_refused = false;    // the document refused the last attempt to leave its row
     CFindFastDlg* m_findFast = nullptr;
     wxString m_searchText;
 };

@@ -53,6 +53,8 @@ struct RecordDocHooks
     std::function<void(const wxString& typeName)> openDocumentByType;
     // Releases this instance's lock on a document type.
     std::function<void(const wxString& typeName)> unlockDocumentType;
+    // Says (mark) or stops saying that a new form of the type is open on the header ID it reserved.
+    std::function<void(const wxString& typeName, long headerId, bool mark)> markNewDocument;
 };
 void SetRecordDocHooks(RecordDocHooks hooks);
 const RecordDocHooks& GetRecordDocHooks();

@@ -9,7 +9,7 @@
 -- One row per report. Flags is searched for "AHB", "AHA", "P", "URL" and "NCSS". Rect is the
 -- saved size of the report window, "width, height" in pixels. MinTime, MaxTime and AvgTime are
 -- run times in whole seconds, Null until the first run.
-CREATE TABLE [Reports] ([ID] COUNTER PRIMARY KEY, [Name] TEXT(255), [SysName] TEXT(100), [GroupID] LONG, [Flags] TEXT(50), [BodyAttributes] TEXT(255), [HTMLPrefix] MEMO, [HTMLSuffix] MEMO, [CSSID] LONG, [CSS] MEMO, [IsHiddenFromMenu] YESNO, [Rect] TEXT(50), [MinTime] LONG, [MaxTime] LONG, [AvgTime] LONG, [Comments] MEMO);
+CREATE TABLE [Reports] ([ID] COUNTER PRIMARY KEY, [Name] TEXT(255), [SysName] TEXT(100), [GroupID] LONG, [Flags] TEXT(50), [BodyAttributes] TEXT(255), [HTMLPrefix] MEMO, [HTMLSuffix] MEMO, [CSSID] LONG, [CSS] MEMO, [IsHiddenFromMenu] YESNO DEFAULT False, [Rect] TEXT(50), [MinTime] LONG, [MaxTime] LONG, [AvgTime] LONG, [Comments] MEMO);
 CREATE UNIQUE INDEX [ReportsSysNameIndex] ON [Reports] ([SysName]);
 CREATE INDEX [ReportsGroupIndex] ON [Reports] ([GroupID]);
 
@@ -30,7 +30,7 @@ CREATE TABLE [ReportTableStyles] ([ID] COUNTER PRIMARY KEY, [Name] TEXT(100), [F
 
 -- Parameter definitions of the reports, read through the saved query ReportParametersQuery;
 -- ascending ID is the parameter order. Type is a [ReportParamTypes].Name.
-CREATE TABLE [ReportParameters] ([ID] COUNTER PRIMARY KEY, [ReportID] LONG, [Name] TEXT(50), [Label] TEXT(255), [ShortLabel] TEXT(100), [Type] TEXT(20), [LabelPrefix] TEXT(255), [LabelSuffix] TEXT(255), [ValuePrefix] TEXT(255), [ValueSuffix] TEXT(255), [DefaultValue] TEXT(255), [SQL] MEMO, [Comments] MEMO, [ShowInReport] YESNO, [ShowInFileName] YESNO, [IsHidden] YESNO, [Def] TEXT(255));
+CREATE TABLE [ReportParameters] ([ID] COUNTER PRIMARY KEY, [ReportID] LONG, [Name] TEXT(50), [Label] TEXT(255), [ShortLabel] TEXT(100), [Type] TEXT(20), [LabelPrefix] TEXT(255), [LabelSuffix] TEXT(255), [ValuePrefix] TEXT(255), [ValueSuffix] TEXT(255), [DefaultValue] TEXT(255), [SQL] MEMO, [Comments] MEMO, [ShowInReport] YESNO DEFAULT False, [ShowInFileName] YESNO DEFAULT False, [IsHidden] YESNO DEFAULT False, [Def] TEXT(255));
 CREATE INDEX [ReportParametersReportIndex] ON [ReportParameters] ([ReportID]);
 
 -- Parameter types (DATE, STRING, …) with the names the report chooser shows.

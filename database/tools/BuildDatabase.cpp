@@ -187,6 +187,86 @@ void LoadData(db::Database& database, const wxString& dataFolder)
         InsertRows(database, "Messages", messages, dataFolder + "/messages");
 }
 
+// The report definitions: one file per report (or per set of shared rows), each row a record.
+// A parameter or component without ReportID belongs to the report above it in its file, and a
+// component without ParentID stands at the top level of its report.
+void LoadReportDefinitions(db::Database& database, const wxString& folder)
+{
+    std::map<wxString, std::map<wxString, db::FieldType>> tables;
+    auto typesOf = [&](const wxString& table) -> std::map<wxString, db::FieldType>& {
+        auto found = tables.find(table.Lower());
+        if (found != tables.end())
+            return found->second;
+        auto& types = tables[table.Lower()];
+        for (const auto& field : database.GetTableFields(table))
+            types[field.name.Lower()] = field.type;
+        return types;
+    };
+    db::Transaction transaction(database);
+    for (const auto& path : ListFiles(folder, "*.rec"))
+    {
+        std::string reportId;
+        for (dbtext::Record record : dbtext::ReadRecords(ReadFile(path), path.utf8_string()))
+        {
+            const wxString table = wxString::FromUTF8(record.table);
+            const std::string where = path.utf8_string() + ":" + std::to_string(record.line);
+            auto has = [&](const char* column) {
+                for (const auto& field : record.fields)
+                    if (field.first == column)
+                        return true;
+                return false;
+            };
+            if (record.table == "Reports")
+            {
+                for (const auto& field : record.fields)
+                    if (field.first == "ID" && field.second)
+                        reportId = *field.second;
+                if (reportId.empty())
+                    throw std::runtime_error(where + ": a report needs its ID");
+            }
+            if ((record.table == "ReportParameters" || record.table == "ReportComponents") && !has("ReportID"))
+            {
+                if (reportId.empty())
+                    throw std::runtime_error(where + ": no report above this row");
+                record.fields.emplace_back("ReportID", reportId);
+            }
+            if (record.table == "ReportComponents" && !has("ParentID"))
+                record.fields.emplace_back("ParentID", std::string("-1"));
+
+            const auto& types = typesOf(table);
+            if (types.empty())
+                throw std::runtime_error(where + ": no table " + record.table);
+            std::string columns, values;
+            for (const auto& [column, value] : record.fields)
+            {
+                const auto type = types.find(wxString::FromUTF8(column).Lower());
+                if (type == types.end())
+                    throw std::runtime_error(where + ": table " + record.table + " has no column " + column);
+                columns += (columns.empty() ? "[" : ", [") + column + "]";
+                try
+                {
+                    values += (values.empty() ? "" : ", ") + (value ? dbtext::ToJetLiteral(*value, type->second)
+                                                                   : std::string("Null"));
+                }
+                catch (const std::exception& e)
+                {
+                    throw std::runtime_error(where + ": " + column + ": " + e.what());
+                }
+            }
+            try
+            {
+                database.Execute(wxString::FromUTF8("INSERT INTO [" + record.table + "] (" + columns +
+                                                    ") VALUES (" + values + ")"));
+            }
+            catch (const db::Exception& e)
+            {
+                throw std::runtime_error(where + ": " + e.GetMessage().utf8_string());
+            }
+        }
+    }
+    transaction.Commit();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -211,6 +291,7 @@ int main(int argc, char** argv)
                 RunStatements(*database, path);
             CreateQueries(*database, source + "/queries");
             LoadData(*database, source + "/data");
+            LoadReportDefinitions(*database, source + "/reports");
             for (const auto& path : ListFiles(source + "/demo", "*.sql"))
                 RunStatements(*database, path);
             database->Close();

@@ -241,4 +241,56 @@ std::string ToJetLiteral(const std::string& text, db::FieldType type)
     }
 }
 
+std::vector<Record> ReadRecords(const std::string& text, const std::string& fileName)
+{
+    std::vector<Record> records;
+    const std::vector<std::string> lines = Lines(text);
+    auto fail = [&](size_t index, const std::string& why) {
+        throw std::runtime_error(fileName + ":" + std::to_string(index + 1) + ": " + why);
+    };
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const std::string& line = lines[i];
+        if (IsComment(line) || IsBlank(line))
+            continue;
+        if (line.front() == '[')
+        {
+            if (line.back() != ']' || line.size() < 3)
+                fail(i, "a row starts with [Table]: " + line);
+            records.push_back(Record{line.substr(1, line.size() - 2), static_cast<int>(i + 1), {}});
+            continue;
+        }
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos || colon == 0)
+            fail(i, "a field is Column: value: " + line);
+        if (records.empty())
+            fail(i, "a field before the first [Table]");
+        const std::string column = line.substr(0, colon);
+        std::string value = line.substr(colon + 1);
+        if (!value.empty() && value[0] == ' ')
+            value.erase(0, 1);
+        Record& record = records.back();
+        for (const auto& field : record.fields)
+            if (field.first == column)
+                fail(i, "the field " + column + " is given twice");
+        if (value == "<<<")
+        {
+            size_t k = i + 1;
+            std::string block;
+            for (; k < lines.size() && lines[k] != ">>>"; ++k)
+                block += (k > i + 1 ? "\n" : "") + lines[k];
+            if (k == lines.size())
+                fail(i, "the field " + column + " has no closing >>>");
+            record.fields.emplace_back(column, block);
+            i = k;
+            continue;
+        }
+        if (value.empty())
+            record.fields.emplace_back(column, std::nullopt);
+        else
+            record.fields.emplace_back(column, value);
+    }
+    return records;
+}
+
 } // namespace dbtext

@@ -2,6 +2,7 @@
 // Readers of the text forms in which the shipped database is kept (see database/README.md).
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,18 @@ Rows ReadConstants(const std::string& text);
 // "key<TAB>text" lines into the columns SysName and TextRU; the text keeps its backslash escapes,
 // which the message store turns into line breaks when it reads them.
 Rows ReadMessages(const std::string& text, const std::string& fileName);
+
+// A record file (the report definitions): "[Table]" on a line of its own starts a row of that
+// table; "Column: value" gives a field on one line (an empty value is Null); "Column: <<<" starts
+// a field of several lines that runs up to a line ">>>", its line breaks kept. Lines starting
+// with "#" outside a field of several lines are comments.
+struct Record
+{
+    std::string table;
+    int line = 0; // where the row starts, for messages
+    std::vector<std::pair<std::string, std::optional<std::string>>> fields;
+};
+std::vector<Record> ReadRecords(const std::string& text, const std::string& fileName);
 
 // Appends the rows of `more` to `all` (same columns), dropping a key already present with the same
 // text and failing on a key present with another text.

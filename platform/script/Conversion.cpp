@@ -13,11 +13,13 @@ namespace script {
 
 namespace {
 
-// 1 January 100 and 31 December 9999 23:59:59 as day numbers.
-constexpr double kFirstDay = -657434.0;
-constexpr double kLastDay = 2958465.99999;
+// The days before 1 January 100 and after 31 December 9999 as day numbers: a date lies strictly
+// between them (a negative day number keeps its time as a positive fraction: -657434.5 is noon of
+// 1 January 100).
+constexpr double kDayBeforeFirst = -657435.0;
+constexpr double kDayAfterLast = 2958466.0;
 
-bool IsBlank(wchar_t c)
+bool IsPaddingBlank(wchar_t c)
 {
     return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == 0xA0;
 }
@@ -48,9 +50,9 @@ bool EqualsNoCase(const std::wstring& text, const wchar_t* word)
 std::wstring Trimmed(const std::wstring& text)
 {
     size_t b = 0, e = text.size();
-    while (b < e && IsBlank(text[b]))
+    while (b < e && IsPaddingBlank(text[b]))
         ++b;
-    while (e > b && IsBlank(text[e - 1]))
+    while (e > b && IsPaddingBlank(text[e - 1]))
         --e;
     return text.substr(b, e - b);
 }
@@ -108,7 +110,7 @@ double RoundHalfEven(double value)
 
 double CheckDateRange(double days)
 {
-    if (!(days >= kFirstDay && days <= kLastDay + 1))
+    if (!(days > kDayBeforeFirst && days < kDayAfterLast))
         Raise(kOverflow);
     return days;
 }

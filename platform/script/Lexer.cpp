@@ -55,7 +55,7 @@ bool IsNameChar(wchar_t c)
     return IsLetter(c) || IsDigit(c) || c == L'_';
 }
 
-bool IsBlank(wchar_t c)
+bool IsSpaceInLine(wchar_t c)
 {
     return c == L' ' || c == L'\t' || c == 0xA0 || c == 0xFEFF;
 }
@@ -71,7 +71,7 @@ public:
         while (m_pos < m_text.size())
         {
             const wchar_t c = m_text[m_pos];
-            if (IsBlank(c))
+            if (IsSpaceInLine(c))
             {
                 ++m_pos;
                 space = true;
@@ -160,15 +160,15 @@ private:
             ++m_pos;
     }
 
-    // " _" followed by blanks and the end of the line joins the next line to this one.
+    // "_" followed by blanks and the end of the line joins the next line to this one. It is
+    // usually written after a blank, but "a &_" is common too: a "_" that starts a token is no
+    // part of a name.
     bool IsContinuation()
     {
         size_t p = m_pos + 1;
-        while (p < m_text.size() && IsBlank(m_text[p]))
+        while (p < m_text.size() && IsSpaceInLine(m_text[p]))
             ++p;
         if (p < m_text.size() && m_text[p] != L'\r' && m_text[p] != L'\n')
-            return false;
-        if (m_pos > 0 && !IsBlank(m_text[m_pos - 1]) && m_text[m_pos - 1] != L'\n' && m_text[m_pos - 1] != L'\r')
             return false;
         m_pos = p;
         if (m_pos < m_text.size())

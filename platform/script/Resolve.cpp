@@ -8,6 +8,8 @@
 #include "platform/script/Runtime.h"
 #include "platform/script/Syntax.h"
 
+#include <unordered_set>
+
 namespace script {
 
 class Resolver
@@ -102,7 +104,21 @@ private:
         m_proc = nullptr;
     }
 
+    // Functions of the full language that this one leaves out: a script that calls one with
+    // arguments fails to compile with its name rather than running into a puzzling type mismatch
+    // (without arguments the name is a variable, as scripts written for us may use "Log").
     static bool IsUnsupportedName(const std::wstring& folded)
+    {
+        static const std::unordered_set<std::wstring> names = {
+            L"eval", L"execute", L"executeglobal", L"getref", L"atn", L"cos", L"sin", L"tan", L"exp", L"log",
+            L"sqr", L"rnd", L"randomize", L"oct", L"cbyte", L"csng", L"filter", L"formatcurrency",
+            L"formatpercent", L"monthname", L"weekdayname", L"lenb", L"leftb", L"rightb", L"midb", L"instrb",
+            L"ascb", L"chrb", L"rgb", L"scriptengine", L"scriptenginemajorversion", L"scriptengineminorversion",
+            L"scriptenginebuildversion", L"getlocale", L"setlocale", L"loadpicture", L"escape", L"unescape",
+        };
+        return names.count(folded) != 0;
+    }
+    static bool IsAlwaysUnsupported(const std::wstring& folded)
     {
         return folded == L"eval" || folded == L"execute" || folded == L"executeglobal" || folded == L"getref";
     }
@@ -217,7 +233,7 @@ void Resolver::ResolveRef(RefExpr& ref, bool declare)
         ref.m_builtin = builtin;
         return;
     }
-    if (IsUnsupportedName(name))
+    if (IsUnsupportedName(name) && (first.hasArgs || IsAlwaysUnsupported(name)))
         Fail(kUnsupportedConstruct, first.line, first.column, first.name);
     if (m_program.optionExplicit && !declare)
     {
@@ -292,6 +308,23 @@ void AssignStmt::Resolve(Resolver& resolver)
 {
     m_value->Resolve(resolver);
     m_target->Resolve(resolver);
+    if (m_set || !m_target->IsPlainName() || m_target->GetHead() != RefExpr::Head::Variable)
+        return;
+    std::vector<const Expr*> parts;
+    const Expr* node = m_value.get();
+    while (const auto* concat = dynamic_cast<const BinaryExpr*>(node))
+    {
+        if (concat->GetOperator() != Operator::Concat)
+            return;
+        parts.push_back(&concat->GetRight());
+        node = &concat->GetLeft();
+    }
+    const auto* head = dynamic_cast<const RefExpr*>(node);
+    if (parts.empty() || !head || !const_cast<RefExpr*>(head)->IsPlainName() ||
+        head->GetHead() != RefExpr::Head::Variable || head->GetSlot() != m_target->GetSlot() ||
+        head->IsGlobalSlot() != m_target->IsGlobalSlot())
+        return;
+    m_appendParts.assign(parts.rbegin(), parts.rend());
 }
 
 void CallStmt::Resolve(Resolver& resolver)

@@ -571,8 +571,39 @@ Flow Block::Exec(Context& context) const
     return Flow::Normal;
 }
 
+bool AssignStmt::Append(Context& context) const
+{
+    // The value of v before the parts run, as v & a & b would take it.
+    Value before = m_target->Variable(context);
+    if (!before.IsString())
+        return false;
+    std::wstring tail;
+    for (const Expr* part : m_appendParts)
+    {
+        const Value value = ToPrimitive(part->Eval(context));
+        if (!value.IsNull())
+            tail += ToText(value);
+        if (before.GetString().size() + tail.size() > kMaxStringLength)
+            Raise(kOutOfMemory);
+    }
+    Value& variable = m_target->Variable(context);
+    if (variable.SharesString(before))
+    {
+        // The copy taken above must go before the text can grow where it is.
+        before.Clear();
+        if (!variable.AppendInPlace(tail))
+            variable = Value::MakeString(variable.GetString() + tail);
+        return true;
+    }
+    // A part gave v another value meanwhile: the text of the value before it.
+    variable = Value::MakeString(before.GetString() + tail);
+    return true;
+}
+
 Flow AssignStmt::Exec(Context& context) const
 {
+    if (!m_appendParts.empty() && Append(context))
+        return Flow::Normal;
     m_target->Assign(context, m_value->Eval(context), m_set);
     return Flow::Normal;
 }
@@ -709,10 +740,38 @@ Flow ForEachStmt::Exec(Context& context) const
     return Flow::Normal;
 }
 
+namespace {
+
+// An error of an expression that stands on a line of its own within its statement (the condition
+// after Loop, a Case value) is reported on that line.
+void OnItsLine(ScriptError& error, const Expr& expression)
+{
+    if (error.line < 0)
+    {
+        error.line = expression.GetLine();
+        error.column = expression.GetColumn();
+    }
+}
+
+Value EvalOnItsLine(Context& context, const Expr& expression)
+{
+    try
+    {
+        return expression.Eval(context);
+    }
+    catch (ScriptError& error)
+    {
+        OnItsLine(error, expression);
+        throw;
+    }
+}
+
+} // namespace
+
 Flow DoStmt::Exec(Context& context) const
 {
     auto holds = [&] {
-        const bool value = IsTrue(condition->Eval(context));
+        const bool value = IsTrue(EvalOnItsLine(context, *condition));
         return test == Test::While ? value : !value;
     };
     for (;;)
@@ -739,8 +798,20 @@ Flow SelectStmt::Exec(Context& context) const
     const bool literal = subject->IsLiteral();
     for (const Case& c : cases)
         for (const ExprPtr& candidate : c.values)
-            if (Compare(value, candidate->Eval(context), literal, candidate->IsLiteral()) == Order::Equal)
+        {
+            Order order;
+            try
+            {
+                order = Compare(value, candidate->Eval(context), literal, candidate->IsLiteral());
+            }
+            catch (ScriptError& error)
+            {
+                OnItsLine(error, *candidate);
+                throw;
+            }
+            if (order == Order::Equal)
                 return c.body->Exec(context);
+        }
     if (otherwise)
         return otherwise->Exec(context);
     return Flow::Normal;

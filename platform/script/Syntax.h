@@ -83,6 +83,10 @@ public:
     void Resolve(Resolver& resolver) override;
     Value Eval(Context& context) const override;
 
+    Operator GetOperator() const { return m_op; }
+    const Expr& GetLeft() const { return *m_left; }
+    const Expr& GetRight() const { return *m_right; }
+
 private:
     Operator m_op;
     ExprPtr m_left;
@@ -255,9 +259,14 @@ public:
     Flow Exec(Context& context) const override;
 
 private:
+    // v = v & a & b: appends to the text of v where no other value shares it, so that a script
+    // building a long text in a loop takes time in proportion to what it adds.
+    bool Append(Context& context) const;
+
     std::unique_ptr<RefExpr> m_target;
     ExprPtr m_value;
     bool m_set;
+    std::vector<const Expr*> m_appendParts; // a, b of v = v & a & b; empty for other assignments
 };
 
 class CallStmt : public Stmt

@@ -21,6 +21,28 @@ const std::wstring& EmptyText()
     return empty;
 }
 
+// Frees an array whose last reference went. An array may hold arrays nested a million deep
+// (a = Array(a) in a loop), so the arrays freed meanwhile wait in a list instead of being freed
+// inside their holder's destructor, which would take the machine stack down with it.
+void FreeArray(ArrayData* array)
+{
+    static thread_local std::vector<ArrayData*>* pending = nullptr;
+    if (pending)
+    {
+        pending->push_back(array);
+        return;
+    }
+    std::vector<ArrayData*> list{array};
+    pending = &list;
+    while (!list.empty())
+    {
+        ArrayData* next = list.back();
+        list.pop_back();
+        delete next;
+    }
+    pending = nullptr;
+}
+
 } // namespace
 
 void Value::AddRef() const
@@ -56,7 +78,7 @@ void Value::Release()
         break;
     case Type::Array:
         if (--m_u.array->refs == 0)
-            delete m_u.array;
+            FreeArray(m_u.array);
         break;
     default:
         break;
@@ -207,6 +229,17 @@ ArrayData* Value::GetWritableArray()
         m_u.array = copy;
     }
     return m_u.array;
+}
+
+bool Value::AppendInPlace(const std::wstring& tail)
+{
+    if (m_type != Type::String || m_u.string->refs != 1)
+        return false;
+    std::wstring& text = m_u.string->text;
+    if (text.size() + tail.size() > kMaxStringLength)
+        Raise(kOutOfMemory);
+    text += tail;
+    return true;
 }
 
 int Value::GetVarType() const

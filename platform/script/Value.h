@@ -137,6 +137,13 @@ public:
 
     // The array held, copied first when another value shares it, so that it can be written.
     ArrayData* GetWritableArray();
+    // Appends to the text held when it is a String that no other value shares; false otherwise.
+    // Raises "Out of memory" past the longest string a script may build.
+    bool AppendInPlace(const std::wstring& tail);
+    bool SharesString(const Value& other) const
+    {
+        return m_type == Type::String && other.m_type == Type::String && m_u.string == other.m_u.string;
+    }
 
     // The value itself, or the variable a reference points at.
     const Value& Deref() const { return m_type == Type::Ref ? *m_u.ref : *this; }

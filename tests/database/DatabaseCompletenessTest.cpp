@@ -202,3 +202,86 @@ TEST_F(DatabaseCompleteness, EveryTableAndSavedQueryExists)
     }
     ExpectNoneMissing(missing, "tables and saved queries");
 }
+
+namespace {
+
+// The report commands of a text that name a report: "Report(", "ReportNoView(", "rc:Report…(".
+std::vector<std::string> ReportNames(const std::string& text)
+{
+    static const std::regex command("\\bReport[A-Za-z]*\\(\\s*([a-z_][a-z0-9_]*)");
+    std::vector<std::string> names;
+    for (std::sregex_iterator it(text.begin(), text.end(), command), end; it != end; ++it)
+        names.push_back((*it)[1].str());
+    return names;
+}
+
+} // namespace
+
+// Every report a command of the code names, and every report the code prepares the parameters of.
+TEST_F(DatabaseCompleteness, EveryReportTheCodeNamesExists)
+{
+    const std::set<std::string> sysNames = Column(*s_database, "SELECT [SysName] FROM [Reports]");
+    std::map<std::string, std::string> missing;
+    for (const auto& literal : s_literals)
+        for (const std::string& name : ReportNames(literal.text))
+            if (!sysNames.count(name))
+                missing.emplace(name, literal.where);
+    ExpectNoneMissing(missing, "reports");
+
+    std::set<std::string> ids;
+    for (const auto& id : Column(*s_database, "SELECT CStr([ID]) FROM [Reports]"))
+        ids.insert(id);
+    const fs::path root = std::getenv("VELMORA_SOURCE_DIR");
+    const std::regex prepare("PrepareParameters\\(\\s*([0-9]+)\\s*\\)");
+    std::map<std::string, std::string> missingIds;
+    for (const char* folder : kCodeFolders)
+    {
+        if (!fs::exists(root / folder))
+            continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder))
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream source;
+            source << in.rdbuf();
+            const std::string text = source.str();
+            for (std::sregex_iterator it(text.begin(), text.end(), prepare), end; it != end; ++it)
+                if (!ids.count((*it)[1].str()))
+                    missingIds.emplace((*it)[1].str(), fs::relative(entry.path(), root).string());
+        }
+    }
+    ExpectNoneMissing(missingIds, "parameter-only reports");
+}
+
+// The database's own command texts (report pages, scripts, options, messages) name only reports
+// that exist, and the report definitions use only named constants that exist.
+TEST_F(DatabaseCompleteness, EveryReportAndConstantOfTheDefinitionsExists)
+{
+    const std::set<std::string> sysNames = Column(*s_database, "SELECT [SysName] FROM [Reports]");
+    std::map<std::string, std::string> missing;
+    const std::pair<const char*, const char*> sources[] = {
+        {"SELECT [HTMLPrefix] & ' ' & [HTMLSuffix] FROM [Reports]", "[Reports]"},
+        {"SELECT [SQL] FROM [ReportComponents]", "[ReportComponents]"},
+        {"SELECT [Value] FROM [Options]", "[Options]"},
+        {"SELECT [TextRU] FROM [Messages]", "[Messages]"},
+    };
+    for (const auto& [sql, where] : sources)
+        for (const std::string& text : Column(*s_database, sql))
+            for (const std::string& name : ReportNames(text))
+                if (!sysNames.count(name))
+                    missing.emplace(name, where);
+    if (s_database->TableExists("Scripts"))
+        for (const std::string& text : Column(*s_database, "SELECT [Text] FROM [Scripts]"))
+            for (const std::string& name : ReportNames(text))
+                if (!sysNames.count(name))
+                    missing.emplace(name, "[Scripts]");
+    ExpectNoneMissing(missing, "reports named in command texts");
+
+    const std::regex constant("%[a-z][a-z0-9_-]{2,}%");
+    std::map<std::string, std::string> missingConstants;
+    for (const char* sql : {"SELECT [HTMLPrefix] & ' ' & [HTMLSuffix] FROM [Reports]", "SELECT [SQL] FROM [ReportComponents]"})
+        for (const std::string& text : Column(*s_database, sql))
+            for (std::sregex_iterator it(text.begin(), text.end(), constant), end; it != end; ++it)
+                if (!s_constants.count(it->str()))
+                    missingConstants.emplace(it->str(), "report definitions");
+    ExpectNoneMissing(missingConstants, "named constants of the report definitions");
+}

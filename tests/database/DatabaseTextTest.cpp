@@ -81,3 +81,34 @@ TEST(DatabaseText, FieldTextsBecomeLiteralsOfTheColumnType)
     for (const auto& [text, type] : refused)
         EXPECT_THROW(dbtext::ToJetLiteral(text, type), std::runtime_error) << text;
 }
+
+TEST(DatabaseText, RecordsKeepTheirTablesNullsAndFieldsOfSeveralLines)
+{
+    const auto records = dbtext::ReadRecords(
+        "# a report\n"
+        "[Reports]\n"
+        "ID: 7\n"
+        "Name: Выручка: по дням\n"
+        "Comments:\n"
+        "HTMLPrefix: <<<\n"
+        "<p>first</p>\n"
+        "# not a comment here\n"
+        "\n"
+        ">>>\n"
+        "\n"
+        "[ReportComponents]\n"
+        "SQL: SELECT 1\n",
+        "test.rec");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].table, "Reports");
+    ASSERT_EQ(records[0].fields.size(), 4u);
+    EXPECT_EQ(*records[0].fields[1].second, "Выручка: по дням");
+    EXPECT_FALSE(records[0].fields[2].second.has_value());
+    EXPECT_EQ(*records[0].fields[3].second, "<p>first</p>\n# not a comment here\n");
+    EXPECT_EQ(records[1].table, "ReportComponents");
+    EXPECT_EQ(records[1].line, 12);
+
+    for (const char* broken : {"ID: 1\n", "[Reports]\nno colon\n", "[Reports]\nA: <<<\nnever closed\n",
+                               "[Reports]\nA: 1\nA: 2\n", "[Reports\n"})
+        EXPECT_THROW(dbtext::ReadRecords(broken, "broken.rec"), std::runtime_error) << broken;
+}

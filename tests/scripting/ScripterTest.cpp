@@ -60,10 +60,17 @@ TEST_F(ScripterTest, ErrorsAreReportedWithSourceAndLinesCountedFromZero)
     host.ExecuteScript("a = 1\nb = 2\nc = \"x\" + 1\nEcho \"not reached\"\n");
     host.StopScript();
     host.ExecuteScript("Sub Inner()\n  Err.Raise 1000, \"Mine\", \"Own text\"\nEnd Sub\nInner\n");
+    host.StopScript();
+    // The condition after Loop and a Case value fail on their own lines.
+    host.ExecuteScript("i = 0\nDo\n  i = i + 1\nLoop Until i / \"a\"\n");
+    host.StopScript();
+    host.ExecuteScript("Select Case 1\nCase 0\nCase 1 / 0\nEnd Select\n");
     EXPECT_EQ(Messages(), (std::vector<wxString>{
                               "Expected expression\nSrc: VBScript compilation error\nLine:0 Error:1023 Scode:800a03ff",
                               "Type mismatch\nSrc: VBScript runtime error\nLine:2 Error:13 Scode:800a000d",
                               "Own text\nSrc: Mine\nLine:1 Error:1000 Scode:800a03e8",
+                              "Type mismatch\nSrc: VBScript runtime error\nLine:3 Error:13 Scode:800a000d",
+                              "Division by zero\nSrc: VBScript runtime error\nLine:2 Error:11 Scode:800a000b",
                           }));
     for (const auto& question : responder.GetQuestions())
         EXPECT_EQ(question.style, ui::MB_OK);

@@ -138,6 +138,10 @@ TEST_F(Robustness, DeepNestingAndLongTextsAreErrorsNotCrashes)
     // Long but sound texts run.
     EXPECT_FALSE(scripttest::Run(wxString::FromUTF8("x = \"" + repeat("ж", 1000000) + "\"")).failed);
     EXPECT_FALSE(scripttest::Run(repeat("x = 1 : ", 100000)).failed);
+    // Arrays nested a million deep are freed with the engine, not by a recursion as deep.
+    EXPECT_FALSE(scripttest::Run("a = Array()\nFor i = 1 To 1000000\n  a = Array(a)\nNext\n"
+                                 "Dim b(1)\nFor i = 1 To 1000000\n  b(0) = b\nNext\n")
+                     .failed);
 }
 
 } // namespace

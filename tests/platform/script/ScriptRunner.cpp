@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <cctype>
 
 namespace scripttest {
 
@@ -45,7 +46,8 @@ std::vector<Case> ReadCases(const wxString& path)
     for (size_t i = 0; i < lines.size(); ++i)
     {
         const std::string line = Trim(lines[i]);
-        if (line.empty() || line[0] == '#')
+        // "# text" is a comment; "#1/1/2011# + 1 => ..." is a case that starts with a date.
+        if (line.empty() || (line[0] == '#' && (line.size() == 1 || !isdigit(static_cast<unsigned char>(line[1])))))
             continue;
         Case c;
         c.line = static_cast<int>(i) + 1;

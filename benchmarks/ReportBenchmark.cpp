@@ -1,0 +1,236 @@
+// Writing report pages against the time of their queries alone: the goal is that writing a page
+// costs less than running the queries that fill it.
+//
+//   TableReport5000Page:     a report whose one table component lists 5,000 rows of six columns,
+//                            from the SQL text to the closed page file.
+//   TableReport5000Queries:  the same query opened and every value read, nothing written.
+//   BookingJournalPage:      the shipped booking journal ("plan_sales") for the busiest day of the
+//                            demonstration data, as the report run writes it.
+//   BookingJournalQueries:   the queries of its components alone.
+// The demonstration database is read from VELMORA_RUN_DIR (default build/run).
+
+#include <benchmark/benchmark.h>
+
+#include <clocale>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include "app/AppConst.h"
+#include "app/AppDatabase.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
+#include "app/Secrets.h"
+#include "app/TempFiles.h"
+#include "app/Users.h"
+#include "database/tools/DatabaseText.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportPage.h"
+
+namespace {
+
+const char* const kTableSql =
+    "SELECT [ID] AS [Номер], [Name] AS [Клиент], [Phone] AS [Телефон], Format([Day], 'dd.mm.yyyy') AS [День], "
+    "[Amount] AS [Сумма], [Note] AS [Примечание] FROM [Visits] ORDER BY [ID]";
+
+std::string ReadSourceFile(const char* relative)
+{
+    wxString source = VELMORA_SOURCE_DIR;
+    FILE* file = std::fopen((source + "/" + relative).utf8_str(), "rb");
+    std::string text;
+    if (!file)
+        return text;
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, got);
+    std::fclose(file);
+    return text;
+}
+
+// What a report run needs of the program: the database as the application's, its constants, a
+// logged-in administrator, and a folder for the pages.
+struct ReportSetting
+{
+    wxString folder;
+    wxString path;
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<CAppConst> constants;
+    CTempFileList tempFiles;
+
+    void Install()
+    {
+        SetAppDatabase(database.get());
+        constants = std::make_unique<CAppConst>(database.get(), "SELECT [Name], [Value] FROM [Constants]");
+        constants->LoadConstants();
+        SetAppConstants(constants.get());
+        SetAppTempFiles(&tempFiles);
+        SetReportPageFolder(folder);
+    }
+    ~ReportSetting()
+    {
+        SetReportPageFolder(wxString());
+        SetAppTempFiles(nullptr);
+        SetAppConstants(nullptr);
+        SetAppDatabase(nullptr);
+        database.reset();
+        if (!folder.empty())
+            wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+    }
+};
+
+ReportSetting& TableSetting()
+{
+    static ReportSetting setting;
+    if (setting.database)
+        return setting;
+    setting.folder = wxFileName::CreateTempFileName("velmora-report-bench");
+    wxRemoveFile(setting.folder);
+    wxMkdir(setting.folder);
+    setting.database = db::Database::Create(setting.folder + "/bench.mdb", "bench-password");
+    db::Database& database = *setting.database;
+    for (const char* schema : {"database/schema/core.sql", "database/schema/reports.sql"})
+        for (const std::string& statement : dbtext::SplitStatements(ReadSourceFile(schema)))
+            database.Execute(wxString::FromUTF8(statement));
+    database.CreateQueryDef("ReportParametersQuery",
+                            wxString::FromUTF8(dbtext::SplitStatements(
+                                ReadSourceFile("database/queries/ReportParametersQuery.sql")).at(0)));
+    database.Execute("INSERT INTO [Users] ([Login], [Password], [Name]) VALUES ('boss', Null, 'Boss')");
+    database.Execute("INSERT INTO [UsersRoles] ([Login], [RoleSysName]) VALUES ('boss', 'admin')");
+    database.Execute("INSERT INTO [ReportCSS] ([ID], [CSS]) VALUES (1, 'td { padding: 2px }')");
+    database.Execute("INSERT INTO [ReportTableStyles] ([ID], [Flags], [TableAttributes], [HeaderCellAttributes]) "
+                     "VALUES (1, 'T', 'class=grid', 'class=head')");
+    database.Execute("INSERT INTO [Reports] ([ID], [SysName], [Name], [CSSID]) VALUES (1, 'visits', 'Visits', 0)");
+    database.Execute("INSERT INTO [ReportComponents] ([ReportID], [SQL], [TableStyleID], [ParentID], [LocalID], "
+                     "[ColFlags]) VALUES (1, " + SqlTextLiteral(wxString::FromUTF8(kTableSql)) + ", 1, -1, 1, 'R,,,,R')");
+    database.Execute("CREATE TABLE [Visits] ([ID] COUNTER PRIMARY KEY, [Name] TEXT(100), [Phone] TEXT(50), "
+                     "[Day] DATETIME, [Amount] DOUBLE, [Note] TEXT(255))");
+    {
+        db::Transaction transaction(database);
+        for (int i = 1; i <= 5000; ++i)
+            database.Execute(wxString::Format(wxString::FromUTF8("INSERT INTO [Visits] ([Name], [Phone], [Day], [Amount], "
+                                                                 "[Note]) VALUES ('Клиентка %d & дочь', '+7 900 %07d', "
+                                                                 "#1/1/2011# + %d, %d.5, 'запись <%d>')"),
+                                              i, i, i % 365, 1000 + i, i));
+        transaction.Commit();
+    }
+    setting.Install();
+    LogIn("boss", wxString());
+    return setting;
+}
+
+ReportSetting& DemoSetting(wxString& busyDay)
+{
+    static ReportSetting setting;
+    static wxString day;
+    if (!setting.database)
+    {
+        wxString runDir;
+        if (!wxGetEnv("VELMORA_RUN_DIR", &runDir))
+            runDir = VELMORA_RUN_DIR;
+        setting.folder = wxFileName::CreateTempFileName("velmora-report-bench");
+        wxRemoveFile(setting.folder);
+        wxMkdir(setting.folder);
+        wxCopyFile(runDir + "/salon_2_8_0.mdb", setting.folder + "/salon.mdb");
+        setting.database = db::Database::Open(setting.folder + "/salon.mdb", GetDatabasePassword());
+        setting.Install();
+        LogIn("admin", GetDemoPassword());
+        // The busiest day of the demonstration: the most visits.
+        day = SqlDateLiteral(SelectIntoVariant(*setting.database,
+                                               "SELECT TOP 1 DateSerial(Year([Time]), Month([Time]), Day([Time])) "
+                                               "FROM [SalesMaster] GROUP BY DateSerial(Year([Time]), Month([Time]), "
+                                               "Day([Time])) ORDER BY Count(*) DESC").GetDate());
+    }
+    busyDay = day;
+    return setting;
+}
+
+// Opens each query and reads every value of every row, as the page writer does.
+void ReadAll(db::Database& database, const std::vector<wxString>& queries, benchmark::State& state)
+{
+    for (const wxString& sql : queries)
+    {
+        db::Recordset result(database);
+        result.Open(db::Recordset::OpenType::Snapshot, sql, db::ReadOnly);
+        long values = 0;
+        for (; !result.IsEOF(); result.MoveNext())
+            for (int i = 0; i < result.GetFieldCount(); ++i)
+                values += !result.GetFieldValue(i).IsNull();
+        benchmark::DoNotOptimize(values);
+    }
+}
+
+void TableReport5000Page(benchmark::State& state)
+{
+    ReportSetting& setting = TableSetting();
+    for (auto _ : state)
+    {
+        CReportEngine engine(*setting.database);
+        wxString path;
+        if (!engine.RunBySysName({"visits"}, path, false))
+        {
+            state.SkipWithError("the page was not written");
+            break;
+        }
+        wxRemoveFile(path);
+    }
+}
+BENCHMARK(TableReport5000Page)->Unit(benchmark::kMillisecond);
+
+void TableReport5000Queries(benchmark::State& state)
+{
+    ReportSetting& setting = TableSetting();
+    for (auto _ : state)
+        ReadAll(*setting.database, {wxString::FromUTF8(kTableSql)}, state);
+}
+BENCHMARK(TableReport5000Queries)->Unit(benchmark::kMillisecond);
+
+void BookingJournalPage(benchmark::State& state)
+{
+    wxString day;
+    ReportSetting& setting = DemoSetting(day);
+    for (auto _ : state)
+    {
+        CReportEngine engine(*setting.database);
+        wxString path;
+        if (!engine.RunBySysName({"plan_sales", day}, path, false))
+        {
+            state.SkipWithError("the page was not written");
+            break;
+        }
+        wxRemoveFile(path);
+    }
+    ClearRecentErrorReports();
+}
+BENCHMARK(BookingJournalPage)->Unit(benchmark::kMillisecond);
+
+void BookingJournalQueries(benchmark::State& state)
+{
+    wxString day;
+    ReportSetting& setting = DemoSetting(day);
+    std::vector<wxString> queries;
+    {
+        db::Recordset components(*setting.database);
+        components.Open(db::Recordset::OpenType::Snapshot,
+                        "SELECT c.[SQL] FROM [ReportComponents] AS c INNER JOIN [Reports] AS r ON c.[ReportID] = r.[ID] "
+                        "WHERE r.[SysName] = 'plan_sales' ORDER BY c.[ID]",
+                        db::ReadOnly);
+        for (; !components.IsEOF(); components.MoveNext())
+        {
+            wxString sql = components.GetFieldValue(0).GetText();
+            sql.Replace("'%Day%'", "'" + day + "'");
+            sql.Replace("%Day%", day);
+            queries.push_back(sql);
+        }
+    }
+    for (auto _ : state)
+        ReadAll(*setting.database, queries, state);
+}
+BENCHMARK(BookingJournalQueries)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,92 @@
+#pragma once
+// The recordsets through which the report engine reads a report's definition: its components (a
+// tree by ParentID and LocalID), the table styles, and the parameter definitions. Each is a
+// recordset of the database layer with the definition's columns read by name from the current row
+// (a Null text reads as empty, a Null number as 0, a Null Yes/No as false).
+
+#include "platform/db/Recordset.h"
+#include "reports/ReportParamInfo.h"
+
+class CReportComponentsSet : public db::Recordset
+{
+public:
+    explicit CReportComponentsSet(db::Database& database) : db::Recordset(database) {}
+
+    // "[ReportComponents]" unless an SQL text is given.
+    void Open(OpenType type = OpenType::Dynaset, const wxString& sql = "[ReportComponents]",
+              int options = 0);
+
+    // Move to the first or next component whose ParentID is the parent's local id.
+    bool FindFirstChild(int parentLocalId);
+    bool FindNextChild(int parentLocalId);
+
+    int GetId() const;
+    int GetReportId() const;
+    wxString GetSql() const;
+    int GetParentId() const;
+    int GetTableStyleId() const;
+    wxString GetHiddenFields() const;
+    wxString GetJoinCondition() const;
+    wxString GetColWidth() const;
+    wxString GetHeader() const;
+    wxString GetColFlags() const;
+    int GetLocalId() const;
+};
+
+class CReportTableStylesSet : public db::Recordset
+{
+public:
+    explicit CReportTableStylesSet(db::Database& database) : db::Recordset(database) {}
+
+    void Open(OpenType type = OpenType::Dynaset, const wxString& sql = "[ReportTableStyles]",
+              int options = 0);
+
+    bool FindStyle(int id);
+
+    int GetId() const;
+    wxString GetName() const;
+    wxString GetFlags() const;
+    wxString GetTableAttributes() const;
+    wxString GetHeaderCellAttributes() const;
+    wxString GetHeaderCellPrefix() const;
+    wxString GetHeaderCellSuffix() const;
+    wxString GetCellAttributes() const;
+    wxString GetCellPrefix() const;
+    wxString GetCellSuffix() const;
+    wxString GetChildCellAttributes() const;
+    wxString GetChildCellPrefix() const;
+    wxString GetChildCellSuffix() const;
+};
+
+class CReportParametersSet : public db::Recordset
+{
+public:
+    explicit CReportParametersSet(db::Database& database)
+        : db::Recordset(database), m_database(database)
+    {
+    }
+
+    // "SELECT * FROM ReportParametersQuery WHERE ReportID=%d ORDER BY ID".
+    void OpenForReport(int reportId, OpenType type = OpenType::Snapshot, int options = db::ReadOnly);
+
+    // The current row as a parameter, unset and without a value.
+    CReportParamInfo ReadParamInfo() const;
+    // Copies the rows, from the first, into at most maximum slots; count is how many were copied.
+    // The number of rows walked is returned, so a caller sees when there were too many.
+    int LoadParameters(CReportParamInfo* slots, int& count, int maximum);
+
+    wxString GetLabel() const;
+    wxString GetLabelPrefix() const;
+    wxString GetLabelSuffix() const;
+    wxString GetValuePrefix() const;
+    wxString GetValueSuffix() const;
+    wxString GetShortLabel() const;
+
+private:
+    db::Database& m_database;
+};
+
+// Field readers of any recordset by name: a Null text is empty, a Null number 0, Null Yes/No false.
+wxString FieldText(const db::Recordset& recordset, const wxString& field);
+int FieldInt(const db::Recordset& recordset, const wxString& field);
+bool FieldBool(const db::Recordset& recordset, const wxString& field);

@@ -1,0 +1,76 @@
+#include "reports/WxReportDialogs.h"
+
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include "app/CommandIds.h"
+#include "app/MessageText.h"
+#include "platform/ui/ModalRun.h"
+#include "reports/ReportChoice.h"
+#include "reports/ReportChoiceDlg.h"
+#include "reports/ReportParamPages.h"
+
+namespace {
+
+wxWindow* DialogParent()
+{
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+} // namespace
+
+bool WxReportDialogs::ChooseReport(db::Database& database, int& reportId, bool& saveToFile)
+{
+    CReportChoiceDlg dialog(DialogParent(), database);
+    if (ui::RunModal(dialog) != wxID_OK)
+        return false;
+    reportId = dialog.GetReportId();
+    saveToFile = dialog.IsSaveToFile();
+    return reportId != -1;
+}
+
+bool WxReportDialogs::AskParameters(CReportParamSheet& sheet)
+{
+    // The sheet has no parent, as the old one had none: it stands on its own above the program.
+    CReportParamSheetDlg dialog(DialogParent(), sheet);
+    return ui::RunModal(dialog) == wxID_OK;
+}
+
+bool WxReportDialogs::AskSavePath(const wxString& suggestedName, wxString& path)
+{
+    wxFileDialog dialog(DialogParent(), GetMessageText("dlg/save-report"), wxString(), suggestedName,
+                        GetMessageText("file-templates/html"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    dialog.SetName("SaveReportDialog");
+    if (ui::RunModal(dialog) != wxID_OK)
+        return false;
+    path = dialog.GetPath();
+    if (!wxFileName(path).HasExt())
+        path += ".htm";
+    return true;
+}
+
+void WxReportDialogs::BeginBusy()
+{
+    wxBeginBusyCursor();
+}
+
+void WxReportDialogs::EndBusy()
+{
+    wxEndBusyCursor();
+}
+
+wxMenu* CreateReportsMenu(const std::vector<ReportMenuGroup>& groups)
+{
+    auto* menu = new wxMenu;
+    for (const ReportMenuGroup& group : groups)
+    {
+        auto* submenu = new wxMenu;
+        for (const ReportMenuItem& item : group.items)
+            submenu->Append(ToWxCommandId(kReportMenuFirstCommand + item.reportId), item.name);
+        menu->AppendSubMenu(submenu, group.name);
+    }
+    return menu;
+}

@@ -1,0 +1,115 @@
+// The rerun command and the compatible reports: values by name and the conversions between a
+// day, a month and a period.
+#include <gtest/gtest.h>
+
+#include "ReportsDatabase.h"
+#include "app/ErrorReport.h"
+#include "reports/ReportEngine.h"
+
+namespace {
+
+wxString U(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+class CompatibleTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Group 1: the current reports and one by day; group 2: by period and by month.
+        database.AddReport(1, "by_day", "By day", "", "", "", 1);
+        database.AddParameter(1, "Day", "DATE", "Day", "", false, true);
+        database.AddReport(2, "other_day", "Other day", "", "", "", 1);
+        database.AddParameter(2, "Day", "DATE", U("День").utf8_str(), "", false, true);
+        database.AddReport(3, "by_period", "By period", "", "", "", 2);
+        database.AddParameter(3, "FromDate", "DATE", "From", "", false, true);
+        database.AddParameter(3, "ToDate", "DATE", "To", "", false, true);
+        database.AddReport(4, "by_month", "By month", "", "", "", 2);
+        database.AddParameter(4, "Month", "INT", "M", "", false, true);
+        database.AddParameter(4, "Year", "INT", "Y", "", false, true);
+        database.AddReport(5, "no_params", "No params", "", "", "", 2);
+        database.AddReport(6, "masters", "Masters", "", "", "", 3);
+        database.AddParameter(6, "Masters", "INT_MULTI", "Masters", "", false, false);
+        database.AddParameter(6, "Day", "DATE", "Day", "", false, false);
+    }
+
+    void Load(int reportId, const std::vector<const char*>& values)
+    {
+        engine.SetReportId(reportId);
+        ASSERT_TRUE(engine.LoadReport());
+        ASSERT_EQ(engine.ReadParameters(false), 0);
+        for (size_t i = 0; i < values.size(); ++i)
+            engine.GetParam(static_cast<int>(i)).SetValue(values[i]);
+        labels.clear();
+        commands.clear();
+        engine.GetCompatibleReports(labels, commands);
+    }
+
+    ReportsDatabase database;
+    CReportEngine engine{database.Get()};
+    std::vector<wxString> labels, commands;
+};
+
+TEST_F(CompatibleTest, ADayFillsAPeriodAndAnotherDayButNoMonth)
+{
+    Load(1, {"#6/22/2011#"});
+    EXPECT_EQ(commands, (std::vector<wxString>{"Report(other_day,#6/22/2011#)", "",
+                                               "Report(by_period,#6/22/2011#,#6/22/2011#)"}));
+    EXPECT_EQ(labels[0], U("Other day\tДень 22 06 2011"));
+    EXPECT_EQ(labels[1], "");
+    EXPECT_EQ(labels[2], U("By period\tс 22 06 2011 по 22 06 2011"));
+}
+
+TEST_F(CompatibleTest, AMonthFillsThePeriodOfItsDays)
+{
+    Load(4, {"2", "2012"});
+    EXPECT_EQ(commands, (std::vector<wxString>{"Report(by_period,#2/01/2012#,#2/29/2012#)"}));
+    EXPECT_EQ(labels[0], U("By period\tс 01 02 2012 по 29 02 2012"));
+    Load(4, {"0", "2012"});
+    EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(CompatibleTest, OnlyAWholeMonthPeriodFillsAMonth)
+{
+    Load(3, {"#3/1/2011#", "#3/31/2011#"});
+    EXPECT_EQ(commands, (std::vector<wxString>{"Report(by_month,3,2011)"}));
+    EXPECT_EQ(labels[0], U("By month\tМесяц 3 Год 2011"));
+    Load(3, {"#3/1/2011#", "#3/30/2011#"});
+    EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(CompatibleTest, LabelsWithoutShownParametersAndListsInCommands)
+{
+    Load(6, {"3/5/8", "#6/22/2011#"});
+    EXPECT_EQ(engine.GetReportCommand(false), "Report(masters,3/5/8,#6/22/2011#)");
+    EXPECT_EQ(engine.GetReportCommand(true), "ReportAskParameters(masters,3/5/8,#6/22/2011#)");
+    // The reports of one group follow each other; by_period has no Masters, so only the days.
+    EXPECT_EQ(commands, (std::vector<wxString>{"Report(by_day,#6/22/2011#)", "Report(other_day,#6/22/2011#)", "",
+                                               "Report(by_period,#6/22/2011#,#6/22/2011#)"}));
+
+    database.AddReport(7, "masters_too", "Masters too", "", "", "", 3);
+    database.AddParameter(7, "Masters", "INT_MULTI", "Masters", "", false, false);
+    Load(6, {"3/5/8", "#6/22/2011#"});
+    EXPECT_EQ(commands.back(), "Report(masters_too,3/5/8)");
+    EXPECT_EQ(labels.back(), "Masters too\t");
+}
+
+TEST_F(CompatibleTest, ReportsTheUserMayNotRunAreNotOffered)
+{
+    database.LogInAs("clerk");
+    database.Execute("INSERT INTO [RolesRightsForReports] ([RoleSysName], [ReportSysName]) VALUES ('staff', 'by_period')");
+    Load(1, {"#6/22/2011#"});
+    EXPECT_EQ(commands, (std::vector<wxString>{"Report(by_period,#6/22/2011#,#6/22/2011#)"}));
+}
+
+TEST_F(CompatibleTest, AReportWithoutParametersHasABareRerunCommandAndNoCompanions)
+{
+    Load(5, {});
+    EXPECT_EQ(engine.GetReportCommand(false), "Report(no_params)");
+    EXPECT_TRUE(commands.empty());
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+}
+
+} // namespace

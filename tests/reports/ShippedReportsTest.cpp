@@ -1,0 +1,218 @@
+// Every report of the shipped database runs on the demonstration data with the values its
+// parameter sheet starts from, and writes its page without an error notice. A report that names a
+// built-in page of a later part of the program gets only the notice of that unknown page.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <wx/filefn.h>
+#include <wx/utils.h>
+
+#include "ReportsDatabase.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
+#include "platform/db/Recordset.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportHandlers.h"
+#include "reports/ReportSets.h"
+
+namespace {
+
+struct ShippedReport
+{
+    int id;
+    wxString sysName;
+};
+
+std::vector<ShippedReport> ReadShippedReports()
+{
+    ShippedDatabase shipped;
+    std::vector<ShippedReport> reports;
+    db::Recordset list(shipped.Get());
+    list.Open(db::Recordset::OpenType::Snapshot, "SELECT ID, SysName FROM Reports ORDER BY ID", db::ReadOnly);
+    for (; !list.IsEOF(); list.MoveNext())
+        reports.push_back({FieldInt(list, "ID"), FieldText(list, "SysName")});
+    return reports;
+}
+
+class ShippedReportsTest : public testing::TestWithParam<ShippedReport>
+{
+};
+
+// The handlers a report's components name whose pages are not part of the program yet.
+std::set<wxString> MissingHandlers(db::Database& database, int reportId)
+{
+    std::set<wxString> names;
+    for (const ReportHandlerEntry& entry : GetReportHandlerTable())
+    {
+        if (entry.handler)
+            continue;
+        const wxString sql = wxString::Format(
+            "SELECT c.ID FROM ReportComponents c WHERE c.ReportID=%d AND c.SQL LIKE '*''%s''*'", reportId, entry.name);
+        db::Recordset found(database);
+        found.Open(db::Recordset::OpenType::Snapshot, sql, db::ReadOnly);
+        if (!found.IsEOF())
+            names.insert(entry.name);
+    }
+    return names;
+}
+
+TEST_P(ShippedReportsTest, RunsOnTheDemonstrationData)
+{
+    ShippedDatabase shipped;
+    const ShippedReport& report = GetParam();
+    const std::set<wxString> missing = MissingHandlers(shipped.Get(), report.id);
+
+    CReportEngine engine(shipped.Get());
+    wxString path;
+    ASSERT_TRUE(engine.RunBySysName({report.sysName}, path, true)) << DescribeErrorReports();
+    const wxString page = ReportsDatabase::ReadFile(path);
+    // A copy of each page for a person to look at, when VELMORA_PAGES_DIR names a folder.
+    wxString keep;
+    if (wxGetEnv("VELMORA_PAGES_DIR", &keep))
+        wxCopyFile(path, keep + "/" + report.sysName + ".htm");
+    EXPECT_TRUE(page.EndsWith("</body>\n</html>\n"));
+    for (const ErrorReportInfo& error : GetRecentErrorReports())
+    {
+        bool expected = false;
+        for (const wxString& name : missing)
+            expected = expected || error.description.EndsWith(": " + name);
+        EXPECT_TRUE(expected) << error.errorCode << ": " << error.description << "\n" << error.additional << "\n"
+                              << error.engineMessage;
+    }
+    EXPECT_TRUE(shipped.Responder().GetQuestions().empty())
+        << shipped.Responder().GetQuestions()[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedReportsTest, testing::ValuesIn(ReadShippedReports()),
+                         [](const testing::TestParamInfo<ShippedReport>& info) {
+                             return "R" + std::to_string(info.param.id) + "_" + info.param.sysName.utf8_string();
+                         });
+
+} // namespace
+
+namespace {
+
+double SumOfResults(db::Database& database)
+{
+    db::Recordset sum(database);
+    sum.Open(db::Recordset::OpenType::Snapshot, "SELECT Nz(Sum(S), 0) FROM TempSalaryResults", db::ReadOnly);
+    return VariantToDouble(sum.GetFieldValue(0));
+}
+
+// The salary report computes by the rules of the employee's qualification, for a period or for one
+// visit, as the salary summary and the service card run it without a window.
+TEST(ShippedSalary, OneEmployeesSalaryForAPeriodAndForOneVisit)
+{
+    ShippedDatabase shipped;
+    db::Database& database = shipped.Get();
+    // Employee 2 is a "Мастер": 40 % of services and 10 % of goods.
+    const wxString month = "#" + ole::DateTime::Today().Format("%m") + "/1/" + ole::DateTime::Today().Format("%Y") + "#";
+    const double services = SelectDouble(database, "SELECT Nz(Sum(Income), 0) FROM SalarySalesQuery2 WHERE EmployeeID=2 AND "
+                                                   "IsService=True AND [Time]>=" + month + " AND [Time]<Date()+1");
+    const double goods = SelectDouble(database, "SELECT Nz(Sum(Income), 0) FROM SalarySalesQuery2 WHERE EmployeeID=2 AND "
+                                                "TypeID=10 AND [Time]>=" + month + " AND [Time]<Date()+1");
+    ASSERT_GT(services, 0.0);
+
+    CReportEngine engine(database);
+    wxString path;
+    ASSERT_TRUE(engine.RunBySysName({"one_emp_salary_2", "'2'", month, SqlDateLiteral(ole::DateTime::Today()), "0", "1", "0", "1"},
+                                    path, false));
+    EXPECT_TRUE(GetRecentErrorReports().empty()) << DescribeErrorReports();
+    EXPECT_NEAR(SumOfResults(database), 0.4 * services + 0.1 * goods, 0.01);
+    const wxString page = ReportsDatabase::ReadFile(path);
+    EXPECT_TRUE(page.Contains(wxString::FromUTF8("Процент от выручки за услуги")));
+    EXPECT_TRUE(page.Contains(wxString::FromUTF8("рубл")));
+
+    // One visit of that employee, no page content: only the visit's lines count.
+    const int visit = SelectInt(database, "SELECT Max(Number) FROM SalarySalesQuery2 WHERE EmployeeID=2 AND IsService=True");
+    const double visitServices =
+        SelectDouble(database, wxString::Format("SELECT Nz(Sum(Income), 0) FROM SalarySalesQuery2 WHERE Number=%d AND "
+                                                "EmployeeID=2 AND IsService=True", visit));
+    const double visitGoods =
+        SelectDouble(database, wxString::Format("SELECT Nz(Sum(Income), 0) FROM SalarySalesQuery2 WHERE Number=%d AND "
+                                                "EmployeeID=2 AND TypeID=10", visit));
+    CReportEngine quiet(database);
+    ASSERT_TRUE(quiet.RunBySysName({"one_emp_salary_2", "'2'", "#1/1/1900#", "#1/1/1900#", IntToText(visit), "0", "1", "0"},
+                                   path, false));
+    EXPECT_NEAR(SumOfResults(database), 0.4 * visitServices + 0.1 * visitGoods, 0.01);
+    EXPECT_FALSE(ReportsDatabase::ReadFile(path).Contains(wxString::FromUTF8("Начисления по правилам")));
+    EXPECT_TRUE(GetRecentErrorReports().empty()) << DescribeErrorReports();
+}
+
+} // namespace
+
+namespace {
+
+// The reports other parts of the program run by command, with the arguments those commands carry,
+// on the demonstration data: each writes its page without asking anything it was given and
+// without an error notice, but for the built-in pages that are not part of the program yet.
+TEST(ShippedCommands, ReportsRunWithTheArgumentsTheirCommandsCarry)
+{
+    ShippedDatabase shipped;
+    db::Database& database = shipped.Get();
+    const ole::DateTime today = ole::DateTime::Today();
+    const wxString day = today.Format("#%m/%d/%Y#");
+    const wxString first = wxString::Format("#%d/1/%d#", today.GetMonth(), today.GetYear());
+    const wxString last = SqlDateLiteral(LastDayOfMonth(today));
+    const wxString card = IntToText(SelectInt(database, "SELECT Max(ID) FROM SalesMaster"));
+    const wxString clientCard = IntToText(SelectInt(database, "SELECT Min(ID) FROM ClientCards"));
+    const wxString client = IntToText(SelectInt(database, "SELECT Min(ID) FROM Clients WHERE IsSystem=False"));
+    const wxString transfer = IntToText(SelectInt(database, "SELECT Max(ID) FROM Transfers"));
+    wxString articul = SelectString(database, "SELECT TOP 1 ProductArticul FROM StockBalance ORDER BY ProductArticul");
+    articul.Replace("'", "''");
+    wxString products;
+    db::Recordset goods(database);
+    goods.Open(db::Recordset::OpenType::Snapshot, "SELECT TOP 3 ID FROM Products WHERE IsService=False ORDER BY ID",
+               db::ReadOnly);
+    for (; !goods.IsEOF(); goods.MoveNext())
+        products += (products.empty() ? "" : "/") + IntToText(VariantToInt(goods.GetFieldValue(0)));
+    ASSERT_FALSE(card == "0" || clientCard == "0" || client == "0" || transfer == "0" || articul.empty() ||
+                 products.empty());
+
+    struct Command
+    {
+        std::vector<wxString> arguments;
+        bool ask;
+        const char* missingHandler;
+    };
+    const Command commands[] = {
+        {{"reports_list"}, false, nullptr},
+        {{"all_emp_period_short", day, day}, false, nullptr},
+        {{"edit_currency", IntToText(today.GetMonth()), IntToText(today.GetYear())}, false, "TableEditor"},
+        {{"edit_places"}, false, "TableEditor"},
+        {{"edit_qualifications"}, false, "TableEditor"},
+        {{"stock_transfers", first, last}, false, nullptr},
+        {{"plan_sales", day}, false, "AppointmentsTable"},
+        {{"ov_appointments", today.Format("%Y-%m-%d")}, false, "OVAppointmentsTable"},
+        {{"reminders_for_period", day, day}, false, nullptr},
+        {{"print_cheque", card}, false, nullptr},
+        {{"print_reserv_choice", card}, false, nullptr},
+        {{"print_transfer_choice", transfer}, false, nullptr},
+        {{"one_client_short", client}, false, nullptr},
+        {{"client_card_sales", clientCard, first, SqlDateLiteral(today)}, false, nullptr},
+        {{"stock_balance_articul", "'" + articul + "'"}, false, "StockBalanceMiddle"},
+        {{"prices_table", products}, false, "PricesTable"},
+        {{"price_list", products}, true, "PricesList"},
+        {{"stocktaking_list", "1", wxString::FromUTF8("\"Средняя цена\""), "\"RUR\"", "1", day}, true,
+         "StockBalanceMiddle"},
+    };
+    for (const Command& command : commands)
+    {
+        SCOPED_TRACE(command.arguments[0].utf8_string());
+        ClearRecentErrorReports();
+        shipped.Dialogs().sheetsShown = 0;
+        CReportEngine engine(database);
+        wxString path;
+        ASSERT_TRUE(engine.RunBySysName(command.arguments, path, command.ask)) << DescribeErrorReports();
+        EXPECT_EQ(shipped.Dialogs().sheetsShown, command.ask ? 1 : 0);
+        for (const ErrorReportInfo& error : GetRecentErrorReports())
+            EXPECT_TRUE(command.missingHandler && error.description.EndsWith(wxString(": ") + command.missingHandler))
+                << error.description << "\n" << error.additional << "\n" << error.engineMessage;
+        EXPECT_TRUE(shipped.Responder().GetQuestions().empty());
+        EXPECT_TRUE(ReportsDatabase::ReadFile(path).EndsWith("</body>\n</html>\n"));
+    }
+}
+
+} // namespace
