@@ -18,7 +18,7 @@ if [ ! -f "$build/build.ninja" ]; then
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCHMARKS=OFF
 fi
-cmake --build "$build" --parallel "$(nproc)" --target db_fuzzer db_fuzz_corpus
+cmake --build "$build" --parallel "${VELMORA_JOBS:-$(nproc)}" --target db_fuzzer db_fuzz_corpus
 
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
