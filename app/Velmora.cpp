@@ -32,6 +32,7 @@
 #include "app/WindowLayout.h"
 #include "assistant/Assistant.h"
 #include "booking_sync/BookingSync.h"
+#include "clients/LoyaltyCommands.h"
 #include "messaging/Messager.h"
 #include "platform/ui/Bitmaps.h"
 #include "platform/ui/MessageBox.h"
@@ -375,6 +376,7 @@ bool CVelmoraApp::CreateMainFrame()
     frame->SetHooks(std::move(hooks));
     RegisterFrameCommands(*frame);
     InstallReportWindows();
+    InstallLoyaltyCommands();
     RegisterReportCommands(*frame);
     RegisterReportWindowCommands(*frame);
     // The normal size the user gave it last time, under the maximised window of the start.
