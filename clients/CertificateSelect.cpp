@@ -7,6 +7,7 @@
 #include "app/AppDatabase.h"
 #include "app/DbFunctions.h"
 #include "app/EditEx.h"
+#include "app/ErrorReport.h"
 #include "clients/Certificate.h"
 #include "records/RecListView.h"
 #include "records/RecSpinButton.h"
@@ -71,7 +72,19 @@ int CCertificateSelect::GetCurrentID() const
         row = selected.empty() ? -1 : selected.front();
     }
     db::Recordset* recordset = m_document->GetRecordset();
-    if (row < 0 || !recordset || recordset->IsBOF() || recordset->IsEOF())
+    if (row < 0 || !recordset)
+        return -1;
+    // The list's rows are the document's in their order.
+    try
+    {
+        recordset->SetAbsolutePosition(row);
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "rec-doc/errors/in-open-recordset", wxString(), __FILE__, __LINE__);
+        return -1;
+    }
+    if (recordset->IsBOF() || recordset->IsEOF())
         return -1;
     return GetFieldInt(*recordset, "ID");
 }

@@ -31,7 +31,8 @@ ClientsDatabase::ClientsDatabase() : m_folder("clientsdb")
         testsupport::RunSchemaFile(*m_database, schema);
     for (const char* query : {"ClientsQuery", "ProductGroupsQuery", "CertificatesQuery"})
         CreateQuery(*m_database, query);
-    for (const char* file : {"app-and-reports.tsv", "clients-products-service.tsv", "scripting-and-services.tsv"})
+    for (const char* file :
+         {"app-and-reports.tsv", "clients-products-service.tsv", "scripting-and-services.tsv", "loyalty.tsv"})
     {
         const wxString path = testsupport::SourceDir() + "/database/data/messages/" + file;
         const dbtext::Rows rows = dbtext::ReadMessages(testsupport::ReadTextFile(path), path.utf8_string());
@@ -40,6 +41,12 @@ ClientsDatabase::ClientsDatabase() : m_folder("clientsdb")
                                 SqlTextLiteral(wxString::FromUTF8(*row[0])) + ", " +
                                 SqlTextLiteral(wxString::FromUTF8(row[1].value_or(""))) + ")");
     }
+    // The list layouts and choice queries of the loyalty screens.
+    const wxString options = testsupport::SourceDir() + "/database/data/Options-clients-products-service.tsv";
+    for (const auto& row : dbtext::ReadTable(testsupport::ReadTextFile(options)).values)
+        m_database->Execute("INSERT INTO [Options] ([Name], [Value]) VALUES (" +
+                            SqlTextLiteral(wxString::FromUTF8(*row[0])) + ", " +
+                            SqlTextLiteral(wxString::FromUTF8(row[1].value_or(""))) + ")");
     transaction.Commit();
     SetAppDatabase(m_database.get());
     GetLocalizer().Open();

@@ -1,8 +1,9 @@
 #pragma once
 // A fresh database with the shipped schema of the clients, the service card's lines, the
 // catalogue and the archive, the message texts of the clients and the shared keys, and the saved
-// queries the loyalty screens read; installed as the application's database with its constants
-// store and a test host that answers the questions. The administrator "boss" is logged in.
+// queries and list layouts the loyalty screens read; installed as the application's database
+// with its constants store and a test host that answers the questions. The administrator "boss"
+// is logged in.
 
 #include <memory>
 
