@@ -25,6 +25,7 @@ CCertificateSelect::CCertificateSelect(wxWindow* parent) : m_document(std::make_
     wxXmlResource::Get()->LoadPanel(this, parent, "IDD_CERTIFICATE_SELECT");
     m_list = new CAutoRecListView(this, nullptr, XRCID("1339"));
     m_list->SetInDialog(true);
+    m_list->SetCacheRadius(20);
     wxXmlResource::Get()->AttachUnknownControl("1339", m_list, this);
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnListDblClick(); });
 

@@ -23,9 +23,9 @@ CDiscountRulePage::CDiscountRulePage(wxWindow* parent)
     m_groups = XRCCTRL(*this, "1240", wxListBox);
     XRCCTRL(*this, "1241", wxButton)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddGroups(); });
     XRCCTRL(*this, "1242", wxButton)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemoveGroup(); });
-    // A click on a group use takes the controls' values; the list stays usable whatever is chosen.
+    // A click on a group use takes it; the list stays usable whatever is chosen.
     for (int i = 1; i < 4; ++i)
-        m_groupUse[i]->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { TransferDataFromWindow(); });
+        m_groupUse[i]->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { ReadGroupUse(); });
 }
 
 void CDiscountRulePage::OnInitPage()
@@ -54,11 +54,16 @@ bool CDiscountRulePage::TransferDataFromWindow()
         return false;
     }
     m_rule.m_percent = static_cast<float>(percent);
+    ReadGroupUse();
+    return true;
+}
+
+void CDiscountRulePage::ReadGroupUse()
+{
     m_rule.m_groupUse = kGroupUseNone;
     for (int i = 1; i < 4; ++i)
         if (m_groupUse[i]->GetValue())
             m_rule.m_groupUse = i - 1;
-    return true;
 }
 
 void CDiscountRulePage::FillGroupsList()

@@ -30,6 +30,7 @@ public:
     bool TransferDataFromWindow() override;
 
 private:
+    void ReadGroupUse();
     void FillGroupsList();
     void AddGroupItem(int id, const wxString& name);
     std::vector<int> ListedGroupIds() const;

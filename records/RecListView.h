@@ -32,6 +32,9 @@ public:
 
     // Refills the list from the current recordset.
     void RefreshList();
+    // How many rows on each side of a row not yet read are read with it (the lists embedded in
+    // record pages read 20).
+    void SetCacheRadius(int radius) { m_cacheRadius = radius; }
     void OnDeleteSelected();
     // Sorts by the column (a header click).
     void SortByColumn(int column);
