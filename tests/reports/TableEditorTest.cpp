@@ -157,6 +157,9 @@ TEST(TableEditorLiterals, PostedTextsAreReadByTheColumnsType)
         {"1e9", db::FieldType::Double, "", nullptr},
         {"12,5,1", db::FieldType::Double, "", nullptr},
         {"05.03.2011", db::FieldType::Date, "%d.%m.%y", "(#3/5/2011# + TimeSerial(0,0,0))"},
+        // The display format of a date column reads the same text back, its time of day too.
+        {"05.03.2011", db::FieldType::Date, "%d.%m.%Y", "(#3/5/2011# + TimeSerial(0,0,0))"},
+        {"05.03.2011 14:30", db::FieldType::Date, "%d.%m.%Y %H:%M", "(#3/5/2011# + TimeSerial(14,30,0))"},
         {"", db::FieldType::Date, "%d.%m.%y", "NULL"},
         {"31.02.2011", db::FieldType::Date, "%d.%m.%y", nullptr},
         {"1.2.3.4", db::FieldType::Date, "%d.%m.%y", nullptr},
