@@ -315,12 +315,7 @@ bool CVelmoraApp::CanCreateHtmlView()
 
 bool CVelmoraApp::RunLoginDialog(wxString& login, wxString& password)
 {
-    CLoginDlg dialog(m_mainFrame);
-    if (ui::RunModal(dialog) != wxID_OK)
-        return false;
-    login = dialog.GetLogin();
-    password = dialog.GetPassword();
-    return true;
+    return AskLoginWithDialog(m_mainFrame, login, password);
 }
 
 void CVelmoraApp::EnableSplash(bool allow)
