@@ -30,6 +30,7 @@
 #include "RecordsDatabase.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
+#include "app/DocTemplates.h"
 #include "app/ErrorReport.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
@@ -131,6 +132,13 @@ class HeaderDoc : public CMasterRecDoc
 {
 public:
     wxString GetDetailFilter() override { return "[ID]=0"; }
+};
+
+// An existing form of a type that the opener locks, as the service card is.
+class LockedHeaderDoc : public HeaderDoc
+{
+public:
+    wxString GetTypeName() const override { return "reserv"; }
 };
 
 // The header form of resource "TestHeaderForm": control 34478 holds the last name.
@@ -692,6 +700,51 @@ TEST_F(ViewsGuiTest, AFormHasItsHeaderViewAndTheDocumentsCommandsOnItsToolbarAnd
     EXPECT_EQ(m_db->Count(Text("SELECT Count(*) FROM [Clients] WHERE [LastName]='Новикова'")), 1);
     EXPECT_EQ(m_manager->GetDocuments().GetCount(), 0u);
     EXPECT_EQ(bar->FindMenu(CSplitFrame::GetFrameMenuTitle()), wxNOT_FOUND);
+}
+
+TEST_F(ViewsGuiTest, TheWindowCommandAsksAnOpenFormAndCancelKeepsItWithItsLock)
+{
+    AddClients({"Белова"});
+    SetOption("LockedQuery", "SELECT [ID], [Code], [LastName] FROM [Clients]");
+    SetOption("LockedMasterQuery", "SELECT * FROM [Clients]");
+    SetOption("LockedColFieldNames", "Code,LastName");
+    new CRecordDocTemplate(m_manager.get(), Text("Карточка"), "Locked", "LockedView",
+                           CLASSINFO(FormFrameView), [] { return std::make_unique<LockedHeaderDoc>(); });
+    const RecordDocHooks before = GetRecordDocHooks();
+    RecordDocHooks hooks = before;
+    std::vector<wxString> unlocked;
+    hooks.unlockDocumentType = [&](const wxString& type) { unlocked.push_back(type); };
+    SetRecordDocHooks(hooks);
+
+    // An existing card, as the opener opens it (it took the type's lock before).
+    CDocManagerTemplates templates(*m_manager);
+    wxDocument* form = templates.OpenNew(templates.FindTemplate("Locked"), "[ID]=1");
+    ASSERT_NE(form, nullptr);
+    form->GetFirstView()->Activate(true);
+    Settle();
+    ASSERT_NE(m_mainFrame->GetActiveChild(), nullptr);
+
+    // Cancel, twice: the form stays with its window, and the type stays locked.
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        m_db->Responder().Answer("", ui::IDCANCEL);
+        m_mainFrame->ProcessCommand(ToWxCommandId(CMainFrame::ID_WINDOW_CLOSE));
+        Settle();
+        ASSERT_EQ(m_manager->GetDocuments().GetCount(), 1u) << attempt;
+        ASSERT_NE(form->GetFirstView(), nullptr) << attempt;
+        EXPECT_NE(form->GetFirstView()->GetFrame(), nullptr) << attempt;
+        EXPECT_TRUE(unlocked.empty()) << attempt;
+    }
+    ASSERT_EQ(m_db->Responder().GetQuestions().size(), 2u);
+    EXPECT_EQ(m_db->Responder().GetQuestions()[1].style & ui::MB_TYPEMASK, long(ui::MB_YESNOCANCEL));
+
+    // No: the form goes without saving, and with it the lock.
+    m_db->Responder().Answer("", ui::IDNO);
+    m_mainFrame->ProcessCommand(ToWxCommandId(CMainFrame::ID_WINDOW_CLOSE));
+    Settle();
+    EXPECT_EQ(m_manager->GetDocuments().GetCount(), 0u);
+    EXPECT_EQ(unlocked, std::vector<wxString>{"reserv"});
+    SetRecordDocHooks(before);
 }
 
 TEST_F(ViewsGuiTest, SeveralSelectedRowsAreDeletedAfterOneQuestion)
