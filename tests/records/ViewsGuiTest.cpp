@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -679,6 +680,20 @@ TEST_F(ViewsGuiTest, AFormHasItsHeaderViewAndTheDocumentsCommandsOnItsToolbarAnd
         EXPECT_NE(toolbar->FindById(id), nullptr) << id;
     toolbar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_TRUE(toolbar->GetToolEnabled(ID_MASTER_SAVE_AND_CLOSE));
+    // Each button has a picture of its own, the program's, so that no two commands look alike.
+    std::vector<wxImage> pictures;
+    for (size_t i = 0; i < toolbar->GetToolsCount(); ++i)
+    {
+        const wxToolBarToolBase* tool = toolbar->GetToolByPos(int(i));
+        if (tool->IsSeparator())
+            continue;
+        const wxImage picture = tool->GetNormalBitmap().ConvertToImage();
+        ASSERT_EQ(picture.GetSize(), wxSize(16, 15)) << tool->GetShortHelp();
+        for (const wxImage& other : pictures)
+            EXPECT_NE(std::memcmp(picture.GetData(), other.GetData(), size_t(16 * 15 * 3)), 0)
+                << tool->GetShortHelp() << " looks like another button";
+        pictures.push_back(picture);
+    }
 
     // While its tab is active the main window has its menu "Документ" with the same commands.
     wxMenuBar* bar = m_mainFrame->GetMenuBar();
