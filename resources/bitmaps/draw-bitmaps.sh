@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws the program's bitmaps with ImageMagick (each picture at four times its size, then scaled
 # down smoothly): 182.png the main toolbar's buttons (16 x 15 each, in the order of the buttons),
-# 160.png and 173.png the buttons of a journal's and of a form's toolbar,
+# 160.png and 173.png the buttons of a journal's and of a form's toolbar, 179.png the sort mark,
 # 164.png the pictures of the group tree (16 x 16, closed and open in pairs), 230.png the row
 # pictures of record lists and the service journal (30 x 16), and ../lamp.gif of the hint page.
 # The PNG files are kept in the repository; run this only to change the artwork.
@@ -95,6 +95,12 @@ eval draw f_savenew "${T[@]}" "$(floppy f_savenew 2 2 40 40)" -fill white -strok
 eval draw f_deldoc "${T[@]}" "$(sheet 0)" "$(cross 14 18 50 54)"
 convert "$tmp"/k_{first,prev,next,last,new,delete,save,cancel,refresh,savepos}.png +append 160.png
 convert "$tmp"/f_{saveclose,savenew,deldoc}.png "$tmp"/k_{new,altnew,save,cancel,delete,savepos}.png +append 173.png
+
+# --- the sort mark of a list's header (179): 16 x 8, ascending then descending ---
+M=(16 8)
+draw m0 "${M[@]}" -fill '#4a4a4a' -draw 'polygon 20,26 44,26 32,6'
+draw m1 "${M[@]}" -fill '#4a4a4a' -draw 'polygon 20,6 44,6 32,26'
+convert "$tmp"/m{0,1}.png +append PNG32:179.png
 
 # --- group tree (164): 16 x 16, closed and open in pairs ---
 G=(16 16)

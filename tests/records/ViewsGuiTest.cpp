@@ -344,6 +344,17 @@ TEST_F(ViewsGuiTest, JournalOfAHundredThousandClientsOpensSortsAndFindsByPrefix)
     EXPECT_LE(list->GetCache().GetCachedRowCount(), 402) << "only the rows around the shown ones are read";
     EXPECT_EQ(list->wxListCtrl::GetColumnCount(), 5);
     EXPECT_EQ(list->GetSortColumn(), 1);
+    // The sort column's header carries the mark of bitmap 179, and no other header does.
+    const auto headerImage = [&](int column) {
+        wxListItem header;
+        header.SetMask(wxLIST_MASK_IMAGE);
+        list->GetColumn(column, header);
+        return header.GetImage();
+    };
+    ASSERT_NE(list->GetImageList(wxIMAGE_LIST_SMALL), nullptr);
+    EXPECT_EQ(list->GetImageList(wxIMAGE_LIST_SMALL)->GetSize(), wxSize(16, 8));
+    EXPECT_EQ(list->GetSortMarkColumn(), 1);
+    EXPECT_EQ(headerImage(1), CRecListView::kSortMarkAscending);
     EXPECT_EQ(list->GetCellText(0, 1), Text("Аверина"));
     EXPECT_EQ(list->GetCellText(99999, 1), Text("Яковлева"));
     EXPECT_EQ(list->GetCellText(0, 4), "common/no"); // the yes/no texts come from the message table
@@ -352,6 +363,7 @@ TEST_F(ViewsGuiTest, JournalOfAHundredThousandClientsOpensSortsAndFindsByPrefix)
     ClickHeader(*list, 1);
     Settle();
     EXPECT_EQ(list->GetSortDirection(), " DESC");
+    EXPECT_EQ(headerImage(1), CRecListView::kSortMarkDescending);
     EXPECT_EQ(list->GetItemCount(), 100000);
     EXPECT_EQ(list->GetCellText(0, 1), Text("Яковлева"));
     ClickHeader(*list, 1);
