@@ -616,7 +616,8 @@ bool CVelmoraApp::CreateAssistant()
 {
     // The hint page's links run report commands.
     m_assistant = std::make_unique<CAssistant>([this](const wxString& command) { RunReportCommand(command); });
-    return m_assistant->Load("resources/assistant.xml");
+    // Beside the program, as its other resources, whatever the current folder is.
+    return m_assistant->Load(ui::GetResourceFolder() + "/assistant.xml");
 }
 
 void CVelmoraApp::DeleteAssistant()
