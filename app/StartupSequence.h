@@ -131,6 +131,8 @@ public:
     const wxString& GetProgramFolder() const { return m_programFolder; }
     const wxString& GetProcessId() const { return m_processId; }
     bool HasActiveReminders() const { return m_activeReminders; }
+    // Asks the reminders again after a command changed them.
+    void RecheckActiveReminders() { m_activeReminders = m_subsystems.CheckActiveReminders(); }
     bool IsMessagerStarted() const { return m_messagerStarted; }
 
 private:

@@ -369,7 +369,9 @@ bool CVelmoraApp::CreateMainFrame()
     hooks.showHint = [this](const wxString& text) { ShowReminderHint(text); };
     frame->SetHooks(std::move(hooks));
     RegisterFrameCommands(*frame);
+    InstallReportWindows();
     RegisterReportCommands(*frame);
+    RegisterReportWindowCommands(*frame);
     // The normal size the user gave it last time, under the maximised window of the start.
     RestoreWindowPlacement(frame, "MainFrame");
     frame->Maximize();
@@ -457,7 +459,7 @@ void CVelmoraApp::InstallReportEngine()
 {
     SetReportDialogs(&g_reportDialogs);
     ReportEngineHooks hooks;
-    hooks.runReportCommand = [this](const wxString& command) { RunReportCommand(command); };
+    hooks.runReportCommand = [this](const wxString& command) { RunReportCommand(command, nullptr); };
     hooks.assistantEvent = [this](const wxString& kind, const wxString& text,
                                   const std::vector<std::pair<wxString, wxString>>& variables) {
         auto command = std::make_unique<CAssistantCmd>(kind, text);
@@ -545,7 +547,7 @@ void CVelmoraApp::UnlockDocumentType(const wxString& lockName)
 bool CVelmoraApp::ClearAllLocks()
 {
     db::Database* database = GetDatabase();
-    return database && CDocumentLocks(*database, GetProcessId()).ClearAllLocks(IsAdmin());
+    return database && CDocumentLocks(*database, GetProcessId()).ClearAllLocks(HasRight("ClearAllLocks"));
 }
 
 bool CVelmoraApp::ShowBalloonTip(const wxString& title, const wxString& text, int number,
@@ -582,9 +584,9 @@ void CVelmoraApp::ShowReminderHint(const wxString& text)
         m_assistant->ShowHint(text);
 }
 
-void CVelmoraApp::RunReportCommand(const wxString&)
+void CVelmoraApp::RunReportCommand(const wxString& command)
 {
-    // The report list opens once the report engine exists.
+    RunReportCommand(command, nullptr);
 }
 
 void CVelmoraApp::CreateAutoReminders()
@@ -615,7 +617,7 @@ void CVelmoraApp::EnsureCurrencyRate()
 bool CVelmoraApp::CreateAssistant()
 {
     // The hint page's links run report commands.
-    m_assistant = std::make_unique<CAssistant>([this](const wxString& command) { RunReportCommand(command); });
+    m_assistant = std::make_unique<CAssistant>();
     // Beside the program, as its other resources, whatever the current folder is.
     return m_assistant->Load(ui::GetResourceFolder() + "/assistant.xml");
 }

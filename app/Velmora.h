@@ -20,6 +20,8 @@ class CAssistant;
 class CAssistantCmd;
 class CFormOpener;
 class CBookingSync;
+class CHtmlViewEx;
+class CReportCommandView;
 class CMessager;
 class wxDocManager;
 class wxDocTemplate;
@@ -77,7 +79,7 @@ public:
     // Document-type locks of this instance ("reserv", "transfer").
     bool LockDocumentType(const wxString& lockName);
     void UnlockDocumentType(const wxString& lockName);
-    // Only for an administrator; false when refused or failed.
+    // Only with the right "ClearAllLocks" (administrators have it); false when refused or failed.
     bool ClearAllLocks();
 
     // Journals and forms by their type name; null when nothing opened (the user was told why).
@@ -90,6 +92,19 @@ public:
     bool ShowBalloonTip(const wxString& title, const wxString& text, int number, int seconds,
                         int x, int y, wxWindow* parent);
     void HideBalloonTip();
+
+    // Report windows and the report command language (ProgramReports.cpp). A command runs in the
+    // context of the report window that sent it, or of none.
+    void RunReportCommand(const wxString& command, CReportCommandView* view);
+    bool RunScript(const wxString& commandName, const wxString& arguments, CReportCommandView* view);
+    CHtmlViewEx* OpenReportWindow(const wxString& pathOrAddress);
+    CHtmlViewEx* OpenHtmlView(const wxString& path);
+    bool MarkOpenReportForRefresh(const wxString& sysName, const wxString& name1 = wxString(),
+                                  const wxString& value1 = wxString(), const wxString& name2 = wxString(),
+                                  const wxString& value2 = wxString(), const wxString& name3 = wxString(),
+                                  const wxString& value3 = wxString());
+    void ShowCommandMenu(const std::vector<wxString>& labels, const std::vector<wxString>& commands);
+    void OnCommandMenuItem(int id);
 
     CMainFrame* GetMainFrame() const { return m_mainFrame; }
     wxDocManager* GetDocManager() const { return m_docManager.get(); }
@@ -106,6 +121,11 @@ private:
     void RegisterFrameCommands(CMainFrame& frame);
     void InstallReportEngine();
     void RegisterReportCommands(CMainFrame& frame);
+    void InstallReportWindows();
+    void RegisterReportWindowCommands(CMainFrame& frame);
+    void OnOpenReport();
+    void OnExecuteCommand();
+    void OnRecentReports();
     void OpenManual(const wxString& fileName);
     // Whether the form opener finds a template for the type: its commands work only then.
     bool HasTemplate(const wxString& typeName) const;

@@ -7,8 +7,11 @@
 
 #include "app/MessageText.h"
 #include "app/TempFiles.h"
-#include "assistant/HintWindow.h"
 #include "platform/ui/Xrc.h"
+#include "reports/HtmlDoc.h"
+#include "reports/HtmlViewEx.h"
+#include "reports/ReportPage.h"
+#include "reports/ReportWindows.h"
 
 namespace {
 
@@ -46,18 +49,17 @@ wxString EscapeHtml(const wxString& text)
     return escaped;
 }
 
-CHintWindow* g_hintWindow = nullptr;
+CHtmlViewEx* g_hintView = nullptr;
 
 } // namespace
 
-CAssistant::CAssistant(CommandRunner runCommand) : m_runCommand(std::move(runCommand)) {}
-
 CAssistant::~CAssistant()
 {
-    if (g_hintWindow)
+    if (g_hintView)
     {
-        g_hintWindow->Destroy();
-        g_hintWindow = nullptr;
+        if (wxWindow* frame = g_hintView->GetFrame())
+            frame->Destroy();
+        g_hintView = nullptr;
     }
     if (!m_pageFolder.empty())
         wxFileName::Rmdir(m_pageFolder, wxPATH_RMDIR_RECURSIVE);
@@ -102,28 +104,31 @@ wxString CAssistant::WriteHintPage(const wxString& text)
         return wxString();
     file.Close();
     AddTempFile(path);
+    RegisterReportPage(path);
     return path;
 }
 
 void CAssistant::ShowHint(const wxString& text)
 {
     const wxString path = WriteHintPage(text);
-    wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    if (path.empty() || !main)
+    if (path.empty())
         return;
-    if (!g_hintWindow)
+    if (g_hintView)
     {
-        g_hintWindow = new CHintWindow(main, m_runCommand);
-        g_hintWindow->Bind(wxEVT_DESTROY, [](wxWindowDestroyEvent& event) {
-            if (event.GetEventObject() == g_hintWindow)
-                g_hintWindow = nullptr;
+        g_hintView->GetHtmlDocument()->SetReportFile(path, true);
+        g_hintView->ShowAsPopup(kHintWidth, kHintHeight, kHintSeconds);
+        return;
+    }
+    g_hintView = OpenPopupReport(path, kHintWidth, kHintHeight, kHintSeconds);
+    if (wxWindow* frame = g_hintView ? g_hintView->GetFrame() : nullptr)
+        frame->Bind(wxEVT_DESTROY, [frame](wxWindowDestroyEvent& event) {
+            if (event.GetEventObject() == frame)
+                g_hintView = nullptr;
             event.Skip();
         });
-    }
-    g_hintWindow->ShowPage(path, kHintSeconds);
 }
 
-CHintWindow* CAssistant::GetHintWindow() const
+CHtmlViewEx* CAssistant::GetHintView() const
 {
-    return g_hintWindow;
+    return g_hintView;
 }

@@ -38,13 +38,16 @@
 #include "app/MessageText.h"
 #include "app/Velmora.h"
 #include "assistant/Assistant.h"
-#include "assistant/HintWindow.h"
 #include "platform/db/Database.h"
 #include "platform/ole/Clock.h"
 #include "platform/ole/DateTime.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestResponder.h"
+#include "reports/HtmlDoc.h"
+#include "reports/HtmlViewEx.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportViewLogic.h"
 #include "records/RecordsetDoc.h"
 #include "tests/support/TempFolder.h"
 
@@ -190,23 +193,26 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
 
     // One tick of timer 2, as the timer runs it.
     MainFrame()->CheckReminders();
-    CHintWindow* hint = g_app->GetAssistant()->GetHintWindow();
+    CHtmlViewEx* hint = g_app->GetAssistant()->GetHintView();
     ASSERT_NE(hint, nullptr) << "the program passes the hint to the assistant";
-    EXPECT_TRUE(hint->IsShown());
-    EXPECT_EQ(hint->GetClientSize(), wxSize(CHintWindow::kPageWidth, CHintWindow::kPageHeight));
+    wxWindow* frame = hint->GetFrame();
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->GetClientSize(), wxSize(CAssistant::kHintWidth, CAssistant::kHintHeight));
     wxString page;
-    ASSERT_TRUE(wxFFile(hint->GetPagePath()).ReadAll(&page, wxConvUTF8));
+    ASSERT_TRUE(wxFFile(hint->GetHtmlDocument()->GetReportFile()).ReadAll(&page, wxConvUTF8));
     EXPECT_TRUE(page.Contains(Text("Имеются несделанные напоминания."))) << page;
     EXPECT_TRUE(page.Contains("rc:OpenForm(Remind)")) << page;
-    EXPECT_EQ(GetHintLinkCommand("rc:OpenForm(Remind)"), "OpenForm(Remind)");
-    EXPECT_EQ(GetHintLinkCommand("https://example.org/"), "");
+    // The page is the program's own: its links run their commands.
+    EXPECT_TRUE(WaitFor([hint] { return !hint->GetWebView()->IsBusy() && hint->GetWebView()->GetCurrentURL().StartsWith("file:"); },
+                        std::chrono::seconds(10)));
+    EXPECT_EQ(hint->GetPageSource(), ReportCommandSource::EnginePage);
 
     // A done reminder raises no hint: the open one stays as it was.
     database->Execute("UPDATE [Reminders] SET [IsDone]=True");
-    hint->Close();
+    frame->Close();
     Settle();
     MainFrame()->CheckReminders();
-    EXPECT_EQ(g_app->GetAssistant()->GetHintWindow(), nullptr);
+    EXPECT_EQ(g_app->GetAssistant()->GetHintView(), nullptr);
     EXPECT_TRUE(g_responder.GetDialogRuns().empty());
 }
 
@@ -263,6 +269,50 @@ private:
     wxDECLARE_DYNAMIC_CLASS(CountingView);
 };
 wxIMPLEMENT_DYNAMIC_CLASS(CountingView, wxView);
+
+// The report commands as the program wires them: a report opens in a window of its own, the chart
+// viewer starts on a chart file of this run with the file as its one argument, and a journal of a
+// later subsystem says it is not available.
+TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    const size_t documents = manager->GetDocumentsVector().size();
+    g_app->RunReportCommand("Report(sales_by_day, #1/1/2000#, #12/31/2099#)", nullptr);
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), documents + 1);
+    auto* view = wxDynamicCast(manager->GetDocumentsVector().back()->GetFirstView(), CHtmlViewEx);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetEngine(), nullptr);
+    EXPECT_EQ(view->GetEngine()->GetSysName(), "sales_by_day");
+
+    wxString page;
+    ASSERT_TRUE(wxFFile(view->GetHtmlDocument()->GetReportFile()).ReadAll(&page, wxConvUTF8));
+    const int link = page.Find("rc:OpenExternDiagram(");
+    ASSERT_NE(link, wxNOT_FOUND) << "the report links its chart";
+    wxString command;
+    ASSERT_TRUE(GetLinkCommand(page.Mid(link).BeforeFirst('"'), command));
+    const wxString chart = command.AfterFirst('(').BeforeLast(')');
+    const size_t calls = g_launcher.GetCalls().size();
+    g_responder.ClearLog();
+    g_app->RunReportCommand("OpenExternDiagram(/etc/passwd)", nullptr);
+    EXPECT_EQ(g_launcher.GetCalls().size(), calls);
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_TRUE(g_responder.GetQuestions()[0].text.Contains(Text("не создан программой")));
+    g_app->RunReportCommand(command, nullptr);
+    ASSERT_EQ(g_launcher.GetCalls().size(), calls + 1);
+    const auto& started = g_launcher.GetCalls().back();
+    EXPECT_EQ(started.kind, ui::RecordingLauncher::Kind::Program);
+    ASSERT_EQ(started.args.size(), 2u);
+    EXPECT_TRUE(started.args[0].EndsWith("/kelvane")) << started.args[0];
+    EXPECT_EQ(started.args[1], chart);
+
+    g_responder.ClearLog();
+    g_app->RunReportCommand("OpenForm(clients,ID=1)", nullptr);
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_EQ(g_responder.GetQuestions()[0].text, Text("Форма «clients» пока недоступна в этой версии программы."));
+    manager->CloseDocuments(true);
+    Settle();
+}
 
 TEST_F(ProgramGuiTest, TheApplicationGivesItsImageListAndUpdatesTheViewsOfATemplate)
 {
