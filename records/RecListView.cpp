@@ -92,7 +92,8 @@ void CRecListView::OnInitialUpdate()
     if (m_recordset && !m_recordset->IsOpen())
         m_recordset = nullptr;
     m_sortable = m_recordset && !m_recordset->GetSQL().Contains("ORDER BY");
-    if (m_sortable && !m_sortField.empty())
+    // A document that opened its rows in this order needs no second reading.
+    if (m_sortable && !m_sortField.empty() && m_recordset->GetSort() != m_sortField + m_sortDirection)
     {
         try
         {
@@ -290,8 +291,17 @@ std::vector<wxString> CRecListView::GetRowTexts(db::Recordset& recordset)
 {
     std::vector<wxString> texts;
     const int columns = GetColumnCount();
-    for (int column = 0; column < columns; ++column)
-        texts.push_back(GetCellValueText(recordset, column));
+    try
+    {
+        for (int column = 0; column < columns; ++column)
+            texts.push_back(GetCellValueText(recordset, column));
+    }
+    catch (const db::Exception& error)
+    {
+        if (error.GetCode() != db::kErrorRecordDeleted)
+            throw;
+        texts.assign(size_t(std::max(columns, 0)), GetMessageText("reclist/deleted-row"));
+    }
     return texts;
 }
 
@@ -599,11 +609,22 @@ CAutoRecListView::CAutoRecListView(wxWindow* parent, CRecordsetDoc* document, wx
 {
 }
 
-void CAutoRecListView::OnInitialUpdate()
+wxString CAutoRecListView::GetOpenSort()
 {
     if (m_layoutName.empty() && GetDocument())
         m_layoutName = GetDocument()->GetObjectName();
     ReadLayout();
+    m_layoutFresh = true;
+    return m_layout.orderField;
+}
+
+void CAutoRecListView::OnInitialUpdate()
+{
+    if (m_layoutName.empty() && GetDocument())
+        m_layoutName = GetDocument()->GetObjectName();
+    if (!m_layoutFresh)
+        ReadLayout();
+    m_layoutFresh = false;
     SetImages(m_layout.HasImages());
     SetSortColumn(m_layout.findColumn);
     SetSortField(m_layout.orderField, wxString());
@@ -648,6 +669,12 @@ std::vector<wxString> CAutoRecListView::GetRowTexts(db::Recordset& recordset)
         }
         catch (const db::Exception& error)
         {
+            // A row another workstation deleted since the list was filled reads as deleted.
+            if (error.GetCode() == db::kErrorRecordDeleted)
+            {
+                std::fill(texts.begin(), texts.end(), GetMessageText("reclist/deleted-row"));
+                break;
+            }
             m_readFailed = true;
             // Reported once, after the drawing that met it.
             const wxString text = FormatMessageText("reclist/errors/data-read-failed",

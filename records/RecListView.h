@@ -126,6 +126,7 @@ public:
     bool IsReadFailed() const { return m_readFailed; }
 
     void OnInitialUpdate() override;
+    wxString GetOpenSort() override;
 
     int GetColumnWidth(int column) override { return m_layout.GetWidth(column); }
     int GetColumnAlign(int column) override { return m_layout.GetAlign(column); }
@@ -143,4 +144,5 @@ private:
     wxString m_yesText;
     wxString m_noText;
     bool m_readFailed = false;
+    bool m_layoutFresh = false; // read for the document's opening, not again for the first update
 };

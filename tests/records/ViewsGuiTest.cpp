@@ -905,6 +905,50 @@ TEST_F(ViewsGuiTest, TheCommonDialogsAreAnsweredThroughTheResponder)
     EXPECT_TRUE(none.GetSelectedKeys().empty());
 }
 
+// The document opens the journal in the order its list asks for, and the list finds it so: the
+// rows are read once (a second reading would make the bookmark from before it invalid).
+TEST_F(ViewsGuiTest, AJournalIsReadOnceInItsListsOrder)
+{
+    AddClients({"Яковлева", "Аверина", "Морозова"});
+    CRecordsetDoc document;
+    auto* list = new CAutoRecListView(m_mainFrame, &document);
+    list->SetLayoutKey("Clients");
+    ASSERT_TRUE(document.OpenSql("SELECT [ID], [Code], [LastName], [Phones], [Birthday], [IsCasual] FROM [Clients]"));
+    db::Recordset* recordset = document.GetRecordset();
+    EXPECT_EQ(recordset->GetSort(), "LastName");
+    const db::Bookmark first = recordset->GetBookmark();
+    list->OnInitialUpdate();
+    EXPECT_NO_THROW(recordset->SetBookmark(first)) << "the rows were read again";
+    EXPECT_EQ(list->GetCellText(0, 1), Text("Аверина"));
+    EXPECT_EQ(list->GetCellText(2, 1), Text("Яковлева"));
+    list->Destroy();
+}
+
+// A row another workstation deleted after the list was filled shows as deleted, and the rows
+// around it as they are.
+TEST_F(ViewsGuiTest, ARowDeletedElsewhereShowsAsDeleted)
+{
+    m_db->Execute(Text("INSERT INTO [Clients] ([Code], [LastName]) VALUES ('0', 'Морозова')"));
+    for (int i = 0; i < 9; ++i)
+        m_db->Execute("INSERT INTO [Clients] ([Code], [LastName]) SELECT [Code], [LastName] FROM [Clients]");
+    CRecordsetDoc document;
+    auto* list = new CAutoRecListView(m_mainFrame, &document);
+    list->SetLayoutKey("Clients");
+    ASSERT_TRUE(document.OpenSql("SELECT [ID], [Code], [LastName], [Phones], [Birthday], [IsCasual] FROM [Clients]"));
+    list->OnInitialUpdate();
+    ASSERT_EQ(list->GetItemCount(), 512);
+    auto other = m_db->Get().OpenSecondConnection();
+    other->Execute("DELETE FROM [Clients] WHERE [ID] = 401");
+    other->Execute(Text("UPDATE [Clients] SET [LastName] = 'Орлова' WHERE [ID] = 402"));
+    ClearRecentErrorReports();
+    EXPECT_EQ(list->GetCellText(400, 1), "reclist/deleted-row");
+    EXPECT_EQ(list->GetCellText(401, 1), Text("Орлова"));
+    EXPECT_FALSE(list->IsReadFailed());
+    Settle();
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+    list->Destroy();
+}
+
 TEST_F(ViewsGuiTest, AFieldThatCannotBeReadIsReportedOnceAndMarkedInEveryCell)
 {
     AddClients({"Белова", "Веселова"});
