@@ -14,7 +14,8 @@ CLoginDlg::CLoginDlg(wxWindow* parent, const wxString& chosenLogin)
     m_userList = XRCCTRL(*this, "IDC_USER_LIST", wxChoice);
     m_passwordEdit = XRCCTRL(*this, "IDC_PASSWORD", wxTextCtrl);
     m_users = ReadUserList();
-    int chosen = m_users.empty() ? wxNOT_FOUND : 0;
+    // The first showing offers nobody; a retry offers the user whose password was refused.
+    int chosen = wxNOT_FOUND;
     for (const UserListEntry& user : m_users)
     {
         if (user.login == chosenLogin)

@@ -142,9 +142,8 @@ TEST_F(LoginDialogsTest, TheListShowsNamesAndCancelReturnsNothing)
     ASSERT_EQ(list->GetCount(), 2u);
     EXPECT_EQ(list->GetString(0), "admin");
     EXPECT_EQ(list->GetString(1), U("Анна (anna)"));
-    // Someone is always chosen, so that the user only types the password: the first of the
-    // list, or the login the dialog is given.
-    EXPECT_EQ(list->GetSelection(), 0);
+    // The first showing chooses nobody; a retry offers the login whose password was refused.
+    EXPECT_EQ(list->GetSelection(), wxNOT_FOUND);
     CLoginDlg offering(m_frame, "anna");
     EXPECT_EQ(Control<wxChoice>(offering, "IDC_USER_LIST")->GetSelection(), 1);
 
