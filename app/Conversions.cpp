@@ -2,6 +2,7 @@
 
 #include "platform/ole/CLocale.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -31,6 +32,30 @@ std::string FormatCUtf8(const char* format, ...)
     if (length < 0)
         return std::string();
     return std::string(buffer, std::min<size_t>(size_t(length), sizeof buffer - 1));
+}
+
+// What "%.15g" writes in the C locale, without printf: std::to_chars gives exactly that text,
+// and pages write numbers by the thousand.
+void AppendNumber15(std::string& out, double value)
+{
+    char buffer[32];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
+    out.append(buffer, static_cast<size_t>(end - buffer));
+}
+
+template <typename Integer>
+void AppendInteger(std::string& out, Integer value)
+{
+    char buffer[16];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(buffer, static_cast<size_t>(end - buffer));
+}
+
+wxString Number15(double value)
+{
+    std::string text;
+    AppendNumber15(text, value);
+    return wxString::FromAscii(text.data(), text.size());
 }
 
 wxString FormatC(const char* format, double value)
@@ -381,26 +406,33 @@ wxString VariantToText(const ole::Variant& value, const wxString& nullText, cons
     {
     case ole::VarType::I2: return IntToText(value.GetI2());
     case ole::VarType::I4: return IntToText(value.GetI4());
-    case ole::VarType::R4: return FormatC("%.15g", double(value.GetR4()));
-    case ole::VarType::R8: return FormatC("%.15g", value.GetR8());
+    case ole::VarType::R4: return Number15(double(value.GetR4()));
+    case ole::VarType::R8: return Number15(value.GetR8());
     case ole::VarType::Text: return value.GetText();
     default: return "Fish";
     }
 }
 
-std::string VariantToTextUtf8(const ole::Variant& value, const std::string& nullText)
+void AppendVariantTextUtf8(std::string& out, const ole::Variant& value, const char* nullText)
 {
     switch (value.GetType())
     {
     case ole::VarType::Empty:
-    case ole::VarType::Null: return nullText;
-    case ole::VarType::I2: return std::to_string(value.GetI2());
-    case ole::VarType::I4: return std::to_string(value.GetI4());
-    case ole::VarType::R4: return FormatCUtf8("%.15g", double(value.GetR4()));
-    case ole::VarType::R8: return FormatCUtf8("%.15g", value.GetR8());
-    case ole::VarType::Text: return value.GetTextUtf8();
-    default: return VariantToText(value).utf8_string();
+    case ole::VarType::Null: out += nullText; break;
+    case ole::VarType::I2: AppendInteger(out, value.GetI2()); break;
+    case ole::VarType::I4: AppendInteger(out, value.GetI4()); break;
+    case ole::VarType::R4: AppendNumber15(out, double(value.GetR4())); break;
+    case ole::VarType::R8: AppendNumber15(out, value.GetR8()); break;
+    case ole::VarType::Text: out += value.GetTextUtf8(); break;
+    default: out += VariantToText(value).utf8_string(); break;
     }
+}
+
+std::string VariantToTextUtf8(const ole::Variant& value, const std::string& nullText)
+{
+    std::string text;
+    AppendVariantTextUtf8(text, value, nullText.c_str());
+    return text;
 }
 
 wxString VariantToSqlLiteral(const ole::Variant& value)

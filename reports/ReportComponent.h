@@ -3,6 +3,7 @@
 // engine's writer files).
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -55,7 +56,7 @@ struct CReportEngine::Component
         return IsMarkup(column) ? text : HtmlEscape(text);
     }
     // The same on UTF-8 text, appended to out.
-    void AppendContent(std::string& out, int column, const std::string& text) const
+    void AppendContent(std::string& out, int column, std::string_view text) const
     {
         if (IsMarkup(column))
             out += text;

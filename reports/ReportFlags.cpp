@@ -164,7 +164,7 @@ wxString HtmlEscape(const wxString& text)
     return out;
 }
 
-void AppendHtmlEscaped(std::string& out, const std::string& text)
+void AppendHtmlEscaped(std::string& out, std::string_view text)
 {
     size_t done = 0;
     const size_t length = text.size();
@@ -180,11 +180,11 @@ void AppendHtmlEscaped(std::string& out, const std::string& text)
         case '\'': entity = "&#39;"; break;
         default: continue;
         }
-        out.append(text, done, i - done);
+        out.append(text.data() + done, i - done);
         out += entity;
         done = i + 1;
     }
-    out.append(text, done, std::string::npos);
+    out.append(text.data() + done, length - done);
 }
 
 wxString HtmlEscapeText(const wxString& text)
