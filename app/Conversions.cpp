@@ -2,6 +2,7 @@
 
 #include "platform/ole/CLocale.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -34,10 +35,47 @@ std::string FormatCUtf8(const char* format, ...)
     return std::string(buffer, std::min<size_t>(size_t(length), sizeof buffer - 1));
 }
 
-// What "%.15g" writes in the C locale, without printf: std::to_chars gives exactly that text,
-// and pages write numbers by the thousand.
+// A value that is a whole number of ten-thousandths or coarser (amounts, prices, counts), written
+// from that integer. A decimal of at most 15 significant digits that reads back as the value is
+// what "%.15g" rounds it to, and from 1e-4 up to 1e15 "%.15g" writes it without an exponent and
+// without trailing zeros: the fewest decimals that read back.
+bool AppendShortDecimal(std::string& out, double value)
+{
+    static const double kScales[] = {1, 10, 100, 1000, 10000};
+    if (value == 0 || !(std::fabs(value) < 1e15))
+        return false;
+    for (int decimals = 0; decimals < 5; ++decimals)
+    {
+        const double scaled = std::nearbyint(value * kScales[decimals]);
+        if (std::fabs(scaled) >= 1e15)
+            return false;
+        if (scaled / kScales[decimals] != value)
+            continue;
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(std::fabs(scaled))).ptr;
+        const int length = static_cast<int>(end - digits);
+        if (scaled < 0)
+            out += '-';
+        if (length > decimals)
+            out.append(digits, static_cast<size_t>(length - decimals));
+        else
+            out += '0';
+        if (decimals > 0)
+        {
+            out += '.';
+            out.append(static_cast<size_t>(std::max(decimals - length, 0)), '0');
+            out.append(end - std::min(decimals, length), end);
+        }
+        return true;
+    }
+    return false;
+}
+
+// What "%.15g" writes in the C locale, without printf: pages write numbers by the thousand.
 void AppendNumber15(std::string& out, double value)
 {
+    if (AppendShortDecimal(out, value))
+        return;
     char buffer[32];
     const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
     out.append(buffer, static_cast<size_t>(end - buffer));
