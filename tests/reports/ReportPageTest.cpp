@@ -245,6 +245,19 @@ TEST_F(ReportPageTest, EqualRunsOfAGroupedColumnShareOneCell)
                               "<tr><td >b &amp; &lt;c&gt;</td><td >3</td></tr>\n<tr><td >a</td><td >4</td></tr>\n"));
 }
 
+TEST_F(ReportPageTest, AGroupedTableWithChildrenWritesEachRowsChildrenWithThatRow)
+{
+    database.AddStyle(2, "TC");
+    database.AddReport(1, "grouped-tree", "Grouped tree");
+    database.AddComponent(1, "SELECT Name, ID FROM Items ORDER BY ID", 2, 5, -1, "", "G");
+    database.AddComponent(1, "SELECT Qty FROM Items", 1, 0, 5, "", "", "", "ID=%ID%");
+    const wxString page = Run(1);
+    const wxString child = "<tr><td colspan=2 >\n<table >\n<tr><td >Qty</td></tr>\n<tr><td >%s</td></tr>\n</table>\n";
+    EXPECT_TRUE(page.Contains("<tr><td  rowspan=2 >a</td><td >1</td></tr>\n" + wxString::Format(child, "10")));
+    EXPECT_TRUE(page.Contains("<tr><td >2</td></tr>\n" + wxString::Format(child, "50")));
+    EXPECT_TRUE(page.Contains("<tr><td >b &amp; &lt;c&gt;</td><td >3</td></tr>\n" + wxString::Format(child, "20")));
+}
+
 TEST_F(ReportPageTest, MarkupColumnsOfTheDefinitionAreWrittenAsTheyAre)
 {
     database.AddStyle(2, "TU");
