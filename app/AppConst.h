@@ -18,6 +18,9 @@ public:
     CAppConst(db::Database* database, const wxString& sql);
     virtual ~CAppConst();
 
+    // The database to read and write from now on (after the application reopened its file).
+    void SetDatabase(db::Database* database) { m_database = database; }
+
     // Reads the constants, then the report texts (a report text replaces a constant of the same
     // key). A failure of either is reported and the values read so far stay.
     void LoadConstants();

@@ -17,7 +17,7 @@ struct Block
 inline constexpr Block kBlocks[] = {
     {32767, 35999, 6000},   // the program's own commands
     {45000, 45999, 10000},  // the run-time command popup
-    {50000, 50999, 11000},  // the reports menu, the mailing command
+    {50000, 50999, 11000},  // the reports menu
     {57344, 59999, 12000},  // the framework's commands (file, window, help, view, records)
 };
 

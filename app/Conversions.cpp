@@ -594,6 +594,7 @@ ole::DateTime ParseDateByPattern(const wxString& text, const wxString& pattern)
     }
 
     std::vector<int> numbers;
+    std::vector<size_t> digitCounts;
     for (size_t i = 0; i < text.length();)
     {
         if (!IsDigit(text[i]))
@@ -601,24 +602,29 @@ ole::DateTime ParseDateByPattern(const wxString& text, const wxString& pattern)
             ++i;
             continue;
         }
+        const size_t start = i;
         long long number = 0;
         for (; i < text.length() && IsDigit(text[i]); ++i)
             number = std::min(number * 10 + (text[i].GetValue() - '0'), 1000000000LL);
         numbers.push_back(int(number));
+        digitCounts.push_back(i - start);
     }
     if (numbers.size() > fields.size())
         throw std::invalid_argument("the text holds more numbers than the pattern has fields");
 
     int values[6] = {0, 0, 0, 0, 0, 0};
-    bool yearRead = false;
+    bool shortYear = false;
     for (size_t n = 0; n < numbers.size(); ++n)
     {
         if (fields[n] < 0)
             continue;
         values[fields[n]] = numbers[n];
-        yearRead = yearRead || fields[n] == 0;
+        if (fields[n] == 0)
+            shortYear = digitCounts[n] <= 2;
     }
-    if (yearRead && values[0] < 1980)
+    // Only a year of one or two digits stands for one of this century (11 is 2011); a year the
+    // text writes in full is that year, 1979 included.
+    if (shortYear && values[0] < 1980)
         values[0] += 2000;
 
     if (values[3] || values[4] || values[5])

@@ -183,10 +183,7 @@ void CDaoComboBox::MoveSpinToSelection()
     const int index = GetCurrentIndex();
     if (!m_spin || index < 0)
         return;
-    // The key replaces "%s" as text: a format the key does not fit cannot misread memory.
-    wxString criterion = m_spinFindFormat;
-    criterion.Replace("%s", m_list.GetKeyText(GetItemData(index)));
-    m_spin->GoToAndShow(criterion, this);
+    m_spin->GoToAndShow(m_list.MakeFindCriterion(m_spinFindFormat, GetItemData(index)), this);
 }
 
 void CDaoComboBox::OnTextChanged(wxCommandEvent& event)

@@ -54,7 +54,8 @@ public:
     void SelectFromField(db::Recordset& recordset, const wxString& field);
     void StoreToField(db::Recordset& recordset, const wxString& field) const;
 
-    // The find format turns a key into the spin control's criterion: "%s" stands for the key.
+    // The find format turns a key into the spin control's criterion: "%s" stands for the key as
+    // a Jet literal ("ID=%s", "[Articul]=%s").
     void LinkSpinCtrl(ComboSpinTarget* spin, const wxString& findFormat);
 
     const DaoComboList& GetList() const { return m_list; }

@@ -80,6 +80,14 @@ wxString DaoComboList::GetKeyText(int data) const
     return m_numericKeys ? wxString::Format("%d", data) : GetTextKey(data);
 }
 
+wxString DaoComboList::MakeFindCriterion(const wxString& findFormat, int data) const
+{
+    const wxString literal = m_numericKeys ? IntToText(data) : SqlTextLiteral(GetTextKey(data));
+    wxString criterion = findFormat;
+    criterion.Replace("%s", literal);
+    return criterion;
+}
+
 bool DaoComboList::HasTextKey(int data, const wxString& key) const
 {
     return data >= 0 && static_cast<size_t>(data) < m_textKeys.size() && m_textKeys[data] == key;

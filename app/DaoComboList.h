@@ -43,6 +43,10 @@ public:
     wxString GetTextKey(int data) const;
     // The key as text: the number in numeric mode, the text key otherwise.
     wxString GetKeyText(int data) const;
+    // The linked spin control's criterion for an item: every "%s" of the find format ("ID=%s",
+    // "[Articul]=%s") replaced by the key as a Jet literal, the number in numeric mode and the
+    // quoted text (Null for an empty one) in text-key mode, so no key can change the criterion.
+    wxString MakeFindCriterion(const wxString& findFormat, int data) const;
     // In text-key mode, whether the item's data stands for the key (exact, case-sensitive).
     bool HasTextKey(int data, const wxString& key) const;
 

@@ -7,12 +7,11 @@
 #include "app/Conversions.h"
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
+#include "platform/ui/Host.h"
 
 namespace {
 
 using Placeholders = std::array<const wxString*, 10>;
-
-ControlFocusHandler g_focusHandler;
 
 db::Database& AppDatabase()
 {
@@ -77,8 +76,8 @@ bool ReadField(db::Recordset& recordset, const wxString& field, bool rethrow, ol
     ReportDaoException(error,
                        wxString::Format(wxString::FromUTF8("Ошибка при записи значения поля %s"), field),
                        recordset.GetSQL(), __FILE__, __LINE__);
-    if (dialog && g_focusHandler)
-        g_focusHandler(dialog, controlId);
+    if (dialog)
+        ui::FocusControl(dialog, controlId);
     throw CUserException();
 }
 
@@ -256,11 +255,6 @@ void SetFieldStringIfChanged(db::Recordset& recordset, const wxString& field, co
         WriteFieldNull(recordset, field, dialog, controlId);
     else
         WriteField(recordset, field, ole::Variant(text), dialog, controlId);
-}
-
-void SetControlFocusHandler(ControlFocusHandler handler)
-{
-    g_focusHandler = std::move(handler);
 }
 
 // Templates and statements on the application's database

@@ -40,7 +40,7 @@ wxString GetFieldString(db::Recordset& recordset, const wxString& field, bool re
                         const wxString& format = wxString());
 
 // Field writers (the recordset is in edit or add mode). After a failure, the control of the
-// dialog that holds the value gets the focus, through the handler the user interface installs.
+// dialog that holds the value gets the focus (ui::FocusControl).
 
 void SetFieldNull(db::Recordset& recordset, const wxString& field);
 void SetFieldInt(db::Recordset& recordset, const wxString& field, int32_t value,
@@ -56,9 +56,6 @@ void SetFieldDateOrNull(db::Recordset& recordset, const wxString& field, const o
 // filled field into Null.
 void SetFieldStringIfChanged(db::Recordset& recordset, const wxString& field, const wxString& text,
                              bool emptyAsNull, wxWindow* dialog = nullptr, int controlId = 0);
-
-using ControlFocusHandler = std::function<void(wxWindow* dialog, int controlId)>;
-void SetControlFocusHandler(ControlFocusHandler handler);
 
 // SQL templates and statements on the application's database
 

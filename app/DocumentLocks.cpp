@@ -3,6 +3,7 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/MessageText.h"
+#include "platform/db/Database.h"
 #include "platform/ui/MessageBox.h"
 
 CDocumentLocks::CDocumentLocks(db::Database& database, const wxString& processId)
@@ -23,6 +24,11 @@ CDocumentLocks::LockResult CDocumentLocks::Lock(const wxString& lockName)
         return LockResult::AlreadyHeld;
     if (!holder.empty())
         return LockResult::Refused;
+    return InsertLock(lockName);
+}
+
+CDocumentLocks::LockResult CDocumentLocks::InsertLock(const wxString& lockName)
+{
     // The unique index on LockObject lets only the first of two simultaneous inserts through.
     const bool inserted = ExecuteSql(m_database, "INSERT INTO [Locks] ([LockObject], [ProcessID]) VALUES (" +
                                                      SqlTextLiteral(lockName) + ", " +
@@ -46,6 +52,32 @@ bool CDocumentLocks::ClearAllLocks(bool administrator)
         return false;
     }
     return ExecuteSql(m_database, "DELETE * FROM [Locks]");
+}
+
+void CDocumentLocks::MarkNewDocument(const wxString& typeName, long headerId, bool mark)
+{
+    const wxString lockName = GetLockName(typeName.Lower());
+    if (lockName.empty() || headerId <= 0)
+        return;
+    const wxString name = SqlTextLiteral(GetNewDocumentMark(lockName, headerId));
+    try
+    {
+        if (mark)
+            m_database.Execute("INSERT INTO [Locks] ([LockObject], [ProcessID]) VALUES (" + name +
+                               ", " + SqlTextLiteral(m_processId) + ")");
+        else
+            m_database.Execute("DELETE * FROM [Locks] WHERE [LockObject]=" + name +
+                               " AND [ProcessID]=" + SqlTextLiteral(m_processId));
+    }
+    catch (const db::Exception&)
+    {
+        // Without its row a new form's lines are only as safe as they were before rows existed.
+    }
+}
+
+wxString CDocumentLocks::GetNewDocumentMark(const wxString& lockName, long headerId)
+{
+    return wxString::Format("new %s %ld", lockName, headerId);
 }
 
 wxString CDocumentLocks::GetLockName(const wxString& typeName)

@@ -25,11 +25,22 @@ public:
 
     // Holds or takes the lock of the type (a lock name: "reserv", "transfer").
     LockResult Lock(const wxString& lockName);
+    // The second step of Lock, once it saw the type free: the row is inserted, and refused
+    // (reported) when another instance inserted one in the meantime.
+    LockResult InsertLock(const wxString& lockName);
     bool LockDocumentType(const wxString& lockName) { return Lock(lockName) != LockResult::Refused; }
     // Deletes the row only when this instance holds it.
     void UnlockDocumentType(const wxString& lockName);
     // Deletes every row. Only an administrator may: anyone else is told so and nothing changes.
     bool ClearAllLocks(bool administrator);
+
+    // A new form of a locked type ("reserv", "transfer") writes its lines under the header ID it
+    // reserved before the header itself exists. While it is open it says so in a row of its own
+    // ("new transfer 1234"), so that no workstation takes its lines for those of a deleted header;
+    // mark false removes the row. Failures are not shown: the row only protects the lines.
+    void MarkNewDocument(const wxString& typeName, long headerId, bool mark);
+    // The row's name for a lock name and header ID.
+    static wxString GetNewDocumentMark(const wxString& lockName, long headerId);
 
     // The process identifier holding the lock; empty when the type is free.
     wxString GetHolder(const wxString& lockName);

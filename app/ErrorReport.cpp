@@ -61,23 +61,30 @@ ErrorReportInfo DatabaseReport(const db::Exception& error, const char* file, int
     return report;
 }
 
+// A text reported without arguments is shown as it stands, "%%" and all.
+wxString MessageTextWithArgs(const wxString& key, const std::vector<FormatArg>& args)
+{
+    return args.empty() ? GetMessageText(key) : FormatMessageTextArgs(key, args);
+}
+
 } // namespace
 
-void ReportError(const wxString& messageKeyOrText, const char* file, int line)
+void ReportErrorArgs(const wxString& messageKeyOrText, const char* file, int line,
+                     const std::vector<FormatArg>& args)
 {
     ErrorReportInfo report;
-    report.description = GetMessageText(messageKeyOrText);
+    report.description = MessageTextWithArgs(messageKeyOrText, args);
     report.errorCode = messageKeyOrText;
     report.file = FileTitle(file);
     report.line = line;
     Deliver(report);
 }
 
-void ReportDaoError(const db::Exception& error, const wxString& key, const wxString& detail,
-                    const char* file, int line)
+void ReportDaoErrorArgs(const db::Exception& error, const wxString& key, const wxString& detail,
+                        const char* file, int line, const std::vector<FormatArg>& args)
 {
     ErrorReportInfo report = DatabaseReport(error, file, line);
-    report.description = GetMessageText(key);
+    report.description = MessageTextWithArgs(key, args);
     report.errorCode = key;
     report.additional = detail;
     Deliver(report);

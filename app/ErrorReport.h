@@ -9,6 +9,8 @@
 
 #include <wx/string.h>
 
+#include "app/CheckedFormat.h"
+
 namespace db {
 class Exception;
 }
@@ -33,11 +35,25 @@ struct ErrorReportInfo
     int line = 0;
 };
 
-// A failure of the program itself: the text of the key (a key without text stands for itself).
-void ReportError(const wxString& messageKeyOrText, const char* file, int line);
-// A caught database failure with the key of what was being done; detail is the additional text.
+// A failure of the program itself: the text of the key (a key without text stands for itself)
+// filled printf-style from the arguments; the key stays the report's error code.
+void ReportErrorArgs(const wxString& messageKeyOrText, const char* file, int line,
+                     const std::vector<FormatArg>& args);
+template <typename... Args>
+void ReportError(const wxString& messageKeyOrText, const char* file, int line, const Args&... args)
+{
+    ReportErrorArgs(messageKeyOrText, file, line, std::vector<FormatArg>{FormatArg(args)...});
+}
+// A caught database failure with the key of what was being done, its text filled from the
+// arguments; detail is the additional text.
+void ReportDaoErrorArgs(const db::Exception& error, const wxString& key, const wxString& detail,
+                        const char* file, int line, const std::vector<FormatArg>& args);
+template <typename... Args>
 void ReportDaoError(const db::Exception& error, const wxString& key, const wxString& detail,
-                    const char* file, int line);
+                    const char* file, int line, const Args&... args)
+{
+    ReportDaoErrorArgs(error, key, detail, file, line, std::vector<FormatArg>{FormatArg(args)...});
+}
 // The same with a ready description text and no key.
 void ReportDaoException(const db::Exception& error, const wxString& text, const wxString& detail,
                         const char* file = nullptr, int line = 0);

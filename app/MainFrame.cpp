@@ -1,7 +1,8 @@
 #include "app/MainFrame.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
-#include <wx/artprov.h>
 #include <wx/menu.h>
 #include <wx/printdlg.h>
 #include <wx/statusbr.h>
@@ -20,13 +21,17 @@
 #include "app/Users.h"
 #include "app/WindowLayout.h"
 #include "platform/ole/Clock.h"
+#include "platform/ui/Bitmaps.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/StringTable.h"
+#include "platform/ui/WxHost.h"
 
 namespace {
 
 const unsigned kProgramName = 100;
 const unsigned kReportsMenuTitle = 34482;
+const unsigned kCreateMailingText = 50006;
 
 wxString Constant(const wxString& key)
 {
@@ -37,32 +42,34 @@ wxString Constant(const wxString& key)
 struct ToolButton
 {
     int id;                 // 0: a separator
-    wxArtID art;
     unsigned labelString;   // 0: no text beside the image
 };
 
-// The toolbar as the program has always had it; the images stand for the old button pictures.
+// The toolbar as the program has always had it; bitmap 182 holds the pictures of the buttons in
+// this order, separators left out.
 const ToolButton kToolButtons[] = {
-    {CMainFrame::ID_CLIENT_SERVICE, wxART_NEW, 0},
-    {0, {}, 0},
-    {CMainFrame::ID_CLIENTS_JOURNAL, wxART_REPORT_VIEW, 34478},
-    {CMainFrame::ID_STAFF_JOURNAL, wxART_LIST_VIEW, 34479},
-    {CMainFrame::ID_PRODUCTS_JOURNAL, wxART_FOLDER, 34480},
-    {CMainFrame::ID_SALES_JOURNAL, wxART_HELP_PAGE, 0},
-    {0, {}, 0},
-    {CMainFrame::ID_ACTIVE_REMINDERS, wxART_TIP, 34491},
-    {0, {}, 0},
-    {CMainFrame::ID_TRANSFER_NEW, wxART_GO_FORWARD, 0},
-    {0, {}, 0},
-    {CMainFrame::ID_REPORT_LIST, wxART_HELP_FOLDER, 0},
-    {CMainFrame::ID_GUIDE, wxART_HELP_BOOK, 0},
-    {CMainFrame::ID_STAFF_REPORT, wxART_NORMAL_FILE, 0},
-    {0, {}, 0},
-    {CMainFrame::ID_REFRESH_REPORT, wxART_REDO, 0},
-    {CMainFrame::ID_CHANGE_REPORT_PARAMETERS, wxART_EDIT, 0},
-    {CMainFrame::ID_COMPATIBLE_REPORTS, wxART_COPY, 0},
-    {CMainFrame::ID_RECENT_REPORTS, wxART_GOTO_LAST, 0},
+    {CMainFrame::ID_CLIENT_SERVICE, 0},
+    {0, 0},
+    {CMainFrame::ID_CLIENTS_JOURNAL, 34478},
+    {CMainFrame::ID_STAFF_JOURNAL, 34479},
+    {CMainFrame::ID_PRODUCTS_JOURNAL, 34480},
+    {CMainFrame::ID_SALES_JOURNAL, 0},
+    {0, 0},
+    {CMainFrame::ID_ACTIVE_REMINDERS, 34491},
+    {0, 0},
+    {CMainFrame::ID_TRANSFER_NEW, 0},
+    {0, 0},
+    {CMainFrame::ID_REPORT_LIST, 0},
+    {CMainFrame::ID_GUIDE, 0},
+    {CMainFrame::ID_STAFF_REPORT, 0},
+    {0, 0},
+    {CMainFrame::ID_REFRESH_REPORT, 0},
+    {CMainFrame::ID_CHANGE_REPORT_PARAMETERS, 0},
+    {CMainFrame::ID_COMPATIBLE_REPORTS, 0},
+    {CMainFrame::ID_RECENT_REPORTS, 0},
 };
+const unsigned kToolbarBitmap = 182;
+const wxSize kToolImageSize(16, 15);
 
 // Tips of the buttons whose commands have no item in the main menu (the report window's menu
 // and the staff report key).
@@ -131,7 +138,10 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     };
     SetAcceleratorTable(wxAcceleratorTable(WXSIZEOF(keys), keys));
     for (const wxAcceleratorEntry& key : keys)
+    {
         m_knownCommands[FromWxCommandId(key.GetCommand())] = true;
+        m_keyCommands.push_back(FromWxCommandId(key.GetCommand()));
+    }
 
     Bind(wxEVT_MENU, &CMainFrame::OnCommand, this);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
@@ -159,8 +169,9 @@ bool CMainFrame::CreateToolBarWithButtons()
                       "MainToolBar");
     if (!toolBar)
         return false;
-    const wxSize imageSize(16, 16);
-    toolBar->SetToolBitmapSize(imageSize);
+    toolBar->SetToolBitmapSize(kToolImageSize);
+    const wxBitmap strip = ui::LoadBitmapResource(kToolbarBitmap);
+    int image = 0;
     for (const ToolButton& button : kToolButtons)
     {
         if (button.id == 0)
@@ -169,8 +180,12 @@ bool CMainFrame::CreateToolBarWithButtons()
             continue;
         }
         const wxString label = button.labelString ? ui::LoadString(button.labelString) : wxString();
-        toolBar->AddTool(ToWxCommandId(button.id), label,
-                         wxArtProvider::GetBitmapBundle(button.art, wxART_TOOLBAR, imageSize));
+        wxBitmap picture = ui::GetStripImage(strip, kToolImageSize, image++);
+        if (!picture.IsOk())
+            picture = wxBitmap(kToolImageSize.x, kToolImageSize.y);
+        // A command that cannot run now is drawn grey and faint, whatever the theme does.
+        toolBar->AddTool(ToWxCommandId(button.id), label, picture, ui::MakeDisabledBitmap(picture),
+                         wxITEM_NORMAL);
         m_knownCommands[button.id] = true;
     }
     return toolBar->Realize();
@@ -248,7 +263,7 @@ void CMainFrame::AddRunTimeMenuItems()
     if (items.mailing)
     {
         scenarios->AppendSeparator();
-        scenarios->Append(ToWxCommandId(ID_CREATE_MAILING), ui::LoadString(ID_CREATE_MAILING));
+        scenarios->Append(ToWxCommandId(ID_CREATE_MAILING), ui::LoadString(kCreateMailingText));
     }
 }
 
@@ -273,14 +288,18 @@ void CMainFrame::SetUpFrameCommands()
     SetCommand(ID_APP_EXIT, [this] { Close(); });
     SetCommand(ID_WINDOW_CLOSE, [this] { CloseActiveChild(); },
                [this] { return GetActiveChild() != nullptr; });
-    SetCommand(wxID_MDI_WINDOW_NEXT, [this] { ActivateNext(); },
+    SetCommand(wxID_MDI_WINDOW_NEXT, [this] { ActivateNeighbour(+1); },
                [this] { return GetActiveChild() != nullptr; });
-    SetCommand(wxID_MDI_WINDOW_PREV, [this] { ActivatePrevious(); },
+    SetCommand(wxID_MDI_WINDOW_PREV, [this] { ActivateNeighbour(-1); },
                [this] { return GetActiveChild() != nullptr; });
     SetCommand(ID_FILE_PRINT_SETUP, [this] {
-        wxPageSetupDialogData data;
-        wxPageSetupDialog dialog(this, &data);
-        dialog.ShowModal();
+        ui::RunToolkitModal("PageSetup", [this] {
+            wxPageSetupDialog dialog(this, &m_pageSetup);
+            const int result = dialog.ShowModal();
+            if (result == wxID_OK)
+                m_pageSetup = dialog.GetPageSetupDialogData();
+            return result;
+        });
     });
     SetCommand(ID_VIEW_TOOLBAR, [this] {
         if (wxToolBar* toolBar = GetToolBar())
@@ -334,11 +353,29 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Check(GetStatusBar() && GetStatusBar()->IsShown());
 }
 
+void CMainFrame::ActivateNeighbour(int step)
+{
+    // The tabs in their order; the toolkit's own next and previous stop at either end, where
+    // the user expects them to go round.
+    std::vector<wxMDIChildFrame*> tabs;
+    if (wxWindow* area = GetClientWindow())
+        for (wxWindow* child : area->GetChildren())
+            if (auto* tab = wxDynamicCast(child, wxMDIChildFrame))
+                tabs.push_back(tab);
+    const auto active = std::find(tabs.begin(), tabs.end(), GetActiveChild());
+    if (tabs.size() < 2 || active == tabs.end())
+        return;
+    const long count = long(tabs.size());
+    const long next = ((active - tabs.begin()) + step % count + count) % count;
+    tabs[size_t(next)]->Activate();
+}
+
 void CMainFrame::CloseActiveChild()
 {
-    // The document still asks about unsaved edits: they are never thrown away unseen.
+    // Not forced: the document asks about unsaved edits, and Cancel keeps the window (and the
+    // document's lock) as it was.
     if (wxMDIChildFrame* child = GetActiveChild())
-        child->Close(true);
+        child->Close();
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event)
@@ -379,7 +416,7 @@ void CMainFrame::RestartReminderTimer()
     if (minutes == 0)
         m_reminderTimer.Stop();
     else
-        m_reminderTimer.Start(minutes * 60000);
+        m_reminderTimer.Start(ReminderIntervalMs(minutes));
 }
 
 void CMainFrame::CheckReminders()
@@ -432,12 +469,7 @@ void CMainFrame::ShowInPane(int pane, const wxString& text)
 
 void FocusDlgItem(wxWindow* dialog, int controlId)
 {
-    wxWindow* control = dialog ? dialog->FindWindow(controlId) : nullptr;
-    if (!control)
-        return;
-    control->SetFocus();
-    if (auto* edit = wxDynamicCast(control, wxTextCtrl))
-        edit->SelectAll();
+    ui::FocusDialogControl(dialog, controlId);
 }
 
 int CountOpenWindows()

@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
+#include <wx/cmndata.h>
 #include <wx/docmdi.h>
 #include <wx/timer.h>
 
@@ -67,7 +69,8 @@ public:
         ID_KKM_X_REPORT = 33001,
         ID_KKM_Z_REPORT = 33002,
         ID_SCANER_SETTINGS = 33000,
-        ID_CREATE_MAILING = 50006,
+        // Its text is string 50006, but 50000-50999 belong to the reports menu.
+        ID_CREATE_MAILING = 32914,
         ID_REPORT_LIST = 32780,
         ID_GUIDE = 32845,
         ID_RECENT_REPORTS = 32890,
@@ -77,6 +80,11 @@ public:
         ID_REFRESH_REPORT = 32831,
         ID_CHANGE_REPORT_PARAMETERS = 32891,
         ID_COMPATIBLE_REPORTS = 32888,
+        ID_SAVE_REPORT_SIZE = 32849,
+        ID_SAVE_REPORT_AS = 32863,
+        ID_FILE_PRINT = 57607,
+        ID_FILE_PRINT_PREVIEW = 57609,
+        ID_FILE_PAGE_SETUP = 57605,
         ID_WINDOW_CLOSE = 32853,
         ID_APP_ABOUT = 57664,
         ID_QUICK_START_MANUAL = 34492,
@@ -115,6 +123,9 @@ public:
 
     static wxString MakeAppTitle(const wxString& salonTitle);
 
+    // The commands of the frame's own keys, which no menu item carries (F12, Ctrl+D, Ctrl+R).
+    const std::vector<int>& GetKeyCommands() const { return m_keyCommands; }
+
     // The reminder timer's period in milliseconds; 0 while it does not run.
     int GetReminderInterval() const;
     // One tick of the reminder timer, as the timer runs it.
@@ -134,6 +145,8 @@ private:
     void SetUpFrameCommands();
     void RestartReminderTimer();
     void ShowInPane(int pane, const wxString& text);
+    // The tab step places after the active one (before it, when negative), going round.
+    void ActivateNeighbour(int step);
     void CloseActiveChild();
 
     void OnCommand(wxCommandEvent& event);
@@ -146,6 +159,9 @@ private:
     std::map<int, FrameCommand> m_commands;
     // Every command the menus, the toolbar and the keys send: those nobody registered are disabled.
     std::map<int, bool> m_knownCommands;
+    std::vector<int> m_keyCommands;
+    // The page set-up the user chose in this run.
+    wxPageSetupDialogData m_pageSetup;
     wxTimer m_reminderTimer;
     bool m_created = false;
 };

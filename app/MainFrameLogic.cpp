@@ -1,7 +1,11 @@
 #include "app/MainFrameLogic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+
+#include <wx/filename.h>
 
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
@@ -15,6 +19,15 @@ int ParseReminderPeriod(const wxString& text)
     if (!std::isfinite(value) || value < 0 || value > 24 * 60 * 366)
         return 0;
     return static_cast<int>(value);
+}
+
+int ReminderIntervalMs(int minutes)
+{
+    constexpr int kMillisecondsPerMinute = 60000;
+    constexpr int kLongestMinutes = std::numeric_limits<int>::max() / kMillisecondsPerMinute;
+    if (minutes <= 0)
+        return 0;
+    return std::min(minutes, kLongestMinutes) * kMillisecondsPerMinute;
 }
 
 RunTimeMenuItems GetRunTimeMenuItems(const ConstantReader& constant)
@@ -52,4 +65,14 @@ wxString MakeManualPath(const wxString& databasePath, const wxString& fileName)
     if (separator == wxString::npos)
         return fileName;
     return databasePath.Left(separator + 1) + fileName;
+}
+
+wxString FindManual(const wxString& databasePath, const wxString& programFolder,
+                    const wxString& fileName)
+{
+    const wxString besideDatabase = MakeManualPath(databasePath, fileName);
+    if (wxFileName::FileExists(besideDatabase))
+        return besideDatabase;
+    const wxString installed = wxFileName(programFolder, fileName).GetFullPath();
+    return wxFileName::FileExists(installed) ? installed : wxString();
 }

@@ -13,6 +13,9 @@ class DateTime;
 // "%reminder_period%" read as a number and truncated to whole minutes; 0 (no reminder timer) for
 // an empty or unreadable text.
 int ParseReminderPeriod(const wxString& text);
+// The timer's interval in milliseconds for a period in minutes: a period longer than the timer
+// can count (about 24 days) runs at the longest interval it takes, never at an overflowed one.
+int ReminderIntervalMs(int minutes);
 
 // The items that the named constants add to the Scenarios menu.
 struct RunTimeMenuItems
@@ -32,3 +35,7 @@ wxString MakeReminderHintText(const ole::DateTime& today);
 
 // A manual's file beside the database file; the bare name when the path has no folder.
 wxString MakeManualPath(const wxString& databasePath, const wxString& fileName);
+// The manual that exists: beside the database file, else in the program's folder, where the
+// program installs its manuals; empty when neither has it.
+wxString FindManual(const wxString& databasePath, const wxString& programFolder,
+                    const wxString& fileName);

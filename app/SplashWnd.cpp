@@ -58,9 +58,7 @@ CSplashWnd::CSplashWnd(wxWindow* parent, bool hideAutomatically)
     : m_bitmap(MakeSplashBitmap()), m_timer(this, IDT_HIDE)
 {
     Create(parent, wxID_ANY, GetMessageText("dlg/velmora-is-loading"), wxPoint(0, 0),
-           m_bitmap.GetSize(),
-           wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP |
-               (parent ? wxFRAME_FLOAT_ON_PARENT : 0));
+           m_bitmap.GetSize(), wxBORDER_SIMPLE | wxSTAY_ON_TOP);
     // The picture is a child window filling the frame. The frame's size is set only on creation:
     // GTK loses the size of an undecorated window whose client size is set before it is shown.
     auto* picture = new wxWindow(this, wxID_ANY, wxPoint(0, 0), m_bitmap.GetSize());
@@ -90,6 +88,13 @@ void CSplashWnd::OnPaint(wxPaintEvent& event)
 void CSplashWnd::OnTimer(wxTimerEvent&)
 {
     HideSplashScreen();
+}
+
+void CSplashWnd::RunOverModalDialog()
+{
+    if (IsShown())
+        Hide();
+    ShowModal();
 }
 
 int CSplashWnd::InputFilter::FilterEvent(wxEvent& event)
@@ -126,6 +131,8 @@ void HideSplashScreen()
         return;
     CSplashWnd* splash = g_splash;
     g_splash = nullptr;
+    if (splash->IsModal())
+        splash->EndModal(wxID_OK);
     splash->Hide();
     // Destroyed when the program is idle again: the event being filtered may still be in flight.
     splash->Destroy();
@@ -137,6 +144,13 @@ void HideSplashScreen()
             main->Update();
         }
     }
+}
+
+void ShowSplashScreenOverDialog()
+{
+    ShowSplashScreen(nullptr, false);
+    if (g_splash)
+        g_splash->RunOverModalDialog();
 }
 
 CSplashWnd* GetSplashWnd()

@@ -4,11 +4,13 @@
 // hide it first. One at a time, program-wide.
 
 #include <wx/bitmap.h>
+#include <wx/dialog.h>
 #include <wx/eventfilter.h>
-#include <wx/frame.h>
 #include <wx/timer.h>
 
-class CSplashWnd : public wxFrame
+// A dialog, so that it can take the clicks for itself over another modal dialog (the About box
+// shows it): the toolkit gives a modal dialog every click of the program's other windows.
+class CSplashWnd : public wxDialog
 {
 public:
     enum
@@ -24,6 +26,10 @@ public:
     bool ShouldPreventAppExit() const override { return false; }
 
     bool IsHidingAutomatically() const { return m_timer.IsRunning(); }
+
+    // Shows the splash over the modal dialog that is open now and returns once it is hidden (by a
+    // key, a click, or its timer).
+    void RunOverModalDialog();
 
 private:
     class InputFilter : public wxEventFilter
@@ -44,6 +50,8 @@ void EnableSplashScreen(bool enable = true);
 // Shows the splash when it is allowed and none is shown; does nothing otherwise.
 void ShowSplashScreen(wxWindow* parent, bool hideAutomatically = true);
 void HideSplashScreen();
+// As ShowSplashScreen without automatic hiding, from a modal dialog: returns once it is gone.
+void ShowSplashScreenOverDialog();
 // The splash shown now, or null.
 CSplashWnd* GetSplashWnd();
 

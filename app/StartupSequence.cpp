@@ -5,6 +5,7 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/stdpaths.h>
 #include <wx/utils.h>
 
 #include "app/AppConst.h"
@@ -35,11 +36,17 @@ const unsigned kCannotOpenDatabase = 34459;
 const unsigned kNoHtmlView = 34460;
 const unsigned kPathTooLong = 34485;
 const unsigned kAssistantNotLoaded = 34486;
+// Jet's "unrecognized database format".
+const int kUnrecognizedDatabase = 3343;
 
 const char* const kConstantsQuery = "SELECT [Name], [Value] FROM [Constants]";
+// Lines without their invoice, but for those of a new invoice that a form on some workstation is
+// composing: its header is added only when it is saved, and its row in [Locks] says it is open
+// (CDocumentLocks::MarkNewDocument).
 const char* const kDeleteOrphanTransferLines =
     "DELETE * FROM TransfersDetails AS det WHERE NOT EXISTS "
-    "(SELECT * FROM Transfers WHERE ID=det.TransferID)";
+    "(SELECT * FROM Transfers WHERE ID=det.TransferID) AND NOT EXISTS "
+    "(SELECT * FROM Locks WHERE LockObject='new transfer ' & det.TransferID)";
 
 } // namespace
 
@@ -75,7 +82,9 @@ bool CStartupSequence::Run(const StartupOptions& options)
         return false;
     }
 
-    m_programFolder = options.currentFolder.empty() ? wxGetCwd() : options.currentFolder;
+    m_programFolder = options.programFolder.empty()
+                          ? wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath()
+                          : options.programFolder;
     m_databasePath = ReadDatabasePath();
     if (!m_programFolder.EndsWith(wxString(wxFILE_SEP_PATH)))
         m_programFolder += wxFILE_SEP_PATH;
@@ -94,6 +103,7 @@ bool CStartupSequence::Run(const StartupOptions& options)
     m_constants = std::make_unique<CAppConst>(m_database.get(), kConstantsQuery);
     SetAppConstants(m_constants.get());
     m_constants->LoadConstants();
+    m_storesOnDatabase = true;
 
     const bool demoData = m_constants->GetConstant("%is_demo_data%").CmpNoCase("TRUE") == 0;
 
@@ -217,6 +227,7 @@ void CStartupSequence::ExitInstance()
 
     m_tempFiles->DeleteAll();
     GetLocalizer().Close();
+    m_storesOnDatabase = false;
 
     SetAppConstants(nullptr);
     m_constants.reset();
@@ -236,10 +247,20 @@ bool CStartupSequence::OpenDatabase(const wxString& path)
 {
     try
     {
+        // A folder or a file of something else opens as an empty database or not at all; either
+        // way the user is told once which file it is, not later by a failing table.
+        if (wxFileName::DirExists(path))
+            throw db::Exception(kUnrecognizedDatabase, "the path names a folder");
         auto database = db::Database::Open(path, GetDatabasePassword());
+        // An empty file opens as a database without tables.
+        if (database->GetTableNames().empty())
+            throw db::Exception(kUnrecognizedDatabase, "the file holds no tables");
+        const bool storesFollow = m_storesOnDatabase;
         CloseDatabase();
         m_database = std::move(database);
         SetAppDatabase(m_database.get());
+        if (storesFollow)
+            ReopenStores();
         return true;
     }
     catch (const db::Exception& error)
@@ -250,10 +271,27 @@ bool CStartupSequence::OpenDatabase(const wxString& path)
     }
 }
 
+void CStartupSequence::ReopenStores()
+{
+    m_storesOnDatabase = GetLocalizer().Open();
+    if (m_constants)
+    {
+        m_constants->SetDatabase(m_database.get());
+        m_constants->LoadConstants();
+    }
+}
+
 void CStartupSequence::CloseDatabase()
 {
     if (!m_database)
         return;
+    // The stores hold statements on this connection: they let go of it before it closes.
+    if (m_storesOnDatabase)
+    {
+        GetLocalizer().Close();
+        if (m_constants)
+            m_constants->SetDatabase(nullptr);
+    }
     SetAppDatabase(nullptr);
     if (m_database->IsOpen())
         m_database->Close();

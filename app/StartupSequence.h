@@ -82,8 +82,8 @@ public:
 // How this run was started.
 struct StartupOptions
 {
-    wxString commandLine;  // the arguments, joined by blanks
-    wxString currentFolder;  // empty: the process's current folder
+    wxString commandLine;    // the arguments, joined by blanks
+    wxString programFolder;  // empty: the folder of the running program
 };
 
 class CStartupSequence
@@ -116,20 +116,28 @@ public:
     // The step at which start-up stopped (Done after a full start, None before it ran).
     Step GetStoppedAt() const { return m_stoppedAt; }
 
+    // Opens the file as the application's database; the message texts and the named constants
+    // follow it when they were read from the one it replaces. False after telling the user,
+    // in one message that names the file, why it cannot be used.
     bool OpenDatabase(const wxString& path);
+    // Closes the database; the message texts and the constants let go of it first.
     void CloseDatabase();
     db::Database* GetDatabase() const { return m_database.get(); }
     CAppConst* GetConstants() const { return m_constants.get(); }
 
     const wxString& GetDatabasePath() const { return m_databasePath; }
-    // The current folder at start-up, with a trailing separator.
+    // The folder of the program with a trailing separator: a relative database path is taken
+    // there, so the program starts the same from a desktop launcher or any folder.
     const wxString& GetProgramFolder() const { return m_programFolder; }
     const wxString& GetProcessId() const { return m_processId; }
     bool HasActiveReminders() const { return m_activeReminders; }
+    // Asks the reminders again after a command changed them.
+    void RecheckActiveReminders() { m_activeReminders = m_subsystems.CheckActiveReminders(); }
     bool IsMessagerStarted() const { return m_messagerStarted; }
 
 private:
     bool Run(const StartupOptions& options);
+    void ReopenStores();
     wxString ReadDatabasePath();
     bool LogInAutomatically(const wxString& commandLine, bool demoData);
     bool ConstantIsTrue(const wxString& key) const;
@@ -145,6 +153,7 @@ private:
     std::unique_ptr<CAppConst> m_constants;
     std::unique_ptr<CTempFileList> m_tempFiles;
     bool m_activeReminders = false;
+    bool m_storesOnDatabase = false;  // the message texts and constants read from the database
     bool m_assistantCreated = false;
     bool m_messagerStarted = false;
     bool m_ran = false;

@@ -3,11 +3,10 @@
 #include <cstring>
 
 #include "app/Conversions.h"
+#include "app/StatusLine.h"
 #include "platform/ui/StringTable.h"
 
 namespace {
-
-StatusTextHandler g_recordPositionHandler;
 
 wxString U(const char* utf8)
 {
@@ -281,11 +280,5 @@ wxString FormatRecordPosition(int number, int count)
 
 void ShowRecordPosition(int number, int count)
 {
-    if (g_recordPositionHandler)
-        g_recordPositionHandler(FormatRecordPosition(number, count));
-}
-
-void SetRecordPositionHandler(StatusTextHandler handler)
-{
-    g_recordPositionHandler = std::move(handler);
+    SetStatusText(FormatRecordPosition(number, count));
 }

@@ -59,7 +59,5 @@ wxString AmountToWords(const wxString& amountText, double amount, const wxString
 
 // " Запись 3 из 10", the status bar text of a list's current record (counted from 1).
 wxString FormatRecordPosition(int number, int count);
-// Puts that text into the main frame's status bar, through the handler the frame installs.
+// Puts that text into pane 1 of the main frame's status bar (SetStatusText).
 void ShowRecordPosition(int number, int count);
-using StatusTextHandler = std::function<void(const wxString& text)>;
-void SetRecordPositionHandler(StatusTextHandler handler);

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include <wx/docview.h>
+#include <wx/filename.h>
+#include <wx/imaglist.h>
 #include <wx/statusbr.h>
 #include <wx/tokenzr.h>
 #include <wx/webview.h>
@@ -20,8 +22,10 @@
 #include "app/FormOpener.h"
 #include "app/LoginDlg.h"
 #include "app/MainFrame.h"
+#include "app/ManualWindow.h"
 #include "app/SplashWnd.h"
 #include "app/MainFrameLogic.h"
+#include "app/MessageText.h"
 #include "app/StartupChoice.h"
 #include "app/StartupDlg.h"
 #include "app/Users.h"
@@ -29,6 +33,7 @@
 #include "assistant/Assistant.h"
 #include "booking_sync/BookingSync.h"
 #include "messaging/Messager.h"
+#include "platform/ui/Bitmaps.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRun.h"
 #include "platform/ui/Launcher.h"
@@ -46,31 +51,7 @@
 
 namespace {
 
-bool IsUtf8Locale(const char* name)
-{
-    if (!name)
-        return false;
-    const wxString text = wxString::FromAscii(name).Lower();
-    return text.Contains("utf-8") || text.Contains("utf8");
-}
-
-// Narrow texts of the program are UTF-8 and wx reads them through the character type of the
-// C library; GTK sets the locale from the environment when it starts, so the environment is
-// made to name a UTF-8 character type before that. The other categories stay as the user set them.
-void EnsureUtf8CharacterType()
-{
-    if (IsUtf8Locale(std::setlocale(LC_CTYPE, "")))
-        return;
-    if (const char* all = std::getenv("LC_ALL"); all && *all)
-    {
-        // LC_ALL overrides every category: hand its value on to LANG so the rest keep it.
-        const std::string value = all;
-        unsetenv("LC_ALL");
-        setenv("LANG", value.c_str(), 1);
-    }
-    setenv("LC_CTYPE", "C.UTF-8", 1);
-    std::setlocale(LC_CTYPE, "");
-}
+const unsigned kGroupTreeBitmap = 164;
 
 // Under VELMORA_TEST_TRACE the program writes what it asks the user and how far it got, answers
 // message boxes with their default button, and closes itself once started, so a test can run it.
@@ -86,6 +67,42 @@ void Trace(const wxString& line)
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
+
+// While it lives, a modal dialog over the main window comes to the front once it is up and again
+// whenever the main window is activated under it.
+class KeepDialogInFront : public wxEvtHandler
+{
+public:
+    KeepDialogInFront(wxDialog& dialog, wxWindow* mainWindow) : m_dialog(dialog), m_main(mainWindow)
+    {
+        m_dialog.CallAfter([this] { ToFront(); });
+        if (m_main)
+            m_main->Bind(wxEVT_ACTIVATE, &KeepDialogInFront::OnActivate, this);
+    }
+    ~KeepDialogInFront() override
+    {
+        if (m_main)
+            m_main->Unbind(wxEVT_ACTIVATE, &KeepDialogInFront::OnActivate, this);
+    }
+
+private:
+    void ToFront()
+    {
+        if (!m_dialog.IsShown())
+            return;
+        m_dialog.Raise();
+        m_dialog.SetFocus();
+    }
+    void OnActivate(wxActivateEvent& event)
+    {
+        event.Skip();
+        if (event.GetActive() && m_dialog.IsModal())
+            CallAfter([this] { ToFront(); });
+    }
+
+    wxDialog& m_dialog;
+    wxWeakRef<wxWindow> m_main;
+};
 
 // The report engine's chooser, parameter sheet and save dialog.
 WxReportDialogs g_reportDialogs;
@@ -125,7 +142,7 @@ private:
     ui::Host* m_previous = nullptr;
 };
 
-CVelmoraApp::CVelmoraApp() = default;
+CVelmoraApp::CVelmoraApp(VelmoraStandIns standIns) : m_standIns(standIns) {}
 
 CVelmoraApp::~CVelmoraApp() = default;
 
@@ -138,6 +155,10 @@ bool CVelmoraApp::OnInit()
     SetAppName("Velmora");
 
     m_platform = std::make_unique<ui::WxPlatform>();
+    if (m_standIns.host)
+        m_hostBeforeStandIn = ui::SetHost(m_standIns.host);
+    if (m_standIns.launcher)
+        m_launcherBeforeStandIn = ui::SetLauncher(m_standIns.launcher);
     if (IsTracing())
         m_traceHost = std::make_unique<TraceHost>();
     InstallErrorDialogSink();
@@ -182,6 +203,12 @@ void CVelmoraApp::ShutDown()
         m_mainFrame->Destroy();
     ui::GetProfile().Flush();
     m_traceHost.reset();
+    if (m_standIns.host)
+        ui::SetHost(m_hostBeforeStandIn);
+    if (m_standIns.launcher)
+        ui::SetLauncher(m_launcherBeforeStandIn);
+    m_standIns = {};
+    m_imageList.reset();
     m_platform.reset();
 }
 
@@ -232,6 +259,28 @@ bool CVelmoraApp::HasActiveReminders() const
     return m_sequence && m_sequence->HasActiveReminders();
 }
 
+wxImageList* CVelmoraApp::GetImageList()
+{
+    if (!m_imageList)
+        m_imageList = ui::LoadImageList(kGroupTreeBitmap, wxSize(16, 16));
+    return m_imageList.get();
+}
+
+void CVelmoraApp::UpdateTemplateViews(wxDocTemplate* docTemplate)
+{
+    if (!docTemplate || !m_docManager)
+        return;
+    for (wxDocument* document : m_docManager->GetDocumentsVector())
+    {
+        if (document->GetDocumentTemplate() != docTemplate)
+            continue;
+        if (CRecordsetDoc* record = GetRecordsetDoc(document))
+            record->UpdateViews(nullptr, 0);
+        else
+            document->UpdateAllViews(nullptr, nullptr);
+    }
+}
+
 bool CVelmoraApp::OpenDatabase(const wxString& path)
 {
     return m_sequence->OpenDatabase(path);
@@ -266,12 +315,7 @@ bool CVelmoraApp::CanCreateHtmlView()
 
 bool CVelmoraApp::RunLoginDialog(wxString& login, wxString& password)
 {
-    CLoginDlg dialog(m_mainFrame);
-    if (ui::RunModal(dialog) != wxID_OK)
-        return false;
-    login = dialog.GetLogin();
-    password = dialog.GetPassword();
-    return true;
+    return AskLoginWithDialog(m_mainFrame, login, password);
 }
 
 void CVelmoraApp::EnableSplash(bool allow)
@@ -322,11 +366,12 @@ bool CVelmoraApp::CreateMainFrame()
     SetTopWindow(frame);
     MainFrameHooks hooks;
     hooks.runAutoBackup = [] { CScripter().RunAutoBackup(); };
-    // The assistant's hint page comes with the assistant's windows; until then the hint is only
-    // what the timer decided.
+    hooks.showHint = [this](const wxString& text) { ShowReminderHint(text); };
     frame->SetHooks(std::move(hooks));
     RegisterFrameCommands(*frame);
+    InstallReportWindows();
     RegisterReportCommands(*frame);
+    RegisterReportWindowCommands(*frame);
     // The normal size the user gave it last time, under the maximised window of the start.
     RestoreWindowPlacement(frame, "MainFrame");
     frame->Maximize();
@@ -357,6 +402,10 @@ bool CVelmoraApp::CreateMainFrame()
     RecordDocHooks recordHooks = GetRecordDocHooks();
     recordHooks.openDocumentByType = [this](const wxString& typeName) { OpenDocumentByType(typeName); };
     recordHooks.unlockDocumentType = [this](const wxString& typeName) { UnlockDocumentType(typeName); };
+    recordHooks.markNewDocument = [this](const wxString& typeName, long id, bool mark) {
+        if (db::Database* database = GetDatabase())
+            CDocumentLocks(*database, GetProcessId()).MarkNewDocument(typeName, id, mark);
+    };
     SetRecordDocHooks(std::move(recordHooks));
     return true;
 }
@@ -369,27 +418,26 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
         {Id::ID_PRODUCTS_JOURNAL, "Products"},  {Id::ID_SALES_JOURNAL, "sales"},
         {Id::ID_EXPENSES_JOURNAL, "Expenses"},  {Id::ID_REMINDERS_JOURNAL, "remind"},
     };
+    // A journal or form works once its document template is registered; until then its command
+    // stays disabled rather than answer with the unknown-form message.
     for (const auto& [id, type] : journals)
-        frame.SetCommand(id, [this, type = wxString(type)] { OpenDocumentByType(type, wxString(), true); });
+        frame.SetCommand(id, [this, type = wxString(type)] { OpenDocumentByType(type, wxString(), true); },
+                         [this, type = wxString(type)] { return HasTemplate(type); });
     const std::pair<int, const char*> newForms[] = {
         {Id::ID_CLIENT_SERVICE, "reserv"},
         {Id::ID_TRANSFER_NEW, "Transfer"},
         {Id::ID_CLIENT_SERVICE_OLD, "Cervice"},
     };
     for (const auto& [id, type] : newForms)
-        frame.SetCommand(id, [this, type = wxString(type)] { OpenDocumentByType(type); });
-    // Filling the new invoice from the sales or the materials comes with the invoice's document.
-    for (int id : {Id::ID_TRANSFER_FROM_SALES, Id::ID_TRANSFER_FROM_MATERIALS})
-        frame.SetCommand(id, [this] {
-            WithFormOpener([](CFormOpener& opener) {
-                return opener.OpenDocumentByType(opener.GetTransferTypeForUser(), wxString(), false);
-            });
-        });
+        frame.SetCommand(id, [this, type = wxString(type)] { OpenDocumentByType(type); },
+                         [this, type = wxString(type)] { return HasTemplate(type); });
+    // The invoices filled from the sales or the materials (32854, 32869) are registered by the
+    // invoice's document, which does the filling.
     frame.SetCommand(Id::ID_CLEAR_ALL_LOCKS, [this] { ClearAllLocks(); });
     frame.SetCommand(Id::ID_USER_MANUAL,
-                     [this] { OpenManual(wxString::FromUTF8("Руководство пользователя.pdf")); });
+                     [this] { OpenManual(wxString::FromUTF8("Руководство пользователя.html")); });
     frame.SetCommand(Id::ID_QUICK_START_MANUAL,
-                     [this] { OpenManual(wxString::FromUTF8("Быстрый Старт!.pdf")); });
+                     [this] { OpenManual(wxString::FromUTF8("Быстрый Старт!.html")); });
     frame.SetCommand(Id::ID_APP_ABOUT, [this] { ShowAboutBox(m_mainFrame); });
     frame.SetCommand(Id::ID_RELOGIN, [this] { RunReloginCommand(m_mainFrame); });
     frame.SetCommand(Id::ID_CHANGE_PASSWORD, [this] { RunChangePasswordCommand(m_mainFrame); });
@@ -402,11 +450,16 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
                      [this] { return m_kkm.CanPrintReports() && HasRight("KKM"); });
 }
 
+bool CVelmoraApp::HasTemplate(const wxString& typeName) const
+{
+    return m_docManager && CDocManagerTemplates(*m_docManager).FindTemplate(typeName) >= 0;
+}
+
 void CVelmoraApp::InstallReportEngine()
 {
     SetReportDialogs(&g_reportDialogs);
     ReportEngineHooks hooks;
-    hooks.runReportCommand = [this](const wxString& command) { RunReportCommand(command); };
+    hooks.runReportCommand = [this](const wxString& command) { RunReportCommand(command, nullptr); };
     hooks.assistantEvent = [this](const wxString& kind, const wxString& text,
                                   const std::vector<std::pair<wxString, wxString>>& variables) {
         auto command = std::make_unique<CAssistantCmd>(kind, text);
@@ -438,8 +491,17 @@ void CVelmoraApp::RegisterReportCommands(CMainFrame& frame)
 
 void CVelmoraApp::OpenManual(const wxString& fileName)
 {
-    // A manual that cannot be opened is not reported: the Help menu simply does nothing.
-    ui::GetLauncher().OpenDocument(MakeManualPath(GetDatabasePath(), fileName));
+    // Beside the database, as the manuals always were; else where the program installed them.
+    const wxString path = FindManual(GetDatabasePath(), ui::GetProgramFolder(), fileName);
+    if (path.empty())
+    {
+        ui::MessageBox(FormatMessageText("app/manual-not-found", fileName), wxString(),
+                       ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        return;
+    }
+    // A desktop without a program for web pages: the program's own window shows it.
+    if (!ui::GetLauncher().OpenDocument(path))
+        new CManualWindow(m_mainFrame, path, wxFileName(path).GetName());
 }
 
 wxDocument* CVelmoraApp::OpenDocumentByType(const wxString& typeName, const wxString& filter,
@@ -485,7 +547,7 @@ void CVelmoraApp::UnlockDocumentType(const wxString& lockName)
 bool CVelmoraApp::ClearAllLocks()
 {
     db::Database* database = GetDatabase();
-    return database && CDocumentLocks(*database, GetProcessId()).ClearAllLocks(IsAdmin());
+    return database && CDocumentLocks(*database, GetProcessId()).ClearAllLocks(HasRight("ClearAllLocks"));
 }
 
 bool CVelmoraApp::ShowBalloonTip(const wxString& title, const wxString& text, int number,
@@ -506,13 +568,25 @@ wxWindow* CVelmoraApp::GetMainWindow()
 
 bool CVelmoraApp::RunStartupChoice()
 {
-    CStartupDlg dialog(nullptr, m_sequence->GetProgramFolder(), m_sequence->GetDatabasePath());
+    // Over the main window, which is up and maximised by now: a dialog of its own would open
+    // behind it under a window manager, and the program would seem to hang.
+    CStartupDlg dialog(m_mainFrame, m_sequence->GetProgramFolder(), m_sequence->GetDatabasePath());
+    dialog.CentreOnParent();
+    // The window manager may still be placing the maximised main window, which it then raises
+    // and activates: the dialog comes to the front once it is up and whenever that happens.
+    KeepDialogInFront inFront(dialog, m_mainFrame);
     return ui::RunModal(dialog) == wxID_OK;
 }
 
-void CVelmoraApp::RunReportCommand(const wxString&)
+void CVelmoraApp::ShowReminderHint(const wxString& text)
 {
-    // The report list opens once the report engine exists.
+    if (m_assistant)
+        m_assistant->ShowHint(text);
+}
+
+void CVelmoraApp::RunReportCommand(const wxString& command)
+{
+    RunReportCommand(command, nullptr);
 }
 
 void CVelmoraApp::CreateAutoReminders()
@@ -542,8 +616,10 @@ void CVelmoraApp::EnsureCurrencyRate()
 
 bool CVelmoraApp::CreateAssistant()
 {
+    // The hint page's links run report commands.
     m_assistant = std::make_unique<CAssistant>();
-    return m_assistant->Load("resources/assistant.xml");
+    // Beside the program, as its other resources, whatever the current folder is.
+    return m_assistant->Load(ui::GetResourceFolder() + "/assistant.xml");
 }
 
 void CVelmoraApp::DeleteAssistant()
@@ -580,10 +656,7 @@ void CVelmoraApp::CreateBookingClient()
     m_bookingSync = std::make_unique<CBookingSync>();
 }
 
-wxIMPLEMENT_APP_NO_MAIN(CVelmoraApp);
-
-int main(int argc, char** argv)
+CVelmoraApp& wxGetApp()
 {
-    EnsureUtf8CharacterType();
-    return wxEntry(argc, argv);
+    return *static_cast<CVelmoraApp*>(wxApp::GetInstance());
 }

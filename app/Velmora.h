@@ -20,6 +20,8 @@ class CAssistant;
 class CAssistantCmd;
 class CFormOpener;
 class CBookingSync;
+class CHtmlViewEx;
+class CReportCommandView;
 class CMessager;
 class wxDocManager;
 class wxDocTemplate;
@@ -29,14 +31,26 @@ namespace db {
 class Database;
 }
 
+class wxImageList;
+
 namespace ui {
+class Host;
+class Launcher;
 class WxPlatform;
 }
+
+// What a test puts where the user and the desktop are: a host that answers the questions and a
+// launcher that starts nothing. The program passes none and gets the wx windows.
+struct VelmoraStandIns
+{
+    ui::Host* host = nullptr;
+    ui::Launcher* launcher = nullptr;
+};
 
 class CVelmoraApp : public wxApp, private CStartupWindows, private CStartupSubsystems
 {
 public:
-    CVelmoraApp();
+    explicit CVelmoraApp(VelmoraStandIns standIns = {});
     ~CVelmoraApp() override;
 
     bool OnInit() override;
@@ -49,6 +63,12 @@ public:
     const wxString& GetDatabasePath() const;
     const wxString& GetProgramFolder() const;
     bool HasActiveReminders() const;
+    // The shared 16 x 16 image list of bitmap 164 (the product-group tree's pictures); made on
+    // first use, owned by the application.
+    wxImageList* GetImageList();
+    // Every open document of the template hears hint 0 (the service journal after a card of the
+    // older form changed).
+    void UpdateTemplateViews(wxDocTemplate* docTemplate);
 
     bool OpenDatabase(const wxString& path);
     void CloseDatabase();
@@ -59,7 +79,7 @@ public:
     // Document-type locks of this instance ("reserv", "transfer").
     bool LockDocumentType(const wxString& lockName);
     void UnlockDocumentType(const wxString& lockName);
-    // Only for an administrator; false when refused or failed.
+    // Only with the right "ClearAllLocks" (administrators have it); false when refused or failed.
     bool ClearAllLocks();
 
     // Journals and forms by their type name; null when nothing opened (the user was told why).
@@ -73,8 +93,22 @@ public:
                         int x, int y, wxWindow* parent);
     void HideBalloonTip();
 
+    // Report windows and the report command language (ProgramReports.cpp). A command runs in the
+    // context of the report window that sent it, or of none.
+    void RunReportCommand(const wxString& command, CReportCommandView* view);
+    bool RunScript(const wxString& commandName, const wxString& arguments, CReportCommandView* view);
+    CHtmlViewEx* OpenReportWindow(const wxString& pathOrAddress);
+    CHtmlViewEx* OpenHtmlView(const wxString& path);
+    bool MarkOpenReportForRefresh(const wxString& sysName, const wxString& name1 = wxString(),
+                                  const wxString& value1 = wxString(), const wxString& name2 = wxString(),
+                                  const wxString& value2 = wxString(), const wxString& name3 = wxString(),
+                                  const wxString& value3 = wxString());
+    void ShowCommandMenu(const std::vector<wxString>& labels, const std::vector<wxString>& commands);
+    void OnCommandMenuItem(int id);
+
     CMainFrame* GetMainFrame() const { return m_mainFrame; }
     wxDocManager* GetDocManager() const { return m_docManager.get(); }
+    CAssistant* GetAssistant() const { return m_assistant.get(); }
     CKKM& GetKKM() { return m_kkm; }
     CScaner3& GetScaner() { return m_scaner; }
     CBookingSync* GetBookingSync() const { return m_bookingSync.get(); }
@@ -87,7 +121,15 @@ private:
     void RegisterFrameCommands(CMainFrame& frame);
     void InstallReportEngine();
     void RegisterReportCommands(CMainFrame& frame);
+    void InstallReportWindows();
+    void RegisterReportWindowCommands(CMainFrame& frame);
+    void OnOpenReport();
+    void OnExecuteCommand();
+    void OnRecentReports();
     void OpenManual(const wxString& fileName);
+    // Whether the form opener finds a template for the type: its commands work only then.
+    bool HasTemplate(const wxString& typeName) const;
+    void ShowReminderHint(const wxString& text);
     void OnRelogin();
     void OnChangePassword();
     template <typename Action>
@@ -118,6 +160,10 @@ private:
     void StopMessager() override;
     void CreateBookingClient() override;
 
+    VelmoraStandIns m_standIns;
+    ui::Host* m_hostBeforeStandIn = nullptr;
+    ui::Launcher* m_launcherBeforeStandIn = nullptr;
+    std::unique_ptr<wxImageList> m_imageList;
     std::unique_ptr<ui::WxPlatform> m_platform;
     std::unique_ptr<TraceHost> m_traceHost;
     std::unique_ptr<wxDocManager> m_docManager;

@@ -4,7 +4,8 @@ list(APPEND APPCORE_SOURCES
   ErrorDlgContent.cpp MailClient.cpp SplashState.cpp StartupChoice.cpp DaoComboList.cpp
   ProgressDlg.cpp)
 list(APPEND APPUI_SOURCES
-  ErrorDlg.cpp SplashWnd.cpp StartupDlg.cpp AboutDlg.cpp DaoComboBox.cpp EditEx.cpp)
+  ErrorDlg.cpp SplashWnd.cpp StartupDlg.cpp AboutDlg.cpp DaoComboBox.cpp EditEx.cpp
+  ManualWindow.cpp)
 
 # The dialog resources load from resources/xrc next to the program: the whole folder is copied,
 # whoever added the file.

@@ -1,11 +1,11 @@
 // Opening a journal of 100,000 clients as its record list does: the document opens the journal's
-// dynaset, the list applies its initial sort (the layout's order field) and requeries, sizes
-// itself (first row, last row, record count) and reads the rows of its first screen; then the user
-// goes to the last record, and the list reads the rows around it.
+// dynaset in the order its list asks for (the layout's order field), the list finds it already
+// in that order, sizes itself (first row, last row, record count) and reads the rows of its first
+// screen; then the user goes to the last record, and the list reads the rows around it.
 //
 //   OpenJournalAndMoveLast: the whole path, from the SQL text to the last row's texts.
-//   ListCellsOfLastScreen:  only reading the window of rows around the last row (the list's
-//                           cost of a jump to the end once the journal is open).
+//   ListCellsOfLastScreen:  only reading the window of rows around the last row of the sorted
+//                           journal (the list's cost of a jump to the end once it is open).
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +17,7 @@
 
 #include "app/AppDatabase.h"
 #include "app/Conversions.h"
+#include "benchmarks/BenchmarkSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "records/ListLayout.h"
@@ -50,29 +51,31 @@ CRecRowCache::RowReader RowReader(const CListLayout& layout)
     };
 }
 
-// The journal's file, removed when the program ends.
-struct JournalFile
+// The list's side of the document: the order it asks the rows in.
+class OrderedList : public CRecordsetDocListener
 {
-    wxString path;
-    std::unique_ptr<db::Database> database;
-    ~JournalFile()
-    {
-        SetAppDatabase(nullptr);
-        database.reset();
-        wxRemoveFile(path);
-    }
+public:
+    void OnUpdate(long, void*) override {}
+    wxString GetOpenSort() override { return kOrderField; }
 };
 
-// 2^17 rows made by doubling one row with INSERT … SELECT, cut to 100,000.
-db::Database& JournalDatabase()
+// The journal's database, open while a benchmark of this group runs.
+class JournalScope
 {
-    static JournalFile journal;
-    if (!journal.database)
+public:
+    JournalScope() : m_previous(GetAppDatabase()) { SetAppDatabase(&Database()); }
+    ~JournalScope() { SetAppDatabase(m_previous); }
+
+private:
+    // 2^17 rows made by doubling one row with INSERT … SELECT, cut to 100,000; the file goes
+    // when the program ends.
+    static db::Database& Database()
     {
-        JournalFile& file = journal;
-        file.path = wxFileName::CreateTempFileName("velmora-journal");
-        wxRemoveFile(file.path);
-        auto created = db::Database::Create(file.path, "bench-password");
+        static std::unique_ptr<db::Database> database;
+        if (database)
+            return *database;
+        const wxString path = wxString::FromUTF8(bench::ScratchFile("velmora-journal"));
+        auto created = db::Database::Create(path, "bench-password");
         created->Execute("CREATE TABLE [Clients] ([ID] COUNTER PRIMARY KEY, [Code] TEXT(50), "
                          "[LastName] TEXT(100), [Phones] TEXT(100), [Birthday] DATETIME, "
                          "[IsCasual] YESNO DEFAULT False)");
@@ -82,28 +85,34 @@ db::Database& JournalDatabase()
             created->Execute("INSERT INTO [Clients] ([Code], [LastName], [Phones], [Birthday]) "
                              "SELECT [Code] & 'x', [LastName] & [ID], [Phones], [Birthday] + 1 FROM [Clients]");
         created->Execute(wxString::Format("DELETE FROM [Clients] WHERE [ID] > %ld", kJournalRows));
-        SetAppDatabase(created.get());
-        file.database = std::move(created);
+        database = std::move(created);
+        return *database;
     }
-    return *journal.database;
-}
+
+    db::Database* m_previous;
+};
 
 void OpenJournalAndMoveLast(benchmark::State& state)
 {
-    JournalDatabase();
+    JournalScope journal;
     const CListLayout layout = JournalLayout();
     const CRecRowCache::RowReader reader = RowReader(layout);
+    OrderedList list;
     for (auto _ : state)
     {
         CRecordsetDoc document;
+        document.AddListener(&list);
         if (!document.OpenSql(kJournalSql))
         {
             state.SkipWithError("the journal did not open");
             break;
         }
         db::Recordset& recordset = *document.GetRecordset();
-        recordset.SetSort(kOrderField);
-        recordset.Requery();
+        if (recordset.GetSort() != kOrderField)
+        {
+            state.SkipWithError("the journal was not opened in the list's order");
+            break;
+        }
         CRecRowCache cache;
         const long rows = cache.Reset(&recordset);
         cache.Fetch(recordset, 0, reader);
@@ -121,10 +130,12 @@ BENCHMARK(OpenJournalAndMoveLast)->Unit(benchmark::kMillisecond);
 
 void ListCellsOfLastScreen(benchmark::State& state)
 {
-    JournalDatabase();
+    JournalScope journal;
     const CListLayout layout = JournalLayout();
     const CRecRowCache::RowReader reader = RowReader(layout);
+    OrderedList list;
     CRecordsetDoc document;
+    document.AddListener(&list);
     document.OpenSql(kJournalSql);
     db::Recordset& recordset = *document.GetRecordset();
     for (auto _ : state)

@@ -197,6 +197,21 @@ ChartData ParseChartData(const wxString& text)
     return data;
 }
 
+bool IsChartDataText(const std::string& bytes)
+{
+    if (bytes.empty())
+        return false;
+    for (unsigned char byte : bytes)
+    {
+        // Text has no control characters but the line ends, tabs and page breaks.
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\v' && byte != '\f')
+            return false;
+        if (byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
 bool ReadChartDataFile(const wxString& path, ChartData& data, wxString& error)
 {
     struct FileCloser
@@ -205,8 +220,17 @@ bool ReadChartDataFile(const wxString& path, ChartData& data, wxString& error)
     };
 
     auto fail = [&](int code) {
-        error = wxString::Format(wxS("Cannot open the chart data file \"%s\".\n%s"), path,
-                                 wxString(std::strerror(code)));
+        wxString reason;
+        switch (code)
+        {
+        case ENOENT: reason = wxString::FromUTF8("Такого файла нет."); break;
+        case EACCES:
+        case EPERM: reason = wxString::FromUTF8("Нет прав на чтение файла."); break;
+        case EISDIR: reason = wxString::FromUTF8("Это папка, а не файл."); break;
+        default: reason = wxString::FromUTF8("Файл не удаётся прочитать."); break;
+        }
+        error = wxString::Format(wxString::FromUTF8("Не удаётся открыть файл данных диаграммы «%s».\n%s"),
+                                 path, reason);
         return false;
     };
 
@@ -222,6 +246,13 @@ bool ReadChartDataFile(const wxString& path, ChartData& data, wxString& error)
         bytes.append(buffer, count);
     if (std::ferror(file.get()))
         return fail(errno ? errno : EIO);
+    if (!IsChartDataText(bytes))
+    {
+        error = wxString::Format(
+            wxString::FromUTF8("Файл «%s» не является файлом данных диаграммы: %s"), path,
+            bytes.empty() ? wxString::FromUTF8("он пуст.") : wxString::FromUTF8("в нём не текст."));
+        return false;
+    }
 
     data = ParseChartData(DecodeChartText(bytes));
     return true;

@@ -21,5 +21,10 @@ wxString DecodeChartText(const std::string& bytes);
 // Reads the whole grammar from decoded text. Never fails: missing lines read as empty.
 ChartData ParseChartData(const wxString& text);
 
-// Reads the file at path into data. On failure data is left as it was and error says why.
+// Whether the bytes can be a chart data file: text, and not nothing at all. A binary file or an
+// empty one would open as an empty chart titled with whatever its first bytes are.
+bool IsChartDataText(const std::string& bytes);
+
+// Reads the file at path into data. On failure data is left as it was and error says why, in
+// the user's words, naming the file.
 bool ReadChartDataFile(const wxString& path, ChartData& data, wxString& error);

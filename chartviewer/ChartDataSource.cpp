@@ -58,7 +58,9 @@ void ValueAxisSource::Build()
 
     if (minimum * 100 / maximum > 83 && maximum != minimum)
     {
-        minimum *= 0.976;
+        // The axis starts a little below the smallest total. For negative totals that means a
+        // larger magnitude: shrinking it would put the axis minimum above the data.
+        minimum *= minimum < 0 ? 1.024 : 0.976;
     }
     else if (Sign(maximum) == Sign(minimum))
     {

@@ -1,5 +1,7 @@
 #include "chartviewer/ChartDrawing.h"
 
+#include <algorithm>
+
 namespace
 {
 std::unique_ptr<ChartRenderer> DrawStrips(ChartCanvas& canvas, const ChartData& data, int left, int top,
@@ -13,6 +15,15 @@ std::unique_ptr<ChartRenderer> DrawStrips(ChartCanvas& canvas, const ChartData& 
     return chart;
 }
 } // namespace
+
+ChartPage MakeChartPage(int paperWidth, int paperHeight, int physicalOffsetX, int physicalOffsetY,
+                        int pixelsPerInchX, int pixelsPerInchY)
+{
+    const int marginX = static_cast<int>(pixelsPerInchX * kChartPaperMargin / 25.4);
+    const int marginY = static_cast<int>(pixelsPerInchY * kChartPaperMargin / 25.4);
+    return ChartPage{paperWidth, paperHeight, std::max(physicalOffsetX, marginX),
+                     std::max(physicalOffsetY, marginY), pixelsPerInchY};
+}
 
 std::unique_ptr<ChartRenderer> DrawChartOnScreen(ChartCanvas& canvas, const ChartData& data, int clientWidth,
                                                  int clientHeight)

@@ -17,6 +17,13 @@ struct ChartPage
     int pixelsPerInchY;
 };
 
+// A page of the printer from what the printer says of it: the physical margins it reports, but at
+// least kChartPaperMargin millimetres, since many printers report none and the chart would touch
+// the paper's edge.
+ChartPage MakeChartPage(int paperWidth, int paperHeight, int physicalOffsetX, int physicalOffsetY,
+                        int pixelsPerInchX, int pixelsPerInchY);
+constexpr int kChartPaperMargin = 10;
+
 // The base font height on screen, and in points on paper.
 constexpr int kChartFontHeight = 11;
 // Room left free around the chart in the window.

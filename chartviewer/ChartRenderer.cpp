@@ -1,8 +1,25 @@
 #include "chartviewer/ChartRenderer.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+
+namespace
+{
+// Values nearer to zero than this draw as zero: a range made of them would give the plot an
+// infinite scale.
+constexpr double kSmallestValue = 1e-300;
+// Pixel places are kept within this distance of the plot, so that no conversion to int overflows.
+constexpr double kFarthestPixel = 1e7;
+
+int ToPixel(double place)
+{
+    if (std::isnan(place))
+        return 0;
+    return static_cast<int>(std::max(-kFarthestPixel, std::min(kFarthestPixel, place)));
+}
+} // namespace
 
 const ChartColour ChartRenderer::kPalette[ChartRenderer::kPaletteSize] = {
     {153, 102, 0},   {255, 102, 0}, {0, 128, 0},    {153, 151, 102}, {255, 204, 0},
@@ -50,18 +67,33 @@ void ChartRenderer::AddStrip(const std::vector<double>& values, int seriesCount,
     {
         std::vector<double> point(values.begin() + start, values.begin() + start + n);
         double total = 0.0;
-        for (double v : point)
+        double highest = 0.0;
+        double lowest = 0.0;
+        bool positive = false;
+        bool negative = false;
+        for (double& v : point)
+        {
+            if (std::fabs(v) < kSmallestValue)
+                v = 0.0;
+            positive = positive || v > 0;
+            negative = negative || v < 0;
             total += v;
+            highest = std::max(highest, total);
+            lowest = std::min(lowest, total);
+        }
+        // A stack of one sign stays between zero and its total; one that mixes signs can
+        // reach beyond it.
+        if (!(positive && negative))
+            highest = lowest = total;
         if (m_points.empty())
         {
-            m_largestTotal = total;
-            m_smallestTotal = total;
+            m_largestTotal = m_highestStack = total;
+            m_smallestTotal = m_lowestStack = total;
         }
-        else
-        {
-            m_largestTotal = std::max(m_largestTotal, total);
-            m_smallestTotal = std::min(m_smallestTotal, total);
-        }
+        m_largestTotal = std::max(m_largestTotal, total);
+        m_smallestTotal = std::min(m_smallestTotal, total);
+        m_highestStack = std::max({m_highestStack, highest, total});
+        m_lowestStack = std::min({m_lowestStack, lowest, total});
         m_points.push_back(std::move(point));
     }
     ++m_stripCount;
@@ -105,12 +137,12 @@ int ChartRenderer::GetPointsPerStrip() const
 
 int ChartRenderer::X(double category) const
 {
-    return static_cast<int>((category - m_horizontalOrigin) * m_horizontalScale);
+    return ToPixel((category - m_horizontalOrigin) * m_horizontalScale);
 }
 
 int ChartRenderer::Y(double value) const
 {
-    return static_cast<int>((value - m_verticalOrigin) * m_verticalScale);
+    return ToPixel((value - m_verticalOrigin) * m_verticalScale);
 }
 
 ChartPoint ChartRenderer::ToDevice(int x, int y) const
@@ -144,7 +176,8 @@ void ChartRenderer::MakeValueLabels()
 bool ChartRenderer::Layout(ChartCanvas& canvas)
 {
     const int points = GetPointsPerStrip();
-    if (points <= 0 || !std::isfinite(m_largestTotal) || !std::isfinite(m_smallestTotal))
+    if (points <= 0 || !std::isfinite(m_highestStack) || !std::isfinite(m_lowestStack) ||
+        !std::isfinite(m_highestStack - m_lowestStack))
         return false;
 
     m_legendWidth = MeasureLegend(canvas);
@@ -153,7 +186,7 @@ bool ChartRenderer::Layout(ChartCanvas& canvas)
     m_categorySource->Reset();
     m_valueSource->Reset();
     m_categorySource->Set(points, 0, points);
-    m_valueSource->Set(m_largestTotal, m_smallestTotal, 0);
+    m_valueSource->Set(m_highestStack, m_lowestStack, 0);
 
     MakeCategoryLabels(points);
     MakeValueLabels();
@@ -300,6 +333,10 @@ void ChartRenderer::DrawColumns(ChartCanvas& canvas)
 
     const double width = GetColumnWidth();
     const int points = GetPointsPerStrip();
+    // Every segment stays inside the plot: a part beyond the axis is cut off there.
+    const int plotBottom = -1;
+    const int plotTop = Y(maximum);
+    auto inPlot = [&](int y) { return std::max(plotBottom, std::min(plotTop, y)); };
     for (int k = 0; k < m_stripCount; ++k)
     {
         const ChartStripRecord& strip = m_strips[k];
@@ -311,11 +348,15 @@ void ChartRenderer::DrawColumns(ChartCanvas& canvas)
             double bottom = base;
             for (size_t s = 0; s < values.size() && s < strip.colours.size(); ++s)
             {
-                const ChartPoint from = ToDevice(X(left), Y(bottom) - 1);
-                const ChartPoint to = ToDevice(X(left + width) + 1, Y(top + values[s]));
-                canvas.DrawRectangle(strip.colours[s], from.x, from.y, to.x, to.y);
+                const int from = inPlot(Y(bottom) - 1);
+                const int to = inPlot(Y(top + values[s]));
                 top += values[s];
                 bottom = top;
+                if (from == to && (from == plotBottom || from == plotTop))
+                    continue;  // wholly outside the plot
+                const ChartPoint corner = ToDevice(X(left), from);
+                const ChartPoint opposite = ToDevice(X(left + width) + 1, to);
+                canvas.DrawRectangle(strip.colours[s], corner.x, corner.y, opposite.x, opposite.y);
             }
         }
     }

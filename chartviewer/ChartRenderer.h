@@ -49,7 +49,8 @@ public:
     // draw (no strip with a complete point). Draw calls it first.
     bool Layout(ChartCanvas& canvas);
 
-    // Where a category value and a value land, in the plot's own units (y upwards).
+    // Where a category value and a value land, in the plot's own units (y upwards); a place
+    // far outside the plot is held at a distance the drawing arithmetic can take.
     int X(double category) const;
     int Y(double value) const;
     ChartPoint ToDevice(int x, int y) const;
@@ -101,6 +102,10 @@ protected:
     std::unique_ptr<ValueAxisSource> m_valueSource;
     double m_largestTotal = 0.0;
     double m_smallestTotal = 0.0;
+    // The highest and lowest a stack reaches: beyond its total when it mixes positive and
+    // negative values (50 and -30 reach 50 and end at 20). The axis covers them.
+    double m_highestStack = 0.0;
+    double m_lowestStack = 0.0;
     std::vector<std::vector<double>> m_points;
     int m_stripCount = 0;
     int m_colourCounter = 0;

@@ -48,7 +48,7 @@ bool CKelvaneApp::OnInit()
 
     // Errors go to the terminal as well as to the message box, so that a start from a
     // script says why it ended.
-    wxLog::GetActiveTarget();
+    delete wxLog::SetActiveTarget(new CKelvaneLog);
     new wxLogChain(new wxLogStderr);
 
     if (!wxApp::OnInit())
@@ -61,7 +61,7 @@ bool CKelvaneApp::OnInit()
     CMainFrame* frame = CreateKelvaneFrame(*m_docManager);
     if (!frame)
     {
-        wxLogError(wxS("The main window of the chart viewer could not be created."));
+        wxLogError(wxString::FromUTF8("Не удалось создать главное окно программы."));
         wxLog::FlushActive();
         return false;
     }

@@ -30,7 +30,7 @@ bool CKelvanePrintout::OnPrintPage(int page)
     int ppiX = 0;
     int ppiY = 0;
     GetPPIPrinter(&ppiX, &ppiY);
-    ChartPage chartPage{paper.width, paper.height, -paper.x, -paper.y, ppiY};
+    const ChartPage chartPage = MakeChartPage(paper.width, paper.height, -paper.x, -paper.y, ppiX, ppiY);
 
     DcChartCanvas canvas(*dc);
     DrawChartOnPage(canvas, m_data, chartPage, m_clientSize.x, m_clientSize.y);

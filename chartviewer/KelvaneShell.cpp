@@ -6,6 +6,7 @@
 
 #include <wx/app.h>
 #include <wx/filehistory.h>
+#include <wx/msgdlg.h>
 
 CKelvaneDocManager::CKelvaneDocManager() : wxDocManager(0, false)
 {
@@ -17,6 +18,25 @@ CKelvaneDocManager::CKelvaneDocManager() : wxDocManager(0, false)
 wxFileHistory* CKelvaneDocManager::OnCreateFileHistory()
 {
     return new wxFileHistory(kRecentFiles);
+}
+
+wxString CKelvaneDocManager::MakeNewDocumentName()
+{
+    return wxString::FromUTF8("Безымянный");
+}
+
+void CKelvaneLog::DoShowSingleLogMessage(const wxString& message, const wxString&, int style)
+{
+    wxMessageBox(message, wxTheApp->GetAppDisplayName(), wxOK | style);
+}
+
+void CKelvaneLog::DoShowMultipleLogMessages(const wxArrayString& messages, const wxArrayInt&,
+                                            const wxArrayLong&, const wxString&, int style)
+{
+    wxString text;
+    for (const wxString& message : messages)
+        text += (text.empty() ? "" : "\n\n") + message;
+    wxMessageBox(text, wxTheApp->GetAppDisplayName(), wxOK | style);
 }
 
 wxDocTemplate* RegisterKelvaneTemplate(wxDocManager& manager)

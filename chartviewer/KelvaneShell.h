@@ -2,6 +2,7 @@
 #pragma once
 
 #include <wx/docview.h>
+#include <wx/log.h>
 
 class CMainFrame;
 
@@ -13,6 +14,18 @@ public:
 
     CKelvaneDocManager();
     wxFileHistory* OnCreateFileHistory() override;
+    // A new document is "Безымянный", as the viewer has always called it.
+    wxString MakeNewDocumentName() override;
+};
+
+// The viewer's messages: a box titled with the program's title alone (the toolkit's own box adds
+// an English word to it), the messages of one moment together.
+class CKelvaneLog : public wxLogGui
+{
+private:
+    void DoShowSingleLogMessage(const wxString& message, const wxString& title, int style) override;
+    void DoShowMultipleLogMessages(const wxArrayString& messages, const wxArrayInt& severities,
+                                   const wxArrayLong& times, const wxString& title, int style) override;
 };
 
 // Registers the one document template with the manager.

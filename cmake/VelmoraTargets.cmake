@@ -54,15 +54,20 @@ function(velmora_test name)
     target_link_libraries(${name} PRIVATE wxwidgets)
   endif()
   target_compile_options(${name} PRIVATE -Wall -Wno-unused-parameter)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
-           WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  # Windows of tests that share an X server take each other's keyboard focus: every GUI test
+  # gets a server of its own, so that they run side by side.
+  if(A_WX OR "gui" IN_LIST A_LABELS OR name MATCHES "_gui_")
+    add_test(NAME ${name}
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-on-own-display.sh
+                     $<TARGET_FILE:${name}> --gtest_brief=1
+             WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
+             WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  endif()
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELMORA_RUN_DIR=${VELMORA_RUN_DIR}")
   if(A_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
-  endif()
-  # Windows of tests that run side by side on one X server take each other's keyboard focus.
-  if(A_WX OR "gui" IN_LIST A_LABELS OR name MATCHES "_gui_")
-    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
 endfunction()

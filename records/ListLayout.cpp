@@ -78,6 +78,14 @@ bool CListLayout::HasImages() const
 CListLayout ParseListLayout(const std::function<wxString(const wxString& suffix)>& readOption)
 {
     CListLayout layout;
+    ReadListLayout(layout, readOption);
+    return layout;
+}
+
+void ReadListLayout(CListLayout& layout,
+                    const std::function<wxString(const wxString& suffix)>& readOption)
+{
+    layout = CListLayout();
     SplitQuotedToStringArray(layout.fieldNames, readOption("ColFieldNames"), ",");
     layout.displayNames = SplitItems(readOption("ColDisplayNames"), ',');
     for (const wxString& width : SplitItems(readOption("ColWidths"), ','))
@@ -86,7 +94,6 @@ CListLayout ParseListLayout(const std::function<wxString(const wxString& suffix)
     layout.formats = SplitItems(readOption("ColFormats"), '|');
     layout.findColumn = TextToInt(readOption("FindCol"));
     layout.orderField = readOption("OrderField");
-    return layout;
 }
 
 wxString FormatListCell(const ole::Variant& value, const wxString& format, const wxString& yesText,

@@ -45,6 +45,9 @@ extern const char* const kListLayoutSuffixes[7];
 // positions: an empty item between two separators is a column without a caption, width or format,
 // so the next item still belongs to the next column.
 CListLayout ParseListLayout(const std::function<wxString(const wxString& suffix)>& readOption);
+// The same into a layout, option by option: when a read throws, what was read before stays.
+void ReadListLayout(CListLayout& layout,
+                    const std::function<wxString(const wxString& suffix)>& readOption);
 
 // A cell's display text: the default text of the value, the "yes" or "no" text for "bool", the
 // default text (the image index) for "image", the value formatted by any other format.

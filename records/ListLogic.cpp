@@ -63,24 +63,22 @@ wxString ShortenTextToWidth(const wxString& text, int width, int offset,
     return text.Left(low) + dots;
 }
 
-wxString ComposeDetailRowText(const wxString& fields, const std::vector<wxString>& captions,
-                              const std::vector<int>& widths,
-                              const std::function<int(const wxString&)>& measure)
+std::vector<DetailCell> LayoutDetailRow(const wxString& fields, const std::vector<wxString>& captions,
+                                        const std::vector<int>& widths, int rowLeft, int rowRight,
+                                        const std::function<int(const wxString&)>& measure)
 {
-    wxString line;
-    size_t k = 0;
+    std::vector<DetailCell> cells;
+    int left = rowLeft + 2;
     wxString rest = fields;
-    while (k < captions.size() && k < widths.size())
+    bool more = true;
+    for (size_t k = 0; more && k < captions.size() && k < widths.size() && left <= rowRight; ++k)
     {
         const wxString field = rest.BeforeFirst('\t');
-        wxString cell = ShortenTextToWidth(captions[k] + ": " + field, widths[k], 0, measure);
-        while (k + 1 < captions.size() && measure(cell + " ") <= widths[k])
-            cell += " ";
-        line += cell;
-        ++k;
-        if (!rest.Contains('\t'))
-            break;
+        more = rest.Contains('\t');
         rest = rest.AfterFirst('\t');
+        cells.push_back({ShortenTextToWidth(captions[k] + ": " + field, widths[k], 0, measure), left,
+                         widths[k]});
+        left += widths[k];
     }
-    return line;
+    return cells;
 }

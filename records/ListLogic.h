@@ -29,9 +29,19 @@ long FindRowByPrefix(long rowCount, long start, const wxString& prefix,
 wxString ShortenTextToWidth(const wxString& text, int width, int offset,
                             const std::function<int(const wxString&)>& measure);
 
-// A detail row's text: the k-th tab-separated field as the k-th caption, ": " and the field,
-// each padded or shortened to its sub-column's width in characters of the measure; fields beyond
-// the sub-columns are left out.
-wxString ComposeDetailRowText(const wxString& fields, const std::vector<wxString>& captions,
-                              const std::vector<int>& widths,
-                              const std::function<int(const wxString&)>& measure);
+// One cell of a detail row: its text and where it starts and how wide it is.
+struct DetailCell
+{
+    wxString text;
+    int left = 0;
+    int width = 0;
+};
+
+// A detail row, which spans the whole row: the k-th tab-separated field is drawn as the k-th
+// sub-column's caption, ": " and the field, shortened to the sub-column's width, in cells that
+// start 2 pixels in from the row's left and advance by the sub-column widths. The cells stop when
+// the fields or the sub-columns run out, or where the next cell would start beyond the row's
+// right edge.
+std::vector<DetailCell> LayoutDetailRow(const wxString& fields, const std::vector<wxString>& captions,
+                                        const std::vector<int>& widths, int rowLeft, int rowRight,
+                                        const std::function<int(const wxString&)>& measure);

@@ -1,10 +1,13 @@
 #pragma once
 // The report list every list of the program derives from: whole-row selection, grid lines, cell
 // texts that do not fit ending in "..." (the generic list control of this toolkit draws them so),
-// and the control's notifications turned into three overridable calls. CListViewEx2 adds detail
-// rows: a row whose item data is odd shows caption-and-value pairs of its own sub-columns.
+// and the control's notifications turned into three overridable calls, the first of which can
+// refuse a change of the selection before it happens. CListViewEx2 draws its rows itself: a row
+// whose item data is odd is a detail row across the whole row, caption-and-value pairs in
+// sub-columns of its own; a row with data 0 an ordinary row with its picture; other rows nothing.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <wx/listctrl.h>
@@ -40,17 +43,35 @@ public:
     // Unselects everything, then selects and focuses the row and scrolls it into view.
     void SelectOnly(long row);
 
+    // The window of the rows (under the header), which takes the clicks and paints the rows.
+    wxWindow* GetRowsWindow() const;
+
+    // A click or a key of the user is about to move the selection from the selected rows to the
+    // row: each row that would lose its selection and then the row that would gain it are asked
+    // (OnItemChanging); true when one of them refused, and nothing changes then.
+    bool RefusesSelectionChange(long target, bool keepOthers);
+
 protected:
     virtual void OnItemDblClick(long row) {}
-    // True refuses the change; the row keeps or loses its selection as before.
+    // Asked before the user's click or key changes the selection: true refuses the change, and the
+    // row keeps or stays without its selection.
     virtual bool OnItemChanging(long row, bool selecting) { return false; }
     virtual void OnItemChanged(long row) {}
     virtual void OnHeaderClick(int column) {}
+
+    // Draws an ordinary row into the rectangle (rows window coordinates): the background of its
+    // state, its picture, column 0 2 pixels in and the other columns 6 pixels in from each side,
+    // each shortened with "...", grey cell lines and, when it has the focus, a focus rectangle.
+    void DrawItem(wxDC& dc, long row, const wxRect& rect);
+    // Whether the row is drawn highlighted, and with the colours of a list that has the focus.
+    bool IsHighlighted(long row) const;
 
 private:
     void OnActivated(wxListEvent& event);
     void OnSelected(wxListEvent& event);
     void OnColumnClick(wxListEvent& event);
+    void OnRowsMouseDown(wxMouseEvent& event);
+    void OnNavigationKey(wxKeyEvent& event);
 
     bool m_inDialog = false;
 };
@@ -67,7 +88,16 @@ public:
     // whose column-0 text holds tab-separated fields shown as "caption: field" in sub-columns.
     void SetItemCell(long row, int column, const wxString& text, long data);
 
+    const std::vector<wxString>& GetSubCaptions() const { return m_subCaptions; }
+    const std::vector<int>& GetSubWidths() const { return m_subWidths; }
+
+    // Draws the row as the list shows it (rows window coordinates).
+    void DrawRow(wxDC& dc, long row, const wxRect& rect);
+
 private:
+    void OnPaintRows(wxPaintEvent& event);
+
     std::vector<wxString> m_subCaptions;
     std::vector<int> m_subWidths;
+    std::unique_ptr<wxImageList> m_images;
 };

@@ -83,6 +83,11 @@ bool CMasterRecDoc::OnNewDocument()
             return false;
         master->AddNew();
         CRecordsetDoc::InitNewRecord(*master);
+        // The lines go under the reserved ID before the header exists: other workstations are
+        // told that they belong to an open form.
+        m_newHeaderId = ReadId(*master);
+        if (m_newHeaderId > 0 && !GetTypeName().empty() && GetRecordDocHooks().markNewDocument)
+            GetRecordDocHooks().markNewDocument(GetTypeName(), m_newHeaderId, true);
         ApplyDetailFilter();
     }
     catch (const db::Exception& error)
@@ -365,6 +370,8 @@ void CMasterRecDoc::OnCloseDocument()
         return;
     m_closed = true;
     CRecordsetDoc::OnCloseDocument();
+    if (m_newHeaderId > 0 && GetRecordDocHooks().markNewDocument)
+        GetRecordDocHooks().markNewDocument(GetTypeName(), m_newHeaderId, false);
     if (!m_existing)
         return;
     // The lock belongs to the type, which the read-only form of an invoice shares with the one

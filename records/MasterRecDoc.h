@@ -67,6 +67,7 @@ private:
     void ApplyDetailFilter();
 
     std::unique_ptr<db::Recordset> m_master;
+    long m_newHeaderId = 0;  // the header ID a new form reserved and marked
     bool m_existing = false;
     bool m_closed = false;
     bool m_detailsDeleteFailed = false;

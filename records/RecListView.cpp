@@ -1,5 +1,6 @@
 #include "records/RecListView.h"
 
+#include <wx/imaglist.h>
 #include <wx/utils.h>
 
 #include "app/Conversions.h"
@@ -10,6 +11,7 @@
 #include "app/AppDatabase.h"
 #include "app/StatusLine.h"
 #include "app/TextUtils.h"
+#include "platform/ui/Bitmaps.h"
 #include "platform/ui/MessageBox.h"
 #include "records/FindFastDlg.h"
 #include "records/ListLogic.h"
@@ -18,6 +20,8 @@
 namespace {
 
 const wxString kNewRecordText = wxString::FromUTF8("Новая запись...");
+const unsigned kRowBitmap = 230;
+const unsigned kSortMarkBitmap = 179;
 
 wxListColumnFormat ToListFormat(int align)
 {
@@ -88,7 +92,8 @@ void CRecListView::OnInitialUpdate()
     if (m_recordset && !m_recordset->IsOpen())
         m_recordset = nullptr;
     m_sortable = m_recordset && !m_recordset->GetSQL().Contains("ORDER BY");
-    if (m_sortable && !m_sortField.empty())
+    // A document that opened its rows in this order needs no second reading.
+    if (m_sortable && !m_sortField.empty() && m_recordset->GetSort() != m_sortField + m_sortDirection)
     {
         try
         {
@@ -102,6 +107,12 @@ void CRecListView::OnInitialUpdate()
         }
     }
 
+    // In image mode column 0 shows the row's picture from bitmap 230; otherwise the list's
+    // pictures are the header's sort marks of bitmap 179, which no row shows.
+    if (!GetImageList(wxIMAGE_LIST_SMALL))
+        AssignImageList(m_images ? ui::LoadImageList(kRowBitmap, wxSize(30, 16)).release()
+                                 : ui::LoadImageList(kSortMarkBitmap, wxSize(16, 8)).release(),
+                        wxIMAGE_LIST_SMALL);
     DeleteAllColumns();
     const int columns = GetColumnCount();
     for (int column = 0; column < columns; ++column)
@@ -280,8 +291,17 @@ std::vector<wxString> CRecListView::GetRowTexts(db::Recordset& recordset)
 {
     std::vector<wxString> texts;
     const int columns = GetColumnCount();
-    for (int column = 0; column < columns; ++column)
-        texts.push_back(GetCellValueText(recordset, column));
+    try
+    {
+        for (int column = 0; column < columns; ++column)
+            texts.push_back(GetCellValueText(recordset, column));
+    }
+    catch (const db::Exception& error)
+    {
+        if (error.GetCode() != db::kErrorRecordDeleted)
+            throw;
+        texts.assign(size_t(std::max(columns, 0)), GetMessageText("reclist/deleted-row"));
+    }
     return texts;
 }
 
@@ -346,12 +366,51 @@ void CRecListView::SortByColumn(int column)
 
 void CRecListView::ShowSortMark()
 {
-    if (m_images || wxListCtrl::GetColumnCount() == 0)
+    if (m_images)
         return;
-    if (m_sortColumn >= 0 && m_sortColumn < wxListCtrl::GetColumnCount())
-        ShowSortIndicator(m_sortColumn, m_sortDirection != " DESC");
-    else
-        RemoveSortIndicator();
+    // The sort column's header shows the mark, pointing down while the sort is descending.
+    const int mark = m_sortDirection == " DESC" ? kSortMarkDescending : kSortMarkAscending;
+    for (int column = 0; column < wxListCtrl::GetColumnCount(); ++column)
+    {
+        wxListItem header;
+        header.SetMask(wxLIST_MASK_IMAGE);
+        header.SetImage(column == m_sortColumn ? mark : -1);
+        SetColumn(column, header);
+    }
+}
+
+int CRecListView::GetSortMarkColumn() const
+{
+    for (int column = 0; column < wxListCtrl::GetColumnCount(); ++column)
+    {
+        wxListItem header;
+        header.SetMask(wxLIST_MASK_IMAGE);
+        if (GetColumn(column, header) && header.GetImage() >= 0)
+            return column;
+    }
+    return -1;
+}
+
+bool CRecListView::OnItemChanging(long row, bool selecting)
+{
+    if (m_selecting || !m_document || !m_recordset)
+        return false;
+    if (!selecting)
+    {
+        // Only leaving the document's current row can lose unsaved edits.
+        if (row != m_currentRow)
+            return false;
+        m_refused = !m_document->ConfirmEndEdit();
+        return m_refused;
+    }
+    if (m_refused)
+    {
+        m_refused = false;
+        return true;
+    }
+    if (ListHasFocus())
+        ShowPosition(row);
+    return false;
 }
 
 void CRecListView::OnItemChanged(long row)
@@ -550,11 +609,22 @@ CAutoRecListView::CAutoRecListView(wxWindow* parent, CRecordsetDoc* document, wx
 {
 }
 
-void CAutoRecListView::OnInitialUpdate()
+wxString CAutoRecListView::GetOpenSort()
 {
     if (m_layoutName.empty() && GetDocument())
         m_layoutName = GetDocument()->GetObjectName();
     ReadLayout();
+    m_layoutFresh = true;
+    return m_layout.orderField;
+}
+
+void CAutoRecListView::OnInitialUpdate()
+{
+    if (m_layoutName.empty() && GetDocument())
+        m_layoutName = GetDocument()->GetObjectName();
+    if (!m_layoutFresh)
+        ReadLayout();
+    m_layoutFresh = false;
     SetImages(m_layout.HasImages());
     SetSortColumn(m_layout.findColumn);
     SetSortField(m_layout.orderField, wxString());
@@ -571,7 +641,7 @@ void CAutoRecListView::ReadLayout()
     try
     {
         options.Open();
-        m_layout = ParseListLayout([&](const wxString& suffix) {
+        ReadListLayout(m_layout, [&](const wxString& suffix) {
             return options.GetValue(m_layoutName + suffix);
         });
     }
@@ -599,6 +669,12 @@ std::vector<wxString> CAutoRecListView::GetRowTexts(db::Recordset& recordset)
         }
         catch (const db::Exception& error)
         {
+            // A row another workstation deleted since the list was filled reads as deleted.
+            if (error.GetCode() == db::kErrorRecordDeleted)
+            {
+                std::fill(texts.begin(), texts.end(), GetMessageText("reclist/deleted-row"));
+                break;
+            }
             m_readFailed = true;
             // Reported once, after the drawing that met it.
             const wxString text = FormatMessageText("reclist/errors/data-read-failed",

@@ -40,6 +40,11 @@ public:
     wxString GetSortField() const { return m_sortField; }
     wxString GetSortDirection() const { return m_sortDirection; }
     bool IsSortable() const { return m_sortable; }
+    // The pictures of bitmap 179 that the sort column's header shows.
+    static constexpr int kSortMarkAscending = 0;
+    static constexpr int kSortMarkDescending = 1;
+    // The column whose header shows the sort mark; -1 when none does.
+    int GetSortMarkColumn() const;
     long GetRowCount() const { return m_cache.GetRowCount(); }
     const CRecRowCache& GetCache() const { return m_cache; }
     CFindFastDlg* GetFindFastDlg() const { return m_findFast; }
@@ -66,6 +71,7 @@ protected:
     int OnGetItemColumnImage(long item, long column) const override;
     int OnGetItemImage(long item) const override { return OnGetItemColumnImage(item, 0); }
 
+    bool OnItemChanging(long row, bool selecting) override;
     void OnItemChanged(long row) override;
     void OnHeaderClick(int column) override { SortByColumn(column); }
 
@@ -104,6 +110,7 @@ private:
     bool m_selecting = false;  // the list itself changes the selection
     long m_currentRow = -1;    // the row the document was moved to
     long m_newRecordRow = -1;
+    bool m_refused = false;    // the document refused the last attempt to leave its row
     CFindFastDlg* m_findFast = nullptr;
     wxString m_searchText;
 };
@@ -119,6 +126,7 @@ public:
     bool IsReadFailed() const { return m_readFailed; }
 
     void OnInitialUpdate() override;
+    wxString GetOpenSort() override;
 
     int GetColumnWidth(int column) override { return m_layout.GetWidth(column); }
     int GetColumnAlign(int column) override { return m_layout.GetAlign(column); }
@@ -136,4 +144,5 @@ private:
     wxString m_yesText;
     wxString m_noText;
     bool m_readFailed = false;
+    bool m_layoutFresh = false; // read for the document's opening, not again for the first update
 };

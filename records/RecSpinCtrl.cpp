@@ -313,8 +313,8 @@ bool CRecSpinCtrl::GoToAndShow(const wxString& criteria, int skipControlId)
     }
     catch (const db::Exception& error)
     {
-        ReportDaoException(error, FormatMessageText("rec-spin-ctrl/errors/in-goto", criteria),
-                           wxString(), __FILE__, __LINE__);
+        ReportDaoError(error, "rec-spin-ctrl/errors/in-goto", wxString(), __FILE__, __LINE__,
+                       criteria);
         return false;
     }
     UpdateControls(true, skipControlId);

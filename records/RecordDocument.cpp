@@ -2,6 +2,7 @@
 
 #include <wx/window.h>
 
+#include "app/CommandIds.h"
 #include "records/MasterRecDoc.h"
 
 namespace {
@@ -31,10 +32,16 @@ CRecordWxDocument::CRecordWxDocument(std::unique_ptr<CRecordsetDoc> document)
             DeleteAllViews();
         });
     });
+    // The toolbars send the commands' own ids; a menu item carries its wx id (app/CommandIds.h).
     for (int id : kCommands)
     {
-        Bind(wxEVT_MENU, &CRecordWxDocument::OnCommand, this, id);
-        Bind(wxEVT_UPDATE_UI, &CRecordWxDocument::OnUpdateCommand, this, id);
+        for (int eventId : {id, ToWxCommandId(id)})
+        {
+            Bind(wxEVT_MENU, &CRecordWxDocument::OnCommand, this, eventId);
+            Bind(wxEVT_UPDATE_UI, &CRecordWxDocument::OnUpdateCommand, this, eventId);
+            if (eventId == ToWxCommandId(id))
+                break;
+        }
     }
 }
 
@@ -108,14 +115,14 @@ void CRecordWxDocument::Modify(bool modified)
 
 void CRecordWxDocument::OnCommand(wxCommandEvent& event)
 {
-    if (!m_document->OnCommand(event.GetId()))
+    if (!m_document->OnCommand(FromWxCommandId(event.GetId())))
         event.Skip();
 }
 
 void CRecordWxDocument::OnUpdateCommand(wxUpdateUIEvent& event)
 {
     bool handled = false;
-    const bool enabled = m_document->IsCommandEnabled(event.GetId(), handled);
+    const bool enabled = m_document->IsCommandEnabled(FromWxCommandId(event.GetId()), handled);
     if (handled)
         event.Enable(enabled);
     else

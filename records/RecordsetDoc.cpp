@@ -164,19 +164,41 @@ wxString CRecordsetDoc::GetObjectName() const
     return m_documentName;
 }
 
-std::unique_ptr<db::Recordset> CRecordsetDoc::OpenOptionQuery(const wxString& optionName)
+namespace {
+
+void OpenSorted(db::Recordset& recordset, const wxString& sql, const wxString& sort)
+{
+    if (!sql.Contains("ORDER BY"))
+        recordset.SetSort(sort);
+    recordset.Open(db::Recordset::OpenType::Dynaset, sql);
+}
+
+} // namespace
+
+std::unique_ptr<db::Recordset> CRecordsetDoc::OpenOptionQuery(const wxString& optionName, const wxString& sort)
 {
     db::Database* database = GetAppDatabase();
     if (!database)
         throw db::Exception(0, "No database is open.");
     auto recordset = std::make_unique<db::Recordset>(*database);
-    recordset->Open(db::Recordset::OpenType::Dynaset, ReadOption(optionName));
+    OpenSorted(*recordset, ReadOption(optionName), sort);
     return recordset;
+}
+
+wxString CRecordsetDoc::GetOpenSort() const
+{
+    for (CRecordsetDocListener* listener : m_listeners)
+    {
+        const wxString sort = listener->GetOpenSort();
+        if (!sort.empty())
+            return sort;
+    }
+    return wxString();
 }
 
 std::unique_ptr<db::Recordset> CRecordsetDoc::CreateRecordset()
 {
-    return OpenOptionQuery(GetObjectName() + "Query");
+    return OpenOptionQuery(GetObjectName() + "Query", GetOpenSort());
 }
 
 db::Recordset* CRecordsetDoc::GetRecordset()
@@ -197,7 +219,7 @@ bool CRecordsetDoc::OpenSql(const wxString& sql)
         if (!database)
             throw db::Exception(0, "No database is open.", sql);
         m_recordset = std::make_unique<db::Recordset>(*database);
-        m_recordset->Open(db::Recordset::OpenType::Dynaset, sql);
+        OpenSorted(*m_recordset, sql, GetOpenSort());
         return true;
     }
     catch (const db::Exception& error)

@@ -23,6 +23,9 @@ class CRecordsetDocListener
 public:
     virtual ~CRecordsetDocListener() = default;
     virtual void OnUpdate(long hint, void* hintObject) = 0;
+    // The order a list shows the rows in, asked before the document opens its recordset so
+    // that the rows are read once, already in that order. Empty: the query's own order.
+    virtual wxString GetOpenSort() { return wxString(); }
 };
 
 // The modal sheet in which a new record is filled in (a window of the views' library). The
@@ -50,6 +53,8 @@ struct RecordDocHooks
     std::function<void(const wxString& typeName)> openDocumentByType;
     // Releases this instance's lock on a document type.
     std::function<void(const wxString& typeName)> unlockDocumentType;
+    // Says (mark) or stops saying that a new form of the type is open on the header ID it reserved.
+    std::function<void(const wxString& typeName, long headerId, bool mark)> markNewDocument;
 };
 void SetRecordDocHooks(RecordDocHooks hooks);
 const RecordDocHooks& GetRecordDocHooks();
@@ -170,7 +175,11 @@ protected:
     // query or a recordset class of their own.
     virtual std::unique_ptr<db::Recordset> CreateRecordset();
     // A dynaset of the application's database over the query the option of that name holds.
-    static std::unique_ptr<db::Recordset> OpenOptionQuery(const wxString& optionName);
+    // The sort (a list's order) applies unless the query orders its rows itself.
+    static std::unique_ptr<db::Recordset> OpenOptionQuery(const wxString& optionName,
+                                                          const wxString& sort = wxString());
+    // The order the first listener asks for.
+    wxString GetOpenSort() const;
     void CloseWindow();
     // Remembers the focus through the hooks; the result puts it back (does nothing without them).
     static std::function<void()> RememberFocus();

@@ -1,14 +1,17 @@
 #include "records/SplitFrame.h"
 
 #include <wx/app.h>
-#include <wx/artprov.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/toolbar.h>
 
+#include "app/CommandIds.h"
 #include "app/MessageText.h"
 #include "app/WindowLayout.h"
+#include "platform/ui/Bitmaps.h"
 #include "platform/ui/MessageBox.h"
+#include "records/MasterRecDoc.h"
 #include "records/RecListView.h"
 #include "records/RecPageView.h"
 #include "records/RecordDocument.h"
@@ -17,26 +20,76 @@ namespace {
 
 struct ToolDef
 {
-    int id;
-    const char* art;
+    int id;  // 0: a separator
     const char* prompt;
 };
 
-// The record commands' prompts as the menus give them.
+// The journal's toolbar: the record commands, with their prompts as the menus give them. Bitmap
+// 160 holds their pictures in this order, separators left out.
+const unsigned kJournalToolbarBitmap = 160;
 const ToolDef kRecordTools[] = {
-    {ID_RECORD_FIRST, wxART_GOTO_FIRST, "Первая запись"},
-    {ID_RECORD_PREV, wxART_GO_BACK, "Предыдущая запись"},
-    {ID_RECORD_NEXT, wxART_GO_FORWARD, "Следующая запись"},
-    {ID_RECORD_LAST, wxART_GOTO_LAST, "Последняя запись"},
-    {0, nullptr, nullptr},
-    {ID_RECORD_NEW, wxART_NEW, "Новая запись"},
-    {ID_RECORD_DELETE, wxART_DELETE, "Удалить запись"},
-    {ID_RECORD_SAVE, wxART_FILE_SAVE, "Сохранить изменения"},
-    {ID_RECORD_CANCEL_EDIT, wxART_UNDO, "Обновить форму"},
-    {ID_JOURNAL_REFRESH, wxART_REDO, "Обновить журнал"},
-    {0, nullptr, nullptr},
-    {ID_SAVE_WINDOW_POSITION, wxART_TICK_MARK, "Сохранить положение окна"},
+    {ID_RECORD_FIRST, "Первая запись"},
+    {ID_RECORD_PREV, "Предыдущая запись"},
+    {ID_RECORD_NEXT, "Следующая запись"},
+    {ID_RECORD_LAST, "Последняя запись"},
+    {0, nullptr},
+    {ID_RECORD_NEW, "Новая запись"},
+    {ID_RECORD_DELETE, "Удалить запись"},
+    {ID_RECORD_SAVE, "Сохранить изменения"},
+    {ID_RECORD_CANCEL_EDIT, "Обновить форму"},
+    {ID_JOURNAL_REFRESH, "Обновить журнал"},
+    {0, nullptr},
+    {ID_SAVE_WINDOW_POSITION, "Сохранить положение окна"},
 };
+
+// The toolbar of a document's form: the document's own commands, then those of its lines;
+// bitmap 173 holds their pictures.
+const unsigned kFormToolbarBitmap = 173;
+const ToolDef kFormTools[] = {
+    {ID_MASTER_SAVE_AND_CLOSE, "Сохранить и закрыть окно"},
+    {ID_MASTER_SAVE_AND_NEW, "Сохранить и создать новый документ"},
+    {ID_MASTER_DELETE_DOCUMENT, "Удалить документ"},
+    {0, nullptr},
+    {ID_RECORD_NEW, "Новая запись"},
+    {ID_RECORD_ALT_NEW, "Добавить запись"},
+    {ID_RECORD_SAVE, "Сохранить изменения"},
+    {ID_RECORD_CANCEL_EDIT, "Обновить форму"},
+    {ID_RECORD_DELETE, "Удалить запись"},
+    {0, nullptr},
+    {ID_SAVE_WINDOW_POSITION, "Сохранить положение окна"},
+};
+
+const wxSize kToolImageSize(16, 15);
+
+wxToolBar* MakeToolBar(wxWindow* parent, unsigned bitmap, const ToolDef* tools, size_t count)
+{
+    auto* toolbar = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxTB_HORIZONTAL | wxTB_FLAT | wxNO_BORDER);
+    toolbar->SetToolBitmapSize(kToolImageSize);
+    const wxBitmap strip = ui::LoadBitmapResource(bitmap);
+    int image = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ToolDef& tool = tools[i];
+        if (tool.id == 0)
+        {
+            toolbar->AddSeparator();
+            continue;
+        }
+        const wxString prompt = wxString::FromUTF8(tool.prompt);
+        wxBitmap picture = ui::GetStripImage(strip, kToolImageSize, image++);
+        if (!picture.IsOk())
+            picture = wxBitmap(kToolImageSize.x, kToolImageSize.y);
+        // A command that cannot run now is drawn grey and faint, whatever the theme does.
+        toolbar->AddTool(tool.id, prompt, picture, ui::MakeDisabledBitmap(picture), wxITEM_NORMAL,
+                         prompt);
+    }
+    toolbar->Realize();
+    return toolbar;
+}
+
+// The title of the menu that a form adds to the main window's while its tab is the active one.
+const char* const kDocumentMenuTitle = "&Документ";
 
 } // namespace
 
@@ -49,6 +102,7 @@ CSplitFrame::CSplitFrame(CViewFactory view, int rows)
 
 CSplitFrame::~CSplitFrame()
 {
+    ShowFrameMenu(false);
     // The panes listen to the document, which may outlive the frame by a moment: they go first.
     if (m_splitter)
         m_splitter->Destroy();
@@ -79,6 +133,7 @@ bool CSplitFrame::Create(wxDocument* document, wxView* view, wxMDIParentFrame* p
     SetSizer(sizer);
     Layout();
     Bind(wxEVT_SET_FOCUS, &CSplitFrame::OnFocus, this);
+    Bind(wxEVT_ACTIVATE, &CSplitFrame::OnActivate, this);
     return true;
 }
 
@@ -194,22 +249,75 @@ int CSplitFrame::GetRowHeight(int row) const
 
 bool CSplitFrame::CreateRecordToolBar()
 {
-    auto* toolbar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                  wxTB_HORIZONTAL | wxTB_FLAT | wxNO_BORDER);
-    m_toolbar = toolbar;
-    for (const ToolDef& tool : kRecordTools)
+    m_toolbar = MakeToolBar(this, kJournalToolbarBitmap, kRecordTools, WXSIZEOF(kRecordTools));
+    return m_toolbar != nullptr;
+}
+
+bool CSplitFrameDoc::CreateRecordToolBar()
+{
+    m_toolbar = MakeToolBar(this, kFormToolbarBitmap, kFormTools, WXSIZEOF(kFormTools));
+    return m_toolbar != nullptr;
+}
+
+wxMenu* CSplitFrameDoc::MakeFrameMenu()
+{
+    auto* menu = new wxMenu;
+    auto add = [menu](int id, const char* text) {
+        menu->Append(ToWxCommandId(id), wxString::FromUTF8(text));
+    };
+    add(ID_MASTER_SAVE_AND_CLOSE, "Сохранить и &закрыть окно");
+    add(ID_MASTER_SAVE_AND_NEW, "Сохранить и создать &новый документ");
+    add(ID_MASTER_DELETE_DOCUMENT, "&Удалить документ");
+    menu->AppendSeparator();
+    add(ID_RECORD_NEW, "Новая &запись");
+    add(ID_RECORD_ALT_NEW, "&Добавить запись");
+    add(ID_RECORD_SAVE, "&Сохранить изменения");
+    add(ID_RECORD_CANCEL_EDIT, "&Обновить форму");
+    add(ID_RECORD_DELETE, "Удалить з&апись");
+    menu->AppendSeparator();
+    add(ID_SAVE_WINDOW_POSITION, "Сохранить &положение окна");
+    return menu;
+}
+
+wxString CSplitFrame::GetFrameMenuTitle()
+{
+    return wxString::FromUTF8(kDocumentMenuTitle);
+}
+
+void CSplitFrame::ShowFrameMenu(bool show)
+{
+    wxMDIParentFrame* parent = GetMDIParent();
+    wxMenuBar* bar = parent ? parent->GetMenuBar() : nullptr;
+    if (!bar)
+        return;
+    if (show && !m_frameMenu)
     {
-        if (tool.id == 0)
-        {
-            toolbar->AddSeparator();
-            continue;
-        }
-        const wxString prompt = wxString::FromUTF8(tool.prompt);
-        toolbar->AddTool(tool.id, prompt, wxArtProvider::GetBitmap(tool.art, wxART_TOOLBAR),
-                         prompt);
+        m_frameMenu = MakeFrameMenu();
+        if (!m_frameMenu)
+            return;
+        // Before the Windows menu, as the forms' own menus always stood.
+        const int windows = bar->FindMenu(wxString::FromUTF8("&Окна"));
+        const size_t position = windows == wxNOT_FOUND ? bar->GetMenuCount() : size_t(windows);
+        bar->Insert(position, m_frameMenu, GetFrameMenuTitle());
     }
-    toolbar->Realize();
-    return true;
+    else if (!show && m_frameMenu)
+    {
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        {
+            if (bar->GetMenu(i) == m_frameMenu)
+            {
+                delete bar->Remove(i);
+                break;
+            }
+        }
+        m_frameMenu = nullptr;
+    }
+}
+
+void CSplitFrame::OnActivate(wxActivateEvent& event)
+{
+    event.Skip();
+    ShowFrameMenu(event.GetActive());
 }
 
 void CSplitFrame::SavePosition()
@@ -286,10 +394,14 @@ wxIMPLEMENT_DYNAMIC_CLASS(CSplitFrameView, wxView);
 
 CSplitFrameView::CSplitFrameView()
 {
-    Bind(wxEVT_MENU, &CSplitFrameView::OnDeleteCommand, this, ID_RECORD_DELETE);
-    Bind(wxEVT_MENU, &CSplitFrameView::OnSavePosition, this, ID_SAVE_WINDOW_POSITION);
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); },
-         ID_SAVE_WINDOW_POSITION);
+    // The toolbar's tools send the commands' own ids, the menu items their wx ids.
+    for (int id : {int(ID_RECORD_DELETE), ToWxCommandId(ID_RECORD_DELETE)})
+        Bind(wxEVT_MENU, &CSplitFrameView::OnDeleteCommand, this, id);
+    for (int id : {int(ID_SAVE_WINDOW_POSITION), ToWxCommandId(ID_SAVE_WINDOW_POSITION)})
+    {
+        Bind(wxEVT_MENU, &CSplitFrameView::OnSavePosition, this, id);
+        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
+    }
 }
 
 CRecordsetDoc* CSplitFrameView::GetRecordsetDocument() const

@@ -22,6 +22,7 @@ class wxToolBar;
 #include "records/RecordsetDoc.h"
 
 class CAutoRecListView;
+class wxMenu;
 class CRecPageView;
 class wxSplitterWindow;
 
@@ -64,6 +65,11 @@ public:
 
     // Flat toolbar of the record commands; false when it cannot be made (the frame goes on).
     virtual bool CreateRecordToolBar();
+    // The menu the frame adds to the main window's while it is the active tab (null: none).
+    virtual wxMenu* MakeFrameMenu() { return nullptr; }
+    static wxString GetFrameMenuTitle();
+    // The frame's menu now in the main window's menu bar, or null.
+    wxMenu* GetShownFrameMenu() const { return m_frameMenu; }
     virtual void CreatePanes();
     // Placement and pane heights into [Options] (command 32815).
     void SavePosition();
@@ -95,6 +101,10 @@ protected:
 private:
     void OnCreateClient();
     void OnFocus(wxFocusEvent& event);
+    void OnActivate(wxActivateEvent& event);
+    void ShowFrameMenu(bool show);
+
+    wxMenu* m_frameMenu = nullptr;
 };
 
 class CSplitFrameDoc : public CSplitFrame
@@ -103,6 +113,10 @@ public:
     // view: the header form of the document.
     explicit CSplitFrameDoc(CViewFactory view);
     void CreatePanes() override;
+    // The form's toolbar: save and close, save and new, delete the document, then the lines'
+    // commands; the same in its menu "Документ".
+    bool CreateRecordToolBar() override;
+    wxMenu* MakeFrameMenu() override;
 
 protected:
     CSplitFrameDoc(CViewFactory view, int rows);

@@ -4,5 +4,6 @@ list(APPEND RECORDS_SOURCES
   ListLogic.cpp ListLayout.cpp RecRowCache.cpp PictureLayout.cpp TreeFill.cpp DialogLogic.cpp)
 list(APPEND RECORDS_UI_SOURCES
   ListViewEx.cpp RecListView.cpp RecPage.cpp RecPageView.cpp NewRecordPropSheet.cpp SplitFrame.cpp
+  MasterRecView.cpp
   MBitmap.cpp TreeItemData.cpp AutoChoiceDlg.cpp CheckTimePeriod.cpp EnterDialog.cpp
   FindFastDlg.cpp)

@@ -4,6 +4,8 @@
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
 #include "reports/ReportEngine.h"
+#include "reports/ReportFlags.h"
+#include "reports/TableEditor.h"
 
 namespace {
 
@@ -14,7 +16,7 @@ std::vector<ReportHandlerEntry>& Table()
         {"StockBalanceMiddle", nullptr},  {"StockBalanceFIFODate", nullptr}, {"StockBalanceDate", nullptr},
         {"CalculateTotals", nullptr},     {"CheckBeforeSalary", nullptr},  {"StockBalanceInOneUnit", nullptr},
         {"TurnoverBalance", nullptr},     {"PricesTable", nullptr},        {"SalaryRuleIntervals", nullptr},
-        {"WorkTeam", nullptr},            {"ClientVisits", nullptr},       {"TableEditor", nullptr},
+        {"WorkTeam", nullptr},            {"ClientVisits", nullptr},       {"TableEditor", &TableEditorPage},
         {"CalcSalarySum", nullptr},       {"PricesList", nullptr},
     };
     return table;
@@ -57,9 +59,16 @@ int CReportEngine::RunHandler(db::Recordset& row, CReportComponentsSet& componen
 {
     const wxString name = VariantToText(row.GetFieldValue(0));
     const ReportHandlerEntry* entry = FindReportHandler(name);
-    if (!entry || !entry->handler)
+    if (!entry)
     {
         ReportError(FormatMessageText("re/unknown-handler", name), __FILE__, __LINE__);
+        return 0;
+    }
+    // A page whose subsystem is not part of the program yet says so where it would stand.
+    if (!entry->handler)
+    {
+        m_output.Write("<p class=\"note\">" + HtmlEscape(FormatMessageText("re/handler-not-available", name)) +
+                       "</p>\n");
         return 0;
     }
     return entry->handler(*this, row, components, styles);

@@ -2,7 +2,8 @@
 // The built-in page handlers: computed pages (booking journal, staff calendar, stock balances,
 // salaries, price lists, the table editor) that a report reaches through a component whose style
 // has the letter K; each row of that component names the handler to run. The names and their
-// order are fixed; a name whose page is not part of the program yet is answered as an unknown one.
+// order are fixed; a name whose page is not part of the program yet writes a note that the page is
+// not available in its place.
 
 #include <vector>
 

@@ -20,6 +20,7 @@ constexpr size_t kFlushSize = 64 * 1024;
 wxString g_pageFolder;
 bool g_madeFolder = false;
 std::set<wxString> g_registeredPages;
+std::set<wxString> g_chartDataFiles;
 
 wxString NormalisePath(const wxString& path)
 {
@@ -180,4 +181,14 @@ void RegisterReportPage(const wxString& path)
 bool IsReportPageRegistered(const wxString& path)
 {
     return g_registeredPages.count(NormalisePath(path)) > 0;
+}
+
+void RegisterChartDataFile(const wxString& path)
+{
+    g_chartDataFiles.insert(NormalisePath(path));
+}
+
+bool IsChartDataFileRegistered(const wxString& path)
+{
+    return g_chartDataFiles.count(NormalisePath(path)) > 0;
 }

@@ -61,3 +61,7 @@ wxString MakeUniqueReportPath(const wxString& fileName);
 
 void RegisterReportPage(const wxString& path);
 bool IsReportPageRegistered(const wxString& path);
+
+// The chart data files this run wrote: the chart viewer is started only on one of them.
+void RegisterChartDataFile(const wxString& path);
+bool IsChartDataFileRegistered(const wxString& path);

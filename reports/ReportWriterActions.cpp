@@ -148,6 +148,7 @@ void CReportEngine::WriteChartFile(Component& c)
         return;
     }
     AddTempFile(path);
+    RegisterChartDataFile(path);
     file.Write(ChartItem(c.header) + "\n");
     file.Write(ChartItem(MakeChartParameterLine()) + "\n");
     c.ShowProgressKey("action/make-diagram");

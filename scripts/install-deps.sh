@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick fonts-dejavu-core
   adwaita-icon-theme librsvg2-common shared-mime-info
+  # the database layer's fuzz target: clang with libFuzzer and the sanitizers' runtimes
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

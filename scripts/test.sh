@@ -8,4 +8,4 @@ build=${VELMORA_BUILD_DIR:-$root/build}
 export WEBKIT_DISABLE_COMPOSITING_MODE=1
 export NO_AT_BRIDGE=1
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "${VELMORA_JOBS:-$(nproc)}" --timeout 600

@@ -6,6 +6,12 @@
 #include <cstring>
 #include <mutex>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
@@ -27,13 +33,23 @@ std::string ColumnText(sqlite3_stmt* statement, int column)
                 : std::string();
 }
 
-bool StartsWithWord(const std::string& sql, const char* word)
+const char* const kScratchPrefix = "velmora-cipher-check-";
+
+// The check's scratch files carry the number of the process that made them; those of a process
+// that no longer runs (killed during its check) are removed by the next one.
+void RemoveStaleScratchFiles(const wxString& folder)
 {
-    size_t i = 0;
-    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\n' || sql[i] == '\r' || sql[i] == '('))
-        ++i;
-    const size_t n = std::strlen(word);
-    return sql.size() >= i + n && EqualNoCase(sql.substr(i, n), word);
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, wxString(kScratchPrefix) + "*", wxDIR_FILES);
+    for (const wxString& file : files)
+    {
+        const wxString name = wxFileName(file).GetFullName().Mid(std::strlen(kScratchPrefix));
+        long pid = 0;
+        if (!name.BeforeFirst('-').ToLong(&pid) || pid <= 0)
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            wxRemoveFile(file);
+    }
 }
 
 // Run once per process: refuse to work when the linked engine would write plain files
@@ -57,7 +73,10 @@ std::string CheckEncryption()
     if (!hasCipher)
         return "the linked database engine does not encrypt (no cipher version)";
 
-    wxString file = wxFileName::CreateTempFileName("velmora-cipher-check");
+    const wxString folder = wxFileName::GetTempDir();
+    RemoveStaleScratchFiles(folder);
+    wxString file = wxFileName::CreateTempFileName(
+        wxFileName(folder, wxString::Format("%s%ld-", kScratchPrefix, static_cast<long>(::getpid()))).GetFullPath());
     if (file.empty())
         return "cannot create a temporary file for the encryption check";
     wxRemoveFile(file);
@@ -68,10 +87,13 @@ std::string CheckEncryption()
         failure = "cannot open a temporary database for the encryption check";
     else
     {
-        static const char kKey[] = "self-check";
+        // A raw key: the scratch file needs no key derivation, which costs a start as much as
+        // opening the database itself.
+        static const char kKey[] = "x'76656c6d6f72612d636970686572206368656b20736372617463682066696c65'";
         sqlite3_key(db, kKey, static_cast<int>(sizeof kKey - 1));
-        if (sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES('plain-marker-text');", nullptr,
-                         nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY; CREATE TABLE t(x); "
+                             "INSERT INTO t VALUES('plain-marker-text');",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
             failure = "cannot write a temporary database for the encryption check";
     }
     sqlite3_close(db);
@@ -91,6 +113,8 @@ std::string CheckEncryption()
             failure = "the linked database engine writes unencrypted files";
     }
     wxRemoveFile(file);
+    if (wxFileName::FileExists(file + "-journal"))
+        wxRemoveFile(file + "-journal");
     return failure;
 }
 
@@ -356,9 +380,10 @@ const std::vector<ResultColumn>& Statement::Columns()
         auto columns = std::make_shared<std::vector<ResultColumn>>();
         const int n = sqlite3_column_count(m_statement);
         columns->reserve(n);
-        unsigned counter = 0;
         for (int i = 0; i < n; ++i)
         {
+            // Numbered as the engine numbers the columns of a subquery: afresh for each column.
+            unsigned counter = 0;
             ResultColumn column;
             column.name = sqlite3_column_name(m_statement, i);
             column.uniqueName = column.name;
@@ -423,7 +448,15 @@ void Statement::Bind(const std::vector<BoundValue>& parameters)
 
 bool Statement::Step()
 {
+    const uint64_t compilations = m_owner->Compilations();
     const int rc = sqlite3_step(m_statement);
+    if (m_owner->Compilations() != compilations)
+    {
+        // Prepared again inside the step: the schema it was described under is gone.
+        m_owner->SchemaChanged();
+        m_columns.reset();
+        m_schemaVersion = m_owner->SchemaVersion();
+    }
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -431,7 +464,7 @@ bool Statement::Step()
     const int code = sqlite3_errcode(sqlite3_db_handle(m_statement));
     const std::string message = sqlite3_errmsg(sqlite3_db_handle(m_statement));
     sqlite3_reset(m_statement);
-    throw Exception(code, wxString::FromUTF8(message), wxString::FromUTF8(m_jet.empty() ? m_sql : m_jet));
+    throw m_owner->Error(code, wxString::FromUTF8(message), m_jet.empty() ? m_sql : m_jet);
 }
 
 void Statement::Reset()
@@ -482,6 +515,13 @@ uint64_t NextSchemaVersion()
 Connection::Connection(sqlite3* db, const wxString& path, const wxString& password)
     : m_db(db), m_path(path), m_password(password), m_schemaVersion(NextSchemaVersion())
 {
+    sqlite3_set_authorizer(m_db, &Connection::CountCompilation, this);
+}
+
+int Connection::CountCompilation(void* self, int, const char*, const char*, const char*, const char*)
+{
+    ++static_cast<Connection*>(self)->m_compilations;
+    return SQLITE_OK;
 }
 
 Connection::~Connection()
@@ -500,6 +540,12 @@ std::shared_ptr<Connection> Connection::Open(const wxString& path, const wxStrin
         throw Exception(kErrorFileNotFound, "Could not find file '" + path + "'.");
     if (create && exists)
         throw Exception(kErrorAlreadyExists, "Database '" + path + "' already exists.");
+    const auto notOurs = [&] {
+        return Exception(kErrorWrongPassword, "Not a valid password, or the file is not a database: '" + path + "'.");
+    };
+    // The engine takes an empty file for an empty database, under any password.
+    if (!create && wxFileName::GetSize(path) == 0)
+        throw notOurs();
 
     sqlite3* db = nullptr;
     const std::string file = ToUtf8(path);
@@ -518,12 +564,20 @@ std::shared_ptr<Connection> Connection::Open(const wxString& path, const wxStrin
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     RegisterJetFunctions(db);
 
-    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT)
+    // Every file this layer makes has its own tables from the start: a file without them (one
+    // left empty by a copy that never finished, say) is not a database of this program.
+    int ours = 0;
+    rc = sqlite3_exec(
+        db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'MSysQueryDefs'",
+        [](void* count, int, char** values, char**) {
+            *static_cast<int*>(count) = values[0] ? std::atoi(values[0]) : 0;
+            return 0;
+        },
+        &ours, nullptr);
+    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || (rc == SQLITE_OK && !create && ours == 0))
     {
         sqlite3_close(db);
-        throw Exception(kErrorWrongPassword,
-                        "Not a valid password, or the file is not a database: '" + path + "'.");
+        throw notOurs();
     }
     if (rc != SQLITE_OK)
     {
@@ -533,7 +587,9 @@ std::shared_ptr<Connection> Connection::Open(const wxString& path, const wxStrin
     }
     // The rollback journal: a shared folder has no shared memory for WAL. Temporary data
     // stays in memory so nothing of the database reaches the disk unencrypted.
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+    // A page cache of 16 MB keeps a journal's table in memory between its readings.
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16384", nullptr,
+                 nullptr, nullptr);
 
     std::shared_ptr<Connection> connection(new Connection(db, path, password));
     if (create)
@@ -546,6 +602,8 @@ void Connection::Close()
 {
     if (!m_db)
         return;
+    sqlite3_finalize(m_counterStatement);
+    m_counterStatement = nullptr;
     for (auto& entry : m_cache)
         sqlite3_finalize(entry.statement);
     m_cache.clear();
@@ -586,7 +644,36 @@ Statement Connection::Prepare(const std::string& sql, const std::string& jet) co
     }
     if (!statement) // only blanks or a comment
         throw Exception(kErrorSyntax, "Empty statement.", FromUtf8(jet.empty() ? sql : jet));
-    return Statement(const_cast<Connection*>(this), statement, sql, jet, nullptr, m_schemaVersion);
+    Statement prepared(const_cast<Connection*>(this), statement, sql, jet, nullptr, m_schemaVersion);
+    const_cast<Connection*>(this)->CheckSchemaCounter();
+    if (prepared.m_schemaVersion != m_schemaVersion)
+    {
+        // The engine read another workstation's schema before preparing it: this one is
+        // current, what was kept from before is not.
+        prepared.m_schemaVersion = m_schemaVersion;
+    }
+    return prepared;
+}
+
+void Connection::CheckSchemaCounter()
+{
+    if (!m_counterStatement &&
+        sqlite3_prepare_v2(m_db, "PRAGMA main.schema_version", -1, &m_counterStatement, nullptr) != SQLITE_OK)
+    {
+        sqlite3_finalize(m_counterStatement);
+        m_counterStatement = nullptr;
+        return;
+    }
+    const uint64_t compilations = m_compilations;
+    int64_t counter = -1;
+    if (sqlite3_step(m_counterStatement) == SQLITE_ROW)
+        counter = sqlite3_column_int64(m_counterStatement, 0);
+    sqlite3_reset(m_counterStatement);
+    if (counter < 0)
+        return;
+    if ((m_fileSchemaCounter >= 0 && counter != m_fileSchemaCounter) || compilations != m_compilations)
+        SchemaChanged();
+    m_fileSchemaCounter = counter;
 }
 
 void Connection::GiveBack(std::string sql, sqlite3_stmt* statement, ResultColumns columns, uint64_t schemaVersion)
@@ -624,14 +711,44 @@ void Connection::Fail(const std::string& jet) const
 
 void Connection::Fail(int code, const std::string& jet) const
 {
-    throw Exception(code, FromUtf8(sqlite3_errmsg(m_db)), FromUtf8(jet));
+    throw Error(code, FromUtf8(sqlite3_errmsg(m_db)), jet);
+}
+
+Exception Connection::Error(int code, const wxString& message, const std::string& jet) const
+{
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+        return Exception(kErrorLocked, LockedMessage(), FromUtf8(jet));
+    return Exception(code, message, FromUtf8(jet));
+}
+
+// The text of the message table when the file has it (read without waiting: the file may be
+// held still), the layer's own otherwise.
+wxString Connection::LockedMessage() const
+{
+    wxString text;
+    sqlite3_busy_timeout(m_db, 0);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT [TextRU] FROM main.[Messages] WHERE [SysName] = 'db/errors/locked'", -1,
+                           &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0))
+        text = FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_busy_timeout(m_db, m_busyTimeout);
+    if (text.empty())
+        text = "Could not update; the database is currently locked by another workstation.";
+    return text;
+}
+
+void Connection::SetBusyTimeout(int milliseconds)
+{
+    m_busyTimeout = milliseconds;
+    sqlite3_busy_timeout(Handle(), milliseconds);
 }
 
 // The translator keeps translations by their text itself (those that read the schema under its
 // version, which SchemaChanged moves on, so they follow schema changes).
 Translation Connection::Translate(const std::string& jet, LiteralMode literals)
 {
-    FollowSchemaOfFile();
     try
     {
         return TranslateJetSql(jet, this, literals);
@@ -647,6 +764,8 @@ Translation Connection::Translate(const std::string& jet, LiteralMode literals)
 void Connection::SchemaChanged()
 {
     m_schemaVersion = NextSchemaVersion();
+    ++m_schemaChanges;
+    m_fileSchemaCounter = -1;
     // A prepared statement tells its columns as they were until it next runs: prepare anew.
     for (auto& entry : m_cache)
         sqlite3_finalize(entry.statement);
@@ -657,22 +776,25 @@ void Connection::SchemaChanged()
     m_queryHints.clear();
 }
 
-void Connection::FollowSchemaOfFile()
+// A statement that fails while the schema changed under it (another workstation's change seen
+// only by its step) runs once more, translated and prepared anew.
+void Connection::RunTranslation(const Translation& translation, const std::string& jet)
 {
-    int64_t cookie = 0;
+    const uint64_t changes = m_schemaChanges;
+    try
     {
-        Statement read = Prepare("PRAGMA main.schema_version");
-        if (read.Step())
-            cookie = sqlite3_column_int64(read.Get(), 0);
+        RunOnce(translation, jet);
     }
-    if (cookie == m_fileSchemaCookie)
-        return;
-    if (m_fileSchemaCookie >= 0)
-        SchemaChanged();
-    m_fileSchemaCookie = cookie;
+    catch (const Exception&)
+    {
+        if (m_schemaChanges == changes || transactionDepth > 0 || !sqlite3_get_autocommit(Handle()))
+            throw;
+        const Translation again = Translate(jet);
+        RunOnce(again, jet);
+    }
 }
 
-void Connection::RunTranslation(const Translation& translation, const std::string& jet)
+void Connection::RunOnce(const Translation& translation, const std::string& jet)
 {
     const int before = sqlite3_total_changes(Handle());
     const auto run = [&](const std::string& sql) {
@@ -702,11 +824,7 @@ void Connection::RunTranslation(const Translation& translation, const std::strin
         break;
     }
     recordsAffected = sqlite3_total_changes(m_db) - before;
-    const std::string& first =
-        translation.kind == TranslationKind::Script && !translation.statements.empty() ? translation.statements.front()
-                                                                                       : translation.sql;
-    if (translation.kind != TranslationKind::Statement || StartsWithWord(first, "CREATE") ||
-        StartsWithWord(first, "DROP") || StartsWithWord(first, "ALTER"))
+    if (translation.changesSchema)
         SchemaChanged();
 }
 
@@ -879,23 +997,26 @@ Connection::TableMeta& Connection::Meta(const std::string& schema, const std::st
     return m_tableMeta.emplace(key, std::move(meta)).first->second;
 }
 
-const std::vector<Connection::ColumnInfo>& Connection::TableInfo(const std::string& schema, const std::string& table) const
+std::vector<Connection::ColumnInfo> Connection::TableInfo(const std::string& schema, const std::string& table) const
 {
     return Meta(schema, table).columns;
 }
 
+// Nothing kept here is held across a Prepare or a Step: either may find the schema changed and
+// let go of everything kept.
 bool Connection::HasAutoIncrement(const std::string& schema, const std::string& table) const
 {
-    TableMeta& meta = Meta(schema, table);
-    if (meta.autoIncrement < 0)
-    {
-        Statement statement = Prepare("SELECT sql FROM " + QuoteName(schema) +
-                                      ".sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
-        statement.BindText(1, table);
-        meta.autoIncrement =
-            statement.Step() && AsciiLower(ColumnText(statement.Get(), 0)).find("autoincrement") != std::string::npos;
-    }
-    return meta.autoIncrement > 0;
+    const int known = Meta(schema, table).autoIncrement;
+    if (known >= 0)
+        return known > 0;
+    Statement statement = Prepare("SELECT sql FROM " + QuoteName(schema) +
+                                  ".sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+    statement.BindText(1, table);
+    const bool autoIncrement =
+        statement.Step() && AsciiLower(ColumnText(statement.Get(), 0)).find("autoincrement") != std::string::npos;
+    statement.Release();
+    Meta(schema, table).autoIncrement = autoIncrement ? 1 : 0;
+    return autoIncrement;
 }
 
 std::vector<FieldInfo> Connection::FieldsOf(const std::string& schema, const std::string& table,
@@ -968,11 +1089,37 @@ bool Connection::IsSavedQuery(const std::string& name) const
     return LocalTableExists(StripBrackets(name), "view");
 }
 
+bool Connection::IsPlainQuery(const std::string& name) const
+{
+    // Views of views: the engine refuses a circle only when one is read.
+    if (m_plainDepth > 16 || !LocalTableExists(kQueryTable))
+        return false;
+    std::string jet;
+    {
+        Statement read = Prepare(std::string("SELECT JetSql FROM ") + kQueryTable + " WHERE Name = ?1");
+        read.BindText(1, StripBrackets(name));
+        if (!read.Step())
+            return false;
+        jet = ColumnText(read.Get(), 0);
+    }
+    ++m_plainDepth;
+    bool plain = false;
+    try
+    {
+        plain = TranslateJetSql(jet, this, LiteralMode::Keep).plainRows;
+    }
+    catch (const Exception&)
+    {
+    }
+    --m_plainDepth;
+    return plain;
+}
+
 void Connection::LoadQueryHints()
 {
     if (m_hintsLoaded)
         return;
-    m_queryHints.clear();
+    std::map<std::string, QueryHints> loaded;
     if (LocalTableExists(kQueryTable))
     {
         Statement statement = Prepare(std::string("SELECT Name, ColumnHints FROM ") + kQueryTable);
@@ -980,9 +1127,10 @@ void Connection::LoadQueryHints()
         {
             QueryHints hints;
             hints.hints = SplitHints(ColumnText(statement.Get(), 1));
-            m_queryHints.emplace(AsciiLower(ColumnText(statement.Get(), 0)), std::move(hints));
+            loaded.emplace(AsciiLower(ColumnText(statement.Get(), 0)), std::move(hints));
         }
     }
+    m_queryHints = std::move(loaded);
     m_hintsLoaded = true;
 }
 
@@ -1004,9 +1152,11 @@ FieldType Connection::SavedQueryHint(const std::string& statementText, const std
         return FieldType::Unknown;
     const std::string lowerColumn = AsciiLower(column);
     const std::string text = AsciiLower(statementText);
-    for (auto& entry : m_queryHints)
+    std::vector<std::string> names;
+    for (const auto& entry : m_queryHints)
+        names.push_back(entry.first);
+    for (const std::string& name : names)
     {
-        const std::string& name = entry.first;
         size_t at = 0;
         bool mentioned = false;
         while ((at = text.find(name, at)) != std::string::npos)
@@ -1021,23 +1171,29 @@ FieldType Connection::SavedQueryHint(const std::string& statementText, const std
             }
             at += name.size();
         }
-        if (!mentioned)
+        if (!mentioned || !m_queryHints.count(name))
             continue;
-        QueryHints& hints = entry.second;
-        if (!hints.columnsRead)
+        if (!m_queryHints[name].columnsRead)
         {
-            hints.columnsRead = true;
+            std::vector<ColumnInfo> columns;
             try
             {
-                const std::vector<ColumnInfo> columns = TableInfo("main", name);
-                for (size_t i = 0; i < columns.size(); ++i)
-                    hints.columns.emplace_back(AsciiLower(columns[i].name),
-                                               i < hints.hints.size() ? hints.hints[i] : FieldType::Unknown);
+                columns = TableInfo("main", name);
             }
             catch (const Exception&)
             {
             }
+            LoadQueryHints(); // the schema may have been read anew meanwhile
+            auto found = m_queryHints.find(name);
+            if (found == m_queryHints.end())
+                continue;
+            found->second.columnsRead = true;
+            for (size_t i = 0; i < columns.size(); ++i)
+                found->second.columns.emplace_back(AsciiLower(columns[i].name), i < found->second.hints.size()
+                                                                                    ? found->second.hints[i]
+                                                                                    : FieldType::Unknown);
         }
+        const QueryHints& hints = m_queryHints[name];
         for (const auto& c : hints.columns)
             if (c.first == lowerColumn && c.second != FieldType::Unknown)
                 return c.second;
@@ -1280,27 +1436,11 @@ std::string Connection::RetargetLink(const std::string& sql) const
     const std::string verb = AsciiLower(token);
     if (verb != "insert" && verb != "update" && verb != "delete" && verb != "replace")
         return sql;
-    size_t start = at;
-    while (ReadToken(sql, at, token, quoted))
-    {
-        const std::string word = AsciiLower(token);
-        if (!quoted && (word == "into" || word == "from" || word == "or" || word == "rollback" || word == "abort" ||
-                        word == "replace" || word == "fail" || word == "ignore"))
-        {
-            start = at;
-            continue;
-        }
-        const size_t nameStart = SkipBlanks(sql, start);
-        if (at < sql.size() && sql[SkipBlanks(sql, at)] == '.')
-            return sql; // already qualified by a schema
-        const Link* link = FindLink(token);
-        if (!link)
-            return sql;
-        std::string out = sql.substr(0, nameStart) + QuoteName(link->schema) + "." + QuoteName(link->sourceTable);
-        // The joined forms choose the rows by a subquery over the link (WHERE rowid IN (SELECT
-        // t.rowid FROM link AS t …)); the view has no rowid of the table's and would choose none,
-        // so a link read after FROM or JOIN is the attached table too, under the link's name.
-        size_t copied = at, i = at;
+    // The joined forms choose the rows by a subquery over the link (WHERE rowid IN (SELECT
+    // t.rowid FROM link AS t …)); the view has no rowid of the table's and would choose none,
+    // so a link read after FROM or JOIN is the attached table too, under the link's name.
+    const auto retargetReads = [&](std::string out, size_t i) {
+        size_t copied = i;
         std::string last; // the keyword just read
         while (i < sql.size())
         {
@@ -1348,6 +1488,45 @@ std::string Connection::RetargetLink(const std::string& sql) const
             last = quoted ? std::string() : AsciiLower(token);
         }
         return out + sql.substr(copied);
+    };
+    size_t start = at;
+    while (ReadToken(sql, at, token, quoted))
+    {
+        const std::string word = AsciiLower(token);
+        if (!quoted && (word == "into" || word == "from" || word == "or" || word == "rollback" || word == "abort" ||
+                        word == "replace" || word == "fail" || word == "ignore"))
+        {
+            start = at;
+            continue;
+        }
+        const size_t nameStart = SkipBlanks(sql, start);
+        if (at < sql.size() && sql[SkipBlanks(sql, at)] == '.')
+        {
+            // A multi-table UPDATE stages the rows of every table it writes, links included.
+            size_t after = SkipBlanks(sql, at) + 1;
+            std::string table;
+            if (verb == "insert" && AsciiLower(token) == "temp" && ReadToken(sql, after, table, quoted) &&
+                table == kStagedUpdateTable)
+                return retargetReads(std::string(), 0);
+            return sql; // already qualified by a schema
+        }
+        const Link* link = FindLink(token);
+        if (!link)
+            return sql;
+        const std::string target = QuoteName(link->schema) + "." + QuoteName(link->sourceTable);
+        const std::string own = "[" + token + "].rowid";
+        std::string out = retargetReads(sql.substr(0, nameStart) + target, at);
+        if (verb == "update")
+        {
+            // The UPDATE's own row, named by the link inside its subqueries, is the attached
+            // table's now: a name with its schema, which no table the subqueries read can hide.
+            for (size_t found = out.find(own); found != std::string::npos; found = out.find(own, found))
+            {
+                out.replace(found, own.size(), target + ".rowid");
+                found += target.size();
+            }
+        }
+        return out;
     }
     return sql;
 }

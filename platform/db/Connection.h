@@ -36,6 +36,26 @@ int DefaultSize(FieldType type);
 
 class Connection;
 
+// Every error that leaves the layer is its own exception: anything else thrown inside (memory
+// running out, say) becomes one, after `recover` has put things in a state that can be kept.
+template <class Action, class Recover>
+auto OnlyLayerErrors(Action&& action, Recover&& recover) -> decltype(action())
+{
+    try
+    {
+        return action();
+    }
+    catch (const Exception&)
+    {
+        throw;
+    }
+    catch (const std::exception& e)
+    {
+        recover();
+        throw Exception(kErrorInternal, wxString::FromUTF8(e.what()));
+    }
+}
+
 // What the engine tells about one result column of a prepared statement.
 struct ResultColumn
 {
@@ -72,11 +92,14 @@ public:
     void BindText(int index, const std::string& utf8);
     // The lifted literals of a translation, as ?1…?n.
     void Bind(const std::vector<BoundValue>& parameters);
-    // True for a row, false when done; throws the engine's error with the Jet text.
+    // True for a row, false when done; throws the engine's error with the Jet text. When the
+    // engine had to prepare the statement again (another workstation changed the schema), the
+    // connection lets go of what it kept from before and Columns() is asked anew.
     bool Step();
     void Reset();
 
 private:
+    friend class Connection;
     Connection* m_owner = nullptr;
     sqlite3_stmt* m_statement = nullptr;
     std::string m_sql;
@@ -101,18 +124,32 @@ public:
     void Exec(const std::string& sql, const std::string& jet = std::string()) const; // results ignored
     [[noreturn]] void Fail(const std::string& jet) const;
     [[noreturn]] void Fail(int code, const std::string& jet) const;
+    // The layer's exception for an engine result code: a file held by another workstation
+    // longer than the busy time-out is Jet's "currently locked" with the message text.
+    Exception Error(int code, const wxString& message, const std::string& jet) const;
+    void SetBusyTimeout(int milliseconds);
     void GiveBack(std::string sql, sqlite3_stmt* statement, ResultColumns columns, uint64_t schemaVersion);
 
     Translation Translate(const std::string& jet, LiteralMode literals = LiteralMode::Bind);
     void RunTranslation(const Translation& translation, const std::string& jet);
+    // What was kept from before (prepared statements, translations, table descriptions) is let
+    // go: this connection or another workstation changed the schema.
     void SchemaChanged();
-    // Another workstation may have changed the schema (dropped a column, say): what was kept
-    // from before is let go so that nothing shows or writes values under the wrong names.
-    void FollowSchemaOfFile();
+    // Moves on with every SchemaChanged: an operation that saw it move while it ran retries once.
+    uint64_t SchemaChanges() const { return m_schemaChanges; }
+    // Statements compiled on this connection so far, counted by an authorizer (the engine's
+    // own compilations inside a step included).
+    uint64_t Compilations() const { return m_compilations; }
+    // After a statement was prepared anew, and where nothing else reads the file: its schema
+    // counter tells whether the engine read another workstation's schema meanwhile (it does so
+    // by itself when a text names what its old copy lacks), which no step of a kept statement
+    // would show.
+    void CheckSchemaCounter();
 
     // SchemaInfo for the translator
     bool GetColumns(const std::string& table, std::vector<std::pair<std::string, FieldType>>& columns) const override;
     bool IsSavedQuery(const std::string& name) const override;
+    bool IsPlainQuery(const std::string& name) const override;
     uint64_t SchemaVersion() const override { return m_schemaVersion; }
 
     bool LocalTableExists(const std::string& name, const char* type = "table") const;
@@ -142,7 +179,7 @@ public:
         int primaryKey = 0; // position in the primary key, 0 when not part of it
     };
     // Both are kept until the schema changes: a recordset asks on every open.
-    const std::vector<ColumnInfo>& TableInfo(const std::string& schema, const std::string& table) const;
+    std::vector<ColumnInfo> TableInfo(const std::string& schema, const std::string& table) const;
     bool HasAutoIncrement(const std::string& schema, const std::string& table) const;
     std::vector<FieldInfo> FieldsOf(const std::string& schema, const std::string& table, const std::string& shownAs) const;
 
@@ -164,12 +201,20 @@ private:
     void DetachUnused();
     void RebuildTable(const Translation& translation, const std::string& jet);
     void LoadQueryHints();
+    void RunOnce(const Translation& translation, const std::string& jet);
+    wxString LockedMessage() const;
+    static int CountCompilation(void* self, int, const char*, const char*, const char*, const char*);
 
     sqlite3* m_db;
     wxString m_path;
     wxString m_password; // kept only to open a second connection; never shown
     uint64_t m_schemaVersion;
-    int64_t m_fileSchemaCookie = -1; // the file's own schema counter when last looked at
+    uint64_t m_schemaChanges = 0;
+    uint64_t m_compilations = 0;
+    int64_t m_fileSchemaCounter = -1; // the file's own schema counter when last looked at
+    sqlite3_stmt* m_counterStatement = nullptr;
+    int m_busyTimeout = 10000;
+    mutable int m_plainDepth = 0; // saved queries asked about inside each other
 
     static constexpr size_t kCacheCapacity = 128;
     struct CachedStatement

@@ -19,6 +19,12 @@ using detail::ToUtf8;
 
 namespace {
 
+template <class Action>
+auto Guarded(Action&& action) -> decltype(action())
+{
+    return detail::OnlyLayerErrors(std::forward<Action>(action), [] {});
+}
+
 void RemoveIfThere(const wxString& path)
 {
     if (wxFileName::FileExists(path))
@@ -100,12 +106,12 @@ Database::~Database()
 
 std::unique_ptr<Database> Database::Open(const wxString& path, const wxString& password)
 {
-    return std::unique_ptr<Database>(new Database(Connection::Open(path, password, false)));
+    return Guarded([&] { return std::unique_ptr<Database>(new Database(Connection::Open(path, password, false))); });
 }
 
 std::unique_ptr<Database> Database::Create(const wxString& path, const wxString& password)
 {
-    return std::unique_ptr<Database>(new Database(Connection::Open(path, password, true)));
+    return Guarded([&] { return std::unique_ptr<Database>(new Database(Connection::Open(path, password, true))); });
 }
 
 void Database::Close()
@@ -138,8 +144,10 @@ wxString Database::GetPath() const
 
 void Database::Execute(const wxString& jetSql)
 {
-    const std::string jet = ToUtf8(jetSql);
-    m_connection->RunTranslation(m_connection->Translate(jet), jet);
+    Guarded([&] {
+        const std::string jet = ToUtf8(jetSql);
+        m_connection->RunTranslation(m_connection->Translate(jet), jet);
+    });
 }
 
 long Database::GetRecordsAffected() const
@@ -206,7 +214,7 @@ void Database::DeleteTable(const wxString& name)
 
 std::vector<FieldInfo> Database::GetTableFields(const wxString& name) const
 {
-    m_connection->FollowSchemaOfFile();
+    m_connection->CheckSchemaCounter();
     const std::string plain = StripBrackets(ToUtf8(name));
     if (const auto* link = m_connection->FindLink(plain))
         return m_connection->FieldsOf(link->schema, link->sourceTable, link->name);
@@ -299,9 +307,19 @@ void Database::Compact(const wxString& src, const wxString& dst, const wxString&
 {
     if (wxFileName::FileExists(dst))
         throw Exception(kErrorAlreadyExists, "Database '" + dst + "' already exists.");
+    // Written under a name of its own and renamed when complete: a copy that never finished
+    // (the process killed during it) is never found under the target's name.
+    const wxString partial = dst + ".compacting";
+    RemoveIfThere(partial);
+    RemoveIfThere(partial + "-journal");
     auto source = Connection::Open(src, password, false);
-    ExportTo(*source, dst, password);
+    ExportTo(*source, partial, password);
     source->Close();
+    if (wxFileName::FileExists(dst) || !wxRenameFile(partial, dst, false))
+    {
+        RemoveIfThere(partial);
+        throw Exception(kErrorAlreadyExists, "Cannot write the compacted database '" + dst + "'.");
+    }
 }
 
 void Database::BackupTo(const wxString& path)
@@ -369,6 +387,11 @@ void Database::Rollback()
 int Database::GetTransactionDepth() const
 {
     return m_connection->transactionDepth;
+}
+
+void Database::SetBusyTimeout(int milliseconds)
+{
+    m_connection->SetBusyTimeout(milliseconds);
 }
 
 std::unique_ptr<Database> Database::OpenSecondConnection() const

@@ -70,6 +70,10 @@ public:
     void Rollback();
     int GetTransactionDepth() const;
 
+    // How long a statement waits for a file another workstation holds before it fails with
+    // kErrorLocked (10 seconds unless set).
+    void SetBusyTimeout(int milliseconds);
+
     // Another connection to the same file, for a background thread.
     std::unique_ptr<Database> OpenSecondConnection() const;
 

@@ -26,7 +26,9 @@ enum ErrorCode
     kErrorAlreadyExists = 3204,   // Create over an existing file
     kErrorConversion = 3421,      // a value that does not fit the field's type
     kErrorInvalidBookmark = 3159,
-    kErrorClosed = 3420,          // the database or recordset is closed     // commit or rollback without a transaction, or the like
+    kErrorClosed = 3420,          // the database or recordset is closed
+    kErrorLocked = 3218,          // another workstation held the file longer than the busy time-out
+    kErrorInternal = 3998,        // a fault inside the layer, reported instead of escaping
     kErrorNotEncrypted = 3999,    // the engine linked here would write plain files
 };
 

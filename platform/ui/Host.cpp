@@ -39,6 +39,7 @@ public:
     void HideWait() override {}
     bool IsWaitShown() const override { return false; }
     bool PollEscape() override { return false; }
+    void FocusControl(wxWindow*, int) override {}
 };
 
 HeadlessHost g_headless;
@@ -175,6 +176,11 @@ bool IsWaitShown()
 bool PollEscape()
 {
     return GetHost().PollEscape();
+}
+
+void FocusControl(wxWindow* dialog, int controlId)
+{
+    GetHost().FocusControl(dialog, controlId);
 }
 
 } // namespace ui

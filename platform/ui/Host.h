@@ -10,6 +10,7 @@
 #include <optional>
 
 class wxDialog;
+class wxWindow;
 
 namespace ui {
 
@@ -53,7 +54,14 @@ public:
 
     // True when Esc is down or was pressed since the last poll.
     virtual bool PollEscape() = 0;
+
+    // The keyboard focus to the dialog's control, the whole text of an edit selected: where the
+    // user corrects input that the program refused.
+    virtual void FocusControl(wxWindow* dialog, int controlId) = 0;
 };
+
+// Through the installed host.
+void FocusControl(wxWindow* dialog, int controlId);
 
 // The installed host. Before anything is installed a headless host answers every message box with
 // its default button (and logs the text), runs no dialog (cancel) and shows no progress.

@@ -49,6 +49,13 @@ int RunModal(wxDialog& dialog)
     return dialog.ShowModal();
 }
 
+int RunToolkitModal(const wxString& name, const std::function<int()>& show)
+{
+    if (std::optional<DialogAnswer> answer = GetHost().AnswerDialog(name))
+        return answer->id;
+    return show();
+}
+
 void PressButton(wxDialog& dialog, int id)
 {
     wxCommandEvent click(wxEVT_BUTTON, id);

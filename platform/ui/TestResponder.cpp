@@ -182,6 +182,13 @@ void TestResponder::HideWait()
     m_log.push_back({Kind::WaitHide, wxString(), wxString(), 0, 0});
 }
 
+void TestResponder::FocusControl(wxWindow*, int controlId)
+{
+    Record record{Kind::Focus};
+    record.value = controlId;
+    m_log.push_back(record);
+}
+
 bool TestResponder::PollEscape()
 {
     const bool pressed = m_escapePressed;

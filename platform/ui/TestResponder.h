@@ -23,6 +23,7 @@ public:
         ProgressEnd,
         WaitShow,         // text, caption
         WaitHide,
+        Focus,            // value = the control's id
     };
 
     struct Record
@@ -94,6 +95,7 @@ public:
     void HideWait() override;
     bool IsWaitShown() const override { return m_waitShown; }
     bool PollEscape() override;
+    void FocusControl(wxWindow* dialog, int controlId) override;
 
 private:
     struct Script

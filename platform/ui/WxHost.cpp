@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <wx/apptrait.h>
@@ -249,6 +250,21 @@ void WxHost::HideWait()
 bool WxHost::IsWaitShown() const
 {
     return m_waitWindow.get() != nullptr;
+}
+
+void WxHost::FocusControl(wxWindow* dialog, int controlId)
+{
+    FocusDialogControl(dialog, controlId);
+}
+
+void FocusDialogControl(wxWindow* dialog, int controlId)
+{
+    wxWindow* control = dialog ? dialog->FindWindow(controlId) : nullptr;
+    if (!control)
+        return;
+    control->SetFocus();
+    if (auto* edit = wxDynamicCast(control, wxTextCtrl))
+        edit->SelectAll();
 }
 
 bool WxHost::PollEscape()

@@ -40,6 +40,7 @@ public:
     bool IsWaitShown() const override;
 
     bool PollEscape() override;
+    void FocusControl(wxWindow* dialog, int controlId) override;
 
     // The windows now shown, for the program's own checks and the tests (null when none).
     wxDialog* GetProgressWindow() const { return m_progressWindow.get(); }
@@ -60,6 +61,9 @@ private:
     wxWeakRef<wxDialog> m_waitWindow;
     EscapeWatch* m_escapeWatch;
 };
+
+// The keyboard focus to the dialog's control; an edit control gets its whole text selected.
+void FocusDialogControl(wxWindow* dialog, int controlId);
 
 // Starts programs with wxExecute, opens documents and mail addresses with the desktop's handlers.
 class WxLauncher : public Launcher

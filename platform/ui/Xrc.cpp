@@ -10,16 +10,25 @@
 
 namespace ui {
 
-wxString GetXrcFolder()
+wxString GetProgramFolder()
 {
-    const wxString nextToProgram =
-        wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/resources/xrc";
-    if (wxDirExists(nextToProgram))
+    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+}
+
+wxString GetResourceFolder()
+{
+    const wxString nextToProgram = GetProgramFolder() + "/resources";
+    if (wxDirExists(nextToProgram + "/xrc"))
         return nextToProgram;
     wxString runFolder;
     if (wxGetEnv("VELMORA_RUN_DIR", &runFolder) && wxDirExists(runFolder + "/resources/xrc"))
-        return runFolder + "/resources/xrc";
+        return runFolder + "/resources";
     return nextToProgram;
+}
+
+wxString GetXrcFolder()
+{
+    return GetResourceFolder() + "/xrc";
 }
 
 bool LoadXrcResources(const wxString& folder)

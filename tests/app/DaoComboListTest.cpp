@@ -100,6 +100,28 @@ TEST_F(DaoComboListTest, TextKeysAreKeptAndANullKeyBecomesTheEmptyKey)
     EXPECT_EQ(list.GetNullItemIndex(), -1);
 }
 
+TEST_F(DaoComboListTest, TheSpinCriterionTakesTheKeyAsALiteral)
+{
+    DaoComboList numbers;
+    Fill(numbers, "SELECT ID, Name FROM Staff");
+    EXPECT_EQ(numbers.MakeFindCriterion("ID=%s", 12), "ID=12");
+
+    m_database->Execute(Text("INSERT INTO Staff (ID, Name, Code) VALUES (20, 'Х', 'O''B'' OR ''1''=''1')"));
+    DaoComboList texts(false);
+    const auto items = Fill(texts, "SELECT Code, Name FROM Staff ORDER BY ID");
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(texts.MakeFindCriterion("[Code]=%s", items[1].data), "[Code]='P'");
+    EXPECT_EQ(texts.MakeFindCriterion("[Code]=%s", items[0].data), "[Code]=Null");
+    // A quote in a key stays inside the literal: the criterion finds that one row and no other.
+    const wxString criterion = texts.MakeFindCriterion("[Code]=%s", items[3].data);
+    EXPECT_EQ(criterion, "[Code]='O''B'' OR ''1''=''1'");
+    db::Recordset staff(*m_database);
+    staff.Open(db::Recordset::OpenType::Dynaset, "SELECT * FROM Staff ORDER BY ID");
+    ASSERT_TRUE(staff.FindFirst(criterion));
+    EXPECT_EQ(staff.GetFieldValue("ID").GetI4(), 20);
+    EXPECT_FALSE(staff.FindNext(criterion));
+}
+
 TEST_F(DaoComboListTest, ASingleColumnShowsTheKeys)
 {
     DaoComboList list;

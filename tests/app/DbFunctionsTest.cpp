@@ -9,6 +9,7 @@
 #include "app/Version.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/TestResponder.h"
 #include "tests/support/TempFolder.h"
 
 using ole::DateTime;
@@ -58,7 +59,6 @@ protected:
     {
         SetAppDatabase(nullptr);
         SetErrorReportSink(nullptr);
-        SetControlFocusHandler(nullptr);
         ClearRecentErrorReports();
         m_database.reset();
     }
@@ -280,16 +280,13 @@ TEST_F(DbFunctionsTest, FieldWritersWriteAndThrowAfterReportingAFailure)
     EXPECT_TRUE(QueryValue("SELECT Made FROM Items WHERE ID=2").IsNull());
 
     wxWindow* const dialog = reinterpret_cast<wxWindow*>(this);
-    wxWindow* focusedDialog = nullptr;
-    int focusedControl = 0;
-    SetControlFocusHandler([&](wxWindow* d, int id) {
-        focusedDialog = d;
-        focusedControl = id;
-    });
+    ui::TestResponder responder;
+    ui::ScopedHost host(responder);
     item = OpenItem(2, true);
     EXPECT_THROW(SetFieldInt(*item, "Missing", 1, dialog, 1017), CUserException);
-    EXPECT_EQ(focusedDialog, dialog);
-    EXPECT_EQ(focusedControl, 1017);
+    ASSERT_EQ(responder.GetLog().size(), 1u);
+    EXPECT_EQ(responder.GetLog()[0].kind, ui::TestResponder::Kind::Focus);
+    EXPECT_EQ(responder.GetLog()[0].value, 1017);
     EXPECT_THROW(SetFieldDateOrNull(*item, "Missing", DateTime(), false), CUserException);
     EXPECT_THROW(SetFieldStringIfChanged(*item, "Missing", "x", false), CUserException);
     const auto reports = GetRecentErrorReports();
@@ -380,4 +377,23 @@ TEST(ErrorReportTest, ReportsGoToTheInstalledSink)
     EXPECT_EQ(seen[0].additional, "INSERT ...");
     EXPECT_EQ(seen[0].engineCode, 19);
     EXPECT_EQ(GetRecentErrorReports().size(), 1u);
+}
+
+TEST(ErrorReportTest, ArgumentsFillTheTextAndTheKeyStaysTheErrorCode)
+{
+    // Without a message table a key stands for its text, so the key itself is the format here.
+    ClearRecentErrorReports();
+    ReportError("cannot open %s (%d)", "/src/app/A.cpp", 1, wxString("base.mdb"), 5);
+    ReportDaoError(db::Exception(3024, "no file"), "no file %s", "detail", "/src/app/B.cpp", 2,
+                   wxString("x.mdb"));
+    ReportError("100%% sure", "/src/app/C.cpp", 3);
+    const auto reports = GetRecentErrorReports();
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0].description, "cannot open base.mdb (5)");
+    EXPECT_EQ(reports[0].errorCode, "cannot open %s (%d)");
+    EXPECT_EQ(reports[1].description, "no file x.mdb");
+    EXPECT_EQ(reports[1].errorCode, "no file %s");
+    EXPECT_EQ(reports[1].additional, "detail");
+    EXPECT_EQ(reports[2].description, "100%% sure") << "a text without arguments is no format";
+    ClearRecentErrorReports();
 }

@@ -23,6 +23,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "app/AboutDlg.h"
+#include "app/DbFunctions.h"
 #include "app/DaoComboBox.h"
 #include "app/EditEx.h"
 #include "app/ErrorDlg.h"
@@ -37,6 +38,7 @@
 #include "platform/ui/ModalRun.h"
 #include "platform/ui/StringTable.h"
 #include "platform/ui/TestResponder.h"
+#include "platform/ui/WxHost.h"
 #include "tests/support/WxTestApp.h"
 #include "tests/support/TempFolder.h"
 
@@ -146,14 +148,49 @@ TEST_F(DialogsGuiTest, ErrorDialogClosesWithEscapeIdAndHidesTheSplashFirst)
     responder.AnswerDialog("CExceptionDlg", wxID_CANCEL, [&](wxDialog& dialog) {
         splashGone = GetSplashWnd() == nullptr;
         auto* tabs = wxDynamicCast(dialog.FindWindow(CExceptionDlg::IDC_TAB), wxNotebook);
-        ASSERT_EQ(tabs->GetPageCount(), 2u);  // the error code carries the hint
+        // A key without text stands for its description, which carries the hint.
+        ASSERT_EQ(tabs->GetPageCount(), 3u);
         EXPECT_TRUE(dynamic_cast<CExceptionDlg&>(dialog).GetEditText().StartsWith(
             Text("app/errors/no-such-key\n\nЕсли")));
     });
-    CExceptionDlg dialog(wxString(), "app/errors/no-such-key", wxString(), wxString());
-    HideSplashScreen();  // as ReportError does before it shows the dialog
-    EXPECT_EQ(ui::RunModal(dialog), wxID_CANCEL);
+    // The program's own way to the dialog: the report hides the splash before the dialog shows.
+    InstallErrorDialogSink();
+    ReportError("app/errors/no-such-key", __FILE__, __LINE__);
+    SetErrorReportSink(nullptr);
+    EXPECT_EQ(responder.GetDialogRuns(), std::vector<wxString>{"CExceptionDlg"});
     EXPECT_TRUE(splashGone);
+}
+
+TEST_F(DialogsGuiTest, AFieldThatCannotBeWrittenPutsTheFocusOnItsControl)
+{
+    // The program's host (ui::WxPlatform installs it at start-up) moves the focus.
+    ui::WxHost host;
+    ui::ScopedHost scoped(host);
+    testsupport::TempFolder folder("focus");
+    auto database = db::Database::Create(folder.File("focus.mdb"), "secret");
+    database->Execute("CREATE TABLE Items (ID LONG CONSTRAINT PK PRIMARY KEY, Qty LONG)");
+    database->Execute("INSERT INTO Items (ID, Qty) VALUES (1, 2)");
+    db::Recordset items(*database);
+    items.Open(db::Recordset::OpenType::Dynaset, "SELECT * FROM Items");
+    items.Edit();
+
+    auto* dialog = new wxDialog(m_frame, wxID_ANY, "focus");
+    auto* first = new wxTextCtrl(dialog, 1016, "first", wxPoint(5, 5));
+    auto* quantity = new wxTextCtrl(dialog, 1017, "12 pieces", wxPoint(5, 40));
+    dialog->Show();
+    first->SetFocus();
+    WaitFor([&] { return wxWindow::FindFocus() == first; }, std::chrono::seconds(2));
+
+    SetErrorReportSink([](const ErrorReportInfo&) {});
+    EXPECT_THROW(SetFieldInt(items, "Missing", 12, dialog, 1017), CUserException);
+    SetErrorReportSink(nullptr);
+    EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == quantity; }, std::chrono::seconds(2)));
+    long from = 0, to = 0;
+    quantity->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, quantity->GetLastPosition());
+    items.CancelUpdate();
+    dialog->Destroy();
 }
 
 TEST_F(DialogsGuiTest, SplashGoesOnItsTimer)
@@ -172,6 +209,56 @@ TEST_F(DialogsGuiTest, SplashGoesOnItsTimer)
 
     ASSERT_TRUE(WaitFor([] { return GetSplashWnd() == nullptr; }, std::chrono::seconds(6)));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2400));
+}
+
+TEST_F(DialogsGuiTest, ASplashOverAModalDialogGoesOnAClick)
+{
+    // The About box shows the splash over itself: a modal dialog takes the clicks of the
+    // program's other windows, and the splash still goes when the user clicks it.
+    CAboutDlg dialog(m_frame);
+    ASSERT_TRUE(dialog.IsLoaded());
+    struct Opener : wxTimer
+    {
+        wxDialog* dialog = nullptr;
+        // Returns once the splash is gone.
+        void Notify() override { ui::PressButton(*dialog, CAboutDlg::IDC_SPLASH); }
+    } opener;
+    struct User : wxTimer
+    {
+        wxDialog* dialog = nullptr;
+        int ticks = 0;
+        bool clicked = false;
+        bool gone = false;
+        void Notify() override
+        {
+            ++ticks;
+            CSplashWnd* splash = GetSplashWnd();
+            if (splash && !clicked && splash->IsShown())
+            {
+                const wxRect area = splash->GetScreenRect();
+                wxUIActionSimulator user;
+                user.MouseMove(area.GetLeft() + area.width / 2, area.GetTop() + area.height / 2);
+                user.MouseClick();
+                clicked = true;
+                return;
+            }
+            if ((clicked && !splash) || ticks > 60)
+            {
+                gone = clicked && !splash;
+                Stop();
+                HideSplashScreen();
+                dialog->EndModal(wxID_OK);
+            }
+        }
+    } user;
+    opener.dialog = &dialog;
+    user.dialog = &dialog;
+    opener.StartOnce(100);
+    user.Start(100);
+    dialog.ShowModal();
+    EXPECT_TRUE(user.clicked);
+    EXPECT_TRUE(user.gone) << "the click did not hide the splash";
+    EXPECT_EQ(GetSplashWnd(), nullptr);
 }
 
 TEST_F(DialogsGuiTest, SplashSwallowsTheFirstKeyPressOrClickAndGoes)
@@ -259,16 +346,21 @@ TEST_F(DialogsGuiTest, AboutBoxShowsTheVersionAndTheSplashStaysUntilAClick)
         EXPECT_EQ(version->GetValue(), GetVersionLine());
         auto* credits = wxDynamicCast(dialog.FindWindow(CAboutDlg::IDC_CREDITS), wxTreeCtrl);
         EXPECT_GT(credits->GetCount(), 3u);
+        // The splash shows over the box until a click; the button returns once it is gone.
+        dialog.CallAfter([] {
+            CSplashWnd* splash = GetSplashWnd();
+            ASSERT_NE(splash, nullptr);
+            EXPECT_TRUE(splash->IsModal());
+            EXPECT_FALSE(splash->IsHidingAutomatically());
+            wxMouseEvent click(wxEVT_LEFT_DOWN);
+            splash->GetEventHandler()->ProcessEvent(click);
+        });
         ui::PressButton(dialog, CAboutDlg::IDC_SPLASH);
-        ASSERT_NE(GetSplashWnd(), nullptr);
-        EXPECT_FALSE(GetSplashWnd()->IsHidingAutomatically());
+        EXPECT_EQ(GetSplashWnd(), nullptr);
     });
     EnableSplashScreen(false);
     ShowAboutBox(m_frame);
     EXPECT_EQ(responder.GetDialogRuns(), std::vector<wxString>{"CAboutDlg"});
-    EXPECT_NE(GetSplashWnd(), nullptr);
-    wxMouseEvent click(wxEVT_LEFT_DOWN);
-    m_frame->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(GetSplashWnd(), nullptr);
 }
 
@@ -403,7 +495,7 @@ TEST_F(DialogsGuiTest, ComboBoxMovesALinkedSpinControl)
     combo->Init(database.get(), false);
     combo->Fill("SELECT Code, Name FROM Cards ORDER BY Name");
     EXPECT_EQ(combo->GetSelection(), wxNOT_FOUND);
-    combo->LinkSpinCtrl(&spin, "Code='%s'");
+    combo->LinkSpinCtrl(&spin, "Code=%s");
     ASSERT_TRUE(combo->SelectByTextKey("S1"));
     EXPECT_EQ(combo->GetSelectedTextKey(), "S1");
     EXPECT_FALSE(combo->SelectByTextKey("s1"));

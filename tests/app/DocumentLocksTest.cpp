@@ -58,12 +58,18 @@ TEST_F(DocumentLocksTest, TwoWorkstationsContendForOneTypeAndTheHolderReleasesIt
 
 TEST_F(DocumentLocksTest, TheSecondOfTwoSimultaneousInsertsIsRefused)
 {
-    // Both looked and saw no row; the unique index lets only the first insert through.
-    ASSERT_TRUE(ExecuteSql(database.Get(),
-                           "INSERT INTO [Locks] ([LockObject], [ProcessID]) VALUES ('transfer', " +
-                               SqlTextLiteral(second.GetProcessId()) + ")"));
-    EXPECT_EQ(first.Lock("transfer"), CDocumentLocks::LockResult::Refused);
+    // Both workstations looked and saw no row; the second one inserts first.
+    ASSERT_EQ(first.GetHolder("transfer"), "");
+    ASSERT_EQ(second.GetHolder("transfer"), "");
+    EXPECT_EQ(second.InsertLock("transfer"), CDocumentLocks::LockResult::Taken);
+    // The unique index refuses the first one's insert: reported, and the lock stays the other's.
+    EXPECT_EQ(first.InsertLock("transfer"), CDocumentLocks::LockResult::Refused);
+    const auto reports = GetRecentErrorReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].description, GetMessageText("app/errors/cannot-execute-query"));
+    EXPECT_TRUE(reports[0].additional.StartsWith("INSERT INTO [Locks]")) << reports[0].additional;
     EXPECT_EQ(first.GetHolder("transfer"), second.GetProcessId());
+    EXPECT_EQ(CountLocks(), 1);
 }
 
 TEST_F(DocumentLocksTest, ClearingAllLocksNeedsAnAdministrator)

@@ -182,7 +182,7 @@ TEST_F(MainFrameGuiTest, MenusCarryTheirCommandsTextsAndKeys)
     EXPECT_EQ(last->GetItemLabelText(), Text("Вывести отчёт"));
 
     // Nothing in the settings asks for devices or mailings.
-    for (int command : {32999, 33000, 33001, 33002, 50006})
+    for (int command : {32999, 33000, 33001, 33002, int(CMainFrame::ID_CREATE_MAILING)})
         EXPECT_EQ(Item(command), nullptr) << command;
     EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 4);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "anna");
@@ -197,10 +197,13 @@ TEST_F(MainFrameGuiTest, SettingsAddTheDeviceAndMailingItemsAndTheTimer)
     constants->SetConstant("%reminder_period%", "2.9", false);
     constants->SetConstant("%apptitle%", Text("Салон «Проба»"), false);
     MakeFrame();
-    for (int command : {32999, 33001, 33002, 50006})
+    for (int command : {32999, 33001, 33002, int(CMainFrame::ID_CREATE_MAILING)})
         ASSERT_NE(Item(command), nullptr) << command;
     EXPECT_EQ(Item(33001)->GetItemLabel(), Text("ККМ: снять Х-отчет"));
-    EXPECT_EQ(Item(50006)->GetItemLabel(), Text("Создать рассылку"));
+    // The mailing item keeps its text but not an id of the reports menu's range.
+    EXPECT_EQ(Item(CMainFrame::ID_CREATE_MAILING)->GetItemLabel(), Text("Создать рассылку"));
+    EXPECT_TRUE(CMainFrame::ID_CREATE_MAILING < 50000 || CMainFrame::ID_CREATE_MAILING > 50999);
+    EXPECT_TRUE(CMainFrame::ID_CREATE_MAILING < 45000 || CMainFrame::ID_CREATE_MAILING > 45999);
     EXPECT_EQ(Item(33000), nullptr);
     EXPECT_EQ(frame->GetReminderInterval(), 2 * 60000);
     EXPECT_EQ(frame->GetTitle(), Text("Велмора - Салон «Проба»"));
@@ -347,6 +350,41 @@ TEST_F(MainFrameGuiTest, TheExitBackupComesAfterTheFormsSavedTheirEdits)
     EXPECT_EQ(std::count(g_closeLog.begin(), g_closeLog.end(), "backup"), 1);
 }
 
+TEST_F(MainFrameGuiTest, TheWindowCommandKeepsAFormWhoseQuestionIsCancelled)
+{
+    MakeFrame();
+    wxTheApp->SetTopWindow(frame);
+    new wxDocTemplate(&manager, "Form", "", "", "", "Form", "View", wxCLASSINFO(SavingDocument),
+                      wxCLASSINFO(TabView));
+    CDocManagerTemplates templates(manager);
+    wxDocument* form = templates.OpenNew(0, wxString());
+    ASSERT_NE(form, nullptr);
+    wxYield();
+
+    // Cancel, twice: the form, its window and its document stay as they were.
+    g_closeLog.clear();
+    g_saveAnswer = false;
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        wxCommandEvent close(wxEVT_MENU, ToWxCommandId(CMainFrame::ID_WINDOW_CLOSE));
+        frame->ProcessWindowEvent(close);
+        wxTheApp->ProcessIdle();
+        EXPECT_EQ(CountOpenWindows(), 1) << attempt;
+        ASSERT_EQ(manager.GetDocuments().GetCount(), 1u);
+        ASSERT_NE(form->GetFirstView(), nullptr);
+        EXPECT_NE(form->GetFirstView()->GetFrame(), nullptr);
+    }
+    EXPECT_EQ(g_closeLog, (std::vector<wxString>{"asked", "asked"}));
+
+    // An answer that lets it go closes window and document together.
+    g_saveAnswer = true;
+    wxCommandEvent close(wxEVT_MENU, ToWxCommandId(CMainFrame::ID_WINDOW_CLOSE));
+    frame->ProcessWindowEvent(close);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(CountOpenWindows(), 0);
+    EXPECT_EQ(manager.GetDocuments().GetCount(), 0u);
+}
+
 TEST_F(MainFrameGuiTest, WithoutTheSettingClosingAsksNothing)
 {
     MakeFrame();
@@ -380,6 +418,19 @@ TEST_F(MainFrameGuiTest, AnOpenJournalIsBroughtToTheFrontAndTheWindowCommandClos
     EXPECT_EQ(CountOpenWindows(), 2);
     wxYield();
     EXPECT_EQ(frame->GetActiveChild(), first->GetFirstView()->GetFrame());
+
+    // Next and previous window go round the tabs, past either end.
+    const auto step = [&](int command) {
+        EXPECT_TRUE(IsEnabled(command));
+        wxCommandEvent choose(wxEVT_MENU, command);
+        frame->ProcessWindowEvent(choose);
+        wxYield();
+        return frame->GetActiveChild();
+    };
+    EXPECT_EQ(step(wxID_MDI_WINDOW_PREV), second->GetFirstView()->GetFrame());
+    EXPECT_EQ(step(wxID_MDI_WINDOW_NEXT), first->GetFirstView()->GetFrame());
+    EXPECT_EQ(step(wxID_MDI_WINDOW_NEXT), second->GetFirstView()->GetFrame());
+    EXPECT_EQ(step(wxID_MDI_WINDOW_NEXT), first->GetFirstView()->GetFrame());
 
     EXPECT_TRUE(IsEnabled(CMainFrame::ID_WINDOW_CLOSE));
     wxCommandEvent close(wxEVT_MENU, ToWxCommandId(CMainFrame::ID_WINDOW_CLOSE));

@@ -20,6 +20,14 @@ TEST(MainFrameLogic, ReminderPeriodIsWholeMinutesOrNone)
     };
     for (const auto& [text, minutes] : cases)
         EXPECT_EQ(ParseReminderPeriod(text), minutes) << text;
+
+    // Periods beyond what the timer counts (a year of minutes) run at its longest interval.
+    const std::pair<int, int> intervals[] = {
+        {0, 0}, {1, 60000}, {35791, 2147460000}, {35792, 2147460000}, {527040, 2147460000},
+    };
+    for (const auto& [minutes, interval] : intervals)
+        EXPECT_EQ(ReminderIntervalMs(minutes), interval) << minutes;
+    EXPECT_EQ(ReminderIntervalMs(ParseReminderPeriod("527040")), 2147460000);
 }
 
 TEST(MainFrameLogic, RunTimeItemsFollowTheSettings)

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <gtest/gtest.h>
+#include <wx/ffile.h>
 
 #include "StartupDatabase.h"
 
@@ -19,6 +20,10 @@ struct ProgramRun
 ProgramRun RunVelmora(const TempFolder& folder, const wxString& arguments)
 {
     const char* runDir = std::getenv("VELMORA_RUN_DIR");
+    // The database is named in the profile (after what a test wrote there): the default one
+    // lies beside the program.
+    wxFFile(folder.File("profile.conf"), "a")
+        .Write("\n[Settings]\nDBPath=" + folder.File("salon_2_8_0.mdb") + "\n");
     wxString command = "cd '" + folder.GetPath() + "' && VELMORA_TEST_TRACE=1 " +
                        "VELMORA_TEST_ACCEPT_DIALOGS=CStartupDlg WEBKIT_DISABLE_COMPOSITING_MODE=1 " +
                        "VELMORA_PROFILE='" + folder.File("profile.conf") + "' timeout 120 '" +

@@ -14,6 +14,8 @@
 #include "app/AppConst.h"
 #include "app/AppDatabase.h"
 #include "app/DbFunctions.h"
+#include "app/DocumentLocks.h"
+#include "app/MessageText.h"
 #include "app/ErrorReport.h"
 #include "app/Localizer.h"
 #include "app/Secrets.h"
@@ -155,7 +157,7 @@ protected:
         m_sequence = std::make_unique<CStartupSequence>(m_windows, m_subsystems, m_profile);
         StartupOptions options;
         options.commandLine = commandLine;
-        options.currentFolder = m_folder.GetPath();
+        options.programFolder = m_folder.GetPath();
         return m_sequence->InitInstance(options);
     }
 
@@ -246,6 +248,72 @@ TEST_F(StartupTest, DatabaseThatCannotBeOpenedStops)
         ExpectCleanShutDown();
         EXPECT_EQ(m_log, (Log{"HtmlView", "DisconnectCashRegister"}));
     }
+}
+
+TEST_F(StartupTest, AFileThatIsNoDatabaseIsNamedInOneMessage)
+{
+    // An empty file, a folder and a text file under the database's name: the user reads once
+    // which file cannot be used, and shut-down adds nothing (no message key of a failing table).
+    struct Case
+    {
+        const char* name;
+        std::function<void(const wxString& path)> make;
+    };
+    const Case cases[] = {
+        {"empty file", [](const wxString& path) { wxFile(path, wxFile::write); }},
+        {"folder", [](const wxString& path) { wxMkdir(path); }},
+        {"text file", [](const wxString& path) { wxFile(path, wxFile::write).Write("Salon\n"); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_log.clear();
+        m_responder.ClearLog();
+        ClearRecentErrorReports();
+        const wxString path = m_folder.File(wxString(c.name).BeforeFirst(' ') + ".mdb");
+        c.make(path);
+        m_profile.SetString("Settings", "DBPath", path);
+
+        EXPECT_FALSE(Start());
+        EXPECT_EQ(m_sequence->GetStoppedAt(), CStartupSequence::Step::Database);
+        ExpectCleanShutDown();
+        const auto reports = GetRecentErrorReports();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].description, wxString::Format(ui::LoadString(34459), path));
+        EXPECT_TRUE(m_responder.GetQuestions().empty());
+        EXPECT_EQ(m_log, (Log{"HtmlView", "DisconnectCashRegister"}));
+    }
+}
+
+TEST_F(StartupTest, MessagesAndConstantsFollowAReopenedDatabase)
+{
+    StartupDatabaseContent content;
+    content.demoData = true;
+    content.constants["%apptitle%"] = "first";
+    MakeDatabase(content);
+    // A copy of the file, as compacting leaves it, with a setting of its own.
+    const wxString copy = m_folder.File("compacted.mdb");
+    content.constants["%apptitle%"] = "second";
+    MakeStartupDatabase(copy, content);
+    ASSERT_TRUE(Start());
+    CAppConst* constants = m_sequence->GetConstants();
+    EXPECT_EQ(constants->GetConstant("%apptitle%"), "first");
+    const wxString text = GetMessageText("access/wrong-password");
+    ASSERT_NE(text, "access/wrong-password");
+
+    m_sequence->CloseDatabase();
+    EXPECT_FALSE(GetLocalizer().IsOpen());
+    ASSERT_TRUE(m_sequence->OpenDatabase(copy));
+    EXPECT_TRUE(GetLocalizer().IsOpen());
+    EXPECT_EQ(GetMessageText("access/wrong-password"), text);
+    EXPECT_EQ(constants->GetConstant("%apptitle%"), "second");
+    // A changed setting is written into the file now open, not the closed one.
+    EXPECT_TRUE(constants->SetConstant("%apptitle%", "third", true));
+    EXPECT_EQ(SelectString(*m_sequence->GetDatabase(),
+                           "SELECT [Value] FROM [Constants] WHERE [Name]='%apptitle%'"),
+              "third");
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+    ExpectCleanShutDown();
 }
 
 TEST_F(StartupTest, MissingMessageTableStops)
@@ -490,14 +558,16 @@ TEST_F(StartupTest, DatabasePathFromTheProfile)
     StartupDatabaseContent content;
     content.demoData = true;
 
-    // The default name, relative, is taken in the start-up folder.
+    // The default name, relative, is taken in the program's folder, whatever the current folder is
+    // (the tests run in another one).
+    ASSERT_NE(wxGetCwd() + "/", m_folder.GetPath() + "/");
     MakeDatabase(content);
     EXPECT_TRUE(Start());
     EXPECT_EQ(m_sequence->GetDatabasePath(), m_folder.File("salon_2_8_0.mdb"));
     EXPECT_EQ(m_sequence->GetProgramFolder(), m_folder.GetPath() + "/");
     ExpectCleanShutDown();
 
-    // A relative path in the profile is resolved against the start-up folder as well.
+    // A relative path in the profile is resolved against the program's folder as well.
     wxMkdir(m_folder.File("data"));
     MakeStartupDatabase(m_folder.File("data/other.mdb"), content);
     m_profile.SetString("Settings", "DBPath", "data/other.mdb");
@@ -531,6 +601,13 @@ TEST_F(StartupTest, ShutDownDeletesOrphanTransferLinesAndTemporaryFiles)
         "INSERT INTO TransfersDetails (TransferID, ProductArticul) VALUES (%d, 'A1')", transferId));
     database.Execute(wxString::Format(
         "INSERT INTO TransfersDetails (TransferID, ProductArticul) VALUES (%d, 'A2')", transferId + 1));
+    // Another workstation composes a new invoice: its lines wait under the header ID it reserved,
+    // and its row in [Locks] says that the form is open.
+    auto other = database.OpenSecondConnection();
+    CDocumentLocks otherLocks(*other, "FRONTDESK_2026_01_02_03_04_05_7");
+    otherLocks.MarkNewDocument("transfer", transferId + 2, true);
+    other->Execute(wxString::Format(
+        "INSERT INTO TransfersDetails (TransferID, ProductArticul) VALUES (%d, 'B1')", transferId + 2));
     const wxString temporary = m_folder.File("page.htm");
     wxFile(temporary, wxFile::write).Write("x");
     EXPECT_TRUE(AddTempFile(temporary));
@@ -538,6 +615,16 @@ TEST_F(StartupTest, ShutDownDeletesOrphanTransferLinesAndTemporaryFiles)
     ExpectCleanShutDown();
     EXPECT_TRUE(GetRecentErrorReports().empty());
     EXPECT_FALSE(wxFileExists(temporary));
+    // The line of a deleted header went; the other workstation's new invoice keeps its line.
+    EXPECT_EQ(SelectString(*other, "SELECT ProductArticul FROM TransfersDetails ORDER BY ID"), "A1");
+    EXPECT_EQ(SelectInt(*other, "SELECT Count(*) FROM TransfersDetails"), 2);
+    EXPECT_EQ(SelectInt(*other, "SELECT Count(*) FROM TransfersDetails WHERE ProductArticul='B1'"), 1);
+
+    // Once that form is closed without saving, its lines are orphans like any other.
+    otherLocks.MarkNewDocument("transfer", transferId + 2, false);
+    other.reset();
+    EXPECT_TRUE(Start());
+    ExpectCleanShutDown();
     auto reopened = db::Database::Open(path, GetDatabasePassword());
     EXPECT_EQ(SelectString(*reopened, "SELECT ProductArticul FROM TransfersDetails"), "A1");
     EXPECT_EQ(SelectInt(*reopened, "SELECT Count(*) FROM TransfersDetails"), 1);

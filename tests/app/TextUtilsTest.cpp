@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include "app/StatusLine.h"
 #include "app/TempFiles.h"
 #include "app/TextUtils.h"
 #include "platform/ui/MessageBox.h"
@@ -123,12 +124,13 @@ TEST(TextUtilsTest, StringTableTextsAndFormatting)
     EXPECT_EQ(FormatString("%s=%.2f", "x", 1.0 / 3), "x=0.33");
     EXPECT_EQ(FormatString("%s", 1), "%s");
 
-    std::vector<wxString> shown;
-    SetRecordPositionHandler([&](const wxString& text) { shown.push_back(text); });
+    // Pane 1 of the status bar, as the main frame shows it.
+    std::vector<std::pair<int, wxString>> shown;
+    SetStatusLineHandler([&](int pane, const wxString& text) { shown.emplace_back(pane, text); });
     ShowRecordPosition(3, 10);
-    SetRecordPositionHandler({});
+    SetStatusLineHandler({});
     ShowRecordPosition(4, 10);
-    EXPECT_EQ(shown, std::vector<wxString>{U(" Запись 3 из 10")});
+    EXPECT_EQ(shown, (std::vector<std::pair<int, wxString>>{{1, U(" Запись 3 из 10")}}));
 }
 
 TEST(TempFilesTest, FilesAreListedOnceByFullPathAndDeletedAtTheEnd)

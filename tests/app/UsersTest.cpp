@@ -233,13 +233,15 @@ TEST(PasswordHashTest, StoredFormsThatDoNotParseMatchNothing)
     EXPECT_EQ(parts[3].length(), 64u);  // 32 bytes of hash
     EXPECT_EQ(HashPassword(""), "");
 
+    // The hash with its last byte changed (whatever the salt made of it).
+    const wxString otherLastByte = parts[3].Right(2) == "00" ? "01" : "00";
     const wxString stored[] = {
         "pbkdf2-sha256$0$" + parts[2] + "$" + parts[3],
         "pbkdf2-sha256$99999999999$" + parts[2] + "$" + parts[3],
         "pbkdf2-sha256$x$" + parts[2] + "$" + parts[3],
         "pbkdf2-sha256$1000$zz$" + parts[3],
         "pbkdf2-sha256$1000$" + parts[2] + "$",
-        "pbkdf2-sha256$" + parts[1] + "$" + parts[2] + "$" + parts[3].Left(62) + "00",
+        "pbkdf2-sha256$" + parts[1] + "$" + parts[2] + "$" + parts[3].Left(62) + otherLastByte,
         "md5$1$00$00",
         "xyz",
         "5a",

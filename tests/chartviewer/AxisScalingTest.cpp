@@ -58,8 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{950, 0, 200, 0, 1000, {200, 400, 600, 800, 1000}},
         // Mixed signs keep the smallest total.
         TickCase{30, -50, 10, -50, 40, {-40, -30, -20, -10, 0, 10, 20, 30, 40}},
-        // All negative: the 83 % rule applies to the ratio, which is above 100.
-        TickCase{-10, -50, 5, -50, -5, {-45, -40, -35, -30, -25, -20, -15, -10, -5}},
+        // All negative: the 83 % rule applies to the ratio, which is above 100, and the axis
+        // starts a little below the smallest total, never above it.
+        TickCase{-10, -50, 5, -55, -5, {-50, -45, -40, -35, -30, -25, -20, -15, -10, -5}},
+        TickCase{-96, -100, 1, -103, -95, {-102, -101, -100, -99, -98, -97, -96, -95}},
         // Equal totals of 0: one tick at 0.1.
         TickCase{0, 0, 0.1, 0, 0.1, {0.1}},
         // Equal positive totals: the axis runs from 0.

@@ -195,8 +195,38 @@ TEST_F(ChartDataFileTest, AFileThatCannotBeReadLeavesTheDataAndSaysWhy)
     EXPECT_FALSE(ReadChartDataFile(m_path, data, error));
     EXPECT_EQ(data.title, wxS("before"));
     EXPECT_NE(error.find(m_path), wxString::npos) << error;
+    EXPECT_TRUE(error.StartsWith(U("Не удаётся открыть файл данных диаграммы"))) << error;
+    EXPECT_TRUE(error.EndsWith(U("Такого файла нет."))) << error;
 
     error.clear();
     EXPECT_FALSE(ReadChartDataFile(wxFileName::GetTempDir(), data, error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(ChartDataFileTest, AFileThatIsNoChartDataIsRefusedByName)
+{
+    // An empty file and a binary one (a picture, say) are not read as a chart with their bytes
+    // for a title; a text file with the three header lines only is a chart without strips.
+    const std::pair<std::string, bool> cases[] = {
+        {"", false},
+        {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
+        {"GIF89a\x01\0\x01\0", false},
+        {"Title\nSubtitle\nA;B\n", true},
+        {"\xC2\xFB\xF0\xF3\xF7\xEA\xE0\r\n\f\n", true},
+    };
+    for (const auto& [bytes, accepted] : cases)
+    {
+        EXPECT_EQ(IsChartDataText(bytes), accepted) << bytes;
+        Write(bytes);
+        ChartData data;
+        data.title = wxS("before");
+        wxString error;
+        EXPECT_EQ(ReadChartDataFile(m_path, data, error), accepted) << bytes;
+        if (!accepted)
+        {
+            EXPECT_EQ(data.title, wxS("before"));
+            EXPECT_NE(error.find(m_path), wxString::npos) << error;
+            EXPECT_TRUE(error.Contains(U("не является файлом данных диаграммы"))) << error;
+        }
+    }
 }

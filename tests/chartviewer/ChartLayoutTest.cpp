@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 using Names = std::vector<wxString>;
@@ -169,13 +171,63 @@ TEST(ChartLayoutTest, ColumnsStandOnTheAxisMinimumWhenZeroIsOffTheAxis)
     chart->Draw(canvas);
     ASSERT_DOUBLE_EQ(chart->GetValueAxis().minimum, 93);
 
-    // The first segment runs from the axis minimum down to 60, below the plot.
+    // The first segment would run from the axis minimum down to 60, below the plot: it is cut
+    // off there and nothing of it is drawn; the second shows from the plot's bottom up to 100.
     const int base = chart->GetBottom() - 1;
     const DrawnRectangle& first = canvas.rectangles[0];
-    EXPECT_EQ(first.top, chart->GetBottom());
-    EXPECT_EQ(first.bottom, base - chart->Y(60));
-    EXPECT_GT(first.bottom, chart->GetBottom());
-    EXPECT_EQ(canvas.rectangles[1].top, base - chart->Y(100));
+    EXPECT_EQ(first.fill, ChartRenderer::kPalette[1]);
+    EXPECT_EQ(first.bottom, chart->GetBottom());
+    EXPECT_EQ(first.top, base - chart->Y(100));
+    for (const DrawnRectangle& rectangle : canvas.rectangles)
+        EXPECT_LE(rectangle.bottom, chart->GetBottom()) << "no column below the plot";
+}
+
+TEST(ChartLayoutTest, EveryColumnStaysInsideThePlot)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> values;  // two series a point
+    };
+    const Case cases[] = {
+        // A stack that mixes signs reaches beyond its total: 50 then down to 20.
+        {"mixed signs", {50, -30, 10, 5, -40, 10}},
+        // Totals from -100 to -96: the axis starts below the smallest of them.
+        {"close negative totals", {-60, -40, -50, -46}},
+        // Values too large for the pixel arithmetic of a naive conversion.
+        {"huge values", {1e300, -1e300, 5e299, 1e299}},
+        // Values nearer to zero than a double's normal range.
+        {"tiny values", {1e-310, 2e-310, 0, 1e-309}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto chart = Chart(600, 400, {Strip(wxS("T"), {wxS("a"), wxS("b")}, c.values)});
+        RecordingCanvas canvas;
+        chart->Draw(canvas);
+        const int top = chart->GetTop();
+        const int bottom = chart->GetBottom();
+        const size_t columns = std::min<size_t>(canvas.rectangles.size(), c.values.size());
+        for (const DrawnRectangle& rectangle : Columns(canvas, columns))
+        {
+            EXPECT_GE(std::min(rectangle.top, rectangle.bottom), top - 1);
+            EXPECT_LE(std::max(rectangle.top, rectangle.bottom), bottom);
+        }
+        const ChartAxis& axis = chart->GetValueAxis();
+        EXPECT_TRUE(std::isfinite(axis.maximum) && std::isfinite(axis.minimum));
+        EXPECT_LT(axis.minimum, axis.maximum);
+    }
+
+    // The mixed stack's peak of 50 is on the axis, and the lowest running sum of -30 too.
+    auto mixed = Chart(600, 400, {Strip(wxS("T"), {wxS("a"), wxS("b")}, cases[0].values)});
+    RecordingCanvas canvas;
+    mixed->Draw(canvas);
+    EXPECT_GE(mixed->GetValueAxis().maximum, 50);
+    EXPECT_LE(mixed->GetValueAxis().minimum, -30);
+    // The close negative totals: the data's -100 lies on the axis, not below it.
+    auto negative = Chart(600, 400, {Strip(wxS("T"), {wxS("a"), wxS("b")}, cases[1].values)});
+    negative->Draw(canvas);
+    EXPECT_LE(negative->GetValueAxis().minimum, -100);
 }
 
 TEST(ChartLayoutTest, NegativeColumnsHangFromTheTop)
@@ -247,6 +299,30 @@ TEST(ChartDrawingTest, PageRectangleFollowsOrientationAndTitles)
     RecordingCanvas landscape;
     chart = DrawChartOnPage(landscape, data, ChartPage{1400, 1000, 50, 50, 300}, 800, 400);
     EXPECT_EQ(chart->GetBottom(), 855 - 11 - 4);
+}
+
+TEST(ChartDrawingTest, APrintedChartKeepsAMarginFromThePapersEdge)
+{
+    // A printer that reports no margins at 300 dots an inch: 10 mm are 118 dots.
+    const ChartPage none = MakeChartPage(2480, 3508, 0, 0, 300, 300);
+    EXPECT_EQ(none.offsetX, 118);
+    EXPECT_EQ(none.offsetY, 118);
+    EXPECT_EQ(none.pixelsPerInchY, 300);
+    // Wider physical margins stay as the printer gives them.
+    const ChartPage wide = MakeChartPage(2480, 3508, 200, 150, 300, 300);
+    EXPECT_EQ(wide.offsetX, 200);
+    EXPECT_EQ(wide.offsetY, 150);
+
+    ChartData data;
+    data.title = wxS("Title");
+    data.strips.push_back(Strip(wxS("T"), {wxS("a")}, {1, 2}));
+    RecordingCanvas canvas;
+    auto chart = DrawChartOnPage(canvas, data, none, 800, 400);
+    ASSERT_NE(chart, nullptr);
+    const DrawnText* title = canvas.FindText(wxS("Title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_GE(title->y, 118);
+    EXPECT_GE(chart->GetLeft(), 118);
 }
 
 TEST(ChartDrawingTest, LongTitlesWrapAtBlanks)

@@ -122,6 +122,28 @@ TEST_F(ViewerWindowTest, NewDocumentReplacesTheChartWithAnEmptyOne)
     EXPECT_TRUE(Document()->GetStrips().empty());
     EXPECT_TRUE(Document()->GetChartTitle().empty());
     EXPECT_EQ(m_frame->GetChartWindow()->GetView(), m_manager->GetCurrentView());
+    EXPECT_EQ(m_frame->GetTitle(), wxString::FromUTF8("Безымянный - Велмора"));
+}
+
+TEST_F(ViewerWindowTest, AFileThatIsNoChartDataIsRefusedAndNamed)
+{
+    const wxString path = WriteFile(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    EXPECT_FALSE(OpenKelvaneDocument(*m_manager, path));
+    EXPECT_EQ(m_manager->GetDocumentsVector().size(), 0u);
+    bool named = false;
+    for (const wxString& message : m_log.messages)
+        named = named || message.find(path) != wxString::npos;
+    EXPECT_TRUE(named) << "no message names the file";
+}
+
+TEST_F(ViewerWindowTest, TheToolbarSpeaksRussian)
+{
+    wxToolBar* toolBar = m_frame->GetToolBar();
+    const std::pair<int, const char*> tips[] = {
+        {wxID_PREVIEW, "Предварительный просмотр"}, {wxID_PRINT_SETUP, "Настройка печати"},
+        {wxID_PRINT, "Печать"}, {wxID_ABOUT, "О программе"}};
+    for (const auto& [id, tip] : tips)
+        EXPECT_EQ(toolBar->GetToolShortHelp(id), wxString::FromUTF8(tip)) << id;
 }
 
 TEST_F(ViewerWindowTest, SavingNeverTouchesTheFile)

@@ -95,6 +95,9 @@ protected:
         RecordDocHooks hooks;
         hooks.unlockDocumentType = [this](const wxString& type) { unlocked.push_back(type); };
         hooks.openDocumentByType = [this](const wxString& type) { opened.push_back(type); };
+        hooks.markNewDocument = [this](const wxString& type, long id, bool mark) {
+            marks.push_back(wxString::Format("%s %s %ld", mark ? "mark" : "unmark", type, id));
+        };
         SetRecordDocHooks(hooks);
     }
     void TearDown() override { SetRecordDocHooks({}); }
@@ -115,6 +118,7 @@ protected:
     RecordsDatabase base;
     std::vector<wxString> unlocked;
     std::vector<wxString> opened;
+    std::vector<wxString> marks;
     int closed = 0;
 };
 
@@ -168,12 +172,19 @@ TEST_F(MasterRecDocTest, ANewFormAddsItsHeaderOnlyWhenSaved)
     auto doc = Transfer();
     ASSERT_TRUE(doc->OnNewDocument());
     EXPECT_TRUE(doc->IsNewMaster());
+    // Its lines go under the header ID it reserved, and it says so while it is open.
+    const long reserved = doc->GetMasterRecordset()->GetFieldValue("ID").GetI4();
+    EXPECT_GT(reserved, 1);
+    EXPECT_EQ(marks, std::vector<wxString>{wxString::Format("mark transfer %ld", reserved)});
     HeaderView view(*doc);
     view.text = "new one";
     doc->OnCommand(ID_MASTER_SAVE_AND_NEW);
     EXPECT_EQ(base.Count("SELECT Count(*) FROM [Transfers] WHERE [Comments]='new one'"), 1);
+    EXPECT_EQ(base.Count(wxString::Format("SELECT [ID] FROM [Transfers] WHERE [Comments]='new one'")),
+              reserved);
     EXPECT_EQ(doc->editFinished, 1);
     EXPECT_EQ(closed, 1);
+    EXPECT_EQ(marks.back(), wxString::Format("unmark transfer %ld", reserved));
     EXPECT_EQ(opened, std::vector<wxString>{"transfer"});
     EXPECT_TRUE(unlocked.empty()); // a new form holds no lock
 

@@ -464,8 +464,14 @@ TEST_F(RecordsetDocTest, TitleShowsRecordNameBaseTitleAndModifiedMark)
 TEST_F(RecordsetDocTest, OpenSqlReportsATextThatDoesNotOpen)
 {
     PetsDoc doc;
-    EXPECT_TRUE(doc.OpenSql("SELECT * FROM [Pets] WHERE [Code]>'a1'"));
-    EXPECT_EQ(doc.GetRecordset()->GetRecordCount() >= 0, true);
+    EXPECT_TRUE(doc.OpenSql("SELECT * FROM [Pets] WHERE [Code]>'a1' ORDER BY [Code]"));
+    EXPECT_EQ(doc.GetSql(), "SELECT * FROM [Pets] WHERE [Code]>'a1' ORDER BY [Code]");
+    // The document's recordset is now the text's: Tom and Kit, not all three pets.
+    db::Recordset* pets = doc.GetRecordset();
+    pets->MoveLast();
+    EXPECT_EQ(pets->GetRecordCount(), 2);
+    pets->MoveFirst();
+    EXPECT_EQ(GetFieldString(*pets, "Name"), "Tom");
     EXPECT_FALSE(doc.OpenSql("SELECT * FROM [NoSuchTable]"));
     const auto reports = GetRecentErrorReports();
     ASSERT_EQ(reports.size(), 1u);

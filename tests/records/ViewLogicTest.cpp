@@ -66,16 +66,25 @@ TEST(TextShortening, EndsInDotsAndKeepsOneCharacter)
     EXPECT_EQ(ShortenTextToWidth("abcdef", 80, 30, measure), "ab...");
 }
 
-TEST(DetailRow, ShowsAsManyFieldsAsThereAreSubColumns)
+TEST(DetailRow, ShowsAsManyFieldsAsThereAreSubColumnsAndStopsAtTheRowsEdge)
 {
     const auto measure = [](const wxString& text) { return int(text.length()) * 10; };
     const std::vector<wxString> captions = {Text("Услуга"), Text("Мастер")};
-    EXPECT_EQ(ComposeDetailRowText(Text("Стрижка\tАнна\t500"), captions, {200, 200}, measure),
-              Text("Услуга: Стрижка     Мастер: Анна"));
-    // A field wider than its sub-column is cut with "...".
-    EXPECT_EQ(ComposeDetailRowText(Text("Окрашивание волос"), captions, {100, 200}, measure),
-              Text("Услуга:..."));
-    EXPECT_EQ(ComposeDetailRowText(Text("Стрижка"), {}, {}, measure), "");
+    auto texts = [](const std::vector<DetailCell>& cells) {
+        std::vector<wxString> result;
+        for (const DetailCell& cell : cells)
+            result.push_back(wxString::Format("%d+%d %s", cell.left, cell.width, cell.text));
+        return result;
+    };
+    // More fields than sub-columns: as many as there are sub-columns, 2 pixels in from the row.
+    EXPECT_EQ(texts(LayoutDetailRow(Text("Стрижка\tАнна\t500"), captions, {200, 200}, 10, 1000, measure)),
+              (std::vector<wxString>{Text("12+200 Услуга: Стрижка"), Text("212+200 Мастер: Анна")}));
+    // A field wider than its sub-column is cut with "..."; fewer fields make fewer cells.
+    EXPECT_EQ(texts(LayoutDetailRow(Text("Окрашивание волос"), captions, {100, 200}, 0, 1000, measure)),
+              std::vector<wxString>{Text("2+100 Услуга:...")});
+    // The next cell would start beyond the row's right edge.
+    EXPECT_EQ(LayoutDetailRow(Text("Стрижка\tАнна"), captions, {200, 200}, 0, 150, measure).size(), 1u);
+    EXPECT_TRUE(LayoutDetailRow(Text("Стрижка"), {}, {}, 0, 1000, measure).empty());
 }
 
 TEST(ListLayout, ItemsKeepTheirColumnsAndMissingOnesTakeDefaults)
@@ -115,6 +124,19 @@ TEST(ListLayout, ItemsKeepTheirColumnsAndMissingOnesTakeDefaults)
     });
     EXPECT_TRUE(images.HasImages());
     EXPECT_EQ(images.GetColumnCount(), 0);
+
+    // A read that fails half-way keeps the columns and captions read before it.
+    CListLayout partial;
+    EXPECT_THROW(ReadListLayout(partial,
+                                [&](const wxString& suffix) {
+                                    if (suffix == "ColWidths")
+                                        throw db::Exception(3024, "the options cannot be read");
+                                    return options.at(suffix);
+                                }),
+                 db::Exception);
+    ASSERT_EQ(partial.GetColumnCount(), 5);
+    EXPECT_EQ(partial.GetTitle(2), Text("Телефоны"));
+    EXPECT_EQ(partial.GetWidth(2), 100);
 }
 
 TEST(ListCell, FormatsByTheColumnFormat)

@@ -5,17 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/datectrl.h>
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
+#include <wx/settings.h>
 #include <wx/docmdi.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
+#include <wx/statusbr.h>
+#include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
@@ -24,7 +31,10 @@
 #include "RecordsDatabase.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
+#include "app/DocTemplates.h"
 #include "app/ErrorReport.h"
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
 #include "app/TextUtils.h"
 #include "platform/ui/ModalRun.h"
 #include "records/AutoChoiceDlg.h"
@@ -32,6 +42,7 @@
 #include "records/EnterDialog.h"
 #include "records/FindFastDlg.h"
 #include "records/MBitmap.h"
+#include "records/MasterRecView.h"
 #include "records/NewRecordPropSheet.h"
 #include "records/RecListView.h"
 #include "records/RecPage.h"
@@ -116,6 +127,53 @@ protected:
 };
 wxIMPLEMENT_DYNAMIC_CLASS(ReadOnlyFormFrameView, CSplitFrameView);
 
+// A form whose header is a client (the master) and whose lines are clients too; what matters here
+// is the header view and the frame around it.
+class HeaderDoc : public CMasterRecDoc
+{
+public:
+    wxString GetDetailFilter() override { return "[ID]=0"; }
+};
+
+// An existing form of a type that the opener locks, as the service card is.
+class LockedHeaderDoc : public HeaderDoc
+{
+public:
+    wxString GetTypeName() const override { return "reserv"; }
+};
+
+// The header form of resource "TestHeaderForm": control 34478 holds the last name.
+class HeaderView : public CMasterRecView
+{
+public:
+    HeaderView(wxWindow* parent, CMasterRecDoc& document)
+        : CMasterRecView(parent, document, "TestHeaderForm")
+    {
+    }
+    wxTextCtrl* LastName() const { return wxDynamicCast(FindWindowByName("34478", GetForm()), wxTextCtrl); }
+    void SaveToRecord(db::Recordset& master) override
+    {
+        CMasterRecView::SaveToRecord(master);
+        if (LastName()->GetValue().empty())
+            throw CUserException();
+        SetFieldStringIfChanged(master, "LastName", LastName()->GetValue(), true);
+    }
+};
+
+class HeaderFrameView : public CSplitFrameView
+{
+    wxDECLARE_DYNAMIC_CLASS(HeaderFrameView);
+
+protected:
+    CSplitFrame* MakeFrame() override
+    {
+        return new CSplitFrameDoc([](wxWindow* parent, CRecordsetDoc& document) -> wxWindow* {
+            return new HeaderView(parent, dynamic_cast<CMasterRecDoc&>(document));
+        });
+    }
+};
+wxIMPLEMENT_DYNAMIC_CLASS(HeaderFrameView, CSplitFrameView);
+
 class ViewsGuiTest : public ::testing::Test
 {
 protected:
@@ -138,20 +196,18 @@ protected:
         InstallRecordViewHooks();
 
         m_manager = std::make_unique<wxDocManager>();
-        m_mainFrame = new wxDocMDIParentFrame(m_manager.get(), nullptr, wxID_ANY, "main",
-                                              wxDefaultPosition, wxSize(1000, 700));
-        m_mainFrame->CreateStatusBar(2);
+        // The program's own main frame: its status bar shows what the lists tell it.
+        m_mainFrame = new CMainFrame(m_manager.get());
+        m_mainFrame->SetSize(wxSize(1000, 700));
         m_mainFrame->Show();
         wxTheApp->SetTopWindow(m_mainFrame);
         m_template = new CRecordDocTemplate(m_manager.get(), Text("Журнал клиентов"), "Clients",
                                             "ClientsView", CLASSINFO(CSplitFrameView),
                                             [] { return std::make_unique<ClientsDoc>(); });
-        SetRecordPositionHandler([this](const wxString& text) { m_status = text; });
     }
 
     void TearDown() override
     {
-        SetRecordPositionHandler(nullptr);
         if (m_manager)
         {
             m_db->Responder().AnswerAlways("", ui::IDNO);
@@ -264,9 +320,8 @@ protected:
 
     std::unique_ptr<RecordsDatabase> m_db;
     std::unique_ptr<wxDocManager> m_manager;
-    wxDocMDIParentFrame* m_mainFrame = nullptr;
+    CMainFrame* m_mainFrame = nullptr;
     CRecordDocTemplate* m_template = nullptr;
-    wxString m_status;
 };
 
 TEST_F(ViewsGuiTest, JournalOfAHundredThousandClientsOpensSortsAndFindsByPrefix)
@@ -289,6 +344,17 @@ TEST_F(ViewsGuiTest, JournalOfAHundredThousandClientsOpensSortsAndFindsByPrefix)
     EXPECT_LE(list->GetCache().GetCachedRowCount(), 402) << "only the rows around the shown ones are read";
     EXPECT_EQ(list->wxListCtrl::GetColumnCount(), 5);
     EXPECT_EQ(list->GetSortColumn(), 1);
+    // The sort column's header carries the mark of bitmap 179, and no other header does.
+    const auto headerImage = [&](int column) {
+        wxListItem header;
+        header.SetMask(wxLIST_MASK_IMAGE);
+        list->GetColumn(column, header);
+        return header.GetImage();
+    };
+    ASSERT_NE(list->GetImageList(wxIMAGE_LIST_SMALL), nullptr);
+    EXPECT_EQ(list->GetImageList(wxIMAGE_LIST_SMALL)->GetSize(), wxSize(16, 8));
+    EXPECT_EQ(list->GetSortMarkColumn(), 1);
+    EXPECT_EQ(headerImage(1), CRecListView::kSortMarkAscending);
     EXPECT_EQ(list->GetCellText(0, 1), Text("Аверина"));
     EXPECT_EQ(list->GetCellText(99999, 1), Text("Яковлева"));
     EXPECT_EQ(list->GetCellText(0, 4), "common/no"); // the yes/no texts come from the message table
@@ -297,6 +363,7 @@ TEST_F(ViewsGuiTest, JournalOfAHundredThousandClientsOpensSortsAndFindsByPrefix)
     ClickHeader(*list, 1);
     Settle();
     EXPECT_EQ(list->GetSortDirection(), " DESC");
+    EXPECT_EQ(headerImage(1), CRecListView::kSortMarkDescending);
     EXPECT_EQ(list->GetItemCount(), 100000);
     EXPECT_EQ(list->GetCellText(0, 1), Text("Яковлева"));
     ClickHeader(*list, 1);
@@ -324,8 +391,13 @@ TEST_F(ViewsGuiTest, JournalOfAHundredThousandClientsOpensSortsAndFindsByPrefix)
         << "the found row is the document's current record";
     EXPECT_LE(list->GetCache().GetCachedRowCount(), 1500);
 
-    // The status bar shows the position of the row among all of them.
-    EXPECT_TRUE(m_status.IsEmpty() || m_status.Contains("100000")) << m_status;
+    // With the focus back in the list, pane 1 of the status bar shows the row's position among
+    // all of them, and loses it with the focus.
+    list->SetFocus();
+    EXPECT_TRUE(WaitFor([&] { return m_mainFrame->GetStatusBar()->GetStatusText(1) ==
+                                     Text(" Запись 2 из 100000"); },
+                        std::chrono::seconds(3)))
+        << m_mainFrame->GetStatusBar()->GetStatusText(1);
 }
 
 TEST_F(ViewsGuiTest, RecordPageEditsAndSavesAFieldAndTheListKeepsARefusedRow)
@@ -357,6 +429,51 @@ TEST_F(ViewsGuiTest, RecordPageEditsAndSavesAFieldAndTheListKeepsARefusedRow)
     EXPECT_EQ(list->GetFirstSelected(), 1);
     EXPECT_EQ(list->GetSelectedItemCount(), 1);
     EXPECT_TRUE(document->IsModified());
+
+    // The user's own click and arrow key are asked about before the control moves the selection,
+    // once each, and Cancel leaves it where it was.
+    wxWindow* rows = list->GetRowsWindow();
+    ASSERT_NE(rows, nullptr);
+    const std::function<void()> userActions[] = {
+        [&] {
+            wxRect rect;
+            ASSERT_TRUE(list->GetItemRect(2, rect));
+            rect.Offset(-rows->GetPosition());
+            wxMouseEvent click(wxEVT_LEFT_DOWN);
+            click.SetPosition(rect.GetPosition() + wxPoint(20, rect.height / 2));
+            click.SetEventObject(rows);
+            rows->GetEventHandler()->ProcessEvent(click);
+        },
+        [&] {
+            wxKeyEvent key(wxEVT_KEY_DOWN);
+            key.m_keyCode = WXK_DOWN;
+            key.SetEventObject(rows);
+            rows->GetEventHandler()->ProcessEvent(key);
+        },
+    };
+    int selectionEvents = 0;
+    auto countSelection = [&](wxListEvent& event) {
+        ++selectionEvents;
+        event.Skip();
+    };
+    list->Bind(wxEVT_LIST_ITEM_SELECTED, countSelection);
+    list->Bind(wxEVT_LIST_ITEM_DESELECTED, countSelection);
+    for (const auto& act : userActions)
+    {
+        m_db->Responder().Answer("confirm-end-edit-record", ui::IDCANCEL);
+        const size_t asked = m_db->Responder().GetQuestions().size();
+        selectionEvents = 0;
+        act();
+        Settle();
+        EXPECT_EQ(selectionEvents, 0) << "the selection never moved";
+        EXPECT_EQ(list->GetFirstSelected(), 1);
+        EXPECT_EQ(list->GetSelectedItemCount(), 1);
+        EXPECT_EQ(m_db->Responder().GetQuestions().size(), asked + 1);
+        EXPECT_TRUE(document->IsModified());
+        EXPECT_EQ(page->Edit()->GetValue(), Text("Веселова-Орлова"));
+    }
+    list->Unbind(wxEVT_LIST_ITEM_SELECTED, countSelection);
+    list->Unbind(wxEVT_LIST_ITEM_DESELECTED, countSelection);
 
     // The page's save button saves through the document.
     wxWindow* save = page->FindWindow(CRecPage::kSaveButtonName);
@@ -538,6 +655,125 @@ TEST_F(ViewsGuiTest, FormFramesStackTheirPanesAndKeepTheirHeightsUnderTheirNames
     EXPECT_EQ(m_db->Count("SELECT Count(*) FROM [Options] WHERE [Name] = 'Form_roUpperSplitterPos'"), 0);
 }
 
+TEST_F(ViewsGuiTest, AFormHasItsHeaderViewAndTheDocumentsCommandsOnItsToolbarAndMenu)
+{
+    // The header form as a resource: its controls carry their dialog ids as names.
+    testsupport::TempFolder folder("headerform");
+    const wxString xrc = folder.File("header.xrc");
+    wxFFile(xrc, "w").Write(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<resource xmlns=\"http://www.wxwidgets.org/wxxrc\" version=\"2.5.3.0\">\n"
+        "<object class=\"wxPanel\" name=\"TestHeaderForm\"><object class=\"wxBoxSizer\">"
+        "<orient>wxVERTICAL</orient>"
+        "<object class=\"sizeritem\"><object class=\"wxTextCtrl\" name=\"34478\"/></object>"
+        "<object class=\"sizeritem\"><object class=\"wxTextCtrl\" name=\"1001\"/></object>"
+        "</object></object>\n</resource>\n");
+    ASSERT_TRUE(wxXmlResource::Get()->Load(xrc));
+    SetOption("HeaderQuery", "SELECT [ID], [Code], [LastName] FROM [Clients]");
+    SetOption("HeaderMasterQuery", "SELECT * FROM [Clients]");
+    SetOption("HeaderColFieldNames", "Code,LastName");
+    auto* docTemplate = new CRecordDocTemplate(m_manager.get(), Text("Карточка"), "Header", "HeaderView",
+                                               CLASSINFO(HeaderFrameView),
+                                               [] { return std::make_unique<HeaderDoc>(); });
+    CSplitFrame* form = OpenJournal(docTemplate);
+    ASSERT_NE(form, nullptr);
+    auto* header = dynamic_cast<HeaderView*>(form->GetPane(0));
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(header->IsLoaded());
+    // Tooltips come from the string table by control id; a control without a string has none.
+    ASSERT_NE(header->LastName()->GetToolTip(), nullptr);
+    EXPECT_EQ(header->LastName()->GetToolTipText(), Text("Клиенты"));
+    EXPECT_EQ(wxWindow::FindWindowByName("1001", header->GetForm())->GetToolTip(), nullptr);
+
+    // The form's own toolbar carries the document's commands.
+    wxToolBar* toolbar = form->GetRecordToolBar();
+    for (int id : {int(ID_MASTER_SAVE_AND_CLOSE), int(ID_MASTER_SAVE_AND_NEW),
+                   int(ID_MASTER_DELETE_DOCUMENT), int(ID_RECORD_ALT_NEW)})
+        EXPECT_NE(toolbar->FindById(id), nullptr) << id;
+    toolbar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(toolbar->GetToolEnabled(ID_MASTER_SAVE_AND_CLOSE));
+    // Each button has a picture of its own, the program's, so that no two commands look alike.
+    std::vector<wxImage> pictures;
+    for (size_t i = 0; i < toolbar->GetToolsCount(); ++i)
+    {
+        const wxToolBarToolBase* tool = toolbar->GetToolByPos(int(i));
+        if (tool->IsSeparator())
+            continue;
+        const wxImage picture = tool->GetNormalBitmap().ConvertToImage();
+        ASSERT_EQ(picture.GetSize(), wxSize(16, 15)) << tool->GetShortHelp();
+        for (const wxImage& other : pictures)
+            EXPECT_NE(std::memcmp(picture.GetData(), other.GetData(), size_t(16 * 15 * 3)), 0)
+                << tool->GetShortHelp() << " looks like another button";
+        pictures.push_back(picture);
+    }
+
+    // While its tab is active the main window has its menu "Документ" with the same commands.
+    wxMenuBar* bar = m_mainFrame->GetMenuBar();
+    EXPECT_TRUE(WaitFor([&] { return form->GetShownFrameMenu() != nullptr; }, std::chrono::seconds(2)));
+    const int position = bar->FindMenu(CSplitFrame::GetFrameMenuTitle());
+    ASSERT_NE(position, wxNOT_FOUND);
+    EXPECT_EQ(bar->GetMenuLabel(size_t(position) + 1), Text("&Окна"));
+    for (int id : {int(ID_MASTER_SAVE_AND_CLOSE), int(ID_MASTER_SAVE_AND_NEW),
+                   int(ID_MASTER_DELETE_DOCUMENT), int(ID_RECORD_ALT_NEW)})
+        EXPECT_NE(bar->GetMenu(size_t(position))->FindItem(ToWxCommandId(id)), nullptr) << id;
+
+    SaveScreenshot(*m_mainFrame, "form-frame");
+
+    // "Save and close" from that menu: the header form writes its controls, the header is
+    // written and the form goes, and its menu with it.
+    header->LastName()->ChangeValue(Text("Новикова"));
+    m_mainFrame->ProcessCommand(ToWxCommandId(ID_MASTER_SAVE_AND_CLOSE));
+    Settle();
+    EXPECT_EQ(m_db->Count(Text("SELECT Count(*) FROM [Clients] WHERE [LastName]='Новикова'")), 1);
+    EXPECT_EQ(m_manager->GetDocuments().GetCount(), 0u);
+    EXPECT_EQ(bar->FindMenu(CSplitFrame::GetFrameMenuTitle()), wxNOT_FOUND);
+}
+
+TEST_F(ViewsGuiTest, TheWindowCommandAsksAnOpenFormAndCancelKeepsItWithItsLock)
+{
+    AddClients({"Белова"});
+    SetOption("LockedQuery", "SELECT [ID], [Code], [LastName] FROM [Clients]");
+    SetOption("LockedMasterQuery", "SELECT * FROM [Clients]");
+    SetOption("LockedColFieldNames", "Code,LastName");
+    new CRecordDocTemplate(m_manager.get(), Text("Карточка"), "Locked", "LockedView",
+                           CLASSINFO(FormFrameView), [] { return std::make_unique<LockedHeaderDoc>(); });
+    const RecordDocHooks before = GetRecordDocHooks();
+    RecordDocHooks hooks = before;
+    std::vector<wxString> unlocked;
+    hooks.unlockDocumentType = [&](const wxString& type) { unlocked.push_back(type); };
+    SetRecordDocHooks(hooks);
+
+    // An existing card, as the opener opens it (it took the type's lock before).
+    CDocManagerTemplates templates(*m_manager);
+    wxDocument* form = templates.OpenNew(templates.FindTemplate("Locked"), "[ID]=1");
+    ASSERT_NE(form, nullptr);
+    form->GetFirstView()->Activate(true);
+    Settle();
+    ASSERT_NE(m_mainFrame->GetActiveChild(), nullptr);
+
+    // Cancel, twice: the form stays with its window, and the type stays locked.
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        m_db->Responder().Answer("", ui::IDCANCEL);
+        m_mainFrame->ProcessCommand(ToWxCommandId(CMainFrame::ID_WINDOW_CLOSE));
+        Settle();
+        ASSERT_EQ(m_manager->GetDocuments().GetCount(), 1u) << attempt;
+        ASSERT_NE(form->GetFirstView(), nullptr) << attempt;
+        EXPECT_NE(form->GetFirstView()->GetFrame(), nullptr) << attempt;
+        EXPECT_TRUE(unlocked.empty()) << attempt;
+    }
+    ASSERT_EQ(m_db->Responder().GetQuestions().size(), 2u);
+    EXPECT_EQ(m_db->Responder().GetQuestions()[1].style & ui::MB_TYPEMASK, long(ui::MB_YESNOCANCEL));
+
+    // No: the form goes without saving, and with it the lock.
+    m_db->Responder().Answer("", ui::IDNO);
+    m_mainFrame->ProcessCommand(ToWxCommandId(CMainFrame::ID_WINDOW_CLOSE));
+    Settle();
+    EXPECT_EQ(m_manager->GetDocuments().GetCount(), 0u);
+    EXPECT_EQ(unlocked, std::vector<wxString>{"reserv"});
+    SetRecordDocHooks(before);
+}
+
 TEST_F(ViewsGuiTest, SeveralSelectedRowsAreDeletedAfterOneQuestion)
 {
     AddClients({"Белова", "Веселова", "Громова", "Дымова", "Ершова"});
@@ -669,6 +905,50 @@ TEST_F(ViewsGuiTest, TheCommonDialogsAreAnsweredThroughTheResponder)
     EXPECT_TRUE(none.GetSelectedKeys().empty());
 }
 
+// The document opens the journal in the order its list asks for, and the list finds it so: the
+// rows are read once (a second reading would make the bookmark from before it invalid).
+TEST_F(ViewsGuiTest, AJournalIsReadOnceInItsListsOrder)
+{
+    AddClients({"Яковлева", "Аверина", "Морозова"});
+    CRecordsetDoc document;
+    auto* list = new CAutoRecListView(m_mainFrame, &document);
+    list->SetLayoutKey("Clients");
+    ASSERT_TRUE(document.OpenSql("SELECT [ID], [Code], [LastName], [Phones], [Birthday], [IsCasual] FROM [Clients]"));
+    db::Recordset* recordset = document.GetRecordset();
+    EXPECT_EQ(recordset->GetSort(), "LastName");
+    const db::Bookmark first = recordset->GetBookmark();
+    list->OnInitialUpdate();
+    EXPECT_NO_THROW(recordset->SetBookmark(first)) << "the rows were read again";
+    EXPECT_EQ(list->GetCellText(0, 1), Text("Аверина"));
+    EXPECT_EQ(list->GetCellText(2, 1), Text("Яковлева"));
+    list->Destroy();
+}
+
+// A row another workstation deleted after the list was filled shows as deleted, and the rows
+// around it as they are.
+TEST_F(ViewsGuiTest, ARowDeletedElsewhereShowsAsDeleted)
+{
+    m_db->Execute(Text("INSERT INTO [Clients] ([Code], [LastName]) VALUES ('0', 'Морозова')"));
+    for (int i = 0; i < 9; ++i)
+        m_db->Execute("INSERT INTO [Clients] ([Code], [LastName]) SELECT [Code], [LastName] FROM [Clients]");
+    CRecordsetDoc document;
+    auto* list = new CAutoRecListView(m_mainFrame, &document);
+    list->SetLayoutKey("Clients");
+    ASSERT_TRUE(document.OpenSql("SELECT [ID], [Code], [LastName], [Phones], [Birthday], [IsCasual] FROM [Clients]"));
+    list->OnInitialUpdate();
+    ASSERT_EQ(list->GetItemCount(), 512);
+    auto other = m_db->Get().OpenSecondConnection();
+    other->Execute("DELETE FROM [Clients] WHERE [ID] = 401");
+    other->Execute(Text("UPDATE [Clients] SET [LastName] = 'Орлова' WHERE [ID] = 402"));
+    ClearRecentErrorReports();
+    EXPECT_EQ(list->GetCellText(400, 1), "reclist/deleted-row");
+    EXPECT_EQ(list->GetCellText(401, 1), Text("Орлова"));
+    EXPECT_FALSE(list->IsReadFailed());
+    Settle();
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+    list->Destroy();
+}
+
 TEST_F(ViewsGuiTest, AFieldThatCannotBeReadIsReportedOnceAndMarkedInEveryCell)
 {
     AddClients({"Белова", "Веселова"});
@@ -687,6 +967,71 @@ TEST_F(ViewsGuiTest, AFieldThatCannotBeReadIsReportedOnceAndMarkedInEveryCell)
     const auto reports = GetRecentErrorReports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_TRUE(reports[0].description.Contains("data-read-failed")) << reports[0].description;
+    list->Destroy();
+}
+
+TEST_F(ViewsGuiTest, ARecordListInImageModeShowsThePicturesOfTheProgram)
+{
+    AddClients({"Белова"});
+    SetOption("PicturesColFieldNames", "ID,LastName");
+    SetOption("PicturesColFormats", "image|");
+    CRecordsetDoc document;
+    ASSERT_TRUE(document.OpenSql("SELECT [ID], [LastName] FROM [Clients]"));
+    auto* list = new CAutoRecListView(m_mainFrame, &document);
+    list->SetLayoutKey("Pictures");
+    list->OnInitialUpdate();
+    wxImageList* images = list->GetImageList(wxIMAGE_LIST_SMALL);
+    ASSERT_NE(images, nullptr) << "bitmap 230 of resources/bitmaps";
+    EXPECT_GE(images->GetImageCount(), 9);
+    EXPECT_EQ(images->GetSize(), wxSize(30, 16));
+    EXPECT_EQ(list->wxListCtrl::GetColumnWidth(0), 25);
+    list->Destroy();
+}
+
+TEST_F(ViewsGuiTest, TheTwoLevelListDrawsDetailRowsAcrossTheRowAndSkipsOtherRows)
+{
+    auto* list = new CListViewEx2(m_mainFrame, wxID_ANY, wxPoint(0, 0), wxSize(600, 200));
+    list->InsertColumn(0, Text("Номер"), wxLIST_FORMAT_LEFT, 60);
+    list->InsertColumn(1, Text("Время"), wxLIST_FORMAT_LEFT, 100);
+    list->AddSubColumn(Text("Клиент"), 200);
+    list->AddSubColumn(Text("Сумма"), 150);
+    ASSERT_NE(list->GetImageList(wxIMAGE_LIST_SMALL), nullptr);
+    EXPECT_EQ(list->GetImageList(wxIMAGE_LIST_SMALL)->GetSize(), wxSize(30, 16));
+    list->SetItemCell(0, 0, Text("17\t10:30\tИванова\t1500.00"), 1);  // a card: detail row
+    list->SetItemCell(1, 0, "0", 0);                                      // a purchase: picture 0
+    list->SetItemCell(1, 1, Text("Шампунь"), 0);
+    list->SetItemCell(2, 0, "hidden", 2);                                 // even data: not drawn
+    EXPECT_EQ(list->GetItemText(1, 0), "");
+    EXPECT_EQ(list->GetItemData(0), 1u);
+
+    // Each row into a bitmap of magenta, so that what is not drawn stays magenta.
+    const wxRect rect(0, 0, 600, 20);
+    const wxColour magenta(255, 0, 255);
+    auto draw = [&](long row) {
+        wxBitmap bitmap(rect.GetSize());
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(magenta));
+        dc.Clear();
+        dc.SetFont(list->GetFont());
+        list->DrawRow(dc, row, rect);
+        dc.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage();
+    };
+    auto colourAt = [](const wxImage& image, int x, int y) {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    const wxImage detail = draw(0);
+    // Beyond both columns (160 pixels) the detail row still has its background: it spans the row.
+    EXPECT_EQ(colourAt(detail, 590, 2), wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    const wxImage purchase = draw(1);
+    EXPECT_EQ(colourAt(purchase, 59, 10), wxColour(200, 200, 200)) << "the grey line after column 0";
+    bool picture = false;
+    for (int x = 1; x < 31; ++x)
+        picture = picture || colourAt(purchase, x, 10) != list->GetBackgroundColour();
+    EXPECT_TRUE(picture) << "picture 0 of bitmap 230 at the left of column 0";
+    const wxImage skipped = draw(2);
+    EXPECT_EQ(colourAt(skipped, 5, 5), magenta);
+    EXPECT_EQ(colourAt(skipped, 590, 15), magenta);
     list->Destroy();
 }
 

@@ -484,11 +484,12 @@ TEST_F(ReportPageTest, HandlersRunOncePerRowByNameAndTheLastResultDecides)
     database.AddComponent(1, "SELECT 'PricesList' AS H, 1 AS Stop FROM Items WHERE ID=1", 2);
     database.AddComponent(1, "SELECT 'not written' AS M FROM Items WHERE ID=1", 1);
 
-    // Until its page is part of the program, a handler is answered as an unknown name.
+    // A name the table lacks is reported; a handler whose page is not part of the program yet
+    // leaves a note in its place, once per row.
     wxString page = Run(1, {}, true);
-    ASSERT_EQ(GetRecentErrorReports().size(), 4u) << DescribeErrorReports();
+    ASSERT_EQ(GetRecentErrorReports().size(), 1u) << DescribeErrorReports();
     EXPECT_TRUE(GetRecentErrorReports()[0].description.Contains("priceslist"));
-    EXPECT_TRUE(GetRecentErrorReports()[1].description.Contains("PricesList"));
+    EXPECT_EQ(CountOf(page, "<p class=\"note\">"), 3) << page;
     EXPECT_TRUE(page.Contains("not written"));
 
     ClearRecentErrorReports();

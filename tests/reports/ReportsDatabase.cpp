@@ -64,7 +64,7 @@ ReportsDatabase::ReportsDatabase() : m_folder("reportsdb")
     Execute("INSERT INTO [ReportParamTypes] ([Name], [NameForUser]) VALUES ('STRING', 'Строка')");
 
     // The engine's texts, as the program has them.
-    for (const char* file : {"app-and-reports.tsv"})
+    for (const char* file : {"app-and-reports.tsv", "report-commands.tsv"})
     {
         const wxString path = testsupport::SourceDir() + "/database/data/messages/" + file;
         const dbtext::Rows rows = dbtext::ReadMessages(testsupport::ReadTextFile(path), path.utf8_string());

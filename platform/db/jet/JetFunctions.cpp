@@ -304,6 +304,32 @@ void Val(sqlite3_context* context, int, sqlite3_value** argv)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
             digits += c;
     size_t i = 0;
+    // &H and &O numbers as the language writes them: up to four hex digits are a 16-bit value
+    // (&HFFFF is -1), up to eight a 32-bit one; a trailing & makes a 16-bit one a Long.
+    if (digits.size() >= 2 && digits[0] == '&' && (std::toupper(static_cast<unsigned char>(digits[1])) == 'H' ||
+                                                   std::toupper(static_cast<unsigned char>(digits[1])) == 'O')) {
+        const int base = std::toupper(static_cast<unsigned char>(digits[1])) == 'H' ? 16 : 8;
+        uint64_t value = 0;
+        for (i = 2; i < digits.size(); ++i) {
+            const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(digits[i])));
+            const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+            if (digit >= base)
+                break;
+            value = value * base + digit;
+            if (value > 0xFFFFFFFFull) {
+                Fail(context, "Overflow");
+                return;
+            }
+        }
+        const bool asLong = i < digits.size() && digits[i] == '&';
+        if (value <= 0xFFFF && !asLong)
+            sqlite3_result_int(context, static_cast<int16_t>(value));
+        else if (value <= 0xFFFF)
+            sqlite3_result_int(context, static_cast<int>(value));
+        else
+            sqlite3_result_int(context, static_cast<int32_t>(static_cast<uint32_t>(value)));
+        return;
+    }
     std::string number;
     if (i < digits.size() && (digits[i] == '+' || digits[i] == '-'))
         number += digits[i++];
@@ -1011,6 +1037,37 @@ void Format(sqlite3_context* context, int argc, sqlite3_value** argv)
 
 // ---- aggregates ----
 
+// A subquery read as one value: its only row's value, Null for none, an error for more.
+struct SingleState
+{
+    sqlite3_value* value;
+    long long rows;
+};
+
+void SingleStep(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    auto* state = static_cast<SingleState*>(sqlite3_aggregate_context(context, sizeof(SingleState)));
+    if (state && ++state->rows == 1)
+        state->value = sqlite3_value_dup(argv[0]);
+}
+
+void SingleFinal(sqlite3_context* context)
+{
+    auto* state = static_cast<SingleState*>(sqlite3_aggregate_context(context, 0));
+    if (!state || state->rows == 0)
+        sqlite3_result_null(context);
+    else if (state->rows > 1)
+        Fail(context, "At most one record can be returned by this subquery.");
+    else if (state->value)
+        sqlite3_result_value(context, state->value);
+    else
+        sqlite3_result_null(context);
+    if (state) {
+        sqlite3_value_free(state->value);
+        state->value = nullptr;
+    }
+}
+
 struct PickState
 {
     sqlite3_value* value;
@@ -1169,6 +1226,7 @@ void RegisterJetFunctions(sqlite3* connection)
         int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(connection, f.name, f.argc, flags, nullptr, f.function, nullptr, nullptr, nullptr);
     }
+    sqlite3_create_function_v2(connection, "jet_single", 1, SQLITE_UTF8, nullptr, nullptr, SingleStep, SingleFinal, nullptr);
     sqlite3_create_function_v2(connection, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, FirstStep, PickFinal, nullptr);
     sqlite3_create_function_v2(connection, "jet_last", 1, SQLITE_UTF8, nullptr, nullptr, LastStep, PickFinal, nullptr);
     sqlite3_create_function_v2(connection, "jet_stdev", 1, SQLITE_UTF8, nullptr, nullptr, SpreadStep, SpreadFinal<true, true>, nullptr);

@@ -428,6 +428,59 @@ private:
     }
     [[noreturn]] void Fail(const std::string& what) const { SyntaxError(what, Peek().position, m_text); }
 
+    // Heights are counted as the tree grows, so a statement too tall is refused before the tree
+    // (or the destructor that frees it) could get that tall.
+    void CheckHeight(int height, size_t position) const
+    {
+        if (height > kMaxHeight)
+            SyntaxError("the statement is nested too deeply", position, m_text);
+    }
+    void Measure(Expr& e) const
+    {
+        int below = 0;
+        for (const auto& a : e.args)
+            below = std::max(below, a->height);
+        if (e.select)
+            below = std::max(below, e.select->height);
+        e.height = below + 1;
+        CheckHeight(e.height, e.position);
+    }
+    void Measure(TableRef& ref, size_t position) const
+    {
+        int below = 0;
+        for (const TableRef* child : {ref.left.get(), ref.right.get()})
+            if (child)
+                below = std::max(below, child->height);
+        if (ref.on)
+            below = std::max(below, ref.on->height);
+        if (ref.select)
+            below = std::max(below, ref.select->height);
+        ref.height = below + 1;
+        CheckHeight(ref.height, position);
+    }
+    void Measure(Select& select, size_t position) const
+    {
+        int below = 0;
+        const auto take = [&](const Expr* e) {
+            if (e)
+                below = std::max(below, e->height);
+        };
+        for (const SelectCore& core : select.cores) {
+            for (const auto& item : core.items)
+                take(item.expr.get());
+            for (const auto& ref : core.from)
+                below = std::max(below, ref->height);
+            take(core.where.get());
+            for (const auto& g : core.groupBy)
+                take(g.get());
+            take(core.having.get());
+        }
+        for (const auto& o : select.orderBy)
+            take(o.expr.get());
+        select.height = below + 1;
+        CheckHeight(select.height, position);
+    }
+
     bool IsWord(const char* word, size_t ahead = 0) const
     {
         const Token& t = Peek(ahead);
@@ -519,6 +572,8 @@ private:
     // ---- SELECT ----
     std::unique_ptr<Select> ParseSelect()
     {
+        Nesting nesting(*this);
+        const size_t position = Peek().position;
         auto select = std::make_unique<Select>();
         select->cores.push_back(ParseSelectCoreMaybeParenthesized(*select));
         while (IsWord("UNION")) {
@@ -535,6 +590,7 @@ private:
                 select->orderBy.push_back(ParseOrderItem());
             } while (AcceptSymbol(","));
         }
+        Measure(*select, position);
         return select;
     }
 
@@ -641,6 +697,7 @@ private:
             join->right = ParseTablePrimary();
             ExpectWord("ON");
             join->on = ParseExpr();
+            Measure(*join, join->on->position);
             left = std::move(join);
         }
         return left;
@@ -648,6 +705,8 @@ private:
 
     TableRefPtr ParseTablePrimary()
     {
+        Nesting nesting(*this);
+        const size_t position = Peek().position;
         TableRefPtr ref;
         if (IsSymbol("(")) {
             if (IsWord("SELECT", 1) || (IsSymbol("(", 1) && LooksLikeSubqueryAhead())) {
@@ -656,6 +715,7 @@ private:
                 ref->kind = TableRef::Kind::Subquery;
                 ref->select = ParseSelect();
                 ExpectSymbol(")");
+                Measure(*ref, position);
             } else {
                 Next();
                 ref = ParseJoinedTable();
@@ -743,6 +803,8 @@ private:
     {
         auto st = std::make_unique<Statement>();
         st->kind = Statement::Kind::Delete;
+        // DISTINCTROW changes nothing here: a row is deleted once however often the join shows it.
+        AcceptWord("DISTINCTROW");
         if (AcceptSymbol("*")) {
         } else if (!IsWord("FROM")) {
             std::string qualifier = ExpectName();
@@ -958,6 +1020,7 @@ private:
         e->position = position;
         e->args.push_back(std::move(left));
         e->args.push_back(std::move(right));
+        Measure(*e);
         return e;
     }
 
@@ -991,6 +1054,7 @@ private:
             e->kind = ExprKind::Unary;
             e->text = "NOT";
             e->args.push_back(ParseNot());
+            Measure(*e);
             return e;
         }
         return ParseComparison();
@@ -1020,6 +1084,7 @@ private:
                 e->position = position;
                 e->args.push_back(std::move(left));
                 e->args.push_back(ParseConcat());
+                Measure(*e);
                 left = std::move(e);
             } else if (AcceptWord("BETWEEN")) {
                 auto e = std::make_unique<Expr>();
@@ -1030,6 +1095,7 @@ private:
                 e->args.push_back(ParseConcat());
                 ExpectWord("AND");
                 e->args.push_back(ParseConcat());
+                Measure(*e);
                 left = std::move(e);
             } else if (AcceptWord("IN")) {
                 auto e = std::make_unique<Expr>();
@@ -1046,6 +1112,7 @@ private:
                     } while (AcceptSymbol(","));
                 }
                 ExpectSymbol(")");
+                Measure(*e);
                 left = std::move(e);
             } else if (IsWord("IS")) {
                 Next();
@@ -1055,6 +1122,7 @@ private:
                 e->negated = AcceptWord("NOT");
                 ExpectWord("NULL");
                 e->args.push_back(std::move(left));
+                Measure(*e);
                 left = std::move(e);
             } else {
                 if (negated)
@@ -1133,6 +1201,7 @@ private:
             e->text = "-";
             e->position = t.position;
             e->args.push_back(std::move(operand));
+            Measure(*e);
             return e;
         }
         return ParsePower();
@@ -1145,11 +1214,12 @@ private:
             size_t position = Next().position;
             ExprPtr right;
             if (IsSymbol("-")) {
-                Next();
                 right = std::make_unique<Expr>();
+                right->position = Next().position;
                 right->kind = ExprKind::Unary;
                 right->text = "-";
                 right->args.push_back(ParsePrimary());
+                Measure(*right);
             } else {
                 right = ParsePrimary();
             }
@@ -1170,7 +1240,9 @@ private:
             auto u = std::make_unique<Expr>();
             u->kind = ExprKind::Unary;
             u->text = "-";
+            u->position = e->position;
             u->args.push_back(std::move(e));
+            Measure(*u);
             return u;
         }
         return ParsePrimary();
@@ -1208,6 +1280,7 @@ public:
                     e->kind = ExprKind::Subquery;
                     e->select = ParseSelect();
                     ExpectSymbol(")");
+                    Measure(*e);
                     return e;
                 }
                 e = ParseExpr();
@@ -1236,6 +1309,7 @@ public:
                 e->kind = ExprKind::Exists;
                 e->select = ParseSelect();
                 ExpectSymbol(")");
+                Measure(*e);
                 return e;
             }
             // Left(, Right( and Asc( are functions although LEFT, RIGHT and ASC are keywords
@@ -1261,6 +1335,11 @@ public:
                     } while (AcceptSymbol(","));
                 }
                 ExpectSymbol(")");
+                // Nothing reads an argument that is not there: the count is checked first.
+                const std::string problem = ArityProblem(e->text, e->args.size());
+                if (!problem.empty())
+                    SyntaxError(problem, e->position, m_text);
+                Measure(*e);
                 return e;
             }
         }

@@ -11,6 +11,11 @@ namespace db::jet {
 
 struct Select;
 struct Expr;
+
+// Every walk over a parsed statement (the emitter, type inference, the destructors) recurses as
+// deep as the tree is tall: taller statements are refused while they are read, before anything
+// can run out of stack. Jet itself refuses far smaller ones ("query is too complex").
+constexpr int kMaxHeight = 1000;
 using ExprPtr = std::unique_ptr<Expr>;
 
 enum class ExprKind
@@ -45,6 +50,7 @@ struct Expr
     bool parenthesized = false;
     size_t position = 0;
     int parameter = 0; // > 0: a lifted literal (LiteralMode::Bind), written as ?parameter
+    int height = 1;    // of the tree below and including this node, subqueries included
     std::vector<ExprPtr> args;
     std::unique_ptr<Select> select;
 };
@@ -58,6 +64,7 @@ struct TableRef
     std::string joinType;           // Join: INNER, LEFT, RIGHT
     std::unique_ptr<TableRef> left, right;
     ExprPtr on;
+    int height = 1;
 };
 using TableRefPtr = std::unique_ptr<TableRef>;
 
@@ -93,6 +100,7 @@ struct Select
     std::vector<SelectCore> cores;
     std::vector<std::string> unionOps; // "UNION" or "UNION ALL" between cores
     std::vector<OrderItem> orderBy;
+    int height = 1;
 };
 
 struct ColumnDef
@@ -143,6 +151,10 @@ struct Statement
     bool primary = false;
     std::vector<std::pair<std::string, bool>> indexColumns; // name, descending
 };
+
+// The number of arguments Jet takes for a function it knows: empty when `count` is one of them,
+// otherwise what is wrong. Names it does not know are the engine's to judge.
+std::string ArityProblem(const std::string& function, size_t count);
 
 // Throws db::Exception(kErrorSyntax) naming the byte position of the fault. With
 // LiteralMode::Bind the literals LiftLiterals lifts come out numbered as it numbers them, holding

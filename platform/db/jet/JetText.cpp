@@ -236,6 +236,40 @@ int CompareText(const char* a, size_t aLength, const char* b, size_t bLength)
     }
 }
 
+void AppendSortKey(std::string& out, const char* text, size_t length)
+{
+    // At most four bytes of key for each byte of text (a broken byte is U+FFFD), and the one
+    // that ends it.
+    const size_t start = out.size();
+    out.resize(start + 4 * length + 1);
+    auto* to = reinterpret_cast<unsigned char*>(&out[start]);
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* end = p + length;
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            // ASCII weighs less than every other character: one byte, its folded self.
+            *to++ = FoldAscii(c);
+            ++p;
+            continue;
+        }
+        const uint32_t weight = SortWeight(ReadUtf8(p, end));
+        // Two bytes from 0x80 on for the weights of every alphabet in the table, four from 0xF0
+        // beyond it, so the first byte keeps the three kinds apart in the right order.
+        if (weight < 0x7000) {
+            *to++ = static_cast<unsigned char>(0x80 + (weight >> 8));
+            *to++ = static_cast<unsigned char>(weight & 0xFF);
+        } else {
+            *to++ = 0xF0;
+            *to++ = static_cast<unsigned char>(weight >> 16);
+            *to++ = static_cast<unsigned char>(weight >> 8 & 0xFF);
+            *to++ = static_cast<unsigned char>(weight & 0xFF);
+        }
+    }
+    *to++ = 0;
+    out.resize(static_cast<size_t>(to - reinterpret_cast<unsigned char*>(&out[0])));
+}
+
 namespace {
 
 bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }

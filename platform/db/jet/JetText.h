@@ -20,6 +20,11 @@ char32_t ToUpper(char32_t c);
 // and Ё/ё sort right after Е/е as the Russian alphabet has them.
 int CompareText(const char* a, size_t aLength, const char* b, size_t bLength);
 
+// Bytes whose order (memcmp, a shorter run of equal bytes first) is the order CompareText gives
+// the texts; texts it finds equal get equal bytes. Ends with a zero byte, below any character's
+// but the zero character's, so that a key of several texts orders by the first, then the next.
+void AppendSortKey(std::string& out, const char* text, size_t length);
+
 // Jet's LIKE: * any run, ? one character, # one digit, [abc], [a-z], [!abc]; case is ignored.
 bool LikeMatch(const std::u32string& text, const std::u32string& pattern);
 

@@ -105,6 +105,8 @@ struct FunctionInfo
 
 const FunctionInfo kFunctions[] = {
     {"IIF", "", 3, 3, FieldType::Unknown, false},
+    {"SWITCH", "", 2, 254, FieldType::Unknown, false},
+    {"CHOOSE", "", 2, 254, FieldType::Unknown, false},
     {"ISNULL", "", 1, 1, FieldType::Boolean, false},
     {"NZ", "", 1, 2, FieldType::Unknown, false},
     {"COUNT", "count", 1, 1, FieldType::Long, true},
@@ -186,6 +188,23 @@ const FunctionInfo* FindFunction(const std::string& name)
     return nullptr;
 }
 
+} // namespace
+
+namespace jet {
+
+std::string ArityProblem(const std::string& function, size_t count)
+{
+    const FunctionInfo* f = FindFunction(function);
+    const int n = static_cast<int>(std::min<size_t>(count, 100000));
+    if (!f || (n >= f->minArgs && n <= f->maxArgs && (std::strcmp(f->jetName, "SWITCH") != 0 || n % 2 == 0)))
+        return std::string();
+    return "wrong number of arguments to " + function;
+}
+
+} // namespace jet
+
+namespace {
+
 bool IsConditionKind(const Expr& e)
 {
     switch (e.kind) {
@@ -206,26 +225,58 @@ bool IsConditionKind(const Expr& e)
     }
 }
 
-// Tells the type of a column reference where the schema can (the emitter, while it knows which
-// tables are in reach).
+// Tells the types the schema can (the emitter, while it knows which tables are in reach), and
+// keeps each node's type once found, so that inferring every node of a tree costs one pass.
 class ColumnTypes
 {
 public:
     virtual ~ColumnTypes() = default;
     virtual FieldType ColumnType(const Expr& column) const = 0;
+    // The type of the first column of a subquery, read in the subquery's own tables.
+    virtual FieldType SelectType(const Select& select) = 0;
+    virtual FieldType TypeOf(const Expr& e) = 0;
 };
 
-FieldType Infer(const Expr& e, const ColumnTypes* types = nullptr);
+FieldType Infer(const Expr& e, ColumnTypes* types = nullptr);
 
-FieldType InferSelectFirst(const Select& select)
+FieldType TypeOfChild(const Expr& e, ColumnTypes* types)
+{
+    return types ? types->TypeOf(e) : Infer(e, nullptr);
+}
+
+FieldType InferSelectFirst(const Select& select, ColumnTypes* types)
 {
     if (select.cores.empty() || select.cores[0].items.empty())
         return FieldType::Unknown;
     const auto& item = select.cores[0].items[0];
-    return item.expr->kind == ExprKind::Star ? FieldType::Unknown : Infer(*item.expr);
+    if (item.expr->kind == ExprKind::Star)
+        return FieldType::Unknown;
+    return types ? types->SelectType(select) : Infer(*item.expr, nullptr);
 }
 
-FieldType Infer(const Expr& e, const ColumnTypes* types)
+// Two values of these types in one column (IIf, Switch, Choose): one type when they agree, a
+// Null leaves the other's, numbers widen.
+FieldType CommonType(const std::vector<std::pair<FieldType, bool>>& values)
+{
+    FieldType common = FieldType::Unknown;
+    bool first = true;
+    for (const auto& [type, isNull] : values) {
+        if (isNull)
+            continue;
+        if (first) {
+            common = type;
+            first = false;
+        } else if (type == common) {
+        } else if (IsNumeric(type) && IsNumeric(common)) {
+            common = WiderNumber(type, common);
+        } else {
+            return FieldType::Unknown;
+        }
+    }
+    return common;
+}
+
+FieldType Infer(const Expr& e, ColumnTypes* types)
 {
     if (e.kind == ExprKind::Column)
         return types ? types->ColumnType(e) : FieldType::Unknown;
@@ -241,14 +292,14 @@ FieldType Infer(const Expr& e, const ColumnTypes* types)
     case ExprKind::String: return FieldType::Text;
     case ExprKind::Boolean: return FieldType::Boolean;
     case ExprKind::Date: return FieldType::Date;
-    case ExprKind::Subquery: return InferSelectFirst(*e.select);
+    case ExprKind::Subquery: return InferSelectFirst(*e.select, types);
     case ExprKind::Unary: {
-        FieldType t = Infer(*e.args[0], types);
+        FieldType t = TypeOfChild(*e.args[0], types);
         return t == FieldType::Boolean ? FieldType::Integer : t;
     }
     case ExprKind::Binary: {
-        FieldType a = Infer(*e.args[0], types);
-        FieldType b = Infer(*e.args[1], types);
+        FieldType a = TypeOfChild(*e.args[0], types);
+        FieldType b = TypeOfChild(*e.args[1], types);
         const std::string& op = e.text;
         if (op == "&")
             return FieldType::Text;
@@ -274,21 +325,35 @@ FieldType Infer(const Expr& e, const ColumnTypes* types)
             return FieldType::Unknown;
         if (f->result != FieldType::Unknown)
             return f->result;
-        std::string name = f->jetName;
-        if (name == "IIF") {
-            FieldType a = Infer(*e.args[1], types);
-            FieldType b = Infer(*e.args[2], types);
-            if (a == b) return a;
-            if (e.args[1]->kind == ExprKind::Null) return b;
-            if (e.args[2]->kind == ExprKind::Null) return a;
-            if (IsNumeric(a) && IsNumeric(b)) return WiderNumber(a, b);
-            return FieldType::Unknown;
+        const std::string name = f->jetName;
+        const auto value = [&](size_t i) {
+            return std::make_pair(TypeOfChild(*e.args[i], types), e.args[i]->kind == ExprKind::Null);
+        };
+        if (name == "IIF")
+            return CommonType({value(1), value(2)});
+        if (name == "SWITCH") {
+            std::vector<std::pair<FieldType, bool>> values;
+            for (size_t i = 1; i < e.args.size(); i += 2)
+                values.push_back(value(i));
+            return CommonType(values);
+        }
+        if (name == "CHOOSE") {
+            std::vector<std::pair<FieldType, bool>> values;
+            for (size_t i = 1; i < e.args.size(); ++i)
+                values.push_back(value(i));
+            return CommonType(values);
         }
         if (e.args.empty() || e.args[0]->kind == ExprKind::Star)
             return FieldType::Unknown;
-        FieldType a = Infer(*e.args[0], types);
-        if (name == "SUM" && (a == FieldType::Byte || a == FieldType::Integer))
-            return FieldType::Long;
+        FieldType a = TypeOfChild(*e.args[0], types);
+        if (f->aggregate) {
+            // Yes/No values are numbers to the aggregates: a sum of flags counts them.
+            if (name == "SUM" && (a == FieldType::Byte || a == FieldType::Integer || a == FieldType::Boolean))
+                return FieldType::Long;
+            if (a == FieldType::Boolean)
+                return FieldType::Integer;
+            return a;
+        }
         if (name == "INT" || name == "FIX" || name == "ROUND" || name == "ABS")
             return a == FieldType::Boolean ? FieldType::Integer : (IsNumeric(a) || a == FieldType::Date ? a : FieldType::Unknown);
         return a;
@@ -355,40 +420,172 @@ public:
     // The types of the result columns of the last top-level select written.
     const std::vector<FieldType>& Hints() const { return m_hints; }
 
-    // Tables in reach of the expressions being written, innermost last: the name they are
-    // written with and the table (empty for a derived table).
-    void PushScope(const std::vector<const TableRef*>& tables)
-    {
-        std::vector<std::pair<std::string, std::string>> scope;
-        for (const TableRef* t : tables)
-            scope.emplace_back(t->alias.empty() ? t->name : t->alias,
-                               t->kind == TableRef::Kind::Table ? t->name : std::string());
-        m_scopes.push_back(std::move(scope));
-    }
+    // Tables in reach of the expressions being written, innermost last.
+    void PushScope(const std::vector<const TableRef*>& tables) { m_scopes.push_back(tables); }
     void PopScope() { m_scopes.pop_back(); }
 
     FieldType ColumnType(const Expr& column) const override
     {
-        if (!m_schema || column.text == "*")
+        if (column.text == "*")
             return FieldType::Unknown;
         for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
             bool unknownTable = false;
-            for (const auto& entry : *scope) {
-                if (!column.qualifier.empty() && !SameName(entry.first, column.qualifier))
+            for (const TableRef* t : *scope) {
+                if (!column.qualifier.empty() && !SameName(DeclaredName(*t), column.qualifier))
                     continue;
-                FieldType type;
-                if (entry.second.empty())
-                    unknownTable = true;
-                else if (TypeIn(entry.second, column.text, type))
+                FieldType type = FieldType::Unknown;
+                bool found = false;
+                if (t->kind == TableRef::Kind::Table) {
+                    if (!m_schema)
+                        unknownTable = true;
+                    else
+                        found = TypeIn(t->name, column.text, type);
+                } else if (t->kind == TableRef::Kind::Subquery) {
+                    bool known = true;
+                    found = const_cast<Emitter*>(this)->DerivedColumnType(*t->select, column.text, type, known);
+                    unknownTable = unknownTable || !known;
+                }
+                if (found)
                     return type;
                 if (!column.qualifier.empty())
                     return FieldType::Unknown;
             }
             if (unknownTable)
-                return FieldType::Unknown; // it may come from the derived table
+                return FieldType::Unknown; // it may come from a table nothing is known about
         }
         return FieldType::Unknown;
     }
+
+    FieldType TypeOf(const Expr& e) override
+    {
+        auto found = m_types.find(&e);
+        if (found != m_types.end())
+            return found->second;
+        const FieldType type = Infer(e, this);
+        m_types.emplace(&e, type);
+        return type;
+    }
+
+    FieldType SelectType(const Select& select) override
+    {
+        const SelectCore& core = select.cores.front();
+        std::vector<const TableRef*> reach;
+        for (const auto& ref : core.from)
+            CollectTables(*ref, reach);
+        PushScope(reach);
+        const FieldType type = TypeOf(*core.items.front().expr);
+        PopScope();
+        return type;
+    }
+
+    // The name Jet gives each result column of a select's first part, in order; empty for a *.
+    static std::vector<std::string> OutputNames(const SelectCore& core)
+    {
+        std::vector<std::string> names;
+        int exprCounter = 0;
+        for (const auto& item : core.items) {
+            const Expr& e = *item.expr;
+            if (!item.alias.empty())
+                names.push_back(item.alias);
+            else if (e.kind == ExprKind::Star || (e.kind == ExprKind::Column && e.text == "*"))
+                names.emplace_back();
+            else if (e.kind == ExprKind::Column)
+                names.push_back(e.text);
+            else
+                names.push_back(JetColumnName(e, exprCounter));
+        }
+        return names;
+    }
+
+    // The hints of a select list with its * items replaced by the columns they stand for, one
+    // each; false when the width of one cannot be told.
+    bool ExpandStars(const SelectCore& core, std::vector<FieldType>& hints)
+    {
+        if (hints.size() != core.items.size())
+            return false;
+        std::vector<const TableRef*> reach;
+        for (const auto& ref : core.from)
+            CollectTables(*ref, reach);
+        std::vector<FieldType> expanded;
+        for (size_t i = 0; i < core.items.size(); ++i) {
+            const Expr& e = *core.items[i].expr;
+            if (e.kind != ExprKind::Star && !(e.kind == ExprKind::Column && e.text == "*")) {
+                expanded.push_back(hints[i]);
+                continue;
+            }
+            for (const TableRef* t : reach)
+                if ((e.kind == ExprKind::Star || SameName(DeclaredName(*t), e.qualifier)) && !ColumnsOf(*t, expanded))
+                    return false;
+        }
+        hints = std::move(expanded);
+        return true;
+    }
+
+    bool ColumnsOf(const TableRef& table, std::vector<FieldType>& types)
+    {
+        if (table.kind == TableRef::Kind::Table) {
+            std::vector<std::pair<std::string, FieldType>> columns;
+            m_usedSchema = m_usedSchema || m_schema;
+            if (!m_schema || !m_schema->GetColumns(table.name, columns))
+                return false;
+            for (const auto& c : columns)
+                types.push_back(c.second);
+            return true;
+        }
+        const SelectCore& core = table.select->cores.front();
+        std::vector<const TableRef*> reach;
+        for (const auto& ref : core.from)
+            CollectTables(*ref, reach);
+        std::vector<FieldType> hints;
+        PushScope(reach);
+        for (const auto& item : core.items)
+            hints.push_back(item.expr->kind == ExprKind::Star ? FieldType::Unknown : TypeOf(*item.expr));
+        PopScope();
+        if (!ExpandStars(core, hints))
+            return false;
+        types.insert(types.end(), hints.begin(), hints.end());
+        return true;
+    }
+
+    // A column of a derived table, typed in the derived select's own tables; `known` is false
+    // when the name may hide behind one of its *.
+    bool DerivedColumnType(const Select& select, const std::string& column, FieldType& type, bool& known)
+    {
+        const SelectCore& core = select.cores.front();
+        const std::vector<std::string> names = OutputNames(core);
+        std::vector<const TableRef*> reach;
+        for (const auto& ref : core.from)
+            CollectTables(*ref, reach);
+        known = true;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (!names[i].empty()) {
+                if (!SameName(names[i], column))
+                    continue;
+                PushScope(reach);
+                type = TypeOf(*core.items[i].expr);
+                PopScope();
+                return true;
+            }
+            // A * of the derived select: the column of one of its tables.
+            const Expr& star = *core.items[i].expr;
+            Expr probe;
+            probe.kind = ExprKind::Column;
+            probe.text = column;
+            for (const TableRef* t : reach) {
+                if (star.kind == ExprKind::Column && !SameName(DeclaredName(*t), star.qualifier))
+                    continue;
+                probe.qualifier = DeclaredName(*t);
+                PushScope(reach);
+                type = ColumnType(probe);
+                PopScope();
+                if (type != FieldType::Unknown)
+                    return true;
+            }
+            known = false;
+        }
+        return false;
+    }
+
     bool UsedResolver() const { return m_usedResolver; }
 
     void PushRename(const std::string& from, const std::string& to) { m_renames.emplace_back(from, to); }
@@ -416,7 +613,7 @@ public:
         case ExprKind::Parameter: return e.text;
         case ExprKind::Star: return "*";
         case ExprKind::Column: return Column(e);
-        case ExprKind::Subquery: return "(" + SelectSql(*e.select) + ")";
+        case ExprKind::Subquery: return ScalarSubquery(*e.select);
         case ExprKind::Unary:
             return "(-" + Value(*e.args[0]) + ")";
         case ExprKind::Binary: return BinaryValue(e);
@@ -434,8 +631,15 @@ public:
                 return "(NOT " + Condition(*e.args[0]) + ")";
             break;
         case ExprKind::Binary:
-            if (e.text == "AND" || e.text == "OR")
-                return "(" + Condition(*e.args[0]) + " " + e.text + " " + Condition(*e.args[1]) + ")";
+            if (e.text == "AND" || e.text == "OR") {
+                // One level of parentheses for a whole chain: the engine's parser nests only so deep.
+                std::vector<const Expr*> operands;
+                GatherChain(e, operands);
+                std::string out = "(";
+                for (size_t i = 0; i < operands.size(); ++i)
+                    out += (i ? " " + e.text + " " : std::string()) + Condition(*operands[i]);
+                return out + ")";
+            }
             if (e.text == "XOR")
                 return "(" + Truth(*e.args[0]) + " <> " + Truth(*e.args[1]) + ")";
             if (e.text == "=" || e.text == "<>" || e.text == "<" || e.text == ">" || e.text == "<=" || e.text == ">=")
@@ -450,7 +654,7 @@ public:
                    Collate(*e.args[0], *e.args[1]) + " AND " + Value(*e.args[2]) + ")";
         case ExprKind::In: {
             std::string left = Value(*e.args[0]);
-            if (e.args[0]->kind != ExprKind::Column && IsText(Infer(*e.args[0], this)))
+            if (e.args[0]->kind != ExprKind::Column && IsText(TypeOf(*e.args[0])))
                 left += " COLLATE JETTEXT";
             std::string out = "(" + left + (e.negated ? " NOT IN (" : " IN (");
             if (e.select) {
@@ -493,7 +697,7 @@ public:
     {
         if (a.kind == ExprKind::Column || b.kind == ExprKind::Column)
             return std::string();
-        if (IsText(Infer(a, this)) || IsText(Infer(b, this)))
+        if (IsText(TypeOf(a)) || IsText(TypeOf(b)))
             return " COLLATE JETTEXT";
         return std::string();
     }
@@ -501,7 +705,7 @@ public:
     std::string SortTerm(const Expr& e)
     {
         std::string out = Value(e);
-        if (e.kind != ExprKind::Column && e.kind != ExprKind::String && IsText(Infer(e, this)))
+        if (e.kind != ExprKind::Column && e.kind != ExprKind::String && IsText(TypeOf(e)))
             out += " COLLATE JETTEXT";
         return out;
     }
@@ -554,19 +758,30 @@ public:
         if (op == "&") {
             std::vector<const Expr*> parts;
             CollectConcat(e, parts);
-            std::string out = "jet_concat(";
+            // The engine takes at most 127 arguments to a function: a longer chain goes in parts,
+            // each the first argument of the next.
+            constexpr size_t kPartsPerCall = 100;
+            std::string out;
             for (size_t i = 0; i < parts.size(); ++i) {
-                if (i)
+                if (i % kPartsPerCall == 0)
+                    out = i ? "jet_concat(" + out + ")" : std::string();
+                if (!out.empty())
                     out += ", ";
                 out += TextValue(*parts[i]);
             }
-            return out + ")";
+            return "jet_concat(" + out + ")";
         }
         std::string a = Value(*e.args[0]);
         std::string b = Value(*e.args[1]);
+        // A chain (a + b + c) needs no parentheses around its left part: the engine's parser
+        // nests only so deep.
+        const std::string outer = InfixOperator(e), inner = InfixOperator(*e.args[0]);
+        if (!outer.empty() && !inner.empty() && (inner == "||" || (inner == "*" && outer != "||") ||
+                                                 ((inner == "+" || inner == "-") && (outer == "+" || outer == "-"))))
+            a = a.substr(1, a.size() - 2);
         if (op == "+") {
-            FieldType ta = Infer(*e.args[0], this);
-            FieldType tb = Infer(*e.args[1], this);
+            FieldType ta = TypeOf(*e.args[0]);
+            FieldType tb = TypeOf(*e.args[1]);
             if (IsNumeric(ta) || IsNumeric(tb) || ta == FieldType::Date || tb == FieldType::Date ||
                 ta == FieldType::Boolean || tb == FieldType::Boolean)
                 return "(" + a + " + " + b + ")";
@@ -587,10 +802,38 @@ public:
         throw Exception(kErrorSyntax, wxString::FromUTF8(("Unknown operator " + op).c_str()));
     }
 
+    // The engine's operator a binary node is written with between its operands in parentheses,
+    // empty when it is written otherwise (a function call).
+    std::string InfixOperator(const Expr& e)
+    {
+        if (e.kind != ExprKind::Binary || e.parameter > 0)
+            return std::string();
+        if (e.text == "-" || e.text == "*")
+            return e.text;
+        if (e.text != "+")
+            return std::string();
+        const FieldType ta = TypeOf(*e.args[0]), tb = TypeOf(*e.args[1]);
+        if (IsNumeric(ta) || IsNumeric(tb) || ta == FieldType::Date || tb == FieldType::Date ||
+            ta == FieldType::Boolean || tb == FieldType::Boolean)
+            return "+";
+        return IsText(ta) && IsText(tb) ? "||" : std::string();
+    }
+
+    // The operands of a chain of one associative operator (AND, OR), in order.
+    static void GatherChain(const Expr& e, std::vector<const Expr*>& operands)
+    {
+        for (const auto& a : e.args) {
+            if (a->kind == ExprKind::Binary && a->text == e.text && a->parameter == 0)
+                GatherChain(*a, operands);
+            else
+                operands.push_back(a.get());
+        }
+    }
+
     // A value turned into text as Jet does it: a date reads as the date, not its day number.
     std::string TextValue(const Expr& e)
     {
-        if (Infer(e, this) == FieldType::Date)
+        if (TypeOf(e) == FieldType::Date)
             return "jet_datetext(" + Value(e) + ")";
         return Value(e);
     }
@@ -616,6 +859,18 @@ public:
         if (name == "IIF")
             return "(CASE WHEN " + Condition(*e.args[0]) + " THEN " + Value(*e.args[1]) + " ELSE " +
                    Value(*e.args[2]) + " END)";
+        if (name == "SWITCH") { // the value after the first true condition, Null when none is
+            std::string out = "(CASE";
+            for (size_t i = 0; i + 1 < e.args.size(); i += 2)
+                out += " WHEN " + Condition(*e.args[i]) + " THEN " + Value(*e.args[i + 1]);
+            return out + " END)";
+        }
+        if (name == "CHOOSE") { // the index-th value (the index rounded), Null outside the list
+            std::string out = "(CASE jet_round(" + Value(*e.args[0]) + ")";
+            for (size_t i = 1; i < e.args.size(); ++i)
+                out += " WHEN " + std::to_string(i) + " THEN " + Value(*e.args[i]);
+            return out + " END)";
+        }
         if (name == "CSTR" || (name == "FORMAT" && e.args.size() == 1))
             return "jet_cstr(" + TextValue(*e.args[0]) + ")";
         if (name == "NZ")
@@ -627,22 +882,25 @@ public:
     }
 
     // ---- SELECT ----
-    std::string SelectSql(const Select& select, bool nameColumns = false, long* limitOut = nullptr)
+    // valueAlias names the first column (a scalar subquery read through jet_single).
+    std::string SelectSql(const Select& select, bool nameColumns = false, const char* valueAlias = nullptr)
     {
         const bool outermost = m_selectDepth++ == 0;
         std::string out;
         std::string rows; // the query without its order, to count for TOP n PERCENT
-        long limit = -1;
-        bool percent = false;
+        const SelectCore& first = select.cores.front();
+        const long limit = first.top;
+        const bool percent = first.topPercent;
+        // Jet's TOP n also gives the rows that tie with the n-th in the order.
+        TopTies ties;
+        const bool withTies = limit > 0 && PlanTies(select, ties);
         for (size_t i = 0; i < select.cores.size(); ++i) {
             if (i)
                 out += " " + select.unionOps[i - 1] + " ";
-            const SelectCore& core = select.cores[i];
-            if (core.top >= 0 && i == 0) {
-                limit = core.top;
-                percent = core.topPercent;
-            }
-            std::string coreSql = CoreSql(core, nameColumns && i == 0, outermost && i == 0);
+            CoreExtras extras;
+            extras.valueAlias = i == 0 ? valueAlias : nullptr;
+            extras.ties = withTies ? &ties : nullptr;
+            std::string coreSql = CoreSql(select.cores[i], nameColumns && i == 0, outermost && i == 0, &extras);
             out += coreSql;
             rows += (i ? " " + select.unionOps[i - 1] + " " : std::string()) + coreSql;
         }
@@ -657,13 +915,136 @@ public:
             }
         }
         --m_selectDepth;
-        if (limitOut)
-            *limitOut = limit;
-        else if (limit >= 0 && percent) // a part of a row counts as a whole one
+        if (withTies)
+            return out;
+        if (limit >= 0 && percent) // a part of a row counts as a whole one
             out += " LIMIT (SELECT (count(*) * " + std::to_string(limit) + " + 99) / 100 FROM (" + rows + "))";
         else if (limit >= 0)
             out += " LIMIT " + std::to_string(limit);
         return out;
+    }
+
+    // What TOP n with an ORDER BY needs to keep the tied rows: the order's terms written as
+    // expressions of the FROM tables (an ordinal or an alias stands for its select item).
+    struct TopTies
+    {
+        long count = 0;
+        bool percent = false;
+        std::vector<const Expr*> terms;
+        std::vector<bool> descending;
+    };
+
+    bool PlanTies(const Select& select, TopTies& ties)
+    {
+        const SelectCore& core = select.cores.front();
+        if (select.orderBy.empty() || select.cores.size() != 1 || core.distinct)
+            return false;
+        ties.count = core.top;
+        ties.percent = core.topPercent;
+        for (const OrderItem& item : select.orderBy) {
+            const Expr* term = item.expr.get();
+            if (term->kind == ExprKind::Number && term->parameter == 0) {
+                const long ordinal = std::strtol(term->text.c_str(), nullptr, 10);
+                if (ordinal < 1 || ordinal > static_cast<long>(core.items.size()) ||
+                    core.items[ordinal - 1].expr->kind == ExprKind::Star)
+                    return false;
+                term = core.items[ordinal - 1].expr.get();
+            } else if (term->kind == ExprKind::Column && term->qualifier.empty()) {
+                for (const auto& selected : core.items)
+                    if (!selected.alias.empty() && SameName(selected.alias, term->text) &&
+                        selected.expr->kind != ExprKind::Column)
+                        term = selected.expr.get();
+            }
+            ties.terms.push_back(term);
+            ties.descending.push_back(item.descending);
+        }
+        return true;
+    }
+
+    // How CoreSql may write a core otherwise than as it stands.
+    struct CoreExtras
+    {
+        const char* valueAlias = nullptr;
+        const TopTies* ties = nullptr;    // keep the rows up to the n-th and those tied with it
+        const std::vector<const Expr*>* items = nullptr; // these instead of the select list
+        const char* itemsSql = nullptr;   // or this text
+        const TopTies* order = nullptr;   // then ORDER BY these terms
+        std::string tail;                 // and this after all
+    };
+
+    // The condition that keeps a row of a core when it does not come after the n-th row: each
+    // order term is compared with the n-th row's value, read by a subquery of the same core (in
+    // the WHERE, so that a correlated subquery may hold it too, which a LIMIT cannot).
+    std::string TiesCondition(const SelectCore& core, const TopTies& ties)
+    {
+        std::string offset = std::to_string(ties.count - 1);
+        if (ties.percent) {
+            CoreExtras all;
+            all.itemsSql = "1";
+            offset = "((SELECT count(*) FROM (" + CoreSql(core, false, false, &all) + ")) * " +
+                     std::to_string(ties.count) + " + 99) / 100 - 1";
+        }
+        const auto nth = [&](const char* itemsSql, const std::vector<const Expr*>* items) {
+            CoreExtras extras;
+            extras.itemsSql = itemsSql;
+            extras.items = items;
+            extras.order = &ties;
+            extras.tail = " LIMIT 1 OFFSET " + offset;
+            return "(" + CoreSql(core, false, false, &extras) + ")";
+        };
+        std::string notAfter, equalSoFar;
+        for (size_t i = 0; i < ties.terms.size(); ++i) {
+            const std::vector<const Expr*> term{ties.terms[i]};
+            const std::string key = nth(nullptr, &term);
+            const std::string value = Value(*ties.terms[i]);
+            // Null sorts first; texts compare without case.
+            const std::string before =
+                ties.descending[i]
+                    ? "(" + value + " IS NOT NULL AND (" + key + " IS NULL OR " + value + " > " + key + " COLLATE JETTEXT))"
+                    : "(" + key + " IS NOT NULL AND (" + value + " IS NULL OR " + value + " < " + key + " COLLATE JETTEXT))";
+            const std::string equal = "(" + value + " = " + key + " COLLATE JETTEXT OR (" + value + " IS NULL AND " +
+                                      key + " IS NULL))";
+            notAfter += (notAfter.empty() ? "" : " OR ") + (equalSoFar.empty() ? before : "(" + equalSoFar + " AND " + before + ")");
+            equalSoFar += (equalSoFar.empty() ? "" : " AND ") + equal;
+        }
+        notAfter += " OR (" + equalSoFar + ")";
+        // Fewer rows than n: every row stays.
+        return "(" + nth("1", nullptr) + " IS NULL OR " + notAfter + ")";
+    }
+
+    // A subquery read as a value gives at most one row in Jet; more is an error, not the first.
+    std::string ScalarSubquery(const Select& select)
+    {
+        const SelectCore& core = select.cores.front();
+        if (core.items.empty() || core.items.front().expr->kind == ExprKind::Star || AtMostOneRow(select))
+            return "(" + SelectSql(select) + ")";
+        return "(SELECT jet_single([jet_value]) FROM (" + SelectSql(select, false, "jet_value") + "))";
+    }
+
+    static bool HasAggregate(const Expr& e)
+    {
+        if (e.kind == ExprKind::Function) {
+            const FunctionInfo* f = FindFunction(e.text);
+            if (f && f->aggregate)
+                return true;
+        }
+        for (const auto& a : e.args)
+            if (HasAggregate(*a))
+                return true;
+        return false;
+    }
+
+    static bool AtMostOneRow(const Select& select)
+    {
+        if (select.cores.size() != 1)
+            return false;
+        const SelectCore& core = select.cores.front();
+        if (core.from.empty() || core.top == 0 || (core.top == 1 && !core.topPercent && select.orderBy.empty()))
+            return true;
+        if (!core.groupBy.empty())
+            return false;
+        return std::any_of(core.items.begin(), core.items.end(),
+                           [](const SelectItem& item) { return HasAggregate(*item.expr); });
     }
 
     // Names an inner table reference declares, for hiding outer renames inside it.
@@ -679,12 +1060,14 @@ public:
         }
     }
 
-    std::string CoreSql(const SelectCore& core, bool nameColumns, bool keepHints)
+    std::string CoreSql(const SelectCore& core, bool nameColumns, bool keepHints, const CoreExtras* extras = nullptr)
     {
+        const CoreExtras none;
+        if (!extras)
+            extras = &none;
         // A name declared here hides an outer alias of the same spelling; an unaliased table
         // whose name is how an outer alias is reached gets an alias of its own.
         size_t renamesBefore = m_renames.size();
-        std::vector<std::pair<const TableRef*, std::string>> ownAliases;
         std::vector<std::string> names;
         for (const auto& ref : core.from)
             DeclaredNames(*ref, names);
@@ -711,22 +1094,30 @@ public:
         int exprCounter = 0;
         if (keepHints)
             m_hints.clear();
-        for (size_t i = 0; i < core.items.size(); ++i) {
+        if (extras->itemsSql) {
+            out += extras->itemsSql;
+        } else if (extras->items) {
+            for (size_t i = 0; i < extras->items->size(); ++i)
+                out += (i ? ", " : "") + Value(*(*extras->items)[i]);
+        }
+        for (size_t i = 0; i < core.items.size() && !extras->itemsSql && !extras->items; ++i) {
             if (i)
                 out += ", ";
             const SelectItem& item = core.items[i];
             if (keepHints)
-                m_hints.push_back(item.expr->kind == ExprKind::Star ? FieldType::Unknown : Infer(*item.expr, this));
+                m_hints.push_back(item.expr->kind == ExprKind::Star ? FieldType::Unknown : TypeOf(*item.expr));
             if (item.expr->kind == ExprKind::Star) {
                 out += "*";
                 continue;
             }
             std::string value = Value(*item.expr);
             bool isColumn = item.expr->kind == ExprKind::Column;
-            if (!isColumn && item.expr->kind != ExprKind::String && IsText(Infer(*item.expr, this)))
+            if (!isColumn && item.expr->kind != ExprKind::String && IsText(TypeOf(*item.expr)))
                 value = "(" + value + " COLLATE JETTEXT)";
             out += value;
-            if (!item.alias.empty())
+            if (i == 0 && extras->valueAlias)
+                out += " AS " + Ident(extras->valueAlias);
+            else if (!item.alias.empty())
                 out += " AS " + Ident(item.alias);
             else if (nameColumns && !isColumn)
                 out += " AS " + Ident(JetColumnName(*item.expr, exprCounter));
@@ -739,9 +1130,16 @@ public:
                 out += TableSql(*core.from[i], false);
             }
         }
-        if (core.where)
-            out += " WHERE " + Condition(*core.where);
         std::string rowGroups = core.distinctRow && core.groupBy.empty() && !core.having ? DistinctRowGroups(core) : "";
+        const bool grouped = !rowGroups.empty() || !core.groupBy.empty() || core.having;
+        const std::string ties = extras->ties ? TiesCondition(core, *extras->ties) : std::string();
+        if (core.where || (!ties.empty() && !grouped)) {
+            out += " WHERE ";
+            if (core.where)
+                out += Condition(*core.where);
+            if (!ties.empty() && !grouped)
+                out += core.where ? " AND " + ties : ties;
+        }
         if (!rowGroups.empty())
             out += " GROUP BY " + rowGroups;
         if (!core.groupBy.empty()) {
@@ -752,8 +1150,20 @@ public:
                 out += SortTerm(*core.groupBy[i]);
             }
         }
-        if (core.having)
-            out += " HAVING " + Condition(*core.having);
+        if (core.having || (!ties.empty() && grouped)) {
+            out += " HAVING ";
+            if (core.having)
+                out += Condition(*core.having);
+            if (!ties.empty() && grouped)
+                out += core.having ? " AND " + ties : ties;
+        }
+        if (extras->order) {
+            // Written here, in this core's own names: a copy of the core read inside it.
+            out += " ORDER BY ";
+            for (size_t i = 0; i < extras->order->terms.size(); ++i)
+                out += (i ? ", " : "") + SortTerm(*extras->order->terms[i]) + (extras->order->descending[i] ? " DESC" : "");
+        }
+        out += extras->tail;
         m_renames.resize(renamesBefore);
         PopScope();
         return out;
@@ -864,7 +1274,8 @@ private:
     const SchemaInfo* m_schema;
     const ColumnResolver* m_resolver;
     mutable bool m_usedSchema = false;
-    std::vector<std::vector<std::pair<std::string, std::string>>> m_scopes;
+    std::vector<std::vector<const TableRef*>> m_scopes;
+    std::unordered_map<const Expr*, FieldType> m_types;
     std::vector<FieldType> m_hints;
     int m_selectDepth = 0;
     mutable std::map<std::string, std::vector<std::pair<std::string, FieldType>>> m_columnCache;
@@ -969,6 +1380,9 @@ public:
         }
         if (result.kind == TranslationKind::Statement && result.statements.empty())
             result.statements.push_back(result.sql);
+        result.changesSchema = (st.kind != Statement::Kind::Select && st.kind != Statement::Kind::Insert &&
+                                st.kind != Statement::Kind::Update && st.kind != Statement::Kind::Delete) ||
+                               (st.kind == Statement::Kind::Select && !st.select->cores.front().into.empty());
         return result;
     }
 
@@ -988,12 +1402,38 @@ private:
             return;
         }
         result.sql = m_emit.SelectSql(select, true);
-        bool star = false;
-        for (const auto& item : first.items)
-            if (item.expr->kind == ExprKind::Star || (item.expr->kind == ExprKind::Column && item.expr->text == "*"))
-                star = true;
-        if (!star)
-            result.columnTypeHints = m_emit.Hints();
+        std::vector<FieldType> hints = m_emit.Hints();
+        if (m_emit.ExpandStars(first, hints))
+            result.columnTypeHints = std::move(hints);
+        result.plainRows = PlainRows(select);
+    }
+
+    bool PlainRows(const jet::Select& select)
+    {
+        const SelectCore& core = select.cores.front();
+        if (select.cores.size() != 1 || core.distinct || !core.groupBy.empty() || core.having || core.top >= 0 ||
+            core.from.empty())
+            return false;
+        for (const auto& item : core.items)
+            if (Emitter::HasAggregate(*item.expr))
+                return false;
+        std::vector<const TableRef*> tables;
+        for (const auto& ref : core.from)
+            CollectTables(*ref, tables);
+        if (core.distinctRow && tables.size() > 1)
+            return false;
+        for (const TableRef* t : tables) {
+            if (t->kind != TableRef::Kind::Table)
+                return false;
+            if (m_schema) {
+                m_usedSchema = true;
+                if (m_schema->IsSavedQuery(t->name) && !m_schema->IsPlainQuery(t->name))
+                    return false;
+            } else if (EndsWithQuery(t->name)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     static std::string Declaration(FieldType type)
@@ -1238,17 +1678,42 @@ private:
             }
             setsByTarget[k].push_back(&item);
         }
+        if (targets.size() == 1) {
+            result.sql = JoinedUpdate(st, *targets.front(), setsByTarget.front());
+            result.statements.push_back(result.sql);
+            return;
+        }
+        // Jet decides which rows change, and to what, on the rows as they were before the
+        // statement; one UPDATE per table would let the later ones see what the earlier ones
+        // wrote. So every table's rows and new values are staged first, then written.
+        result.kind = TranslationKind::Script;
+        std::vector<std::string>& out = result.statements;
+        out.push_back("CREATE TEMP TABLE IF NOT EXISTS " + std::string(kStagedUpdateTable) +
+                      " (target INTEGER, item INTEGER, rid INTEGER, value)");
+        out.push_back("CREATE INDEX IF NOT EXISTS temp." + std::string(kStagedUpdateTable) + "_key ON " +
+                      std::string(kStagedUpdateTable) + " (target, item, rid)");
+        out.push_back("DELETE FROM temp." + std::string(kStagedUpdateTable));
+        const std::string from = JoinedFrom(st.from);
+        const std::string where = st.where ? " WHERE " + m_emit.Condition(*st.where) : std::string();
         for (size_t k = 0; k < targets.size(); ++k) {
-            std::string sql = JoinedUpdate(st, *targets[k], setsByTarget[k]);
-            result.statements.push_back(sql);
+            const std::string rowid = Ident(m_emit.Qualifier(DeclaredName(*targets[k]))) + ".rowid";
+            for (size_t i = 0; i < setsByTarget[k].size(); ++i)
+                out.push_back("INSERT INTO temp." + std::string(kStagedUpdateTable) + " (target, item, rid, value) SELECT " +
+                              std::to_string(k) + ", " + std::to_string(i) + ", " + rowid + ", " +
+                              m_emit.Value(*setsByTarget[k][i]->value) + " FROM " + from + where);
         }
-        if (result.statements.size() > 1) {
-            result.kind = TranslationKind::Script;
-            for (size_t i = 0; i < result.statements.size(); ++i)
-                result.sql += (i ? ";\n" : "") + result.statements[i];
-        } else {
-            result.sql = result.statements.front();
+        for (size_t k = 0; k < targets.size(); ++k) {
+            const std::string table = Ident(targets[k]->name);
+            const std::string staged = " FROM temp." + std::string(kStagedUpdateTable) + " WHERE target = " + std::to_string(k);
+            std::string update = "UPDATE " + table + " SET ";
+            for (size_t i = 0; i < setsByTarget[k].size(); ++i)
+                update += (i ? ", " : "") + Ident(setsByTarget[k][i]->column->text) + " = (SELECT value" + staged +
+                          " AND item = " + std::to_string(i) + " AND rid = " + table + ".rowid LIMIT 1)";
+            out.push_back(update + " WHERE rowid IN (SELECT rid" + staged + ")");
         }
+        out.push_back("DELETE FROM temp." + std::string(kStagedUpdateTable));
+        for (size_t i = 0; i < out.size(); ++i)
+            result.sql += (i ? ";\n" : "") + out[i];
     }
 
     // Inside the subqueries the target is reached through `inner`; the UPDATE's own table through
@@ -1527,6 +1992,21 @@ Translation TranslateJetSql(const std::string& jetUtf8, const SchemaInfo* schema
     }
     result.parameters = std::move(lifted.values);
     return result;
+}
+
+std::vector<OrderTerm> TranslateJetOrder(const std::string& jetOrder, const ColumnResolver* resolver)
+{
+    std::vector<OrderTerm> terms;
+    try {
+        Emitter emitter(nullptr, resolver);
+        for (const OrderItem& item : ParseExpressionList(jetOrder))
+            terms.push_back(OrderTerm{emitter.Value(*item.expr), item.descending});
+    } catch (const Exception& e) {
+        if (e.GetSql().empty())
+            throw Exception(e.GetCode(), e.GetMessage(), wxString::FromUTF8(jetOrder.c_str()));
+        throw;
+    }
+    return terms;
 }
 
 std::string TranslateJetExpression(const std::string& jetExpr, const ColumnResolver* resolver)

@@ -24,6 +24,9 @@ public:
     virtual bool GetColumns(const std::string& tableUtf8,
                             std::vector<std::pair<std::string, FieldType>>& columns) const = 0;
     virtual bool IsSavedQuery(const std::string& nameUtf8) const { return false; }
+    // A saved query whose rows are rows of its tables, each read again by the keys it shows
+    // (Translation::plainRows of its own text).
+    virtual bool IsPlainQuery(const std::string& nameUtf8) const { return false; }
     // Names the state of the schema these answers come from: a translation that asked them is
     // cached under it and made again once it changes. 0 (the default): never cache such a one.
     virtual uint64_t SchemaVersion() const { return 0; }
@@ -43,12 +46,15 @@ enum class TranslationKind
 {
     Statement,   // `sql` is one SQLite statement
     Script,      // `statements` run in order as one unit (a multi-table UPDATE that sets columns of
-                 // two tables; SELECT … INTO: the table with Jet types, then its rows); `sql`
-                 // holds them all joined by ";\n"
+                 // two tables, staging its rows in a temporary table first; SELECT … INTO: the
+                 // table with Jet types, then its rows); `sql` holds them all joined by ";\n"
     DropColumn,  // ALTER TABLE t DROP COLUMN c: the layer rebuilds `table` without `column`
     AlterColumn, // ALTER TABLE t ALTER COLUMN c type: the layer rebuilds `table` with
                  // `columnDefinition` (the SQLite declaration of the column, name included)
 };
+
+// The temporary table in which a multi-table UPDATE stages the rows it writes and their values.
+constexpr const char* kStagedUpdateTable = "jet_update_rows";
 
 // A literal lifted out of a Jet text, to be bound to its parameter.
 struct BoundValue
@@ -82,6 +88,11 @@ struct Translation
     std::vector<FieldType> columnTypeHints;
     TranslationKind kind = TranslationKind::Statement;
     std::vector<std::string> statements;  // every statement in order (one for a Statement)
+    bool changesSchema = false;           // makes, drops or alters a table, index or view
+    // A SELECT of one part, without DISTINCT, grouping, aggregates or TOP, over tables and plain
+    // saved queries only: each of its rows is a row of its tables, and the keys of those that it
+    // shows find it again.
+    bool plainRows = false;
     std::string table;                    // DropColumn / AlterColumn
     std::string column;
     std::string columnDefinition;
@@ -102,5 +113,13 @@ Translation TranslateJetSql(const std::string& jetUtf8, const SchemaInfo* schema
 
 // A WHERE / Find criteria / ORDER BY text (a comma list of expressions, each with ASC or DESC).
 std::string TranslateJetExpression(const std::string& jetExpr, const ColumnResolver* resolver = nullptr);
+
+// An ORDER BY text term by term: each term's value (without its collation) and its direction.
+struct OrderTerm
+{
+    std::string sql;
+    bool descending = false;
+};
+std::vector<OrderTerm> TranslateJetOrder(const std::string& jetOrder, const ColumnResolver* resolver = nullptr);
 
 } // namespace db

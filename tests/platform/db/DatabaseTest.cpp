@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include <sqlcipher/sqlite3.h>
 #include <wx/filename.h>
 
 #include "TestDatabase.h"
@@ -75,6 +76,22 @@ TEST(DatabaseOpen, CreateOpenAndRefusals)
     const wxString missing = folder.File("missing.mdb");
     EXPECT_EQ(db::kErrorFileNotFound, CodeOf([&] { db::Database::Open(missing, kPassword); }));
     EXPECT_FALSE(wxFileName::FileExists(missing)) << "opening never creates a file";
+
+    // Only an encrypted database of this program opens: not an empty file (which the engine
+    // would take for an empty database under any password), nor one it did not make.
+    const wxString empty = folder.File("empty.mdb");
+    std::fclose(std::fopen(empty.utf8_str(), "wb"));
+    EXPECT_EQ(db::kErrorWrongPassword, CodeOf([&] { db::Database::Open(empty, kPassword); }));
+    const wxString foreign = folder.File("foreign.mdb");
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open(foreign.utf8_str(), &raw);
+        const std::string key = kPassword.utf8_string();
+        sqlite3_key(raw, key.data(), static_cast<int>(key.size()));
+        sqlite3_exec(raw, "CREATE TABLE t (x)", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    EXPECT_EQ(db::kErrorWrongPassword, CodeOf([&] { db::Database::Open(foreign, kPassword); }));
 }
 
 TEST(DatabaseExecute, StatementAppliesWholeOrNothing)
@@ -283,6 +300,11 @@ TEST(DatabaseLinks, LinkedTablesSurviveReopening)
     f.Db().Execute("UPDATE " + join + " SET [lnk_Clients].[Discount] = 4 WHERE [Clients].[LastName] = 'Орлова'");
     EXPECT_EQ(1, f.Db().GetRecordsAffected());
     EXPECT_EQ(4, Number(f.Db(), "SELECT [Discount] FROM [lnk_Clients] WHERE [LastName] = 'Орлова'"));
+    // Both tables at once, the link's rows staged with the local table's.
+    f.Db().Execute("UPDATE " + join + " SET [lnk_Clients].[Discount] = 6, [Clients].[Discount] = [lnk_Clients].[Discount] "
+                   "WHERE [Clients].[LastName] = 'Орлова'");
+    EXPECT_EQ(6, Number(f.Db(), "SELECT [Discount] FROM [lnk_Clients] WHERE [LastName] = 'Орлова'"));
+    EXPECT_EQ(4, Number(f.Db(), "SELECT [Discount] FROM [Clients] WHERE [LastName] = 'Орлова'")) << "the value before the statement";
     f.Db().Execute("DELETE [lnk_Clients].* FROM " + join + " WHERE [Clients].[LastName] = 'Орлова'");
     EXPECT_EQ(1, f.Db().GetRecordsAffected());
     EXPECT_EQ(0, Number(f.Db(), "SELECT Count(*) FROM [Clients] WHERE [LastName] = 'Смирнова'"))
@@ -307,7 +329,9 @@ TEST(DatabaseCopies, CompactAndBackupOpenWithThePassword)
     f.Db().BackupTo(backup); // an older copy is replaced
     f.Db().Close();
     const wxString compacted = f.Folder().File("compact.mdb");
+    std::fclose(std::fopen((compacted + ".compacting").utf8_str(), "wb")); // left by a copy that never finished
     db::Database::Compact(f.Path(), compacted, kPassword);
+    EXPECT_FALSE(wxFileName::FileExists(compacted + ".compacting")) << "written aside and renamed when complete";
     EXPECT_EQ(db::kErrorAlreadyExists, CodeOf([&] { db::Database::Compact(f.Path(), compacted, kPassword); }));
 
     for (const wxString& copy : {backup, compacted})

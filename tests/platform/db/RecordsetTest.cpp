@@ -98,6 +98,36 @@ TEST(RecordsetTyping, FieldsTypedByTheirDeclaredTypeOrHint)
         EXPECT_TRUE(set.GetFieldValue(c.field).IsNull() || std::string(c.field) == "ID");
     }
 
+    // Computed columns of one row: aggregates of Yes/No values are numbers (a count of the true
+    // ones reads -1, not True), and a subquery or derived table keeps its column's type.
+    const Case single[] = {
+        {"SELECT Sum([Flag]) AS [x] FROM [AllTypes]", "x", VarType::I4},
+        {"SELECT Max([Flag]) AS [x] FROM [AllTypes]", "x", VarType::I2},
+        {"SELECT First([Flag]) AS [x] FROM [AllTypes]", "x", VarType::I2},
+        {"SELECT Sum([Flag] = True) AS [x] FROM [AllTypes]", "x", VarType::I4},
+        {"SELECT Avg([Flag]) AS [x] FROM [AllTypes]", "x", VarType::R8},
+        {"SELECT Count([Flag]) AS [x] FROM [AllTypes]", "x", VarType::I4},
+        {"SELECT Sum([Small]) AS [x] FROM [AllTypes]", "x", VarType::I4},
+        {"SELECT Sum([Money]) AS [x] FROM [AllTypes]", "x", VarType::Currency},
+        {"SELECT Max([Day]) AS [x] FROM [AllTypes]", "x", VarType::Date},
+        {"SELECT (SELECT Max([Day]) FROM [AllTypes]) AS [x]", "x", VarType::Date},
+        {"SELECT * FROM (SELECT Max([Day]) AS [x] FROM [AllTypes])", "x", VarType::Date},
+        {"SELECT d.[x] FROM (SELECT Max([Day]) AS [x] FROM [AllTypes]) AS d", "x", VarType::Date},
+        {"SELECT * FROM (SELECT Sum([Flag]) AS [x], Max([Money]) AS [y] FROM [AllTypes])", "y", VarType::Currency},
+        {"SELECT Switch([Flag], [Day], True, Null) AS [x] FROM [AllTypes] WHERE [Flag]", "x", VarType::Date},
+        {"SELECT Choose(1, [Whole], [Short]) AS [x] FROM [AllTypes] WHERE [Flag]", "x", VarType::I4},
+        {"SELECT -[Flag] AS [x] FROM [AllTypes] WHERE [Flag]", "x", VarType::I2},
+    };
+    for (const Case& c : single)
+    {
+        SCOPED_TRACE(c.source);
+        db::Recordset set(f.Db());
+        set.Open(OpenType::Snapshot, c.source);
+        ASSERT_FALSE(set.IsEOF());
+        EXPECT_EQ(c.type, set.GetFieldValue(c.field).GetType());
+    }
+    EXPECT_EQ(-1, Number(f.Db(), "SELECT Sum([Flag]) FROM [AllTypes]")) << "one true flag";
+
     db::Recordset set(f.Db());
     set.Open(OpenType::Snapshot, "AllTypes");
     EXPECT_TRUE(set.GetFieldValue("Flag").GetBool());

@@ -2,4 +2,6 @@ velmora_test(db_core_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DatabaseTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RecordsetTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KeysetTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProcessTest.cpp
   DEPS db test_support)

@@ -291,6 +291,11 @@ const QueryCase kQueries[] = {
     {R"(SELECT Val('12abc'), Val(' 1 2 3'), Val('1.5e2'), Str(5), Str(-5), Asc(Chr(124)), Chr(200), Asc('И'), Asc('A'))",
      "12|123|150| 5|-5|124|И|200|65"},
     {R"(SELECT String(3, 200), String(2, 65), String(2, 'Ёж'))", "ИИИ|AA|ЁЁ"},
+    // &H and &O numbers: four digits are a 16-bit value, a trailing & makes it a Long
+    {R"(SELECT Val('&H1F'), Val('&HFFFF'), Val('&HFFFF&'), Val('&h10000'), Val('&O17'), Val('&HFFFFFFFF'), Val(' &H 1F zz'), Val('&HG'))",
+     "31|-1|65535|65536|15|-1|31|0"},
+    {R"(SELECT Switch(1>2, 'a', 2>1, 'b'), Switch(False, 1), Choose(2, 'x', 'y', 'z'), Choose(0, 'x'), Choose(2.6, 'x', 'y', 'z'), Choose(4, 'x'))",
+     "b|null|y|null|z|null"},
     {R"(SELECT Left('Привет', 2), Right('Привет', 3), Mid('Привет', 2, 3), Mid('Привет', 4), Len('Привет'), InStr('Привет', 'ВЕТ'), InStr(3, 'abcabc', 'b'), UCase('ёлка'), LCase('ЁЛКА Q'), Trim('  a  ') & ']', Replace('a-b-c', '-', '+'), Space(2) & ']', Nz(Null, 5), Nz(Null) & ']')",
      "Пр|вет|рив|вет|6|4|5|ЁЛКА|ёлка q|a]|a+b+c|  ]|5|]"},
     // aggregates
@@ -303,6 +308,21 @@ const QueryCase kQueries[] = {
     {R"(SELECT TOP 1 Articul FROM Products ORDER BY Articul DESC)", "S1"},
     {R"(SELECT TOP 50 PERCENT ID FROM Sales ORDER BY ID DESC)", "4;3"},
     {R"(SELECT TOP 60 PERCENT Articul FROM Products ORDER BY Articul)", "A1;M1"},
+    // TOP n keeps the rows that tie with the n-th in the order, Nulls first
+    {R"(SELECT TOP 2 Quantity FROM Sales ORDER BY Quantity DESC)", "2;1;1;1"},
+    {R"(SELECT TOP 25 PERCENT Quantity FROM Sales ORDER BY Quantity)", "1;1;1"},
+    {R"(SELECT TOP 1 TransferID FROM Sales ORDER BY TransferID)", "null;null;null"},
+    {R"(SELECT TOP 10 ID FROM Sales ORDER BY ID)", "1;2;3;4"},
+    {R"(SELECT TOP 1 [Number], Count(*) FROM Sales GROUP BY [Number] ORDER BY Count(*) DESC, 1)", "1|2"},
+    {R"(SELECT Count(*) FROM (SELECT TOP 1 [Number], Count(*) AS n FROM Sales GROUP BY [Number] ORDER BY Count(*) DESC))", "2"},
+    {R"(SELECT TOP 1 LastName FROM Clients WHERE ID IN (1, 2) ORDER BY Left(LastName, 0))", "Иванов;Петров"},
+    {R"(SELECT p.Articul, (SELECT Count(*) FROM Sales AS s WHERE s.ID IN (SELECT TOP 1 x.ID FROM Sales AS x WHERE x.ProductArticul = p.Articul ORDER BY x.IsMaterial)) FROM Products AS p ORDER BY p.ID)",
+     "A1|2;S1|1;M1|1"},
+    // a subquery read as one value may give one row or none, never more
+    {R"(SELECT (SELECT ID FROM Sales WHERE ID=2), (SELECT ID FROM Sales WHERE ID=99), (SELECT Max(ID) FROM Sales))", "2|null|4"},
+    {R"(SELECT (SELECT ID FROM Sales))", " error: At most one record can be returned by this subquery."},
+    {R"(SELECT ID FROM Sales WHERE Quantity = (SELECT Quantity FROM Sales WHERE ID > 1))", " error: At most one record can be returned by this subquery."},
+    {R"(SELECT ID FROM Sales AS s WHERE Income > (SELECT TOP 1 Price FROM Products WHERE Articul = s.ProductArticul) ORDER BY ID)", "1"},
     {R"(SELECT DISTINCTROW Articul FROM Products WHERE ID=1)", "A1"},
     // one row per product that has sales, however many sales it has
     {R"(SELECT DISTINCTROW p.Articul, p.Price FROM Products AS p INNER JOIN Sales AS s ON s.ProductArticul=p.Articul ORDER BY p.Articul)", "A1|100;M1|300;S1|500"},
@@ -374,6 +394,15 @@ const StatementCase kStatements[] = {
      "SELECT PlaceID, ProductArticul FROM StockBalance ORDER BY ID", "1|A1;2|A1"},
     {{R"(DELETE sb.* FROM StockBalance AS sb INNER JOIN Products AS p ON sb.ProductArticul=p.Articul WHERE p.IsService=False AND sb.PlaceID=1)"},
      "SELECT PlaceID, ProductArticul FROM StockBalance ORDER BY ID", "1|S1;2|A1"},
+    {{R"(DELETE DISTINCTROW sb.* FROM StockBalance AS sb INNER JOIN Products AS p ON sb.ProductArticul=p.Articul WHERE p.IsService=False AND sb.PlaceID=1)"},
+     "SELECT PlaceID, ProductArticul FROM StockBalance ORDER BY ID", "1|S1;2|A1"},
+    {{R"(DELETE DISTINCTROW StockBalance.* FROM StockBalance INNER JOIN Sales ON StockBalance.ProductArticul=Sales.ProductArticul)"},
+     "SELECT PlaceID, ProductArticul FROM StockBalance ORDER BY ID", ""},
+    // a multi-table UPDATE chooses its rows and values on the rows as they were before it
+    {{R"(UPDATE Sales s, SalesMaster sm SET s.[Number]=99, sm.SalarySum=0 WHERE sm.ID=s.[Number] AND s.[Number]=1)"},
+     "SELECT ID, SalarySum, (SELECT Count(*) FROM Sales WHERE [Number]=99) FROM SalesMaster ORDER BY ID", "1|0|2;2|60|2"},
+    {{R"(UPDATE Sales s INNER JOIN SalesMaster sm ON sm.ID=s.[Number] SET s.Income=0, sm.SalarySum=s.Income WHERE s.ID=1)"},
+     "SELECT sm.SalarySum, s.Income FROM SalesMaster sm, Sales s WHERE sm.ID=1 AND s.ID=1", "200|0"},
     {{R"(DELETE FROM Sales AS sl WHERE NOT EXISTS (SELECT * FROM SalesMaster WHERE ID=sl.Number AND ClientID=8) AND Time>(SELECT MIN(sll.Time) FROM Sales AS sll))"},
      "SELECT ID FROM Sales ORDER BY ID", "1;2;3;4"},
     {{R"(INSERT INTO SalaryRules SELECT q.ID AS QualificationID, q.Algorithm, q.[Percent], 0 AS GroupUse FROM Qualifications q WHERE q.ID=1)"},
@@ -473,7 +502,7 @@ TEST_F(JetSql, ComputedColumnsCarryTheirJetType)
 
     Schema schema(m_db);
     t = db::TranslateJetSql("SELECT Price * 2, Name, [Time] + 1, s.Quantity, (SELECT Max(Price) FROM Products) FROM Sales AS s, Products", &schema);
-    expected = {FieldType::Currency, FieldType::Text, FieldType::Date, FieldType::Double, FieldType::Unknown};
+    expected = {FieldType::Currency, FieldType::Text, FieldType::Date, FieldType::Double, FieldType::Currency};
     EXPECT_EQ(expected, t.columnTypeHints);
 }
 
@@ -511,7 +540,10 @@ TEST_F(JetSql, CriteriaColumnsCanBeReplacedByTheCaller)
 TEST(JetSyntax, TextThatCannotBeReadIsASyntaxErrorWithItsPosition)
 {
     const char* const bad[] = {"SELECT * FROM", "SELECT #-1/-1/-1#", "SELECT 'abc", "SELECT a FROM t WHERE (b=1",
-                               "UPDATE t SET", "SELECT a b c FROM t", "DELETE FROM"};
+                               "UPDATE t SET", "SELECT a b c FROM t", "DELETE FROM",
+                               // the number of arguments is checked before anything reads them
+                               "SELECT IIf(1,2)", "SELECT (SELECT IIf(1))", "SELECT a FROM t ORDER BY IIf(a)",
+                               "SELECT Left('a')", "SELECT Switch(1, 2, 3)", "SELECT Choose(1)", "SELECT Nz()"};
     const std::string deep = "SELECT " + std::string(5000, '(') + "1" + std::string(5000, ')');
     std::string negated = "SELECT a FROM t WHERE ";
     for (int i = 0; i < 5000; ++i)
@@ -520,6 +552,19 @@ TEST(JetSyntax, TextThatCannotBeReadIsASyntaxErrorWithItsPosition)
     std::vector<std::string> texts(std::begin(bad), std::end(bad));
     texts.push_back(deep);
     texts.push_back(negated);
+    // Statements too tall for any walk over them are refused as they are read.
+    const auto repeat = [](const std::string& head, const std::string& part, int times, const std::string& tail) {
+        std::string text = head;
+        for (int i = 0; i < times; ++i)
+            text += part;
+        return text + tail;
+    };
+    texts.push_back(repeat("SELECT a FROM t WHERE a=0", " OR a=1", 19500, ""));
+    texts.push_back(repeat("SELECT 'x'", " & 'x'", 105000, ""));
+    texts.push_back(repeat("SELECT 1", " + 1", 8000, ""));
+    texts.push_back(repeat("SELECT * FROM ", "(SELECT * FROM ", 8100, "t" + std::string(8100, ')')));
+    texts.push_back(repeat("SELECT * FROM t0", " INNER JOIN t ON a=b", 50000, ""));
+    texts.push_back(repeat("SELECT a FROM t WHERE a IN ", "(SELECT a FROM t WHERE a IN ", 8000, "(1)" + std::string(8000, ')')));
     for (const std::string& text : texts) {
         const char* jet = text.c_str();
         try {
@@ -538,6 +583,20 @@ TEST(JetSyntax, TextThatCannotBeReadIsASyntaxErrorWithItsPosition)
         EXPECT_EQ(db::kErrorNotSupported, e.GetCode());
         EXPECT_FALSE(e.GetMessage().empty());
     }
+}
+
+// Below the bound a long chain translates, each operand's type found once.
+TEST_F(JetSql, LongChainsBelowTheBoundTranslate)
+{
+    std::string sum = "SELECT 0", flags = "SELECT Count(*) FROM Sales WHERE ID=0", text = "SELECT ''";
+    for (int i = 0; i < 900; ++i) {
+        sum += " + ID";
+        flags += " OR ID=" + std::to_string(i % 7);
+        text += " & 'ab'";
+    }
+    EXPECT_EQ("900", Query(sum + " FROM Sales WHERE ID=1"));
+    EXPECT_EQ("4", Query(flags));
+    EXPECT_EQ(std::string(1800, 'a').size(), Query(text).size());
 }
 
 TEST(JetSyntax, TheSameTextTranslatesTheSameFromSeveralThreads)
@@ -600,11 +659,11 @@ TEST(JetLiterals, PlainValuesBecomeParametersAndTheRestStays)
         {"SELECT TOP 3 a FROM T ORDER BY 2", "SELECT [a] FROM [T] ORDER BY 2 LIMIT 3", ""},
         {"SELECT Format(d, 'dd.mm.yyyy') FROM T WHERE Format(d, 'yyyy')='2020' AND DatePart('m', d)=3 AND a LIKE 'x*'",
          "SELECT (jet_format([d], 'dd.mm.yyyy') COLLATE JETTEXT) AS [Expr1000] FROM [T] WHERE "
-         "(((jet_format([d], 'yyyy') = ?1 COLLATE JETTEXT) AND (jet_datepart('m', [d]) = ?2)) AND (jet_like([a], 'x*')))",
+         "((jet_format([d], 'yyyy') = ?1 COLLATE JETTEXT) AND (jet_datepart('m', [d]) = ?2) AND (jet_like([a], 'x*')))",
          "t:2020 i:3"},
         // parts of a larger operand, Null, numbers the translator types otherwise
         {"SELECT * FROM T WHERE a=5+b AND c=5 Mod 2 AND e=Null AND f=3000000000",
-         "SELECT * FROM [T] WHERE (((([a] = (5 + [b])) AND ([c] = jet_mod(5, 2))) AND ([e] = NULL)) AND ([f] = 3000000000))", ""},
+         "SELECT * FROM [T] WHERE (([a] = (5 + [b])) AND ([c] = jet_mod(5, 2)) AND ([e] = NULL) AND ([f] = 3000000000))", ""},
         // a text with parameters of its own keeps its literals
         {"SELECT * FROM T WHERE a=? AND b=5", "SELECT * FROM [T] WHERE (([a] = ?) AND ([b] = 5))", ""},
         {"CREATE TABLE T2 (a TEXT(20))", "CREATE TABLE [T2] ([a] TEXT(20) COLLATE JETTEXT)", ""},

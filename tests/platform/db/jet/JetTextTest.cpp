@@ -100,10 +100,21 @@ int Compare(const std::string& a, const std::string& b)
     return CompareText(a.data(), a.size(), b.data(), b.size());
 }
 
+// The order of the sort keys, the bytes a sort compares instead of the texts.
+int KeyCompare(const std::string& a, const std::string& b)
+{
+    std::string keyA = "x", keyB = "x"; // appended after what came before
+    db::jet::AppendSortKey(keyA, a.data(), a.size());
+    db::jet::AppendSortKey(keyB, b.data(), b.size());
+    const int compared = keyA.compare(keyB);
+    return compared < 0 ? -1 : compared > 0 ? 1 : 0;
+}
+
 void ExpectSameOrder(const std::string& a, const std::string& b)
 {
     EXPECT_EQ(Compare(a, b), PlainCompare(a, b)) << '"' << a << "\" vs \"" << b << '"';
     EXPECT_EQ(Compare(b, a), PlainCompare(b, a)) << '"' << b << "\" vs \"" << a << '"';
+    EXPECT_EQ(Compare(a, b), KeyCompare(a, b)) << "sort keys of \"" << a << "\" vs \"" << b << '"';
 }
 
 struct OrderedPair
@@ -210,8 +221,11 @@ TEST(JetTextTest, RandomTextsKeepTheirOrder)
     }
     for (size_t i = 0; i < texts.size(); ++i)
         for (size_t j = 0; j < texts.size(); ++j)
-            ASSERT_EQ(Compare(texts[i], texts[j]), PlainCompare(texts[i], texts[j]))
-                << '"' << texts[i] << "\" vs \"" << texts[j] << '"';
+        {
+            const int compared = Compare(texts[i], texts[j]);
+            ASSERT_EQ(compared, PlainCompare(texts[i], texts[j])) << '"' << texts[i] << "\" vs \"" << texts[j] << '"';
+            ASSERT_EQ(compared, KeyCompare(texts[i], texts[j])) << "keys of \"" << texts[i] << "\" vs \"" << texts[j] << '"';
+        }
 }
 
 TEST(JetTextTest, CaseChangesAgreeForEveryCodePoint)

@@ -1,0 +1,139 @@
+#include "benchmarks/BenchmarkSupport.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+extern char** environ;
+
+namespace bench {
+
+namespace {
+
+std::vector<std::string>& Files()
+{
+    static std::vector<std::string> files;
+    return files;
+}
+
+std::map<std::string, ChildJob>& Jobs()
+{
+    static std::map<std::string, ChildJob> jobs;
+    return jobs;
+}
+
+const char* const kChildOption = "--child=";
+
+} // namespace
+
+std::string ScratchFile(const std::string& prefix)
+{
+    const std::string file = wxFileName::CreateTempFileName(wxString::FromUTF8(prefix)).utf8_string();
+    wxRemoveFile(wxString::FromUTF8(file));
+    Files().push_back(file);
+    return file;
+}
+
+void RemoveScratchFiles()
+{
+    for (const std::string& file : Files())
+        for (const std::string& path : {file, file + "-journal"})
+            if (wxFileName::FileExists(wxString::FromUTF8(path)))
+                wxRemoveFile(wxString::FromUTF8(path));
+    Files().clear();
+}
+
+void RegisterChildJob(const std::string& name, ChildJob job)
+{
+    Jobs()[name] = std::move(job);
+}
+
+Measured RunInFreshProcess(const std::string& name, const std::vector<std::string>& arguments)
+{
+    Measured measured;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return measured;
+    std::vector<std::string> words{"/proc/self/exe", kChildOption + name};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    self[length > 0 ? length : 0] = '\0';
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string output;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, static_cast<size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return measured;
+    measured.ok = std::sscanf(output.c_str(), "%lf %lf", &measured.seconds, &measured.peakMb) == 2;
+    return measured;
+}
+
+bool RunChildJobIfAsked(int argc, char** argv)
+{
+    if (argc < 2 || std::strncmp(argv[1], kChildOption, std::strlen(kChildOption)) != 0)
+        return false;
+    auto job = Jobs().find(argv[1] + std::strlen(kChildOption));
+    Measured measured;
+    if (job != Jobs().end())
+        measured = job->second(std::vector<std::string>(argv + 2, argv + argc));
+    if (!measured.ok)
+        std::exit(1);
+    std::printf("%.9f %.3f\n", measured.seconds, measured.peakMb);
+    std::fflush(stdout);
+    return true;
+}
+
+double ResidentMb()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The high-water mark of this process's own memory (ru_maxrss would carry the parent's over
+// the exec that started it).
+double PeakResidentMb()
+{
+    double kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r"))
+    {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1)
+                break;
+        std::fclose(f);
+    }
+    return kb / 1024.0;
+}
+
+} // namespace bench

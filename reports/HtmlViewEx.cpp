@@ -1,0 +1,374 @@
+#include "reports/HtmlViewEx.h"
+
+#include <wx/app.h>
+#include <wx/docmdi.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/sizer.h>
+#include <wx/webview.h>
+#include <wx/weakref.h>
+
+#include "app/CommandIds.h"
+#include "app/DbFunctions.h"
+#include "app/MainFrame.h"
+#include "app/MessageText.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalRun.h"
+#include "reports/HtmlDoc.h"
+#include "reports/ReportDialogs.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportViewLogic.h"
+#include "reports/ReportWindows.h"
+
+namespace {
+
+using Id = CMainFrame::Command;
+
+constexpr int kPopupTimer = 1;
+
+// A path as the browser loads it; addresses stay as they are.
+wxString ToAddress(const wxString& page)
+{
+    if (page.Contains("://") || page.StartsWith("about:") || page.StartsWith("data:"))
+        return page;
+    return wxFileName::FileNameToURL(wxFileName(page));
+}
+
+wxWindow* MainWindow()
+{
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(CHtmlViewEx, wxView);
+
+CHtmlViewEx::CHtmlViewEx() : m_closeTimer(this, kPopupTimer)
+{
+    Bind(wxEVT_TIMER, &CHtmlViewEx::OnTimer, this, kPopupTimer);
+    Bind(wxEVT_MENU, &CHtmlViewEx::OnRefreshReport, this, ToWxCommandId(Id::ID_REFRESH_REPORT));
+    Bind(wxEVT_MENU, &CHtmlViewEx::OnSaveReportSize, this, ToWxCommandId(Id::ID_SAVE_REPORT_SIZE));
+    Bind(wxEVT_MENU, &CHtmlViewEx::OnSaveReportAs, this, ToWxCommandId(Id::ID_SAVE_REPORT_AS));
+    Bind(wxEVT_MENU, &CHtmlViewEx::OnCompatibleReports, this, ToWxCommandId(Id::ID_COMPATIBLE_REPORTS));
+    Bind(wxEVT_MENU, &CHtmlViewEx::OnChangeParameters, this, ToWxCommandId(Id::ID_CHANGE_REPORT_PARAMETERS));
+    for (int id : {Id::ID_FILE_PRINT, Id::ID_FILE_PRINT_PREVIEW, Id::ID_FILE_PAGE_SETUP})
+        Bind(wxEVT_MENU, &CHtmlViewEx::OnFilePrint, this, ToWxCommandId(id));
+    Bind(wxEVT_UPDATE_UI, &CHtmlViewEx::OnUpdateNeedsEngine, this, ToWxCommandId(Id::ID_SAVE_REPORT_SIZE));
+    for (int id : {Id::ID_COMPATIBLE_REPORTS, Id::ID_CHANGE_REPORT_PARAMETERS})
+        Bind(wxEVT_UPDATE_UI, &CHtmlViewEx::OnUpdateNeedsParameters, this, ToWxCommandId(id));
+    for (int id : {Id::ID_REFRESH_REPORT, Id::ID_SAVE_REPORT_AS, Id::ID_FILE_PRINT, Id::ID_FILE_PRINT_PREVIEW,
+                   Id::ID_FILE_PAGE_SETUP})
+        Bind(wxEVT_UPDATE_UI, &CHtmlViewEx::OnUpdateAlways, this, ToWxCommandId(id));
+}
+
+CHtmlViewEx::~CHtmlViewEx()
+{
+    m_closeTimer.Stop();
+}
+
+CHtmlDoc* CHtmlViewEx::GetHtmlDocument() const
+{
+    return wxDynamicCast(GetDocument(), CHtmlDoc);
+}
+
+bool CHtmlViewEx::OnCreate(wxDocument* document, long flags)
+{
+    if (!wxView::OnCreate(document, flags))
+        return false;
+    wxWindow* main = MainWindow();
+    auto* mdiParent = wxDynamicCast(main, wxMDIParentFrame);
+    const wxString title = document->GetDocumentTemplate() ? document->GetDocumentTemplate()->GetDescription()
+                                                           : wxString();
+    wxFrame* frame = nullptr;
+    if (document->GetDocumentTemplate() != GetSmallHtmlTemplate() && mdiParent)
+        frame = new wxDocMDIChildFrame(document, this, mdiParent, wxID_ANY, title);
+    else
+        frame = new wxDocChildFrame(document, this, wxDynamicCast(main, wxFrame), wxID_ANY, title,
+                                    wxDefaultPosition, wxSize(640, 480),
+                                    wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT);
+    CreateBrowser(frame);
+    SetFrame(frame);
+    frame->Show();
+    // A new report comes to the front, as a new window did.
+    if (auto* child = wxDynamicCast(frame, wxMDIChildFrame))
+        child->Activate();
+    return true;
+}
+
+void CHtmlViewEx::CreateBrowser(wxWindow* frame)
+{
+    m_web = wxWebView::New(frame, wxID_ANY);
+    if (!m_web)
+        return;
+    m_web->AddScriptMessageHandler(kReportFormMessageHandler);
+    m_web->AddUserScript(GetReportPageScript(), wxWEBVIEW_INJECT_AT_DOCUMENT_START);
+    m_web->Bind(wxEVT_WEBVIEW_NAVIGATING, &CHtmlViewEx::OnNavigating, this);
+    m_web->Bind(wxEVT_WEBVIEW_NEWWINDOW, &CHtmlViewEx::OnNewWindow, this);
+    m_web->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &CHtmlViewEx::OnScriptMessage, this);
+    m_web->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, &CHtmlViewEx::OnTitleChanged, this);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_web, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Layout();
+}
+
+void CHtmlViewEx::OnUpdate(wxView*, wxObject*)
+{
+    CHtmlDoc* document = GetHtmlDocument();
+    if (!document || !m_web)
+        return;
+    const wxString page = document->GetReportFile();
+    if (!page.empty())
+        m_web->LoadURL(ToAddress(page));
+}
+
+bool CHtmlViewEx::OnClose(bool deleteWindow)
+{
+    if (!wxView::OnClose(deleteWindow))
+        return false;
+    m_closeTimer.Stop();
+    Activate(false);
+    return true;
+}
+
+void CHtmlViewEx::OnActivateView(bool activate, wxView*, wxView*)
+{
+    // A booking changed elsewhere: the journal shows it once the user comes back to it.
+    if (!activate || !m_engine || !m_engine->IsRefreshPending())
+        return;
+    m_engine->SetRefreshPending(false);
+    CallAfter([this] { RefreshReport(); });
+}
+
+void CHtmlViewEx::AttachEngine(std::unique_ptr<CReportEngine> engine)
+{
+    SetEngine(std::move(engine));
+}
+
+void CHtmlViewEx::SetEngine(std::unique_ptr<CReportEngine> engine)
+{
+    m_engine = std::move(engine);
+}
+
+ReportCommandSource CHtmlViewEx::GetPageSource() const
+{
+    if (!m_web)
+        return ReportCommandSource::OtherPage;
+    const wxString bookingAddress = m_engine && m_engine->IsShowAddress() ? m_engine->GetPageAddress() : wxString();
+    return ClassifyReportPage(m_web->GetCurrentURL(), m_openedByUser, bookingAddress);
+}
+
+void CHtmlViewEx::ShowReport(std::unique_ptr<CReportEngine> engine, const wxString& pageOrAddress)
+{
+    SetEngine(std::move(engine));
+    if (CHtmlDoc* document = GetHtmlDocument())
+        document->OnOpenDocument(pageOrAddress);
+}
+
+void CHtmlViewEx::RefreshReport()
+{
+    if (m_engine)
+        m_engine->Refresh();
+    ReloadPage();
+}
+
+void CHtmlViewEx::ReloadPage()
+{
+    if (m_web)
+        m_web->Reload(wxWEBVIEW_RELOAD_NO_CACHE);
+}
+
+void CHtmlViewEx::CloseWindow()
+{
+    // After the command has returned: the window that sent it is still on the stack.
+    wxWeakRef<wxWindow> frame(GetFrame());
+    wxTheApp->CallAfter([frame] {
+        if (frame)
+            frame->Close();
+    });
+}
+
+void CHtmlViewEx::ApplyReportSize()
+{
+    if (m_engine && m_engine->GetWindowWidth() != 0 && m_engine->GetWindowHeight() != 0)
+        SizeReportWindow(m_engine->GetWindowWidth(), m_engine->GetWindowHeight());
+}
+
+void CHtmlViewEx::SizeReportWindow(int width, int height)
+{
+    auto* frame = wxDynamicCast(GetFrame(), wxFrame);
+    if (!frame || wxDynamicCast(frame, wxMDIChildFrame) || frame->IsMaximized())
+        return;
+    if (frame->IsIconized())
+        frame->Iconize(false);
+    // The area is the main window's client area, in screen coordinates.
+    ReportWindowBox area{0, 0, wxGetDisplaySize().x, wxGetDisplaySize().y};
+    if (wxWindow* main = frame->GetParent())
+    {
+        const wxPoint origin = main->ClientToScreen(wxPoint(0, 0));
+        const wxSize size = main->GetClientSize();
+        area = {origin.x, origin.y, size.x, size.y};
+    }
+    const wxRect current = frame->GetScreenRect();
+    const wxSize extra = frame->GetSize() - frame->GetClientSize();
+    const ReportWindowBox box = PlaceReportWindow({current.x, current.y, current.width, current.height}, area, width,
+                                                  height, extra.x, extra.y);
+    frame->SetSize(box.left, box.top, box.width, box.height);
+}
+
+void CHtmlViewEx::ShowAsPopup(int width, int height, int seconds)
+{
+    SizeReportWindow(width, height);
+    wxWindow* frame = GetFrame();
+    wxWindow* main = frame ? frame->GetParent() : nullptr;
+    if (frame && main)
+    {
+        const wxSize size = frame->GetSize();
+        const wxSize client = main->GetClientSize();
+        int left = 0, top = 0;
+        PlacePopupReport(size.x, size.y, client.x, client.y, left, top);
+        frame->Move(main->ClientToScreen(wxPoint(left, top)));
+    }
+    m_closeTimer.StartOnce(seconds * 1000);
+}
+
+void CHtmlViewEx::OnTimer(wxTimerEvent&)
+{
+    if (wxWindow* frame = GetFrame())
+        frame->Close();
+}
+
+void CHtmlViewEx::RunLink(const wxString& command, const wxString* formBody)
+{
+    if (const auto& event = GetReportEngineHooks().assistantEvent)
+        event("link", wxString(), {});
+    // The command runs once the browser's own event is over: it may open dialogs, replace this
+    // page or close this window. Where the page came from is what it was when the user acted.
+    const ReportCommandSource source = GetPageSource();
+    const bool posted = formBody != nullptr;
+    const wxString body = posted ? *formBody : wxString();
+    CallAfter([this, command, posted, body, source] {
+        if (!posted)
+        {
+            RunLinkCommand(command, nullptr, *this, source);
+            return;
+        }
+        const ReportFormValues values = ParseFormData(body, [](const wxString& part) {
+            ui::MessageBox("Cannot parse form data:" + part, wxString(), ui::MB_OK);
+        });
+        RunLinkCommand(command, &values, *this, source);
+    });
+}
+
+void CHtmlViewEx::OnNavigating(wxWebViewEvent& event)
+{
+    wxString command;
+    if (!GetLinkCommand(event.GetURL(), command))
+        return;
+    event.Veto();
+    RunLink(command, nullptr);
+}
+
+void CHtmlViewEx::OnNewWindow(wxWebViewEvent& event)
+{
+    wxString command;
+    if (GetLinkCommand(event.GetURL(), command))
+        RunLink(command, nullptr);
+    else if (!event.GetURL().empty())
+        OpenReportWindow(event.GetURL());
+}
+
+void CHtmlViewEx::OnScriptMessage(wxWebViewEvent& event)
+{
+    wxString action, body;
+    if (!ParseReportFormMessage(event.GetString(), action, body))
+        return;
+    wxString command;
+    if (GetLinkCommand(action, command))
+        RunLink(command, &body);
+}
+
+void CHtmlViewEx::OnTitleChanged(wxWebViewEvent& event)
+{
+    const wxString title = event.GetString();
+    if (title.empty())
+        return;
+    if (wxDocument* document = GetDocument())
+        document->SetTitle(title);
+    if (wxWindow* frame = GetFrame())
+        frame->SetLabel(title);
+}
+
+void CHtmlViewEx::OnRefreshReport(wxCommandEvent&)
+{
+    RefreshReport();
+}
+
+void CHtmlViewEx::OnSaveReportSize(wxCommandEvent&)
+{
+    db::Database* database = m_engine ? &m_engine->GetDatabase() : nullptr;
+    if (!database || !m_web)
+        return;
+    const wxSize size = m_web->GetSize();
+    ExecuteSql(*database, wxString::Format("UPDATE [Reports] SET [Reports].[Rect]='%d, %d' WHERE [Reports].[ID]=%d",
+                                           size.x, size.y, m_engine->GetReportId()));
+}
+
+void CHtmlViewEx::OnSaveReportAs(wxCommandEvent&)
+{
+    CHtmlDoc* document = GetHtmlDocument();
+    if (!document)
+        return;
+    const wxString page = document->GetReportFile();
+    wxString suggested = wxFileName(page).GetName();
+    if (suggested.length() > 259)
+        suggested.Truncate(259);
+    wxFileDialog dialog(GetFrame(), GetMessageText("dlg/save-report-as"), wxString(), suggested,
+                        GetMessageText("file-templates/html"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    dialog.SetName("SaveReportAsDialog");
+    if (ui::RunModal(dialog) != wxID_OK)
+        return;
+    wxString path = dialog.GetPath();
+    if (wxFileName(path).GetExt().empty())
+        path += ".htm";
+    if (page.Contains("://") || !wxCopyFile(page, path, true))
+        ui::MessageBox(GetMessageText("common/cannot-copy-file"), wxString(), ui::MB_OK | ui::MB_ICONERROR);
+}
+
+void CHtmlViewEx::OnCompatibleReports(wxCommandEvent&)
+{
+    if (!m_engine)
+        return;
+    std::vector<wxString> labels, commands;
+    m_engine->GetCompatibleReports(labels, commands);
+    ShowCommandMenu(GetFrame(), labels, commands);
+}
+
+void CHtmlViewEx::OnChangeParameters(wxCommandEvent&)
+{
+    if (m_engine)
+        RunProgramReportCommand(m_engine->GetReportCommand(true), this);
+}
+
+void CHtmlViewEx::OnFilePrint(wxCommandEvent&)
+{
+    // The browser engine's print dialog holds the preview and the page set-up as well.
+    if (m_web)
+        m_web->Print();
+}
+
+void CHtmlViewEx::OnUpdateNeedsEngine(wxUpdateUIEvent& event)
+{
+    event.Enable(m_engine != nullptr);
+}
+
+void CHtmlViewEx::OnUpdateNeedsParameters(wxUpdateUIEvent& event)
+{
+    event.Enable(m_engine && m_engine->GetParamCount() > 0);
+}
+
+void CHtmlViewEx::OnUpdateAlways(wxUpdateUIEvent& event)
+{
+    event.Enable(true);
+}

@@ -1,0 +1,394 @@
+#include "reports/TableEditor.h"
+
+#include <map>
+#include <stdexcept>
+
+#include <wx/arrstr.h>
+
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
+#include "app/MessageText.h"
+#include "app/Options.h"
+#include "app/TextUtils.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/MessageBox.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportParamInfo.h"
+
+namespace {
+
+wxString Trimmed(const wxString& text)
+{
+    wxString trimmed = text;
+    trimmed.Trim(true).Trim(false);
+    return trimmed;
+}
+
+void Refuse(const wxString& text)
+{
+    ui::MessageBox(text, wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+}
+
+// An optionally signed decimal number with an optional fraction after a point.
+bool ParseDecimal(const wxString& text, double& value)
+{
+    size_t i = 0;
+    if (i < text.length() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    size_t digits = 0;
+    bool point = false;
+    for (; i < text.length(); ++i)
+    {
+        const wxUniChar c = text[i];
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits > 0 && text.ToCDouble(&value);
+}
+
+// The kept or new row numbers of the post: whole numbers separated by ",".
+bool ParseIdList(const wxString& text, std::vector<int>& ids)
+{
+    for (const wxString& item : wxSplit(text, ',', '\0'))
+    {
+        if (Trimmed(item).empty())
+            continue;
+        int id = 0;
+        if (!ParseWholeInt(item, id))
+            return false;
+        ids.push_back(id);
+    }
+    return true;
+}
+
+wxString JoinIds(const std::vector<int>& ids)
+{
+    wxString text;
+    for (const int id : ids)
+        text += (text.empty() ? "" : ",") + IntToText(id);
+    return text;
+}
+
+wxString PropertyOf(const wxString& field)
+{
+    return IsPlainSqlName(field) ? "." + field : "[\"" + EscapeScriptString(field) + "\"]";
+}
+
+} // namespace
+
+bool TableEditorLayout::IsUsable() const
+{
+    if (fields.empty() || fields.size() != captions.size() || fields.size() != formats.size() || query.empty())
+        return false;
+    for (const wxString& field : fields)
+        if (!IsPlainSqlName(field))
+            return false;
+    return true;
+}
+
+bool ReadTableEditorLayout(db::Database& database, const wxString& table, TableEditorLayout& layout,
+                           const wxString& failureKey)
+{
+    try
+    {
+        COptionsSet options(database);
+        options.Open();
+        SplitQuotedToStringArray(layout.fields, options.GetValue(table + "ColFieldNames"), ",");
+        SplitQuotedToStringArray(layout.captions, options.GetValue(table + "ColDisplayNames"), ",");
+        SplitQuotedToStringArray(layout.formats, options.GetValue(table + "ColFormats"), "|");
+        layout.query = options.GetValue(table + "Query");
+        options.Close();
+        return true;
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoException(error, GetMessageText(failureKey), table, __FILE__, __LINE__);
+        return false;
+    }
+}
+
+wxString AddTableEditorFilter(const wxString& query, const wxString& filter)
+{
+    if (filter == "NULL")
+        return query;
+    const wxString lower = query.Lower();
+    wxString result = query;
+    const int where = lower.Find(" where ");
+    if (where > 0)
+        return result.insert(where + 7, filter + " AND ");
+    const int orderBy = lower.Find(" order by");
+    if (orderBy > 0)
+        return result.insert(orderBy, " WHERE " + filter);
+    return result + " WHERE " + filter;
+}
+
+wxString EscapeScriptString(const wxString& text)
+{
+    wxString out;
+    out.reserve(text.length());
+    for (const wxUniChar c : text)
+    {
+        switch (c.GetValue())
+        {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        case '<': out += "\\u003C"; break;
+        case '/': out += "\\/"; break;
+        case 0x2028: out += "\\u2028"; break;
+        case 0x2029: out += "\\u2029"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+int TableEditorPage(CReportEngine& engine, db::Recordset&, CReportComponentsSet&, CReportTableStylesSet&)
+{
+    db::Database& database = engine.GetDatabase();
+    CReportPageFile& out = engine.GetOutput();
+    const wxString table = engine.GetParamValue("TableName");
+    const wxString filter = engine.GetParamValue("QueryFilter");
+
+    TableEditorLayout layout;
+    if (IsPlainSqlName(table))
+        ReadTableEditorLayout(database, table, layout, "re/errors/properties-read-failed");
+    // Captions and formats follow the field names; a shorter list leaves the rest empty.
+    layout.captions.resize(layout.fields.size());
+    layout.formats.resize(layout.fields.size());
+
+    out.Write("<script>");
+    const int highest = IsPlainSqlName(table) ? SelectInt(database, "SELECT MAX(ID) FROM [" + table + "]") : 0;
+    out.Write(wxString::Format("var nNewID = %i;\n", highest));
+    out.Write("var arrHeader = new Array();\n");
+    for (size_t i = 0; i < layout.fields.size(); ++i)
+    {
+        const wxString item = wxString::Format("arrHeader[%d]", int(i));
+        out.Write(item + " = new Object();;\n");
+        out.Write(item + ".field = \"" + EscapeScriptString(layout.fields[i]) + "\";\n");
+        out.Write(item + ".name = \"" + EscapeScriptString(layout.captions[i]) + "\";\n");
+    }
+    out.Write("var arrTableData = new Array();\n");
+    if (!layout.query.empty())
+    {
+        try
+        {
+            db::Recordset rows(database);
+            rows.Open(db::Recordset::OpenType::Snapshot, AddTableEditorFilter(layout.query, filter), db::ReadOnly);
+            for (int r = 0; !rows.IsEOF(); rows.MoveNext(), ++r)
+            {
+                out.Write(wxString::Format("arrTableData[%d] = new Object();\n", r));
+                out.Write(wxString::Format("arrTableData[%d].ID = %d;\n", r, GetFieldInt(rows, "ID", true)));
+                for (size_t i = 0; i < layout.fields.size(); ++i)
+                    out.Write(wxString::Format("arrTableData[%d]", r) + PropertyOf(layout.fields[i]) + " = \"" +
+                              EscapeScriptString(GetFieldString(rows, layout.fields[i], true, layout.formats[i])) +
+                              "\";\n");
+            }
+        }
+        catch (const db::Exception& error)
+        {
+            ReportDaoException(error, GetMessageText("re/errors/data-set-read-failed"), table, __FILE__, __LINE__);
+        }
+    }
+    out.Write("</script>");
+    return 1;
+}
+
+bool ToSqlLiteralByFieldType(const wxString& text, db::FieldType type, const wxString& format, wxString& literal)
+{
+    const wxString trimmed = Trimmed(text);
+    switch (type)
+    {
+    case db::FieldType::Boolean:
+    {
+        const wxString lower = trimmed.Lower();
+        const bool yes = lower == "1" || lower == "yes" || lower == "true" || lower == wxString::FromUTF8("да");
+        literal = yes ? "True" : "False";
+        return true;
+    }
+    case db::FieldType::Byte:
+    case db::FieldType::Integer:
+    case db::FieldType::Long:
+    {
+        if (trimmed.empty())
+        {
+            literal = "NULL";
+            return true;
+        }
+        int value = 0;
+        if (!ParseWholeInt(trimmed, value))
+            return false;
+        if ((type == db::FieldType::Byte && (value < 0 || value > 255)) ||
+            (type == db::FieldType::Integer && (value < -32768 || value > 32767)))
+            return false;
+        literal = IntToText(value);
+        return true;
+    }
+    case db::FieldType::Currency:
+    case db::FieldType::Single:
+    case db::FieldType::Double:
+    {
+        wxString number = trimmed;
+        number.Replace(",", ".");
+        if (number.empty())
+        {
+            literal = "NULL";
+            return true;
+        }
+        double value = 0.0;
+        if (!ParseDecimal(number, value))
+            return false;
+        literal = DoubleToText(value);
+        return true;
+    }
+    case db::FieldType::Date:
+    {
+        if (trimmed.empty())
+        {
+            literal = "NULL";
+            return true;
+        }
+        try
+        {
+            const ole::DateTime date = ParseDateByPattern(trimmed, format);
+            if (!date.IsValid())
+                return false;
+            literal = SqlDateTimeLiteral(date);
+            return true;
+        }
+        catch (const std::exception&)
+        {
+            return false;
+        }
+    }
+    case db::FieldType::Text:
+    case db::FieldType::Memo:
+        literal = SqlTextLiteral(text);
+        return true;
+    case db::FieldType::Unknown:
+        break;
+    }
+    return false;
+}
+
+bool SaveTableEditor(db::Database& database, const wxString& table, const wxString& condition,
+                     const ReportFormValues* values)
+{
+    if (!values)
+        return false;
+    TableEditorLayout layout;
+    if (!IsPlainSqlName(table) || !database.TableExists(table))
+    {
+        Refuse(FormatMessageText("app/rc/table-editor-not-configured", table));
+        return false;
+    }
+    if (!ReadTableEditorLayout(database, table, layout, "scripter/errors/table-editor-properties-read-failed"))
+        return false;
+    std::map<wxString, db::FieldInfo> columns;
+    for (const db::FieldInfo& field : database.GetTableFields(table))
+        columns[field.name.Lower()] = field;
+    bool known = layout.IsUsable() && columns.count("id") > 0;
+    for (const wxString& field : layout.fields)
+        known = known && columns.count(field.Lower()) > 0 && !columns[field.Lower()].counter;
+    if (!known)
+    {
+        Refuse(FormatMessageText("app/rc/table-editor-not-configured", table));
+        return false;
+    }
+
+    const auto kept = values->find("existing_ids");
+    const auto added = values->find("new_ids");
+    std::vector<int> keptIds, newIds;
+    if (kept == values->end() || !ParseIdList(kept->second, keptIds) ||
+        (added != values->end() && !ParseIdList(added->second, newIds)))
+    {
+        Refuse(FormatMessageText("app/rc/table-editor-bad-value", wxString("existing_ids"),
+                                 kept == values->end() ? wxString() : kept->second));
+        return false;
+    }
+
+    // Every statement is made, and so every value checked, before anything is written.
+    const wxString target = "[" + table + "]";
+    const bool anyCondition = condition != "NULL";
+    std::vector<wxString> statements;
+    if (!keptIds.empty())
+        statements.push_back("DELETE FROM " + target + " WHERE ID NOT IN (" + JoinIds(keptIds) + ")" +
+                             (anyCondition ? " AND (" + condition + ")" : wxString()));
+    else
+        statements.push_back("DELETE FROM " + target + (anyCondition ? " WHERE (" + condition + ")" : wxString()));
+
+    // The literals of a row's posted values; blank when every value is empty or a cleared box.
+    auto literalsOf = [&](int id, std::vector<wxString>& names, std::vector<wxString>& literals, bool& blank) {
+        blank = true;
+        for (size_t i = 0; i < layout.fields.size(); ++i)
+        {
+            const wxString& field = layout.fields[i];
+            const auto posted = values->find("val_" + IntToText(id) + "_" + field);
+            if (posted == values->end())
+                continue;
+            wxString literal;
+            if (!ToSqlLiteralByFieldType(posted->second, columns[field.Lower()].type, layout.formats[i], literal))
+            {
+                const wxString& caption = layout.captions.size() > i ? layout.captions[i] : wxString();
+                Refuse(FormatMessageText("app/rc/table-editor-bad-value", caption.empty() ? field : caption,
+                                         posted->second));
+                return false;
+            }
+            names.push_back("[" + field + "]");
+            literals.push_back(literal);
+            blank = blank && (Trimmed(posted->second).empty() || literal == "False");
+        }
+        return true;
+    };
+    for (const int id : keptIds)
+    {
+        std::vector<wxString> names, literals;
+        bool blank = false;
+        if (!literalsOf(id, names, literals, blank))
+            return false;
+        wxString assignments;
+        for (size_t i = 0; i < names.size(); ++i)
+            assignments += (i ? "," : "") + names[i] + "=" + literals[i];
+        if (!assignments.empty())
+            statements.push_back("UPDATE " + target + " SET " + assignments + " WHERE ID=" + IntToText(id));
+    }
+    for (const int id : newIds)
+    {
+        std::vector<wxString> names, literals;
+        bool blank = false;
+        if (!literalsOf(id, names, literals, blank))
+            return false;
+        // A row added and left blank is not a row to keep.
+        if (blank)
+            continue;
+        wxString nameList, valueList;
+        for (size_t i = 0; i < names.size(); ++i)
+        {
+            nameList += (i ? "," : "") + names[i];
+            valueList += (i ? "," : "") + literals[i];
+        }
+        statements.push_back("INSERT INTO " + target + " (" + nameList + ") VALUES (" + valueList + ")");
+    }
+
+    try
+    {
+        db::Transaction transaction(database);
+        for (const wxString& statement : statements)
+            if (!ExecuteSql(database, statement))
+                return false;
+        transaction.Commit();
+        return true;
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoException(error, GetMessageText("app/rc/exec-query-error"), table, __FILE__, __LINE__);
+        return false;
+    }
+}

@@ -1,0 +1,600 @@
+// The program itself, started in this process as it sets itself up, on a copy of the
+// demonstration database, with the test responder answering for the user and a launcher that
+// starts nothing. First what the program wires at start-up (the start-up choice over the main
+// window, the reminder hint of timer 2), then the menu sweep: every command that the main menu,
+// its keys and the toolbar enable is run, and what it opens is closed again. A command that
+// reports an error (the error dialog, a box with the stop sign, an error in wx's log), answers
+// with the unknown-form message, throws or leaves a modal dialog that nobody answers fails the
+// sweep; a crash ends the test program. Each toolbar button must look as its command works. A
+// later subsystem that enables its commands is checked here without a test of its own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <set>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/docview.h>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/imaglist.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/timer.h>
+#include <wx/toolbar.h>
+#include <wx/webview.h>
+
+#include "app/AppDatabase.h"
+#include "app/CommandIds.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/MainFrame.h"
+#include "app/ManualWindow.h"
+#include "app/MessageText.h"
+#include "app/Velmora.h"
+#include "assistant/Assistant.h"
+#include "platform/db/Database.h"
+#include "platform/ole/Clock.h"
+#include "platform/ole/DateTime.h"
+#include "platform/ui/Launcher.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TestResponder.h"
+#include "reports/HtmlDoc.h"
+#include "reports/HtmlViewEx.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportViewLogic.h"
+#include "records/RecordsetDoc.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+wxString Text(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+ui::TestResponder g_responder;
+ui::RecordingLauncher g_launcher;
+CVelmoraApp* g_app = nullptr;
+bool g_started = false;
+wxString g_folder;  // where the database copy and the manuals lie
+wxWindow* g_startupDialogParent = nullptr;
+
+void Settle()
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessIdle();
+    }
+}
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        Settle();
+        wxMilliSleep(20);
+    }
+    return true;
+}
+
+CMainFrame* MainFrame()
+{
+    return g_app ? g_app->GetMainFrame() : nullptr;
+}
+
+// Starts the program once for the whole test program, as its main() would, from the demonstration
+// database the build made (copied, so that nothing here changes it) and a profile of its own.
+class ProgramEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const wxString runFolder = wxGetenv("VELMORA_RUN_DIR");
+        g_folder = m_folder.GetPath();
+        const wxString database = m_folder.File("salon_2_8_0.mdb");
+        if (!wxCopyFile(runFolder + "/salon_2_8_0.mdb", database))
+            return;
+        // The manuals lie beside the database, as they do in an installation.
+        for (const char* manual : {"Руководство пользователя.html", "Быстрый Старт!.html"})
+            wxCopyFile(runFolder + "/" + Text(manual), m_folder.File(Text(manual)));
+        const wxString profile = m_folder.File("profile.conf");
+        wxFFile(profile, "w").Write("[Settings]\nDBPath=" + database + "\n");
+        wxSetEnv("VELMORA_PROFILE", profile);
+
+        g_responder.AnswerDialog("CStartupDlg", wxID_OK,
+                                 [](wxDialog& dialog) { g_startupDialogParent = dialog.GetParent(); });
+        VelmoraStandIns standIns;
+        standIns.host = &g_responder;
+        standIns.launcher = &g_launcher;
+        g_app = new CVelmoraApp(standIns);
+        wxApp::SetInstance(g_app);
+        if (!wxEntryStart(m_argc, m_argv))
+            return;
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        g_started = g_app->CallOnInit();
+        Settle();
+    }
+
+    void TearDown() override
+    {
+        if (!g_app)
+            return;
+        if (CMainFrame* frame = MainFrame())
+            frame->Destroy();
+        Settle();
+        g_app->OnExit();
+        wxEntryCleanup();
+        g_app = nullptr;
+    }
+
+private:
+    testsupport::TempFolder m_folder{"program"};
+    int m_argc = 1;
+    char m_name[32] = "app_program_gui_test";
+    char* m_argv[2] = {m_name, nullptr};
+};
+
+const auto* const g_environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+class ProgramGuiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(g_started) << "the program did not start";
+        ASSERT_NE(MainFrame(), nullptr) << "the main window is gone";
+        g_responder.ClearLog();
+    }
+};
+
+TEST_F(ProgramGuiTest, StartsAsTheAdministratorWithTheStartupChoiceOverTheMainWindow)
+{
+    CMainFrame* frame = MainFrame();
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "admin");
+    EXPECT_TRUE(frame->GetTitle().StartsWith(Text("Велмора")));
+    // The demonstration database asks how to go on, over the main window (under a window manager
+    // a dialog of its own would open behind the maximised main window).
+    EXPECT_EQ(g_startupDialogParent, frame);
+    // Every ten minutes (the shipped setting) the timer looks for undone reminders.
+    EXPECT_EQ(frame->GetReminderInterval(), 10 * 60000);
+
+    // What the record documents ask of the program is in place: the new-record sheet, the
+    // forms of a type, the type locks and the rows that new forms keep in [Locks].
+    const RecordDocHooks& hooks = GetRecordDocHooks();
+    EXPECT_TRUE(hooks.makeNewRecordSheet && hooks.commitPendingInput && hooks.rememberFocus);
+    EXPECT_TRUE(hooks.openDocumentByType && hooks.unlockDocumentType);
+    ASSERT_TRUE(hooks.markNewDocument);
+    hooks.markNewDocument("transfer", 4711, true);
+    const wxString mark = "SELECT [ProcessID] FROM [Locks] WHERE [LockObject]='new transfer 4711'";
+    EXPECT_EQ(QueryString(mark), g_app->GetProcessId());
+    hooks.markNewDocument("transfer", 4711, false);
+    EXPECT_EQ(QueryString(mark), "");
+}
+
+TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
+{
+    db::Database* database = g_app->GetDatabase();
+    ASSERT_NE(database, nullptr);
+    const ole::DateTime now = ole::Clock::Now();
+    database->Execute("UPDATE [Reminders] SET [IsDone]=True");
+    ASSERT_TRUE(ExecSql("INSERT INTO [Reminders] ([Time], [IsDone]) VALUES ({0}, False)",
+                        SqlDateTimeLiteral(ole::DateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 12, 0, 0))));
+
+    // One tick of timer 2, as the timer runs it.
+    MainFrame()->CheckReminders();
+    CHtmlViewEx* hint = g_app->GetAssistant()->GetHintView();
+    ASSERT_NE(hint, nullptr) << "the program passes the hint to the assistant";
+    wxWindow* frame = hint->GetFrame();
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->GetClientSize(), wxSize(CAssistant::kHintWidth, CAssistant::kHintHeight));
+    wxString page;
+    ASSERT_TRUE(wxFFile(hint->GetHtmlDocument()->GetReportFile()).ReadAll(&page, wxConvUTF8));
+    EXPECT_TRUE(page.Contains(Text("Имеются несделанные напоминания."))) << page;
+    EXPECT_TRUE(page.Contains("rc:OpenForm(Remind)")) << page;
+    // The page is the program's own: its links run their commands.
+    EXPECT_TRUE(WaitFor([hint] { return !hint->GetWebView()->IsBusy() && hint->GetWebView()->GetCurrentURL().StartsWith("file:"); },
+                        std::chrono::seconds(10)));
+    EXPECT_EQ(hint->GetPageSource(), ReportCommandSource::EnginePage);
+
+    // A done reminder raises no hint: the open one stays as it was.
+    database->Execute("UPDATE [Reminders] SET [IsDone]=True");
+    frame->Close();
+    Settle();
+    MainFrame()->CheckReminders();
+    EXPECT_EQ(g_app->GetAssistant()->GetHintView(), nullptr);
+    EXPECT_TRUE(g_responder.GetDialogRuns().empty());
+}
+
+TEST_F(ProgramGuiTest, TheManualsOpenFromBesideTheDatabaseAndAMissingOneIsNamed)
+{
+    const wxString guide = Text("Руководство пользователя.html");
+    const wxString quickStart = Text("Быстрый Старт!.html");
+    ASSERT_TRUE(wxFileExists(g_folder + "/" + guide)) << "the build installs the manuals";
+    const size_t before = g_launcher.GetCalls().size();
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_USER_MANUAL));
+    ASSERT_EQ(g_launcher.GetCalls().size(), before + 1);
+    EXPECT_EQ(g_launcher.GetCalls().back().kind, ui::RecordingLauncher::Kind::Document);
+    EXPECT_EQ(g_launcher.GetCalls().back().args[0], g_folder + "/" + guide);
+
+    // A desktop that cannot open web pages: the program shows the manual in a window of its own.
+    g_launcher.SetResult(false);
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_USER_MANUAL));
+    g_launcher.SetResult(true);
+    auto* window = wxDynamicCast(wxWindow::FindWindowByName("ManualWindow"), CManualWindow);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetPath(), g_folder + "/" + guide);
+    EXPECT_TRUE(window->IsShown());
+    window->Destroy();
+    Settle();
+    const size_t opened = g_launcher.GetCalls().size();
+
+    // Not beside the database, nor beside this program: the user reads which file is missing.
+    const wxString moved = g_folder + "/moved.html";
+    ASSERT_TRUE(wxRenameFile(g_folder + "/" + quickStart, moved));
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_QUICK_START_MANUAL));
+    wxRenameFile(moved, g_folder + "/" + quickStart);
+    EXPECT_EQ(g_launcher.GetCalls().size(), opened);
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_TRUE(g_responder.GetQuestions()[0].text.Contains(quickStart))
+        << g_responder.GetQuestions()[0].text;
+}
+
+// A journal of the least kind for the template tests: counts the updates its view hears.
+class CountedDocument : public wxDocument
+{
+    wxDECLARE_DYNAMIC_CLASS(CountedDocument);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(CountedDocument, wxDocument);
+
+class CountingView : public wxView
+{
+public:
+    bool OnCreate(wxDocument* document, long flags) override { return wxView::OnCreate(document, flags); }
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView*, wxObject*) override { ++updates; }
+    int updates = 0;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CountingView);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(CountingView, wxView);
+
+// The report commands as the program wires them: a report opens in a window of its own, the chart
+// viewer starts on a chart file of this run with the file as its one argument, and a journal of a
+// later subsystem says it is not available.
+TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    const size_t documents = manager->GetDocumentsVector().size();
+    g_app->RunReportCommand("Report(sales_by_day, #1/1/2000#, #12/31/2099#)", nullptr);
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), documents + 1);
+    auto* view = wxDynamicCast(manager->GetDocumentsVector().back()->GetFirstView(), CHtmlViewEx);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetEngine(), nullptr);
+    EXPECT_EQ(view->GetEngine()->GetSysName(), "sales_by_day");
+
+    wxString page;
+    ASSERT_TRUE(wxFFile(view->GetHtmlDocument()->GetReportFile()).ReadAll(&page, wxConvUTF8));
+    const int link = page.Find("rc:OpenExternDiagram(");
+    ASSERT_NE(link, wxNOT_FOUND) << "the report links its chart";
+    wxString command;
+    ASSERT_TRUE(GetLinkCommand(page.Mid(link).BeforeFirst('"'), command));
+    const wxString chart = command.AfterFirst('(').BeforeLast(')');
+    const size_t calls = g_launcher.GetCalls().size();
+    g_responder.ClearLog();
+    g_app->RunReportCommand("OpenExternDiagram(/etc/passwd)", nullptr);
+    EXPECT_EQ(g_launcher.GetCalls().size(), calls);
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_TRUE(g_responder.GetQuestions()[0].text.Contains(Text("не создан программой")));
+    g_app->RunReportCommand(command, nullptr);
+    ASSERT_EQ(g_launcher.GetCalls().size(), calls + 1);
+    const auto& started = g_launcher.GetCalls().back();
+    EXPECT_EQ(started.kind, ui::RecordingLauncher::Kind::Program);
+    ASSERT_EQ(started.args.size(), 2u);
+    EXPECT_TRUE(started.args[0].EndsWith("/kelvane")) << started.args[0];
+    EXPECT_EQ(started.args[1], chart);
+
+    g_responder.ClearLog();
+    g_app->RunReportCommand("OpenForm(clients,ID=1)", nullptr);
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_EQ(g_responder.GetQuestions()[0].text, Text("Форма «clients» пока недоступна в этой версии программы."));
+    manager->CloseDocuments(true);
+    Settle();
+}
+
+TEST_F(ProgramGuiTest, TheApplicationGivesItsImageListAndUpdatesTheViewsOfATemplate)
+{
+    // The shared 16 x 16 pictures of bitmap 164: closed and open groups in pairs.
+    wxImageList* images = g_app->GetImageList();
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(images, g_app->GetImageList());
+    EXPECT_EQ(images->GetSize(), wxSize(16, 16));
+    EXPECT_GE(images->GetImageCount(), 8);
+
+    wxDocManager* manager = g_app->GetDocManager();
+    auto* counted = new wxDocTemplate(manager, "Counted", "", "", "", "Counted", "CountedView",
+                                      wxCLASSINFO(CountedDocument), wxCLASSINFO(CountingView),
+                                      wxTEMPLATE_INVISIBLE);
+    auto* other = new wxDocTemplate(manager, "Other", "", "", "", "Other", "OtherView",
+                                    wxCLASSINFO(CountedDocument), wxCLASSINFO(CountingView),
+                                    wxTEMPLATE_INVISIBLE);
+    wxDocument* first = counted->CreateDocument(wxString(), wxDOC_NEW | wxDOC_SILENT);
+    wxDocument* second = counted->CreateDocument(wxString(), wxDOC_NEW | wxDOC_SILENT);
+    wxDocument* third = other->CreateDocument(wxString(), wxDOC_NEW | wxDOC_SILENT);
+    ASSERT_TRUE(first && second && third);
+    auto updates = [](wxDocument* document) {
+        return static_cast<CountingView*>(document->GetFirstView())->updates;
+    };
+    const int before = updates(third);
+    g_app->UpdateTemplateViews(counted);
+    EXPECT_EQ(updates(first), 1);
+    EXPECT_EQ(updates(second), 1);
+    EXPECT_EQ(updates(third), before) << "another template's documents hear nothing";
+    manager->CloseDocuments(true);
+    manager->DisassociateTemplate(counted);
+    manager->DisassociateTemplate(other);
+    delete counted;
+    delete other;
+}
+
+// One command as the user reaches it.
+struct SweptCommand
+{
+    enum class Source
+    {
+        Menu,
+        Key,
+        Toolbar,
+    };
+    Source source;
+    int id;  // the program's command id
+    wxString label;
+};
+
+void CollectMenu(wxMenu* menu, const wxString& path, std::vector<SweptCommand>& commands)
+{
+    for (wxMenuItem* item : menu->GetMenuItems())
+    {
+        const wxString label = path + "/" + item->GetItemLabelText();
+        if (item->IsSubMenu())
+            CollectMenu(item->GetSubMenu(), label, commands);
+        else if (!item->IsSeparator())
+        {
+            commands.push_back({SweptCommand::Source::Menu, FromWxCommandId(item->GetId()), label});
+            if (item->GetAccel())
+                commands.push_back({SweptCommand::Source::Key, FromWxCommandId(item->GetId()),
+                                    label + " (" + item->GetAccel()->ToString() + ")"});
+        }
+    }
+}
+
+std::vector<SweptCommand> CollectCommands(CMainFrame& frame)
+{
+    std::vector<SweptCommand> commands;
+    wxMenuBar* menuBar = frame.GetMenuBar();
+    for (size_t i = 0; i < menuBar->GetMenuCount(); ++i)
+        CollectMenu(menuBar->GetMenu(i), menuBar->GetMenuLabelText(i), commands);
+    for (int id : frame.GetKeyCommands())
+        commands.push_back({SweptCommand::Source::Key, id, wxString::Format("key of %d", id)});
+    if (wxToolBar* toolBar = frame.GetToolBar())
+    {
+        for (size_t i = 0; i < toolBar->GetToolsCount(); ++i)
+        {
+            const wxToolBarToolBase* tool = toolBar->GetToolByPos(int(i));
+            if (!tool->IsSeparator())
+                commands.push_back({SweptCommand::Source::Toolbar, FromWxCommandId(tool->GetId()),
+                                    "toolbar/" + tool->GetShortHelp()});
+        }
+    }
+    return commands;
+}
+
+// Whether the command works now: the frame's own answer to the update request, which the menus
+// and the keys follow.
+bool IsEnabled(CMainFrame& frame, const SweptCommand& command)
+{
+    const int wxId = ToWxCommandId(command.id);
+    wxUpdateUIEvent update(wxId);
+    update.SetEventObject(&frame);
+    frame.ProcessWindowEvent(update);
+    return !update.GetSetEnabled() || update.GetEnabled();
+}
+
+// What the toolbar shows of its button once it has updated itself, as it does when idle.
+bool IsToolShownEnabled(CMainFrame& frame, const SweptCommand& command)
+{
+    wxToolBar* toolBar = frame.GetToolBar();
+    toolBar->UpdateWindowUI();
+    return toolBar->GetToolEnabled(ToWxCommandId(command.id));
+}
+
+// Errors that went to wx's log while a command ran (a resource or a picture that failed to load,
+// a file that could not be written): the user would see them in a box of their own.
+class ErrorLogWatch : public wxLog
+{
+public:
+    ErrorLogWatch() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~ErrorLogWatch() override { wxLog::SetActiveTarget(m_previous); }
+
+    std::vector<wxString> errors;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) override
+    {
+        if (level <= wxLOG_Error)
+            errors.push_back(message);
+        if (m_previous)
+            m_previous->LogRecord(level, message, info);
+    }
+
+private:
+    wxLog* m_previous;
+};
+
+void RunCommand(CMainFrame& frame, const SweptCommand& command)
+{
+    const int wxId = ToWxCommandId(command.id);
+    switch (command.source)
+    {
+    case SweptCommand::Source::Menu:
+        frame.ProcessCommand(wxId);
+        break;
+    case SweptCommand::Source::Toolbar:
+        frame.GetToolBar()->OnLeftClick(wxId, false);
+        break;
+    case SweptCommand::Source::Key:
+    {
+        // A key of the accelerator table reaches the frame as the menu command of its id.
+        wxCommandEvent key(wxEVT_MENU, wxId);
+        key.SetEventObject(&frame);
+        frame.ProcessWindowEvent(key);
+        break;
+    }
+    }
+}
+
+// Ends modal dialogs that did not ask the responder (they would wait for a user forever) and
+// remembers them as a fault of the command that opened them.
+class ModalWatch : public wxTimer
+{
+public:
+    std::vector<wxString> stuck;
+
+    void Notify() override
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+        {
+            auto* dialog = wxDynamicCast(window, wxDialog);
+            if (dialog && dialog->IsModal())
+            {
+                stuck.push_back(dialog->GetName() + " \"" + dialog->GetTitle() + "\"");
+                dialog->EndModal(wxID_CANCEL);
+            }
+        }
+    }
+};
+
+std::set<wxWindow*> TopLevelWindows()
+{
+    return std::set<wxWindow*>(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+}
+
+// Closes what the command opened: the documents (their questions are not asked) and any other
+// new top-level window.
+void CloseWhatOpened(const std::set<wxWindow*>& before)
+{
+    if (wxDocManager* manager = g_app->GetDocManager())
+        manager->CloseDocuments(true);
+    Settle();
+    for (wxWindow* window : TopLevelWindows())
+        if (!before.count(window) && window != MainFrame() && !window->IsBeingDeleted())
+            window->Destroy();
+    Settle();
+}
+
+TEST_F(ProgramGuiTest, MenuSweepRunsEveryEnabledCommandOnTheDemonstrationDatabase)
+{
+    CMainFrame& frame = *MainFrame();
+    const std::vector<SweptCommand> commands = CollectCommands(frame);
+    ASSERT_FALSE(commands.empty());
+    const wxString unknownForm = GetMessageText("app/unknown-form-name").BeforeFirst('%');
+
+    std::set<int> all;
+    std::set<int> enabled;
+    std::vector<SweptCommand> toRun;
+    const SweptCommand* exit = nullptr;
+    for (const SweptCommand& command : commands)
+    {
+        all.insert(command.id);
+        if (!IsEnabled(frame, command))
+            continue;
+        enabled.insert(command.id);
+        // Leaving the program comes last: it ends the sweep.
+        if (command.id == CMainFrame::ID_APP_EXIT)
+        {
+            if (!exit)
+                exit = &command;
+            continue;
+        }
+        toRun.push_back(command);
+    }
+    std::printf("menu sweep: %zu of %zu commands enabled\n", enabled.size(), all.size());
+
+    // A button shows whether its command works: a working one never looks disabled, nor the
+    // other way round.
+    for (const SweptCommand& command : commands)
+        if (command.source == SweptCommand::Source::Toolbar)
+            EXPECT_EQ(IsToolShownEnabled(frame, command), IsEnabled(frame, command)) << command.label;
+
+    ModalWatch watch;
+    ErrorLogWatch log;
+    for (const SweptCommand& command : toRun)
+    {
+        SCOPED_TRACE(wxString::Format("%d %s", command.id, command.label).utf8_string());
+        // An earlier command may have changed the state (a toggle, a closed window).
+        if (!IsEnabled(frame, command))
+            continue;
+        std::printf("  %d %s\n", command.id, static_cast<const char*>(command.label.utf8_str()));
+        std::fflush(stdout);
+        g_responder.ClearLog();
+        watch.stuck.clear();
+        log.errors.clear();
+        const std::set<wxWindow*> before = TopLevelWindows();
+        watch.Start(3000);
+        try
+        {
+            RunCommand(frame, command);
+            Settle();
+        }
+        catch (const std::exception& error)
+        {
+            ADD_FAILURE() << "the command threw: " << error.what();
+        }
+        catch (...)
+        {
+            ADD_FAILURE() << "the command threw";
+        }
+        watch.Stop();
+        EXPECT_TRUE(watch.stuck.empty()) << "a modal dialog that nobody answers: " << watch.stuck[0];
+        for (const wxString& dialog : g_responder.GetDialogRuns())
+            EXPECT_NE(dialog, "CExceptionDlg") << "the command reported an error";
+        for (const auto& question : g_responder.GetQuestions())
+        {
+            EXPECT_FALSE(!unknownForm.empty() && question.text.StartsWith(unknownForm))
+                << question.text;
+            // A box with the stop sign reports a failure; refusals carry the exclamation mark.
+            EXPECT_NE(question.style & ui::MB_ICONMASK, long(ui::MB_ICONERROR))
+                << "the command reported a failure: " << question.text;
+        }
+        for (const wxString& error : log.errors)
+            ADD_FAILURE() << "the command logged an error: " << error;
+        CloseWhatOpened(before);
+        // A switch of the View menu is put back as it was.
+        if (command.id == CMainFrame::ID_VIEW_TOOLBAR || command.id == CMainFrame::ID_VIEW_STATUS_BAR)
+            RunCommand(frame, command);
+        ASSERT_NE(MainFrame(), nullptr) << "the command closed the main window";
+    }
+
+    // Leaving the program: the question is answered Yes, and the main window goes.
+    ASSERT_NE(exit, nullptr) << "leaving the program is always possible";
+    g_responder.ClearLog();
+    RunCommand(frame, *exit);
+    Settle();
+    EXPECT_TRUE(WaitFor([] { return MainFrame() == nullptr; }, std::chrono::seconds(5)));
+    for (const wxString& dialog : g_responder.GetDialogRuns())
+        EXPECT_NE(dialog, "CExceptionDlg");
+}
+
+} // namespace

@@ -1,0 +1,7 @@
+# The program as it sets itself up, started in the test's own process: what it wires at start-up
+# and the menu sweep over every command it enables. It links what the program links, so that the
+# subsystems later issues add to the program come along without a change here.
+velmora_test(app_program_gui_test
+  SOURCES ProgramGuiTest.cpp
+  DEPS velmoraapp $<TARGET_PROPERTY:velmora,LINK_LIBRARIES> test_support WX LABELS gui)
+add_dependencies(app_program_gui_test velmora velmora_xrc velmora_bitmaps demo_database)

@@ -1,0 +1,418 @@
+// Dynasets held as keys: rows read by key as they are now, joins, long sets read in pages, and
+// what a recordset is after a failure; writers and readers on two connections to one file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <sqlcipher/sqlite3.h>
+
+#include "TestDatabase.h"
+
+using dbtest::CodeOf;
+using dbtest::DatabaseFixture;
+using dbtest::Number;
+using OpenType = db::Recordset::OpenType;
+using ole::Variant;
+
+namespace {
+
+long IdOf(const db::Recordset& set)
+{
+    return set.GetFieldValue("ID").GetI4();
+}
+
+std::string Text(const db::Recordset& set, const char* field)
+{
+    const Variant value = set.GetFieldValue(field);
+    return value.IsNull() ? "null" : value.GetText().utf8_string();
+}
+
+class KeysetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db::Database& d = f.Db();
+        d.Execute("CREATE TABLE [Clients] ([ID] COUNTER PRIMARY KEY, [LastName] TEXT(50), [FirstName] TEXT(50), "
+                  "[Discount] DOUBLE)");
+        d.Execute("CREATE TABLE [Visits] ([ID] COUNTER PRIMARY KEY, [ClientID] LONG, [Service] TEXT(50))");
+        for (const char* name : {"Иванова", "Петрова", "Сидорова", "Орлова"})
+            d.Execute(wxString::FromUTF8("INSERT INTO [Clients] ([LastName], [Discount]) VALUES ('") +
+                      wxString::FromUTF8(name) + "', 5)");
+        d.Execute("INSERT INTO [Visits] ([ClientID], [Service]) VALUES (1, 'Стрижка')");
+        d.Execute("INSERT INTO [Visits] ([ClientID], [Service]) VALUES (1, 'Окраска')");
+        d.Execute("INSERT INTO [Visits] ([ClientID], [Service]) VALUES (2, 'Маникюр')");
+        other = d.OpenSecondConnection();
+    }
+
+    // `count` clients named "Клиент <n>" with every third name in capitals and every fifth Null.
+    void AddClients(int count)
+    {
+        f.Db().BeginTrans();
+        for (int i = 0; i < count; ++i)
+        {
+            const wxString name = i % 5 == 0 ? wxString("Null")
+                                             : "'" + (i % 3 ? wxString::FromUTF8("Клиент ") : wxString::FromUTF8("КЛИЕНТ ")) +
+                                                   wxString::Format("%d'", (i * 7919) % 1000);
+            f.Db().Execute("INSERT INTO [Clients] ([LastName], [Discount]) VALUES (" + name + wxString::Format(", %d)", i));
+        }
+        f.Db().CommitTrans();
+    }
+
+    DatabaseFixture f;
+    std::unique_ptr<db::Database> other;
+};
+
+// Another workstation in the middle of writing its changes into the file: it holds the file
+// whole, and nobody else reads it meanwhile.
+class FileHeldWhole
+{
+public:
+    explicit FileHeldWhole(const wxString& path)
+    {
+        sqlite3_open_v2(path.utf8_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        const std::string key = dbtest::kPassword.utf8_string();
+        sqlite3_key(m_db, key.data(), static_cast<int>(key.size()));
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+    }
+    ~FileHeldWhole()
+    {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+} // namespace
+
+// Another workstation's change shows when its row is read again, without Requery; a row it
+// deleted reads as deleted and the set goes on past it.
+TEST_F(KeysetTest, RowsAreReadByKeyAsTheyAreNow)
+{
+    db::Recordset set(f.Db());
+    set.Open(OpenType::Dynaset, "SELECT * FROM [Clients] ORDER BY [ID]");
+    ASSERT_EQ(4, set.GetRecordCount());
+    other->Execute("UPDATE [Clients] SET [LastName] = 'Громова' WHERE [ID] = 2");
+    other->Execute("DELETE FROM [Clients] WHERE [ID] = 3");
+    other->Execute("INSERT INTO [Clients] ([LastName]) VALUES ('Новая')");
+
+    set.SetAbsolutePosition(1);
+    EXPECT_EQ("Громова", Text(set, "LastName"));
+    set.MoveNext();
+    EXPECT_EQ(2, set.GetAbsolutePosition());
+    EXPECT_EQ(db::kErrorRecordDeleted, CodeOf([&] { set.GetFieldValue("LastName"); }));
+    EXPECT_EQ(db::kErrorRecordDeleted, CodeOf([&] { set.Edit(); }));
+    EXPECT_EQ(db::kErrorRecordDeleted, CodeOf([&] { set.Delete(); }));
+    set.MoveNext();
+    EXPECT_EQ(4, IdOf(set));
+    EXPECT_EQ(4, set.GetRecordCount()) << "a new row shows after Requery, as in a dynaset";
+    set.Requery();
+    EXPECT_EQ(4, set.GetRecordCount());
+    set.MoveLast();
+    EXPECT_EQ("Новая", Text(set, "LastName"));
+}
+
+// The rows of a join are held by the keys of both tables; a join to many rows of a table whose
+// key it does not show has no key per row and keeps its rows.
+TEST_F(KeysetTest, JoinsAreHeldByTheirTablesKeys)
+{
+    db::Recordset both(f.Db());
+    both.Open(OpenType::Dynaset, "SELECT c.[ID], c.[LastName], v.[ID] AS [VisitID], v.[Service] FROM [Clients] AS c "
+                                 "INNER JOIN [Visits] AS v ON v.[ClientID] = c.[ID] ORDER BY v.[ID]");
+    std::vector<std::string> rows;
+    for (; !both.IsEOF(); both.MoveNext())
+        rows.push_back(Text(both, "LastName") + "/" + Text(both, "Service"));
+    EXPECT_EQ((std::vector<std::string>{"Иванова/Стрижка", "Иванова/Окраска", "Петрова/Маникюр"}), rows);
+    other->Execute("UPDATE [Visits] SET [Service] = 'Укладка' WHERE [ID] = 2");
+    both.SetAbsolutePosition(1);
+    EXPECT_EQ("Укладка", Text(both, "Service"));
+    both.Edit();
+    both.SetFieldValue("LastName", Variant(wxString::FromUTF8("Иванова-Орлова")));
+    both.Update();
+    EXPECT_EQ("Иванова-Орлова", Text(both, "LastName"));
+    EXPECT_EQ("Укладка", Text(both, "Service"));
+
+    db::Recordset repeated(f.Db());
+    repeated.Open(OpenType::Dynaset, "SELECT c.[ID], c.[LastName] FROM [Clients] AS c "
+                                     "INNER JOIN [Visits] AS v ON v.[ClientID] = c.[ID] ORDER BY v.[ID]");
+    EXPECT_EQ(3, repeated.GetRecordCount());
+    repeated.MoveLast();
+    EXPECT_EQ(2, IdOf(repeated));
+    repeated.MovePrev();
+    EXPECT_EQ(1, IdOf(repeated));
+}
+
+// A set longer than a page: every way of moving reads the rows it lands on, the set's own sort
+// gives the engine's order, and Find, bookmarks and positions work across pages.
+TEST_F(KeysetTest, ALongSetReadsTheRowsItVisits)
+{
+    AddClients(1500);
+    const auto engineOrder = [&](const char* order) {
+        std::vector<long> ids;
+        db::Recordset sorted(f.Db());
+        sorted.Open(OpenType::Snapshot, wxString("SELECT [ID] FROM [Clients] ORDER BY ") + order);
+        for (; !sorted.IsEOF(); sorted.MoveNext())
+            ids.push_back(IdOf(sorted));
+        return ids;
+    };
+    // Rows that sort alike keep the order they were read in.
+    const std::pair<const char*, const char*> orders[] = {{"[LastName], [ID]", "[LastName], [ID]"},
+                                                          {"[LastName] DESC, [Discount] DESC", "[LastName] DESC, [Discount] DESC"},
+                                                          {"[Discount] DESC", "[Discount] DESC"},
+                                                          {"[LastName]", "[LastName], [ID]"},
+                                                          {"Left([LastName], 7) DESC", "Left([LastName], 7) DESC, [ID]"}};
+    for (const auto& [sort, order] : orders)
+    {
+        SCOPED_TRACE(sort);
+        db::Recordset set(f.Db());
+        set.SetSort(sort);
+        set.Open(OpenType::Dynaset, "SELECT [ID], [LastName], [Discount] FROM [Clients]");
+        std::vector<long> forward, backward;
+        for (; !set.IsEOF(); set.MoveNext())
+            forward.push_back(IdOf(set));
+        for (set.MoveLast(); !set.IsBOF(); set.MovePrev())
+            backward.insert(backward.begin(), IdOf(set));
+        const std::vector<long> expected = engineOrder(order);
+        EXPECT_EQ(expected, forward);
+        EXPECT_EQ(forward, backward);
+        EXPECT_EQ(1504, set.GetRecordCount());
+        for (long position : {1200L, 3L, 777L, 1503L, 0L})
+        {
+            set.SetAbsolutePosition(position);
+            EXPECT_EQ(forward[static_cast<size_t>(position)], IdOf(set));
+        }
+    }
+
+    db::Recordset set(f.Db());
+    set.Open(OpenType::Dynaset, "SELECT * FROM [Clients]");
+    ASSERT_TRUE(set.FindFirst("[Discount] = 1400"));
+    const db::Bookmark mark = set.GetBookmark();
+    EXPECT_EQ(1405, IdOf(set));
+    ASSERT_TRUE(set.FindPrev("[LastName] LIKE 'клиент 1*'"));
+    EXPECT_LT(IdOf(set), 1405);
+    set.MoveFirst();
+    set.SetBookmark(mark);
+    EXPECT_EQ(1405, IdOf(set));
+    EXPECT_FALSE(set.FindNext("[Discount] > 5000"));
+    EXPECT_EQ(1405, IdOf(set));
+    set.Edit();
+    set.SetFieldValue("FirstName", Variant(wxString::FromUTF8("Анна")));
+    set.Update();
+    set.MoveFirst();
+    set.SetBookmark(set.GetLastModifiedBookmark());
+    EXPECT_EQ("Анна", Text(set, "FirstName"));
+}
+
+// A Requery that fails (criteria it cannot read, a table another workstation dropped, a file held
+// past the busy time-out) leaves the set exactly as it was: the same rows, the same current row,
+// and Edit, Update and Delete reach that row.
+TEST_F(KeysetTest, AFailedRequeryLeavesTheSetAsItWas)
+{
+    struct Failure
+    {
+        const char* what;
+        std::function<void(db::Recordset&)> cause;
+        std::function<void()> undo;
+    };
+    std::unique_ptr<FileHeldWhole> held;
+    const Failure failures[] = {
+        {"criteria it cannot read", [](db::Recordset& set) { set.SetFilter("[Discount] = = 5"); }, nullptr},
+        {"a file held by another workstation past the busy time-out",
+         [&](db::Recordset&) {
+             f.Db().SetBusyTimeout(100);
+             held = std::make_unique<FileHeldWhole>(f.Path());
+         },
+         [&] { held.reset(); }},
+    };
+    for (const Failure& failure : failures)
+    {
+        SCOPED_TRACE(failure.what);
+        db::Recordset set(f.Db());
+        set.Open(OpenType::Dynaset, "SELECT * FROM [Clients] ORDER BY [ID]");
+        set.SetAbsolutePosition(1);
+        failure.cause(set);
+        EXPECT_NE(0, CodeOf([&] { set.Requery(); }));
+        if (failure.undo)
+            failure.undo();
+        set.SetFilter(wxString());
+        ASSERT_TRUE(set.IsOpen());
+        EXPECT_EQ(4, set.GetRecordCount());
+        EXPECT_EQ(1, set.GetAbsolutePosition());
+        EXPECT_EQ("Петрова", Text(set, "LastName"));
+        set.Edit();
+        set.SetFieldValue("FirstName", Variant(wxString::FromUTF8("Мария")));
+        set.Update();
+        EXPECT_EQ("Мария", dbtest::Value(f.Db(), "SELECT [FirstName] FROM [Clients] WHERE [ID] = 2").GetText());
+        set.Delete();
+        EXPECT_EQ(0, Number(f.Db(), "SELECT Count(*) FROM [Clients] WHERE [ID] = 2"));
+        EXPECT_EQ(3, Number(f.Db(), "SELECT Count(*) FROM [Clients]"));
+        f.Db().Execute("INSERT INTO [Clients] ([ID], [LastName], [Discount]) VALUES (2, 'Петрова', 5)");
+    }
+}
+
+TEST_F(KeysetTest, ATableDroppedByAnotherWorkstationFailsAsTheLayersError)
+{
+    db::Recordset set(f.Db());
+    set.Open(OpenType::Dynaset, "SELECT * FROM [Clients] ORDER BY [ID]");
+    set.SetAbsolutePosition(2);
+    other->Execute("DROP TABLE [Clients]");
+    EXPECT_NE(0, CodeOf([&] { set.Requery(); }));
+    ASSERT_TRUE(set.IsOpen());
+    EXPECT_EQ(4, set.GetRecordCount());
+    EXPECT_EQ(2, set.GetAbsolutePosition());
+    EXPECT_EQ("Сидорова", Text(set, "LastName")) << "the row read before stays";
+    EXPECT_NE(0, CodeOf([&] { set.MoveFirst(); })) << "a row not read yet cannot be";
+    EXPECT_EQ(2, set.GetAbsolutePosition());
+    set.Edit();
+    set.SetFieldValue("Discount", Variant(9.0));
+    EXPECT_NE(0, CodeOf([&] { set.Update(); }));
+    EXPECT_EQ(db::Recordset::EditMode::Edit, set.GetEditMode()) << "the edit stays to be saved again";
+    set.CancelUpdate();
+    EXPECT_NE(0, CodeOf([&] { set.Delete(); }));
+    EXPECT_EQ(4, set.GetRecordCount());
+}
+
+// No recordset keeps the file locked between calls: a save on another workstation goes
+// through while a list is open here, part-way through its rows.
+TEST_F(KeysetTest, AReaderNeverBlocksAWriter)
+{
+    AddClients(600);
+    other->SetBusyTimeout(100);
+    for (const OpenType type : {OpenType::ForwardOnly, OpenType::Dynaset, OpenType::Snapshot})
+    {
+        db::Recordset set(f.Db());
+        set.Open(type, "SELECT * FROM [Clients]");
+        set.MoveNext();
+        EXPECT_EQ(0, CodeOf([&] { other->Execute("UPDATE [Clients] SET [Discount] = [Discount] + 1 WHERE [ID] = 3"); }));
+        long rows = 2;
+        for (set.MoveNext(); !set.IsEOF(); set.MoveNext())
+            ++rows;
+        EXPECT_EQ(604, rows);
+    }
+}
+
+// A writer starved by another workstation fails with Jet's "locked" and the message table's
+// text; AddNew writes nothing until Update (or until the new row's number is asked for), and
+// the new row can be saved once the file is free.
+TEST_F(KeysetTest, AStarvedWriterIsReportedAsLocked)
+{
+    db::Database& d = f.Db();
+    d.Execute("CREATE TABLE [Messages] ([ID] COUNTER PRIMARY KEY, [SysName] TEXT(255) NOT NULL, [TextRU] MEMO, [TextEN] MEMO)");
+    d.Execute(wxString::FromUTF8("INSERT INTO [Messages] ([SysName], [TextRU]) VALUES ('db/errors/locked', 'Занято')"));
+    d.SetBusyTimeout(100);
+    db::Recordset set(d);
+    set.Open(OpenType::Dynaset, "Clients");
+    other->BeginTrans();
+    other->Execute("UPDATE [Clients] SET [Discount] = 1 WHERE [ID] = 1");
+    set.AddNew();
+    set.SetFieldValue("LastName", Variant(wxString::FromUTF8("Белова")));
+    try
+    {
+        set.Update();
+        ADD_FAILURE() << "saved past another workstation's write";
+    }
+    catch (const db::Exception& e)
+    {
+        EXPECT_EQ(db::kErrorLocked, e.GetCode());
+        EXPECT_EQ(wxString::FromUTF8("Занято"), e.GetMessage());
+    }
+    EXPECT_EQ(db::kErrorLocked, CodeOf([&] { set.GetFieldValue("ID"); })) << "the number is reserved when asked for";
+    EXPECT_EQ(db::Recordset::EditMode::Add, set.GetEditMode());
+    other->CommitTrans();
+    set.Update();
+    EXPECT_EQ(1, Number(d, "SELECT Count(*) FROM [Clients] WHERE [LastName] = 'Белова'"));
+}
+
+// Another workstation drops a column this one's statements were prepared with: a set opened
+// after it describes the columns the engine reads now, and a set open across it refuses to read
+// rows by the old places.
+TEST_F(KeysetTest, NoFieldIsReadByItsOldPlace)
+{
+    db::Database& d = f.Db();
+    d.Execute("UPDATE [Clients] SET [FirstName] = 'Анна', [Discount] = 7 WHERE [ID] = 1");
+    const wxString sql = "SELECT * FROM [Clients] WHERE [ID] = 1";
+    for (OpenType type : {OpenType::Dynaset, OpenType::Snapshot, OpenType::ForwardOnly})
+    {
+        db::Recordset set(d);
+        set.Open(type, sql);
+        EXPECT_EQ(4, set.GetFieldCount());
+    }
+    db::Recordset across(d);
+    across.Open(OpenType::Dynaset, "SELECT * FROM [Clients] ORDER BY [ID]");
+    other->Execute("ALTER TABLE [Clients] DROP COLUMN [LastName]");
+    for (OpenType type : {OpenType::Dynaset, OpenType::Snapshot, OpenType::ForwardOnly})
+    {
+        db::Recordset set(d);
+        set.Open(type, sql);
+        ASSERT_EQ(3, set.GetFieldCount());
+        EXPECT_EQ("Анна", Text(set, "FirstName"));
+        EXPECT_EQ(7.0, set.GetFieldValue("Discount").GetR8());
+    }
+    EXPECT_EQ(db::kErrorItemNotFound, CodeOf([&] { across.MoveLast(); }));
+    across.Requery();
+    EXPECT_EQ(3, across.GetFieldCount());
+    EXPECT_EQ("Анна", Text(across, "FirstName"));
+}
+
+// Keys of every kind find their rows: whole numbers past 32 bits, texts, keys of two columns.
+TEST_F(KeysetTest, KeysOfEveryKindFindTheirRows)
+{
+    db::Database& d = f.Db();
+    d.Execute("CREATE TABLE [Big] ([ID] LONG NOT NULL, [Name] TEXT(20), CONSTRAINT [PrimaryKey] PRIMARY KEY ([ID]))");
+    d.Execute("CREATE TABLE [Coded] ([Code] TEXT(10) NOT NULL, [Name] TEXT(20), CONSTRAINT [PrimaryKey] PRIMARY KEY ([Code]))");
+    d.Execute("CREATE TABLE [Pairs] ([A] LONG NOT NULL, [B] LONG NOT NULL, [Name] TEXT(20), "
+              "CONSTRAINT [PrimaryKey] PRIMARY KEY ([A], [B]))");
+    for (int i = 0; i < 300; ++i)
+    {
+        const wxString name = wxString::Format("'n%d'", i);
+        const long long big = i < 150 ? i : i * 100000000LL + 1; // past 32 bits from the 22nd on
+        d.Execute(wxString::Format("INSERT INTO [Big] ([ID], [Name]) VALUES (%lld, ", big) + name + ")");
+        d.Execute(wxString::Format("INSERT INTO [Coded] ([Code], [Name]) VALUES ('c%03d', ", 299 - i) + name + ")");
+        d.Execute(wxString::Format("INSERT INTO [Pairs] ([A], [B], [Name]) VALUES (%d, %d, ", i % 7, i) + name + ")");
+    }
+    for (const char* table : {"Big", "Coded", "Pairs"})
+    {
+        SCOPED_TRACE(table);
+        db::Recordset set(d);
+        set.SetSort("[Name]");
+        set.Open(OpenType::Dynaset, table);
+        std::vector<std::string> names;
+        for (; !set.IsEOF(); set.MoveNext())
+            names.push_back(Text(set, "Name"));
+        ASSERT_EQ(300u, names.size());
+        EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+        set.SetAbsolutePosition(250);
+        const std::string name = Text(set, "Name");
+        set.Edit();
+        set.SetFieldValue("Name", Variant(wxString("x") + wxString::FromUTF8(name.c_str())));
+        set.Update();
+        EXPECT_EQ("x" + name, Text(set, "Name"));
+        set.MoveFirst();
+        set.SetAbsolutePosition(250);
+        EXPECT_EQ("x" + name, Text(set, "Name"));
+        EXPECT_EQ(1, Number(d, wxString("SELECT Count(*) FROM [") + table + "] WHERE [Name] = 'x" + name + "'"));
+    }
+}
+
+// Columns of the same name from two tables keep that name, however the set reads them.
+TEST_F(KeysetTest, ColumnsKeepTheNamesTheQueryGivesThem)
+{
+    for (OpenType type : {OpenType::Dynaset, OpenType::Snapshot})
+    {
+        db::Recordset set(f.Db());
+        set.Open(type, "SELECT c.[ID], v.[ID], v.[Service] FROM [Clients] AS c INNER JOIN [Visits] AS v "
+                       "ON v.[ClientID] = c.[ID] ORDER BY v.[ID]");
+        EXPECT_EQ("ID", set.GetFieldInfo(0).name);
+        EXPECT_EQ("ID", set.GetFieldInfo(1).name);
+        EXPECT_EQ(1, set.GetFieldValue(0).GetI4());
+        EXPECT_EQ(1, set.GetFieldValue(1).GetI4());
+        set.MoveLast();
+        EXPECT_EQ(2, set.GetFieldValue(0).GetI4());
+        EXPECT_EQ(3, set.GetFieldValue(1).GetI4());
+    }
+}

@@ -1,0 +1,260 @@
+// The in-page table editor: the page data the built-in page writes, and the save of a posted grid
+// through the command "TableEditorSave" of the window that shows the editor's report.
+#include <gtest/gtest.h>
+
+#include "ReportsDatabase.h"
+#include "app/Conversions.h"
+#include "app/ErrorReport.h"
+#include "reports/ReportCommandExecuter.h"
+#include "reports/ReportEngine.h"
+#include "reports/TableEditor.h"
+
+namespace {
+
+wxString U(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+class EditorView : public CReportCommandView
+{
+public:
+    CReportEngine* GetEngine() const override { return engine.get(); }
+    ReportCommandSource GetPageSource() const override { return ReportCommandSource::EnginePage; }
+    void ShowReport(std::unique_ptr<CReportEngine>, const wxString&) override {}
+    void RefreshReport() override { ++refreshed; }
+    void ReloadPage() override {}
+    void CloseWindow() override {}
+
+    std::unique_ptr<CReportEngine> engine;
+    int refreshed = 0;
+};
+
+class TableEditorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        database.Execute("INSERT INTO [ReportParamTypes] ([Name], [NameForUser]) VALUES ('TEXT', 'Text')");
+        database.Execute("CREATE TABLE [Rates] ([ID] COUNTER PRIMARY KEY, [K] LONG, [Name] TEXT(50), "
+                         "[Active] YESNO DEFAULT False, [Amount] DOUBLE, [Qty] LONG, [Day] DATETIME)");
+        database.Execute("INSERT INTO [Rates] ([ID], [K], [Name], [Amount], [Qty]) VALUES (3, 2, 'three', 1, 1)");
+        database.Execute("INSERT INTO [Rates] ([ID], [K], [Name], [Amount], [Qty]) VALUES (5, 2, 'five', 2, 2)");
+        database.Execute("INSERT INTO [Rates] ([ID], [K], [Name], [Amount], [Qty]) VALUES (9, 1, 'nine', 3, 3)");
+        for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
+                 {"RatesColFieldNames", "K,Name,Active,Amount,Qty,Day"},
+                 {"RatesColDisplayNames", "Ключ,Название,Активен,Сумма,Количество,День"},
+                 {"RatesColFormats", "%d|%s|%s|%.2f|%d|%d.%m.%y"},
+                 {"RatesQuery", "SELECT * FROM [Rates] ORDER BY [ID]"}})
+            database.Execute("INSERT INTO [Options] ([Name], [Value]) VALUES ('" + wxString(name) + "', " +
+                             SqlTextLiteral(U(value)) + ")");
+        database.AddStyle(1, "K");
+        ClearRecentErrorReports();
+    }
+
+    // The editor's report on the table with the filter, run as the window that shows it keeps it.
+    std::unique_ptr<CReportEngine> RunEditorReport(const char* table, const char* filter, wxString* page = nullptr)
+    {
+        database.Execute("DELETE FROM [Reports]");
+        database.Execute("DELETE FROM [ReportParameters]");
+        database.Execute("DELETE FROM [ReportComponents]");
+        database.AddReport(1, "editor", "Editor");
+        database.AddParameter(1, "TableName", "TEXT", "", table, false, false, "", "", true);
+        database.AddParameter(1, "QueryFilter", "TEXT", "", filter, false, false, "", "", true);
+        database.AddComponent(1, "SELECT 'TableEditor' AS Handler", 1);
+        database.AddComponent(1, "SELECT 'after the editor' AS Text", 1);
+        auto engine = std::make_unique<CReportEngine>(database.Get());
+        wxString path;
+        EXPECT_TRUE(engine->RunBySysName({"editor"}, path, false));
+        if (page)
+            *page = ReportsDatabase::ReadFile(path);
+        return engine;
+    }
+
+    void Save(EditorView& view, const wxString& command, const ReportFormValues* values)
+    {
+        CReportCommandExecuter executer(values);
+        executer.Execute(command, &view, ReportCommandSource::EnginePage);
+    }
+
+    wxString Questions()
+    {
+        wxString text;
+        for (const auto& question : database.Responder().GetQuestions())
+            text += question.text + "\n";
+        return text;
+    }
+
+    ReportsDatabase database;
+};
+
+TEST_F(TableEditorTest, ThePageDataIsScriptThatNoValueCanEnd)
+{
+    database.Execute(U("UPDATE [Rates] SET [Name]='a\"b</script><b>\\\\' WHERE [ID]=3"));
+    database.Execute("UPDATE [Rates] SET [Name]=Null WHERE [ID]=5");
+    wxString page;
+    RunEditorReport("Rates", "NULL", &page);
+    EXPECT_TRUE(page.Contains("<script>var nNewID = 9;\nvar arrHeader = new Array();\n")) << page;
+    EXPECT_TRUE(page.Contains(U("arrHeader[1] = new Object();;\narrHeader[1].field = \"Name\";\n"
+                                "arrHeader[1].name = \"Название\";\n")));
+    EXPECT_TRUE(page.Contains("arrTableData[0].ID = 3;\narrTableData[0].K = \"2\";\n"));
+    EXPECT_TRUE(page.Contains("arrTableData[0].Name = \"a\\\"b\\u003C\\/script>\\u003Cb>\\\\\\\\\";\n")) << page;
+    EXPECT_TRUE(page.Contains("arrTableData[1].Name = \"\";\n"));
+    EXPECT_TRUE(page.Contains("arrTableData[2].Amount = \"3.00\";\n"));
+    // Nothing in the data block but its own opening tag starts a tag.
+    const wxString block = page.Mid(page.Find("<script>var nNewID"));
+    EXPECT_EQ(block.Left(block.Find("</script>")).Freq('<'), 1);
+    // The handler ends the components of its level.
+    EXPECT_FALSE(page.Contains("after the editor"));
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+
+    // The report's condition picks the rows; an empty table starts the new rows at 1.
+    RunEditorReport("Rates", "K=1", &page);
+    EXPECT_TRUE(page.Contains("arrTableData[0].ID = 9;")) << page;
+    EXPECT_FALSE(page.Contains("arrTableData[1]"));
+    database.Execute("DELETE FROM [Rates]");
+    RunEditorReport("Rates", "NULL", &page);
+    EXPECT_TRUE(page.Contains("var nNewID = 0;\n"));
+    EXPECT_FALSE(page.Contains("arrTableData[0]"));
+}
+
+TEST(TableEditorFilter, TheConditionGoesIntoTheQuery)
+{
+    EXPECT_EQ(AddTableEditorFilter("SELECT * FROM T WHERE A ORDER BY B", "K=2"),
+              "SELECT * FROM T WHERE K=2 AND A ORDER BY B");
+    EXPECT_EQ(AddTableEditorFilter("SELECT * FROM T ORDER BY B", "K=2"), "SELECT * FROM T WHERE K=2 ORDER BY B");
+    EXPECT_EQ(AddTableEditorFilter("SELECT * FROM T", "K=2"), "SELECT * FROM T WHERE K=2");
+    EXPECT_EQ(AddTableEditorFilter("SELECT * FROM T", "NULL"), "SELECT * FROM T");
+}
+
+TEST(TableEditorLiterals, PostedTextsAreReadByTheColumnsType)
+{
+    struct Case
+    {
+        const char* text;
+        db::FieldType type;
+        const char* format;
+        const char* literal; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"Да", db::FieldType::Boolean, "", "True"},
+        {" YES ", db::FieldType::Boolean, "", "True"},
+        {"1", db::FieldType::Boolean, "", "True"},
+        {"0", db::FieldType::Boolean, "", "False"},
+        {"нет", db::FieldType::Boolean, "", "False"},
+        {" 42", db::FieldType::Long, "", "42"},
+        {"", db::FieldType::Long, "", "NULL"},
+        {"4 OR 1=1", db::FieldType::Long, "", nullptr},
+        {"300", db::FieldType::Byte, "", nullptr},
+        {"-32769", db::FieldType::Integer, "", nullptr},
+        {"12,5", db::FieldType::Double, "", "12.5"},
+        {"-0.25", db::FieldType::Currency, "", "-0.25"},
+        {"", db::FieldType::Single, "", "NULL"},
+        {"1e9", db::FieldType::Double, "", nullptr},
+        {"12,5,1", db::FieldType::Double, "", nullptr},
+        {"05.03.2011", db::FieldType::Date, "%d.%m.%y", "(#3/5/2011# + TimeSerial(0,0,0))"},
+        {"", db::FieldType::Date, "%d.%m.%y", "NULL"},
+        {"31.02.2011", db::FieldType::Date, "%d.%m.%y", nullptr},
+        {"1.2.3.4", db::FieldType::Date, "%d.%m.%y", nullptr},
+        {"O'Brien|x", db::FieldType::Text, "", "'O''Brien'&Chr(124)&'x'"},
+        {"", db::FieldType::Memo, "", "Null"},
+        {"anything", db::FieldType::Unknown, "", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        wxString literal;
+        const bool read = ToSqlLiteralByFieldType(U(c.text), c.type, c.format, literal);
+        EXPECT_EQ(read, c.literal != nullptr) << c.text;
+        if (read && c.literal)
+            EXPECT_EQ(literal, U(c.literal)) << c.text;
+    }
+}
+
+TEST_F(TableEditorTest, ASavedGridDeletesUpdatesAndInsertsInOneGo)
+{
+    EditorView view;
+    view.engine = RunEditorReport("Rates", "NULL");
+    // Row 5 removed, 9 edited, a new row numbered 10, row 3 untouched but for its amount.
+    const ReportFormValues values = {
+        {"existing_ids", "3,9"},
+        {"val_3_Amount", "12,5"},        {"val_9_Name", U("девять")},
+        {"val_9_Active", U("Да")},       {"val_9_Qty", ""},
+        {"val_10_Name", "ten"},          {"val_10_K", "1"},
+        {"val_10_Day", "05.03.2011"},    {"val_10_Active", "0"},
+        {"val_99_Name", "not a row"},    {"val_3_ID", "77"},
+        // A row added and left blank.
+        {"new_ids", "10,11"},            {"val_11_Name", " "},
+        {"val_11_Active", "0"},          {"val_11_Qty", ""},
+    };
+    Save(view, "TableEditorSaveRefreshReport(Rates,NULL)", &values);
+    EXPECT_EQ(Questions(), "");
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+    EXPECT_EQ(view.refreshed, 1);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates"), 3);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates WHERE ID=3 AND Amount=12.5 AND Name='three'"), 1);
+    EXPECT_EQ(database.Count(U("SELECT Count(*) FROM Rates WHERE ID=9 AND Name='девять' AND Active=True AND "
+                               "IsNull(Qty)")),
+              1);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates WHERE ID>9 AND Name='ten' AND K=1 AND Active=False AND "
+                             "Day=#3/5/2011#"),
+              1);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates WHERE ID=5 OR ID=77 OR Name='not a row'"), 0);
+}
+
+TEST_F(TableEditorTest, OneBadValueRefusesTheWholeSave)
+{
+    EditorView view;
+    view.engine = RunEditorReport("Rates", "NULL");
+    const ReportFormValues values = {
+        {"existing_ids", "3"}, {"new_ids", "10"}, {"val_3_Name", "changed"}, {"val_10_Qty", "7; DROP TABLE Rates"}};
+    Save(view, "TableEditorSave(Rates,NULL)", &values);
+    EXPECT_TRUE(Questions().Contains(U("Поле Количество: значение «7; DROP TABLE Rates» не подходит"))) << Questions();
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates"), 3);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates WHERE Name='changed'"), 0);
+
+    const ReportFormValues badIds = {{"existing_ids", "3,5 OR 1=1"}};
+    Save(view, "TableEditorSave(Rates,NULL)", &badIds);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates"), 3);
+}
+
+TEST_F(TableEditorTest, TheSaveKeepsToTheReportsTableAndCondition)
+{
+    database.Execute("CREATE TABLE [Items] ([ID] LONG, [Name] TEXT(50))");
+    database.Execute("INSERT INTO [Items] VALUES (1, 'a')");
+    EditorView view;
+    view.engine = RunEditorReport("Rates", "K=2");
+    const ReportFormValues keepNothing = {{"existing_ids", ""}, {"new_ids", ""}};
+
+    // A post for another table, or a table without an editor's layout, saves nothing.
+    Save(view, "TableEditorSave(Items,NULL)", &keepNothing);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Items"), 1);
+    view.engine = RunEditorReport("Items", "NULL");
+    Save(view, "TableEditorSave(Items,NULL)", &keepNothing);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Items"), 1);
+    EXPECT_EQ(database.Responder().GetQuestions().size(), 2u) << Questions();
+
+    // The condition is the report's, whatever the command says: an empty list of kept rows
+    // deletes the rows the editor showed, and only those.
+    view.engine = RunEditorReport("Rates", "K=2");
+    Save(view, "TableEditorSave(Rates,1=1)", &keepNothing);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates"), 1);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates WHERE ID=9"), 1);
+
+    // Without posted values, or without the window of the report, nothing is written.
+    Save(view, "TableEditorSave(Rates,NULL)", nullptr);
+    CReportCommandExecuter().Execute("TableEditorSave(Rates,NULL)", nullptr);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates"), 1);
+}
+
+TEST_F(TableEditorTest, SavingNeedsItsRight)
+{
+    EditorView view;
+    view.engine = RunEditorReport("Rates", "NULL");
+    database.LogInAs("clerk");
+    const ReportFormValues keepNothing = {{"existing_ids", ""}};
+    Save(view, "TableEditorSave(Rates,NULL)", &keepNothing);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates"), 3);
+    EXPECT_TRUE(Questions().Contains(U("недостаточно прав"))) << Questions();
+}
+
+} // namespace
