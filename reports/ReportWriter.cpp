@@ -63,21 +63,40 @@ std::string BreakLinesUtf8(const std::string& text)
     return out;
 }
 
+void CReportEngine::Component::ShowWrittenPercentIfChanged()
+{
+    CProgressDlg* progress = showProgress ? GetProgressDlg() : nullptr;
+    if (!progress)
+        return;
+    const int percent = static_cast<int>(progress->GetProgress() * 100.0);
+    if (percent != shownPercent)
+    {
+        shownPercent = percent;
+        ShowWrittenPercent();
+    }
+}
+
+void CReportEngine::Component::ShowPendingProgress()
+{
+    CProgressDlg* progress = showProgress ? GetProgressDlg() : nullptr;
+    if (!progress || pendingStep == 0.0)
+        return;
+    progress->StepProgress(pendingStep);
+    pendingStep = 0.0;
+    lastShown = std::chrono::steady_clock::now();
+    ShowWrittenPercentIfChanged();
+}
+
 void CReportEngine::StepProgress(Component& c, double step)
 {
     if (!c.showProgress)
         return;
-    CProgressDlg* progress = GetProgressDlg();
-    if (!progress)
-        return;
-    progress->StepProgress(step);
-    // The text changes only with the whole percent it shows.
-    const int percent = static_cast<int>(progress->GetProgress() * 100.0);
-    if (percent != c.shownPercent)
-    {
-        c.shownPercent = percent;
-        c.ShowWrittenPercent();
-    }
+    // Drawing the indicator lets the window's events through, about a millisecond each time, and
+    // a table steps once a row: the steps are gathered and drawn at most every 40 ms, and what is
+    // left when the component ends.
+    c.pendingStep += step;
+    if (std::chrono::steady_clock::now() - c.lastShown >= std::chrono::milliseconds(40))
+        c.ShowPendingProgress();
 }
 
 wxString CReportEngine::CellText(const Component& c, int visibleColumn, const wxString& nullText) const
@@ -172,6 +191,11 @@ bool CReportEngine::WriteComponent(Level& level, int parent, db::Recordset* pare
 {
     const auto started = std::chrono::steady_clock::now();
     Component c;
+    struct ProgressLeft
+    {
+        Component& c;
+        ~ProgressLeft() { c.ShowPendingProgress(); }
+    } progressLeft{c};
     c.id = m_components->GetId();
     c.localId = m_components->GetLocalId();
     c.header = m_components->GetHeader();

@@ -258,6 +258,25 @@ TEST_F(ReportPageTest, AGroupedTableWithChildrenWritesEachRowsChildrenWithThatRo
     EXPECT_TRUE(page.Contains("<tr><td >b &amp; &lt;c&gt;</td><td >3</td></tr>\n" + wxString::Format(child, "20")));
 }
 
+// Each drawing of the progress window lets the window's events through: a long table draws it
+// now and then, not once a row, and still ends full.
+TEST_F(ReportPageTest, ALongTableDrawsItsProgressNowAndThenNotOnEveryRow)
+{
+    for (int i = 0; i < 10; ++i)
+        database.Execute("INSERT INTO [Items] SELECT [ID] + 3 * 1024, [Name], [Qty], [Note] FROM [Items]");
+    database.AddReport(1, "long", "Long");
+    database.AddComponent(1, "SELECT ID, Name FROM Items ORDER BY ID", 1);
+    Run(1);
+    using Kind = ui::TestResponder::Kind;
+    std::vector<int> drawn;
+    for (const ui::TestResponder::Record& record : database.Responder().GetLog())
+        if (record.kind == Kind::ProgressValue)
+            drawn.push_back(record.value);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_LT(drawn.size(), 50u) << "of 3072 rows";
+    EXPECT_EQ(drawn.back(), 100);
+}
+
 TEST_F(ReportPageTest, MarkupColumnsOfTheDefinitionAreWrittenAsTheyAre)
 {
     database.AddStyle(2, "TU");
