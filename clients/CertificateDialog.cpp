@@ -40,6 +40,7 @@ CCertificateDialog::CCertificateDialog(wxWindow* parent, unsigned captionId) : m
     wxSizer* codeRow = m_clientCode->GetContainingSizer();
     codeRow->Insert(1, m_clientSpin, 0, wxALIGN_CENTER_VERTICAL);
     m_clientSpin->SetBuddy(m_clientCode);
+    Layout();
 
     m_number->Bind(wxEVT_KILL_FOCUS, &CCertificateDialog::OnNumberKillFocus, this);
     for (wxCheckBox* box : {m_bearer, m_unlimited, m_gift})

@@ -33,6 +33,8 @@ CCertificateSelect::CCertificateSelect(wxWindow* parent) : m_document(std::make_
     m_numberSpin = new CRecSpinButton(m_number->GetParent(), XRCID("1341"));
     wxSizer* row = m_number->GetContainingSizer();
     row->Insert(static_cast<size_t>(row->GetItemCount() - 1), m_numberSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    // The panel was laid out when it was loaded: the spin button takes its place in the row now.
+    Layout();
     XRCCTRL(*this, "3", wxButton)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnActivate(); });
 }
 
