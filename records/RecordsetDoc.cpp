@@ -343,10 +343,21 @@ std::function<void()> CRecordsetDoc::RememberFocus()
     return restore;
 }
 
-std::unique_ptr<db::Transaction> CRecordsetDoc::BeginTogether()
+bool CRecordsetDoc::BeginTogether(std::unique_ptr<db::Transaction>& together)
 {
     db::Database* database = GetAppDatabase();
-    return database ? std::make_unique<db::Transaction>(*database) : nullptr;
+    if (!database)
+        return true;
+    try
+    {
+        together = std::make_unique<db::Transaction>(*database);
+        return true;
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
+        return false;
+    }
 }
 
 void CRecordsetDoc::DeleteRecord()
@@ -362,8 +373,8 @@ void CRecordsetDoc::DeleteRecord()
         return;
     }
     // The dependent rows go with the row or not at all.
-    std::unique_ptr<db::Transaction> together = BeginTogether();
-    if (!OnDeleteRecord(*recordset))
+    std::unique_ptr<db::Transaction> together;
+    if (!BeginTogether(together) || !OnDeleteRecord(*recordset))
     {
         together.reset();
         restoreFocus();
@@ -437,8 +448,8 @@ int CRecordsetDoc::DeleteRows(const std::vector<long>& absolutePositions,
         // go stops the deletion there, and the rows before it stay deleted.
         if (!CanDeleteRecord(*recordset))
             break;
-        std::unique_ptr<db::Transaction> together = BeginTogether();
-        if (!OnDeleteRecord(*recordset))
+        std::unique_ptr<db::Transaction> together;
+        if (!BeginTogether(together) || !OnDeleteRecord(*recordset))
             break;
         try
         {

@@ -196,8 +196,9 @@ protected:
     // Remembers the focus through the hooks; the result puts it back (does nothing without them).
     static std::function<void()> RememberFocus();
     // A transaction on the application's database for writes that belong together (a row and
-    // its dependent rows); none without a database. It rolls back unless committed.
-    static std::unique_ptr<db::Transaction> BeginTogether();
+    // its dependent rows), rolled back unless committed; none without a database. False after
+    // reporting that it could not begin (another workstation kept the file too long).
+    static bool BeginTogether(std::unique_ptr<db::Transaction>& together);
 
 private:
     bool m_saveFailed = false;
