@@ -71,6 +71,8 @@ CatalogueDatabase::CatalogueDatabase(Kind kind) : m_folder("cataloguedb")
     else
     {
         m_database = db::Database::Create(m_folder.File("catalogue.mdb"), "test-key");
+        // One commit for the whole set-up.
+        db::Transaction setUp(*m_database);
         for (const char* schema : {"core.sql", "products.sql", "stock.sql", "service.sql", "scripting.sql"})
             testsupport::RunSchemaFile(*m_database, schema);
         for (const char* query : {"ProductsQuery", "TransfersDetailsNoDraftsQuery", "PlacesQuery"})
@@ -82,6 +84,7 @@ CatalogueDatabase::CatalogueDatabase(Kind kind) : m_folder("cataloguedb")
         Execute("INSERT INTO [Users] ([Login], [Password], [Name]) VALUES ('clerk', Null, 'Clerk')");
         Execute("INSERT INTO [UsersRoles] ([Login], [RoleSysName]) VALUES ('boss', 'admin')");
         Execute("INSERT INTO [UsersRoles] ([Login], [RoleSysName]) VALUES ('clerk', 'staff')");
+        setUp.Commit();
     }
     SetAppDatabase(m_database.get());
     GetLocalizer().Open();

@@ -138,6 +138,22 @@ TEST_F(ProductsDocTest, TheJournalOpensEmptyAndANewProductIsNumberedWithinItsGro
     }
 }
 
+TEST_F(ProductsDocTest, ARowBeingAddedGetsTheProductCardAloneAndASavedOneEveryPage)
+{
+    std::vector<bool> cardOnly;
+    ProductsWindowHooks hooks;
+    hooks.addPages = [&cardOnly](CProductsDoc&, wxBookCtrlBase*, bool only) { cardOnly.push_back(only); };
+    SetProductsWindowHooks(hooks);
+    ShowGroup(2);
+    doc.AddPages(nullptr);
+    db::Recordset* recordset = doc.GetRecordset();
+    recordset->AddNew();
+    doc.AddPages(nullptr);
+    recordset->CancelUpdate();
+    SetProductsWindowHooks({});
+    EXPECT_EQ(cardOnly, (std::vector<bool>{false, true}));
+}
+
 TEST_F(ProductsDocTest, TheSearchMakesTheProductsGroupCurrentAndTheRefreshKeepsTheProduct)
 {
     ShowGroup(6);

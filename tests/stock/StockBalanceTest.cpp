@@ -11,6 +11,7 @@
 #include "app/Conversions.h"
 #include "app/ErrorReport.h"
 #include "app/ProgressDlg.h"
+#include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "stock/StockBalance.h"
 
@@ -61,6 +62,7 @@ protected:
     // An invoice at day + hours from a base day, with its lines; the ID.
     int AddInvoice(double hours, int from, int to, bool stocktaking, const std::vector<Line>& lines, bool draft = false)
     {
+        db::Transaction written(base.Get());
         base.Execute(wxString::Format("INSERT INTO [Transfers] ([Time], [FromID], [ToID], [IsStocktaking], [IsDraft]) "
                                       "VALUES (#1/10/2024# + %s, %s, %d, %s, %s)",
                                       DoubleToText(hours / 24), from ? IntToText(from) : wxString("Null"), to,
@@ -70,6 +72,7 @@ protected:
             base.Execute(wxString::Format("INSERT INTO [TransfersDetails] ([TransferID], [ProductArticul], [Quantity]) "
                                           "VALUES (%d, %s, %s)",
                                           id, SqlTextLiteral(line.articul), DoubleToText(line.quantity)));
+        written.Commit();
         return id;
     }
     int Apply(double hours, int from, int to, const std::vector<Line>& lines)
@@ -168,12 +171,14 @@ TEST_F(StockBalanceTest, ARebuildEqualsTheInvoicesAppliedOneByOne)
     double lastCount = 0;
     for (int i = 0; i < 120; ++i)
     {
+        // Counts are frequent and often count a product on two lines.
+        const bool count = random() % 4 == 0;
         std::vector<Line> lines;
         const int lineCount = 1 + static_cast<int>(random() % 4);
         for (int k = 0; k < lineCount; ++k)
-            lines.emplace_back(products[random() % 6], static_cast<double>(random() % 41) / 4);
+            lines.emplace_back(products[random() % (count ? 3 : 6)], static_cast<double>(random() % 41) / 4);
         const double time = lastCount + static_cast<double>(random() % 12);
-        if (random() % 6 == 0)
+        if (count)
         {
             Count(time, 1 + static_cast<int>(random() % 2), lines);
             lastCount = time;
