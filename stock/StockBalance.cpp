@@ -319,12 +319,12 @@ int RecalcPlaceStockBalance(int placeId, CProgressDlg* progress, double share, i
     return result;
 }
 
-void RecalcAllStockBalances()
+bool RecalcAllStockBalances()
 {
     if (!HasRight("TransferEdit"))
     {
         ui::MessageBox(GetMessageText("access/not-enough-priv"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
-        return;
+        return false;
     }
     // An Esc pressed before the rebuild began does not cancel it.
     ui::PollEscape();
@@ -375,4 +375,5 @@ void RecalcAllStockBalances()
         ui::MessageBox(GetMessageText("transfer/calc-interrupted"), wxString(), ui::MB_OK | ui::MB_ICONINFORMATION);
     if (ownProgress)
         EndProgress();
+    return !cancelled && !failed;
 }

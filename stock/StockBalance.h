@@ -26,8 +26,8 @@ int RecalcPlaceStockBalance(int placeId, CProgressDlg* progress, double share, i
 
 // Empties [StockBalance] and rebuilds every place that keeps balances, with progress and Esc to
 // cancel; "%stock_balance_expired%" becomes "False" only when every place was rebuilt without a
-// failure. Needs the right "TransferEdit".
-void RecalcAllStockBalances();
+// failure, and only then is the answer true. Needs the right "TransferEdit".
+bool RecalcAllStockBalances();
 
 // Marks the balances as out of date (written to the database at once).
 void MarkStockBalanceExpired();

@@ -192,7 +192,7 @@ TEST_F(StockBalanceTest, ARebuildEqualsTheInvoicesAppliedOneByOne)
     }
     const Balances applied = Read();
     ASSERT_GT(applied.size(), 6u);
-    RecalcAllStockBalances();
+    EXPECT_TRUE(RecalcAllStockBalances());
     EXPECT_EQ(Read(), applied);
     EXPECT_EQ(Expired(), "False");
     EXPECT_TRUE(GetRecentErrorReports().empty());
@@ -267,7 +267,7 @@ TEST_F(StockBalanceTest, ACancelledRebuildKeepsThePlacesDoneAndIsMarkedOutOfDate
         EscapeAt responder(3);
         ui::ScopedHost host(responder);
         responder.Answer(MessageText("transfer/ask-cancel"), c.answer);
-        RecalcAllStockBalances();
+        EXPECT_EQ(RecalcAllStockBalances(), c.answer == ui::IDNO);
         EXPECT_EQ(base.Int("SELECT Count(*) FROM StockBalance WHERE PlaceID=1"), 12);
         EXPECT_EQ(base.Int("SELECT Count(*) FROM StockBalance WHERE PlaceID=2"), c.rowsAt2);
         EXPECT_EQ(base.Int("SELECT Count(*) FROM StockBalance WHERE PlaceID=5"), c.rowsAt5);
@@ -300,7 +300,7 @@ TEST_F(StockBalanceTest, ARebuildThatFailsIsMarkedOutOfDateAndNeedsItsRight)
     base.Execute("CREATE TABLE [StockBalance] ([ID] COUNTER PRIMARY KEY, [ProductArticul] TEXT(50), [PlaceID] LONG, "
                  "[InStock] DOUBLE, [Extra] LONG NOT NULL)");
     ClearRecentErrorReports();
-    RecalcAllStockBalances();
+    EXPECT_FALSE(RecalcAllStockBalances());
     EXPECT_EQ(GetRecentErrorReports().size(), 1u) << "the rebuild stops at the first failure";
     EXPECT_EQ(Expired(), "True");
 
@@ -308,7 +308,7 @@ TEST_F(StockBalanceTest, ARebuildThatFailsIsMarkedOutOfDateAndNeedsItsRight)
     base.Execute("UPDATE [Constants] SET [Value]='False' WHERE [Name]='%stock_balance_expired%'");
     base.LogInAs("clerk");
     base.Responder().ClearLog();
-    RecalcAllStockBalances();
+    EXPECT_FALSE(RecalcAllStockBalances());
     EXPECT_EQ(base.Messages(), std::vector<wxString>{MessageText("access/not-enough-priv")});
     EXPECT_EQ(Expired(), "False");
     base.Grant("TransferEdit");
