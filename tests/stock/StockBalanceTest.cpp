@@ -279,8 +279,8 @@ TEST_F(StockBalanceTest, ACancelledRebuildKeepsThePlacesDoneAndIsMarkedOutOfDate
         if (c.answer == ui::IDYES)
             expected.push_back(MessageText("transfer/calc-interrupted"));
         EXPECT_EQ(messages, expected);
-        if (c.answer == ui::IDYES)
-            EXPECT_EQ(responder.GetQuestions().back().style, ui::MB_OK | ui::MB_ICONINFORMATION);
+        EXPECT_EQ(responder.GetQuestions().back().style,
+                  c.answer == ui::IDYES ? ui::MB_OK | ui::MB_ICONINFORMATION : ui::MB_YESNO | ui::MB_ICONQUESTION);
         EXPECT_FALSE(responder.IsProgressShown());
     }
 }
