@@ -131,8 +131,7 @@ TEST_F(ProductsDocTest, TheJournalOpensEmptyAndANewProductIsNumberedWithinItsGro
         doc.InitNewRecord(*recordset);
         EXPECT_EQ(GetFieldString(*recordset, "Articul"), U(c.articul));
         EXPECT_EQ(IsFieldNull(*recordset, "GroupID"), !c.hasGroup);
-        if (c.hasGroup)
-            EXPECT_EQ(GetFieldInt(*recordset, "GroupID"), c.group);
+        EXPECT_EQ(GetFieldInt(*recordset, "GroupID"), c.hasGroup ? c.group : 0);
         EXPECT_EQ(GetFieldString(*recordset, "MeasureUnit"), MessageText("common/unit"));
         recordset->CancelUpdate();
     }
