@@ -105,6 +105,8 @@ public:
                                   const wxString& value3 = wxString());
     void ShowCommandMenu(const std::vector<wxString>& labels, const std::vector<wxString>& commands);
     void OnCommandMenuItem(int id);
+    // The developer dialog (command 32777, Ctrl+D), for administrators (ProgramScripting.cpp).
+    void OnTestDialog();
 
     CMainFrame* GetMainFrame() const { return m_mainFrame; }
     wxDocManager* GetDocManager() const { return m_docManager.get(); }
@@ -123,6 +125,7 @@ private:
     void RegisterReportCommands(CMainFrame& frame);
     void InstallReportWindows();
     void RegisterReportWindowCommands(CMainFrame& frame);
+    void InstallScripting(CMainFrame& frame);
     void OnOpenReport();
     void OnExecuteCommand();
     void OnRecentReports();

@@ -11,6 +11,7 @@
 #include "app/Localizer.h"
 #include "app/ProgressDlg.h"
 #include "app/Secrets.h"
+#include "app/Users.h"
 #include "scripting/Scripter.h"
 
 const char* const ScriptingDatabase::kOtherPassword = "ключ-2";
@@ -26,6 +27,9 @@ ScriptingDatabase::ScriptingDatabase() : m_folder("scriptingdb")
     m_database = db::Database::Open(copy, GetDatabasePassword());
     SetAppDatabase(m_database.get());
     GetLocalizer().Open();
+    m_constants = std::make_unique<CAppConst>(m_database.get(), "SELECT [Name], [Value] FROM [Constants]");
+    m_constants->LoadConstants();
+    SetAppConstants(m_constants.get());
 
     auto other = db::Database::Create(OtherPath(), wxString::FromUTF8(kOtherPassword));
     other->Execute("CREATE TABLE [Prices] ([ID] COUNTER PRIMARY KEY, [Articul] TEXT(50), [Price] DOUBLE)");
@@ -38,6 +42,7 @@ ScriptingDatabase::ScriptingDatabase() : m_folder("scriptingdb")
 ScriptingDatabase::~ScriptingDatabase()
 {
     EndProgress();
+    SetAppConstants(nullptr);
     GetLocalizer().Close();
     SetAppDatabase(nullptr);
 }
@@ -45,6 +50,12 @@ ScriptingDatabase::~ScriptingDatabase()
 wxString ScriptingDatabase::OtherConnect() const
 {
     return ";DATABASE=" + OtherPath() + ";PWD=" + wxString::FromUTF8(kOtherPassword);
+}
+
+void ScriptingDatabase::LogInAs(const wxString& login, const wxString& password)
+{
+    if (!LogIn(login, password))
+        throw std::runtime_error("cannot log in as " + login.utf8_string());
 }
 
 void ScriptingDatabase::Execute(const char* utf8Sql)

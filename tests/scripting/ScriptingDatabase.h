@@ -1,6 +1,6 @@
 #pragma once
 // A copy of the demonstration database open as the application's database, with its message
-// texts and a responder answering for the user, and a second
+// texts and constants and a responder answering for the user, and a second
 // database file ("other.mdb", with a password of its own) with a small table [Prices] for links.
 // Run executes a text as the stored-script runner does and gives the message boxes it showed.
 
@@ -9,6 +9,7 @@
 
 #include <wx/string.h>
 
+#include "app/AppConst.h"
 #include "platform/db/Database.h"
 #include "platform/ui/TestResponder.h"
 #include "tests/support/TempFolder.h"
@@ -30,6 +31,9 @@ public:
     // ";DATABASE=<other.mdb>;PWD=<its password>".
     wxString OtherConnect() const;
 
+    // Makes the login current (the demonstration administrator is "admin"); throws when refused.
+    void LogInAs(const wxString& login, const wxString& password);
+
     // Jet statements given as UTF-8, on the open database.
     void Execute(const char* utf8Sql);
     int Count(const char* utf8Sql);
@@ -42,6 +46,7 @@ public:
 private:
     testsupport::TempFolder m_folder;
     std::unique_ptr<db::Database> m_database;
+    std::unique_ptr<CAppConst> m_constants;
     ui::TestResponder m_responder;
     ui::ScopedHost m_host{m_responder};
 };
