@@ -148,6 +148,13 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, kReminderTimer);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
+    // The keys above reach the frame only through a focused window inside it; with no child open
+    // nothing has the focus, so the client area takes it.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (IsActive() && !wxWindow::FindFocus() && GetClientWindow())
+            GetClientWindow()->SetFocus();
+    });
 
     SetStatusLineHandler([this](int pane, const wxString& text) { ShowInPane(pane, text); });
     SetLoginShownHandler([this](const wxString& login) { ShowInPane(2, login); });

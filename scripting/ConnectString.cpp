@@ -33,6 +33,7 @@ bool ParseConnectString(const wxString& text, ConnectTarget& target)
     }
     if (!hasDatabase || read.path.Strip(wxString::both).empty())
         return false;
+    read.hasPassword = hasPassword;
     target = read;
     return true;
 }

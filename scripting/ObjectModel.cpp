@@ -7,6 +7,7 @@
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
 #include "app/ProgressDlg.h"
+#include "app/Secrets.h"
 #include "platform/db/Database.h"
 #include "platform/script/Conversion.h"
 #include "platform/script/Error.h"
@@ -14,6 +15,7 @@
 #include "scripting/ConnectString.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -71,96 +73,116 @@ void CScripter::BindObjectModel(script::HostObject& object)
 {
     using script::Args;
     using script::Value;
-    object
-        .AddMethod("HostCreateObject",
-                   [](Args& args) -> Value {
-                       RequireArguments(args, 1, "HostCreateObject");
-                       const wxString progId = StringVariant(args[0]);
-                       throw script::HostError(script::E_INVALIDARG_SCODE,
-                                               FormatMessageText("scripter/errors/unknown-prog-id", progId));
-                   })
-        .AddMethod("DropTable",
-                   [this](Args& args) {
-                       RequireArguments(args, 1, "DropTable");
-                       return Boolean(DropTable(StringVariant(args[0])));
-                   })
-        .AddMethod("ExecuteActionQuery",
-                   [this](Args& args) {
-                       RequireArguments(args, 1, "ExecuteActionQuery");
-                       return Boolean(ExecuteActionQuery(StringVariant(args[0])));
-                   })
-        .AddMethod("CheckTableExists",
-                   [this](Args& args) {
-                       RequireArguments(args, 1, "CheckTableExists");
-                       return Boolean(CheckTableExists(StringVariant(args[0])));
-                   })
-        .AddMethod("DoFileDialog",
-                   [this](Args& args) {
-                       RequireArguments(args, 4, "DoFileDialog");
-                       const bool open = script::ToBoolean(args[0]);
-                       const std::optional<wxString> path =
-                           DoFileDialog(open, Text(args[1]), Text(args[2]), Text(args[3]));
-                       // Cancel gives Empty: both IsEmpty(x) and x = "" hold for it.
-                       return path ? String(*path) : Value();
-                   })
-        .AddMethod("CreateLinkedTable",
-                   [this](Args& args) {
-                       RequireArguments(args, 3, "CreateLinkedTable");
-                       const wxString connect = Text(args[0]);
-                       const wxString source = Text(args[1]);
-                       const wxString link = Text(args[2]);
-                       ConnectTarget target;
-                       if (!ParseConnectString(connect, target))
-                       {
-                           ReportDaoException(db::Exception(0, GetMessageText("scripter/errors/bad-connect-string")),
-                                              wxString::Format(wxString::FromUTF8(kLinkFailed), source),
-                                              wxString::Format(wxString::FromUTF8(kLinkDetail),
-                                                               ConnectStringWithoutPassword(connect), source, link),
-                                              __FILE__, __LINE__);
-                           return Boolean(false);
-                       }
-                       return Boolean(LinkTable(target.path, target.password, source, link, true,
-                                                ConnectStringWithoutPassword(connect)));
-                   })
-        .AddMethod("GetDatabaseFileName",
-                   [this](Args& args) {
-                       RequireArguments(args, 0, "GetDatabaseFileName");
-                       return String(GetDatabaseFileName());
-                   })
-        .AddMethod("ShowProgressDlg",
-                   [this](Args& args) {
-                       RequireArguments(args, 0, "ShowProgressDlg");
-                       ShowProgressDlg();
-                       return Value();
-                   })
-        .AddMethod("HideProgressDlg",
-                   [this](Args& args) {
-                       RequireArguments(args, 0, "HideProgressDlg");
-                       HideProgressDlg();
-                       return Value();
-                   })
-        .AddMethod("SetProgress",
-                   [this](Args& args) {
-                       RequireArguments(args, 2, "SetProgress");
-                       const wxString text = Text(args[0]);
-                       SetProgress(text, script::ToInteger(args[1]));
-                       return Value();
-                   })
-        .AddMethod("SelectExists",
-                   [this](Args& args) {
-                       RequireArguments(args, 1, "SelectExists");
-                       return Boolean(SelectExists(Text(args[0])));
-                   })
-        .AddMethod("SelectIntoString",
-                   [this](Args& args) {
-                       RequireArguments(args, 1, "SelectIntoString");
-                       return String(SelectIntoString(Text(args[0])));
-                   })
-        .AddMethod("TransportTables", [](Args& args) -> Value {
-            RequireArguments(args, 1, "TransportTables");
-            Text(args[0]);
-            throw script::HostError(kNotImplementedScode, GetMessageText("scripter/errors/transport-not-available"));
+    // A call that took long most likely waited for the user (a file dialog, an error report): an
+    // Esc that answered it is no request to stop the script.
+    const auto add = [this, &object](const char* name, script::HostObject::Method method) {
+        object.AddMethod(name, [this, method = std::move(method)](Args& args) {
+            const auto start = std::chrono::steady_clock::now();
+            struct QuietAfterSlowCall
+            {
+                CScripter& host;
+                std::chrono::steady_clock::time_point start;
+                ~QuietAfterSlowCall()
+                {
+                    const auto end = std::chrono::steady_clock::now();
+                    if (end - start > std::chrono::milliseconds(100))
+                        host.m_escapeQuietUntil = end + std::chrono::milliseconds(400);
+                }
+            } quiet{*this, start};
+            return method(args);
         });
+    };
+    add("HostCreateObject",
+        [](Args& args) -> Value {
+            RequireArguments(args, 1, "HostCreateObject");
+            const wxString progId = StringVariant(args[0]);
+            throw script::HostError(script::E_INVALIDARG_SCODE,
+                                    FormatMessageText("scripter/errors/unknown-prog-id", progId));
+        });
+    add("DropTable",
+        [this](Args& args) {
+            RequireArguments(args, 1, "DropTable");
+            return Boolean(DropTable(StringVariant(args[0])));
+        });
+    add("ExecuteActionQuery",
+        [this](Args& args) {
+            RequireArguments(args, 1, "ExecuteActionQuery");
+            return Boolean(ExecuteActionQuery(StringVariant(args[0])));
+        });
+    add("CheckTableExists",
+        [this](Args& args) {
+            RequireArguments(args, 1, "CheckTableExists");
+            return Boolean(CheckTableExists(StringVariant(args[0])));
+        });
+    add("DoFileDialog",
+        [this](Args& args) {
+            RequireArguments(args, 4, "DoFileDialog");
+            const bool open = script::ToBoolean(args[0]);
+            const std::optional<wxString> path =
+                DoFileDialog(open, Text(args[1]), Text(args[2]), Text(args[3]));
+            // Cancel gives Empty: both IsEmpty(x) and x = "" hold for it.
+            return path ? String(*path) : Value();
+        });
+    add("CreateLinkedTable",
+        [this](Args& args) {
+            RequireArguments(args, 3, "CreateLinkedTable");
+            const wxString connect = Text(args[0]);
+            const wxString source = Text(args[1]);
+            const wxString link = Text(args[2]);
+            ConnectTarget target;
+            if (!ParseConnectString(connect, target))
+            {
+                ReportDaoException(db::Exception(0, GetMessageText("scripter/errors/bad-connect-string")),
+                                   wxString::Format(wxString::FromUTF8(kLinkFailed), source),
+                                   wxString::Format(wxString::FromUTF8(kLinkDetail),
+                                                    ConnectStringWithoutPassword(connect), source, link),
+                                   __FILE__, __LINE__);
+                return Boolean(false);
+            }
+            // The database files of the program share its key: a script need not know it.
+            const wxString password = target.hasPassword ? target.password : GetDatabasePassword();
+            return Boolean(LinkTable(target.path, password, source, link, true,
+                                     ConnectStringWithoutPassword(connect)));
+        });
+    add("GetDatabaseFileName",
+        [this](Args& args) {
+            RequireArguments(args, 0, "GetDatabaseFileName");
+            return String(GetDatabaseFileName());
+        });
+    add("ShowProgressDlg",
+        [this](Args& args) {
+            RequireArguments(args, 0, "ShowProgressDlg");
+            ShowProgressDlg();
+            return Value();
+        });
+    add("HideProgressDlg",
+        [this](Args& args) {
+            RequireArguments(args, 0, "HideProgressDlg");
+            HideProgressDlg();
+            return Value();
+        });
+    add("SetProgress",
+        [this](Args& args) {
+            RequireArguments(args, 2, "SetProgress");
+            const wxString text = Text(args[0]);
+            SetProgress(text, script::ToInteger(args[1]));
+            return Value();
+        });
+    add("SelectExists",
+        [this](Args& args) {
+            RequireArguments(args, 1, "SelectExists");
+            return Boolean(SelectExists(Text(args[0])));
+        });
+    add("SelectIntoString",
+        [this](Args& args) {
+            RequireArguments(args, 1, "SelectIntoString");
+            return String(SelectIntoString(Text(args[0])));
+        });
+    add("TransportTables", [](Args& args) -> Value {
+        RequireArguments(args, 1, "TransportTables");
+        Text(args[0]);
+        throw script::HostError(kNotImplementedScode, GetMessageText("scripter/errors/transport-not-available"));
+    });
 }
 
 bool CScripter::DropTable(const wxString& name)
@@ -215,6 +237,7 @@ std::optional<wxString> CScripter::DoFileDialog(bool open, const wxString& defau
 {
     ui::FileChoice choice;
     choice.open = open;
+    choice.title = GetMessageText(open ? "scripter/file-dialog/open" : "scripter/file-dialog/save");
     choice.defaultExtension = defaultExtension;
     choice.fileName = fileName;
     choice.filter = filter;

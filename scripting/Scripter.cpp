@@ -96,7 +96,8 @@ void CScripter::OnScriptError(const script::ErrorInfo& error)
 
 bool CScripter::QueryContinue()
 {
-    if (!ui::PollEscape())
+    const bool pressed = ui::PollEscape();
+    if (!pressed || std::chrono::steady_clock::now() < m_escapeQuietUntil)
         return true;
     return ui::MessageBox(GetMessageText("scripter/ask-stop-script"), wxString(),
                           ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES;

@@ -11,6 +11,7 @@
 #include "platform/script/Engine.h"
 #include "platform/script/Object.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -58,7 +59,8 @@ public:
     // Links the table sourceTable of the database file at path under linkName. An existing link of
     // that name is replaced (and kept when the new one cannot be made); a local table of that
     // name is never deleted for it. With report off a failure only gives false. Scripts name the
-    // file by a connect string (ConnectString.h).
+    // file by a connect string (ConnectString.h); one without PWD opens the file with the
+    // program's own database key, which every database file of the program has.
     bool CreateLinkedTable(const wxString& path, const wxString& password, const wxString& sourceTable,
                            const wxString& linkName, bool report = true);
     wxString GetDatabaseFileName();
@@ -101,6 +103,8 @@ private:
     // An engine stopped while its own code was still on the stack, dropped once it returned.
     std::unique_ptr<script::Engine> m_stopped;
     bool m_inRun = false;
+    // Until then a pressed Esc asks nothing: it answered a dialog a method of the object showed.
+    std::chrono::steady_clock::time_point m_escapeQuietUntil;
     script::HostObject* m_scriptObject; // owned through m_scriptObjectRef
     script::ObjectRef m_scriptObjectRef;
 };

@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t kAbortScode = 0x80004004u;
 // How often a running script asks its host whether it may go on, and how long it waits after a
 // box the user answered.
-constexpr std::chrono::milliseconds kPollInterval(50);
+constexpr std::chrono::milliseconds kPollInterval(30);
 constexpr std::chrono::milliseconds kPollDelayAfterBox(400);
 
 // How much of the machine stack below `here` a script may take: all but a margin for the host's

@@ -5,6 +5,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
+#include "app/Secrets.h"
 #include "scripting/Scripter.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,17 @@ TEST_F(ObjectModelTest, ALinkIsReadReplacedAndDroppedButNeverTakesTheNameOfALoca
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_TRUE(reports[0].engineMessage.Contains(FormatMessageText("scripter/errors/link-over-local-table", "Months")))
         << reports[0].engineMessage;
+}
+
+TEST_F(ObjectModelTest, AConnectStringWithoutPasswordOpensTheFileWithTheProgramsKey)
+{
+    const wxString path = database.File("same-key.mdb");
+    db::Database::Create(path, GetDatabasePassword())->Execute("CREATE TABLE [T] ([A] LONG)");
+    EXPECT_EQ(database.Run("MsgBox CreateLinkedTable(\";DATABASE=" + path + "\", \"T\", \"lnk_T\") & \" \" & " +
+                           "CreateLinkedTable(\";DATABASE=" + database.OtherPath() + "\", \"Prices\", \"lnk_P\")\n"),
+              std::vector<wxString>{"True False"});
+    EXPECT_TRUE(database.Get().IsLinkedTable("lnk_T"));
+    EXPECT_EQ(GetRecentErrorReports().size(), 1u) << "the other file has a key of its own";
 }
 
 TEST_F(ObjectModelTest, AFailedLinkIsReportedWithoutThePassword)
