@@ -199,7 +199,8 @@ TEST_F(ObjectModelTest, SetProgressKeepsOneIndicatorThatHideRemoves)
     }
     EXPECT_EQ(begins, 1);
     EXPECT_TRUE(endBeforeBox);
-    EXPECT_EQ(values, (std::vector<int>{25, 50, 75, 100, 100}));
+    // Past 100 the bar stays full, so it is not drawn again.
+    EXPECT_EQ(values, (std::vector<int>{25, 50, 75, 100}));
 }
 
 TEST_F(ObjectModelTest, TheFileDialogGivesThePathOrEmptyAndTheDatabaseItsFileName)
