@@ -17,6 +17,7 @@
 #include "app/CommandIds.h"
 #include "app/MainFrameLogic.h"
 #include "app/MessageText.h"
+#include "app/ScannerEvent.h"
 #include "app/StatusLine.h"
 #include "app/Users.h"
 #include "app/WindowLayout.h"
@@ -155,6 +156,11 @@ CMainFrame::CMainFrame(wxDocManager* manager)
         if (IsActive() && !wxWindow::FindFocus() && GetClientWindow())
             GetClientWindow()->SetFocus();
     });
+    // Last in the scanner event's way: the code went to the active document already.
+    Bind(EVT_SCANNER_CODE_READ, [this](wxCommandEvent&) {
+        if (m_hooks.rearmScanner)
+            m_hooks.rearmScanner();
+    }, kScannerControlId);
 
     SetStatusLineHandler([this](int pane, const wxString& text) { ShowInPane(pane, text); });
     SetLoginShownHandler([this](const wxString& login) { ShowInPane(2, login); });
