@@ -377,6 +377,7 @@ bool CVelmoraApp::CreateMainFrame()
     InstallLoyaltyCommands();
     RegisterReportCommands(*frame);
     RegisterReportWindowCommands(*frame);
+    InstallScripting(*frame);
     // The normal size the user gave it last time, under the maximised window of the start.
     RestoreWindowPlacement(frame, "MainFrame");
     frame->Maximize();

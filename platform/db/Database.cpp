@@ -161,6 +161,11 @@ bool Database::TableExists(const wxString& name) const
     return m_connection->FindLink(plain) || m_connection->LocalTableExists(plain);
 }
 
+bool Database::IsLinkedTable(const wxString& name) const
+{
+    return m_connection->FindLink(StripBrackets(ToUtf8(name))) != nullptr;
+}
+
 std::vector<wxString> Database::GetTableNames() const
 {
     std::vector<wxString> names;
