@@ -146,6 +146,14 @@ public:
     // would show.
     void CheckSchemaCounter();
 
+    // Moves on with every write this process commits or rolls back (on any connection) and every
+    // row this connection changes: rows read before it moved may not be current.
+    uint64_t WriteMark() const;
+    static void NoteWrite();
+    // The engine's count of other connections' commits to the file of a schema ("main" or a
+    // linked source), looked at without waiting: -1 while another holds the file to write it.
+    int64_t DataVersion(const std::string& schema);
+
     // SchemaInfo for the translator
     bool GetColumns(const std::string& table, std::vector<std::pair<std::string, FieldType>>& columns) const override;
     bool IsSavedQuery(const std::string& name) const override;
@@ -204,6 +212,8 @@ private:
     void RunOnce(const Translation& translation, const std::string& jet);
     wxString LockedMessage() const;
     static int CountCompilation(void* self, int, const char*, const char*, const char*, const char*);
+    static int CountCommit(void*);
+    static void CountRollback(void*);
 
     sqlite3* m_db;
     wxString m_path;
@@ -213,6 +223,7 @@ private:
     uint64_t m_compilations = 0;
     int64_t m_fileSchemaCounter = -1; // the file's own schema counter when last looked at
     sqlite3_stmt* m_counterStatement = nullptr;
+    std::map<std::string, sqlite3_stmt*> m_versionStatements; // by schema
     int m_busyTimeout = 10000;
     mutable int m_plainDepth = 0; // saved queries asked about inside each other
 

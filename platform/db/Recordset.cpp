@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -647,6 +648,9 @@ struct Recordset::Impl
         std::vector<int32_t> rowOf;  // per slot: its row in `rows`, -1 when the query no longer shows it
         RowStore rows;
         uint64_t used = 0;
+        // What the rows were read under: this process's writes and the file's version.
+        uint64_t writes = 0;
+        int64_t version = -1;
     };
 
     struct OwnRow
@@ -679,11 +683,16 @@ struct Recordset::Impl
 
     std::vector<std::unique_ptr<Page>> pages;
     uint64_t pageUses = 0;
+    const Page* hitPage = nullptr; // where FindCached found a slot last (only compared, never read)
+    size_t hitIndex = 0;
     // The positions the last page covered, and how many rows the next page of a run reads.
     long lastPageFirst = -1;
     long lastPageEnd = -1;
     size_t runRows = kPageRows;
     std::map<uint32_t, OwnRow> own; // rows written here that the query may no longer show
+    // The file's version as last looked at, and when.
+    int64_t seenVersion = -1;
+    std::chrono::steady_clock::time_point lastLook;
 
     EditMode mode = EditMode::None;
     std::vector<Cell> buffer;
@@ -716,6 +725,32 @@ struct Recordset::Impl
 
     // ---- rows and positions ----
 
+    // The page at hand that holds a slot, and the slot's place in it. A move of one row lands
+    // next to the row found before, so that place is tried first.
+    Page* FindCached(uint32_t slot, size_t& index)
+    {
+        for (const auto& page : pages)
+            if (page.get() == hitPage)
+                for (const size_t at : {hitIndex + 1, hitIndex - 1, hitIndex})
+                    if (at < page->slots.size() && page->slots[at] == slot)
+                    {
+                        hitIndex = index = at;
+                        return page.get();
+                    }
+        for (const auto& page : pages)
+        {
+            if (page->slots.empty() || slot < page->slots.front() || slot > page->slots.back())
+                continue;
+            auto at = std::lower_bound(page->slots.begin(), page->slots.end(), slot);
+            if (at == page->slots.end() || *at != slot)
+                continue;
+            hitPage = page.get();
+            hitIndex = index = static_cast<size_t>(at - page->slots.begin());
+            return page.get();
+        }
+        return nullptr;
+    }
+
     // The cells of a slot's row, or nullptr when the query no longer shows it; keyed rows are
     // read here (with their page) when they are not at hand.
     const Cell* RowOf(uint32_t slot, const std::string*& texts, long positionHint)
@@ -727,13 +762,11 @@ struct Recordset::Impl
         }
         for (int attempt = 0; attempt < 2; ++attempt)
         {
-            for (auto& page : pages)
+            size_t index = 0;
+            if (Page* page = FindCached(slot, index))
             {
-                auto at = std::lower_bound(page->slots.begin(), page->slots.end(), slot);
-                if (at == page->slots.end() || *at != slot)
-                    continue;
                 page->used = ++pageUses;
-                const int32_t row = page->rowOf[at - page->slots.begin()];
+                const int32_t row = page->rowOf[index];
                 if (row >= 0)
                 {
                     texts = &page->rows.arena;
@@ -771,9 +804,10 @@ struct Recordset::Impl
             p = count;
         const Cell* row = nullptr;
         const std::string* texts = nullptr;
-        if (p >= 0 && p < count && !sequential && r->keyed)
+        if (p >= 0 && p < count && r->keyed && (!sequential || Stale(r->SlotAt(static_cast<size_t>(p)))))
         {
-            // A row moved to out of turn is read as it is now; the rows at hand stay until then.
+            // A row moved to out of turn, or one whose page may be out of date, is read as it is
+            // now; the rows at hand stay until then.
             std::vector<std::unique_ptr<Page>> kept = std::move(pages);
             pages.clear();
             try
@@ -864,6 +898,14 @@ struct Recordset::Impl
         lastPageEnd = static_cast<long>(last);
         auto made = std::make_unique<Page>();
         Page& page = *made;
+        // Taken before the rows are read: a write meanwhile makes the page out of date.
+        page.writes = connection->WriteMark();
+        page.version = FileVersion();
+        if (page.version >= 0)
+        {
+            seenVersion = page.version;
+            lastLook = std::chrono::steady_clock::now();
+        }
         page.rows.width = r->columns.size();
         page.rows.cells.reserve((last - first) * page.rows.width);
         for (size_t i = first; i < last; ++i)
@@ -982,6 +1024,52 @@ struct Recordset::Impl
         }
     }
 
+    // Rows a page holds are current until a write of this process, or another's write to the
+    // file, which is looked for at most once a millisecond: a walk over the rows costs few looks,
+    // and a row visited after a pause, or after anything this process wrote, is read again.
+    static constexpr std::chrono::milliseconds kLookInterval{1};
+
+    int64_t FileVersion()
+    {
+        int64_t sum = 0;
+        std::vector<const std::string*> schemas;
+        for (const Base& base : r->bases)
+            if (std::none_of(schemas.begin(), schemas.end(), [&](const std::string* s) { return *s == base.schema; }))
+                schemas.push_back(&base.schema);
+        static const std::string kMain = "main";
+        if (schemas.empty())
+            schemas.push_back(&kMain);
+        for (const std::string* schema : schemas)
+        {
+            const int64_t version = connection->DataVersion(*schema);
+            if (version < 0)
+                return -1;
+            sum += version;
+        }
+        return sum;
+    }
+
+    bool Stale(uint32_t slot)
+    {
+        size_t index = 0;
+        const Page* page = FindCached(slot, index);
+        if (!page)
+            return false; // read with its page as it is now
+        if (page->writes != connection->WriteMark() || page->version < 0)
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastLook >= kLookInterval)
+        {
+            // While another workstation holds the file to write it, nothing newer is there yet.
+            const int64_t version = FileVersion();
+            if (version < 0)
+                return false;
+            seenVersion = version;
+            lastLook = now;
+        }
+        return page->version != seenVersion;
+    }
+
     bool SameColumns(sqlite3_stmt* statement) const
     {
         if (sqlite3_column_count(statement) != Count())
@@ -997,18 +1085,15 @@ struct Recordset::Impl
 
     const Cell* RowOfCached(uint32_t slot, const std::string*& texts)
     {
-        for (auto& page : pages)
+        size_t index = 0;
+        if (Page* page = FindCached(slot, index))
         {
-            auto at = std::lower_bound(page->slots.begin(), page->slots.end(), slot);
-            if (at == page->slots.end() || *at != slot)
-                continue;
-            const int32_t row = page->rowOf[at - page->slots.begin()];
+            const int32_t row = page->rowOf[index];
             if (row >= 0)
             {
                 texts = &page->rows.arena;
                 return page->rows.Row(static_cast<size_t>(row));
             }
-            break;
         }
         auto written = own.find(slot);
         if (written != own.end())

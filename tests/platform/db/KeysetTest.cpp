@@ -117,6 +117,32 @@ TEST_F(KeysetTest, RowsAreReadByKeyAsTheyAreNow)
     EXPECT_EQ("Новая", Text(set, "LastName"));
 }
 
+// Moving one row at a time reads the row as it is now too, inside the rows read together:
+// after another connection's change, this one's own, and a transaction's rollback here.
+TEST_F(KeysetTest, MovingOneRowAtATimeReadsEachRowAsItIsNow)
+{
+    db::Recordset set(f.Db());
+    set.Open(OpenType::Dynaset, "SELECT * FROM [Clients] ORDER BY [ID]");
+    other->Execute("UPDATE [Clients] SET [LastName] = 'Громова' WHERE [ID] = 2");
+    set.MoveNext();
+    EXPECT_EQ("Громова", Text(set, "LastName"));
+    f.Db().Execute("UPDATE [Clients] SET [LastName] = 'Волкова' WHERE [ID] = 3");
+    set.MoveNext();
+    EXPECT_EQ("Волкова", Text(set, "LastName"));
+    other->Execute("DELETE FROM [Clients] WHERE [ID] = 2");
+    set.MovePrev();
+    EXPECT_EQ(db::kErrorRecordDeleted, CodeOf([&] { set.GetFieldValue("LastName"); }));
+
+    f.Db().BeginTrans();
+    f.Db().Execute("UPDATE [Clients] SET [LastName] = 'Зайцева' WHERE [ID] = 4");
+    set.SetAbsolutePosition(3);
+    EXPECT_EQ("Зайцева", Text(set, "LastName"));
+    set.MovePrev();
+    f.Db().Rollback();
+    set.MoveNext();
+    EXPECT_EQ("Орлова", Text(set, "LastName"));
+}
+
 // The rows of a join are held by the keys of both tables; a join to many rows of a table whose
 // key it does not show has no key per row and keeps its rows.
 TEST_F(KeysetTest, JoinsAreHeldByTheirTablesKeys)
