@@ -600,6 +600,7 @@ struct Recordset::Impl
         std::vector<BoundValue> parameters; // the values of its ?1…?n
         std::vector<OrderTerm> sortTerms;   // the set's own sort (SetSort), term by term
         bool keyed = false;
+        uint32_t held = 0;                  // keyed: the first slots whose rows `rows` holds
         std::vector<int> keyColumns;        // keyed: the columns that find a row again
         bool directKeys = false;            // one whole-number key, kept in `keys`
         KeyBlocks keys;                     // by slot
@@ -680,6 +681,7 @@ struct Recordset::Impl
     const Cell* current = nullptr;
     const std::string* currentTexts = nullptr;
     long visited = 0; // forward-only: rows moved onto so far
+    long gone = 0;    // forward-only: rows passed over because another workstation deleted them
 
     std::vector<std::unique_ptr<Page>> pages;
     uint64_t pageUses = 0;
@@ -755,7 +757,7 @@ struct Recordset::Impl
     // read here (with their page) when they are not at hand.
     const Cell* RowOf(uint32_t slot, const std::string*& texts, long positionHint)
     {
-        if (!r->keyed)
+        if (!r->keyed || slot < r->held)
         {
             texts = &r->rows.arena;
             return r->rows.Row(slot);
@@ -894,6 +896,7 @@ struct Recordset::Impl
             first = static_cast<size_t>(p) / kPageRows * kPageRows;
             last = std::min(first + kPageRows, count);
         }
+        first = std::max<size_t>(first, r->held); // rows held are not read again
         lastPageFirst = static_cast<long>(first);
         lastPageEnd = static_cast<long>(last);
         auto made = std::make_unique<Page>();
@@ -1439,12 +1442,70 @@ struct Recordset::Impl
         // Nothing is read from a statement prepared again with other columns than described.
         if (type == OpenType::Dynaset && static_cast<int>(statement.Columns().size()) != d->Count())
             throw Exception(kErrorItemNotFound, "The table changed while it was read; read it again.", FromUtf8(jet));
+        // A forward-only set holds its first rows, as many as take kHeldBytes, and of the rest,
+        // where they have keys, only their keys: they are read when it gets to them.
+        std::vector<int> keyAt;
+        std::unique_ptr<KeyStats> stats;
         for (; row; row = statement.Step())
         {
+            if (stats)
+            {
+                AddKey(*d, StatementValues{statement.Get()}, keyAt, *stats);
+                ++d->slots;
+                continue;
+            }
+            if (type == OpenType::ForwardOnly && translation.plainRows &&
+                d->rows.cells.size() * sizeof(Cell) + d->rows.arena.size() >= kHeldBytes && StartKeys(*d))
+            {
+                keyAt = d->keyColumns;
+                stats = std::make_unique<KeyStats>(*d);
+                for (uint32_t slot = 0; slot < d->slots; ++slot)
+                    AddKey(*d, HeldValues{d->rows.Row(slot), d->rows.arena}, keyAt, *stats);
+                d->held = d->slots;
+                AddKey(*d, StatementValues{statement.Get()}, keyAt, *stats);
+                ++d->slots;
+                continue;
+            }
             AppendRow(d->rows, statement.Get());
             ++d->slots;
         }
+        if (stats)
+        {
+            if (KeysUnique(*d, *stats))
+            {
+                d->keyed = true;
+                return d;
+            }
+            // Two rows show one key: the set holds them all after all.
+            d->keyColumns.clear();
+            d->keys.clear();
+            d->keyTuples.Clear();
+            d->rows.Clear();
+            d->slots = d->held = 0;
+            statement.Reset();
+            statement.Bind(d->parameters);
+            while (statement.Step())
+            {
+                AppendRow(d->rows, statement.Get());
+                ++d->slots;
+            }
+        }
         return d;
+    }
+
+    static constexpr size_t kHeldBytes = size_t(8) << 20;
+
+    // The key columns of the tables the rows come from, when every table has its key among them.
+    bool StartKeys(Reading& d) const
+    {
+        DescribeBases(d);
+        for (const Base& base : d.bases)
+        {
+            if (base.matchAllColumns || base.keyColumns.empty())
+                return d.keyColumns.clear(), false;
+            d.keyColumns.insert(d.keyColumns.end(), base.keyColumns.begin(), base.keyColumns.end());
+        }
+        return !d.keyColumns.empty();
     }
 
     // A row's key: the keys of every table in it whose key it shows. False when there is none,
@@ -1470,37 +1531,14 @@ struct Recordset::Impl
         const int width = static_cast<int>(d.keyColumns.size());
         std::string sortKeys;
         std::vector<uint32_t> sortKeyEnds;
-        d.directKeys = width == 1;
-        d.keyTuples.width = d.keyColumns.size();
-        bool ascending = true;
-        int64_t lowest = std::numeric_limits<int64_t>::max(), highest = std::numeric_limits<int64_t>::min();
+        std::vector<int> at(d.keyColumns.size());
+        for (size_t k = 0; k < at.size(); ++k)
+            at[k] = static_cast<int>(k);
+        KeyStats stats(d);
         while (statement.Step())
         {
             sqlite3_stmt* row = statement.Get();
-            if (d.directKeys && sqlite3_column_type(row, 0) != SQLITE_INTEGER)
-            {
-                // Not a whole number after all: every key as a tuple.
-                d.directKeys = false;
-                for (size_t i = 0; i < d.keys.size(); ++i)
-                {
-                    const int64_t key = d.keys[i];
-                    Cell cell;
-                    cell.kind = kInteger;
-                    cell.integer = key;
-                    d.keyTuples.cells.push_back(cell);
-                }
-                d.keys.clear();
-            }
-            if (d.directKeys)
-            {
-                const int64_t key = sqlite3_column_int64(row, 0);
-                ascending = ascending && (d.keys.empty() || key > d.keys.back());
-                lowest = std::min(lowest, key);
-                highest = std::max(highest, key);
-                d.keys.push_back(key);
-            }
-            else
-                AppendRow(d.keyTuples, row);
+            AddKey(d, StatementValues{row}, at, stats);
             if (!d.sortTerms.empty())
             {
                 for (size_t t = 0; t < d.sortTerms.size(); ++t)
@@ -1513,9 +1551,9 @@ struct Recordset::Impl
         if (!d.sortTerms.empty())
         {
             SortKeys(d, sortKeys, sortKeyEnds);
-            ascending = false;
+            stats.ascending = false;
         }
-        if (!(d.directKeys ? ascending || UniqueNumbers(d.keys, lowest, highest) : UniqueTuples(d.keyTuples)))
+        if (!KeysUnique(d, stats))
         {
             d.keyColumns.clear();
             d.keys.clear();
@@ -1525,6 +1563,75 @@ struct Recordset::Impl
         }
         d.keyed = true;
         return true;
+    }
+
+    struct KeyStats
+    {
+        explicit KeyStats(Reading& d)
+        {
+            d.directKeys = d.keyColumns.size() == 1;
+            d.keyTuples.width = d.keyColumns.size();
+        }
+        bool ascending = true;
+        int64_t lowest = std::numeric_limits<int64_t>::max();
+        int64_t highest = std::numeric_limits<int64_t>::min();
+    };
+
+    // A row's values as a statement has them, or as a set holds them.
+    struct StatementValues
+    {
+        sqlite3_stmt* row;
+        bool IsInteger(int i) const { return sqlite3_column_type(row, i) == SQLITE_INTEGER; }
+        int64_t Integer(int i) const { return sqlite3_column_int64(row, i); }
+        void Store(Cell& cell, int i, std::string& texts) const { StoreValue(cell, row, i, texts); }
+    };
+    struct HeldValues
+    {
+        const Cell* row;
+        const std::string& texts;
+        bool IsInteger(int i) const { return row[i].kind == kInteger; }
+        int64_t Integer(int i) const { return row[i].integer; }
+        void Store(Cell& cell, int i, std::string& to) const { CopyRow(&row[i], texts, 1, &cell, to); }
+    };
+
+    // Keeps the key of a row (key column k in the row's column at[k]): as one whole number while
+    // every key is one, as a tuple from the first that is not.
+    template <class Values>
+    static void AddKey(Reading& d, const Values& row, const std::vector<int>& at, KeyStats& stats)
+    {
+        if (d.directKeys && !row.IsInteger(at[0]))
+        {
+            // Not a whole number after all: every key as a tuple.
+            d.directKeys = false;
+            for (size_t i = 0; i < d.keys.size(); ++i)
+            {
+                Cell cell;
+                cell.kind = kInteger;
+                cell.integer = d.keys[i];
+                d.keyTuples.cells.push_back(cell);
+            }
+            d.keys.clear();
+        }
+        if (d.directKeys)
+        {
+            const int64_t key = row.Integer(at[0]);
+            stats.ascending = stats.ascending && (d.keys.empty() || key > d.keys.back());
+            stats.lowest = std::min(stats.lowest, key);
+            stats.highest = std::max(stats.highest, key);
+            d.keys.push_back(key);
+            return;
+        }
+        RowStore& tuples = d.keyTuples;
+        const size_t start = tuples.cells.size();
+        tuples.cells.resize(start + tuples.width);
+        for (size_t k = 0; k < tuples.width; ++k)
+            row.Store(tuples.cells[start + k], at[k], tuples.arena);
+    }
+
+    static bool KeysUnique(const Reading& d, const KeyStats& stats)
+    {
+        return d.directKeys ? stats.ascending || UniqueNumbers(d.keys, stats.lowest, stats.highest)
+                            : UniqueTuples(d.keyTuples);
     }
 
     // Bytes that order a value as the engine's ORDER BY does (Null, then numbers, then texts as
@@ -1688,6 +1795,7 @@ struct Recordset::Impl
         }
         LeaveEdit();
         lastModified = -1;
+        gone = 0;
         visited = type == OpenType::ForwardOnly && HasCurrent() ? 1 : 0;
     }
 
@@ -2269,9 +2377,15 @@ void Recordset::MoveNext()
         if (s.eof)
             ThrowNoCurrentRecord();
         s.Land(s.currentDeleted ? s.position : s.position + 1, true);
+        // A forward-only set goes past a row another workstation deleted since it was opened.
+        while (s.type == OpenType::ForwardOnly && s.r->keyed && s.HasCurrent() && !s.current)
+        {
+            s.Land(s.position + 1, true);
+            ++s.gone;
+        }
         s.LeaveEdit();
         if (s.type == OpenType::ForwardOnly && s.HasCurrent())
-            s.visited = std::max(s.visited, s.position + 1);
+            s.visited = std::max(s.visited, s.position + 1 - s.gone);
     });
 }
 
