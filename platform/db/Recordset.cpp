@@ -578,9 +578,10 @@ void AppendKeyBytes(std::string& out, sqlite3_stmt* statement, int i)
 } // namespace
 
 // A dynaset holds the keys of its rows in order and reads the rows themselves a page at a time
-// when they are visited; a snapshot, a forward-only set and a dynaset whose rows cannot be
-// found again by their keys hold the rows. Every statement runs to its end before a call
-// returns, so no recordset keeps a lock on the file between calls.
+// when they are visited; a snapshot and a dynaset whose rows cannot be found again by their keys
+// hold the rows; a forward-only set holds its first rows and the keys of the rest. Every
+// statement runs to its end before a call returns, so no recordset keeps a lock on the file
+// between calls.
 struct Recordset::Impl
 {
     static constexpr size_t kPageRows = 128;   // read around a row visited out of turn
