@@ -499,12 +499,26 @@ private:
         if (depth >= entry.length)
             return Word{0, 0};
         const size_t bytes = std::min<size_t>(entry.length - depth, 8);
+        uint64_t bits = 0;
+        if (bytes == 8)
+        {
+            // Eight bytes at once, the first the highest.
+            std::memcpy(&bits, m_keys.data() + entry.begin + depth, 8);
+            return Word{FromBigEndian(bits), 8};
+        }
         unsigned char buffer[8] = {};
         std::memcpy(buffer, m_keys.data() + entry.begin + depth, bytes);
-        uint64_t bits = 0;
         for (unsigned char byte : buffer)
             bits = bits << 8 | byte;
         return Word{bits, bytes};
+    }
+    static uint64_t FromBigEndian(uint64_t bits)
+    {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        return bits;
+#else
+        return __builtin_bswap64(bits);
+#endif
     }
     std::string_view Rest(const Entry& entry, size_t depth) const
     {
