@@ -25,9 +25,11 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/webview.h>
+#include <wx/xrc/xmlres.h>
 
 #include "app/AppDatabase.h"
 #include "app/CommandIds.h"
@@ -36,6 +38,8 @@
 #include "app/MainFrame.h"
 #include "app/ManualWindow.h"
 #include "app/MessageText.h"
+#include "app/Secrets.h"
+#include "app/Users.h"
 #include "app/Velmora.h"
 #include "assistant/Assistant.h"
 #include "platform/db/Database.h"
@@ -312,6 +316,51 @@ TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
     EXPECT_EQ(g_responder.GetQuestions()[0].text, Text("Форма «clients» пока недоступна в этой версии программы."));
     manager->CloseDocuments(true);
     Settle();
+}
+
+// The command box (Ctrl+R) runs what an administrator types; for anyone else it stays shut, and
+// the commands that change data or run a stored script refuse as well.
+TEST_F(ProgramGuiTest, TheCommandBoxAndTheCommandsThatChangeDataAskForTheirRights)
+{
+    CMainFrame& frame = *MainFrame();
+    // The key reaches the frame as the command of its id.
+    const auto pressCtrlR = [&frame] {
+        wxCommandEvent key(wxEVT_MENU, ToWxCommandId(CMainFrame::ID_EXECUTE_COMMAND));
+        key.SetEventObject(&frame);
+        frame.ProcessWindowEvent(key);
+    };
+    wxDocManager* manager = g_app->GetDocManager();
+    const size_t documents = manager->GetDocumentsVector().size();
+    g_responder.AnswerDialog("IDD_ENTER_DIALOG", wxID_OK, [](wxDialog& dialog) {
+        EXPECT_EQ(dialog.GetTitle(), "Execute report command");
+        XRCCTRL(dialog, "IDC_VALUE", wxTextCtrl)->SetValue("Report(reports_list)");
+    });
+    pressCtrlR();
+    Settle();
+    EXPECT_EQ(manager->GetDocumentsVector().size(), documents + 1);
+    manager->CloseDocuments(true);
+    Settle();
+
+    db::Database& database = *g_app->GetDatabase();
+    ASSERT_TRUE(ExecuteSql(database, "INSERT INTO [Users] ([Login], [Name]) VALUES ('clerk', 'Clerk')"));
+    ASSERT_TRUE(
+        ExecuteSql(database, "INSERT INTO [UsersRoles] ([Login], [RoleSysName]) VALUES ('clerk', 'receptionist')"));
+    ASSERT_TRUE(LogIn("clerk", wxString()));
+    const int clients = SelectInt(database, "SELECT Count(*) FROM [Clients]");
+    g_responder.ClearLog();
+    pressCtrlR();
+    g_app->RunReportCommand("ExecQueryNoMessage(DELETE FROM [Clients])", nullptr);
+    g_app->RunReportCommand("RunScript(recalc_stock_balance)", nullptr);
+    Settle();
+    EXPECT_TRUE(g_responder.GetDialogRuns().empty()) << g_responder.GetDialogRuns()[0];
+    ASSERT_EQ(g_responder.GetQuestions().size(), 3u);
+    for (const auto& question : g_responder.GetQuestions())
+        EXPECT_TRUE(question.text.Contains(Text("недостаточно прав"))) << question.text;
+    EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM [Clients]"), clients);
+
+    ASSERT_TRUE(LogIn("admin", GetDemoPassword()));
+    ExecuteSql(database, "DELETE FROM [UsersRoles] WHERE [Login]='clerk'");
+    ExecuteSql(database, "DELETE FROM [Users] WHERE [Login]='clerk'");
 }
 
 TEST_F(ProgramGuiTest, TheApplicationGivesItsImageListAndUpdatesTheViewsOfATemplate)
