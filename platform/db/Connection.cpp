@@ -338,7 +338,8 @@ Statement::Statement(Connection* owner, sqlite3_stmt* statement, std::string sql
 
 Statement::Statement(Statement&& other) noexcept
     : m_owner(other.m_owner), m_statement(other.m_statement), m_sql(std::move(other.m_sql)),
-      m_jet(std::move(other.m_jet)), m_columns(std::move(other.m_columns)), m_schemaVersion(other.m_schemaVersion)
+      m_jet(std::move(other.m_jet)), m_columns(std::move(other.m_columns)), m_schemaVersion(other.m_schemaVersion),
+      m_compiled(other.m_compiled)
 {
     other.m_statement = nullptr;
 }
@@ -354,6 +355,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
         m_jet = std::move(other.m_jet);
         m_columns = std::move(other.m_columns);
         m_schemaVersion = other.m_schemaVersion;
+        m_compiled = other.m_compiled;
         other.m_statement = nullptr;
     }
     return *this;
@@ -456,6 +458,17 @@ bool Statement::Step()
         m_owner->SchemaChanged();
         m_columns.reset();
         m_schemaVersion = m_owner->SchemaVersion();
+    }
+    // A step that failed (one that waited out the busy time-out, say) looks the next time.
+    if (m_compiled && (rc == SQLITE_ROW || rc == SQLITE_DONE))
+    {
+        m_compiled = false;
+        const uint64_t changes = m_owner->SchemaChanges();
+        m_owner->CheckSchemaCounter();
+        // The engine read another workstation's schema before compiling this one: this one is
+        // current, what was kept from before is not.
+        if (m_owner->SchemaChanges() != changes)
+            m_schemaVersion = m_owner->SchemaVersion();
     }
     if (rc == SQLITE_ROW)
         return true;
@@ -707,13 +720,7 @@ Statement Connection::Prepare(const std::string& sql, const std::string& jet) co
     if (!statement) // only blanks or a comment
         throw Exception(kErrorSyntax, "Empty statement.", FromUtf8(jet.empty() ? sql : jet));
     Statement prepared(const_cast<Connection*>(this), statement, sql, jet, nullptr, m_schemaVersion);
-    const_cast<Connection*>(this)->CheckSchemaCounter();
-    if (prepared.m_schemaVersion != m_schemaVersion)
-    {
-        // The engine read another workstation's schema before preparing it: this one is
-        // current, what was kept from before is not.
-        prepared.m_schemaVersion = m_schemaVersion;
-    }
+    prepared.m_compiled = true;
     return prepared;
 }
 

@@ -106,6 +106,9 @@ private:
     std::string m_jet;
     ResultColumns m_columns;
     uint64_t m_schemaVersion = 0; // of the schema it was prepared under
+    // Compiled here rather than taken from those kept: its first step looks at the file's schema
+    // counter, inside the step's own read of the file.
+    bool m_compiled = false;
 };
 
 class Connection : public SchemaInfo
@@ -140,7 +143,8 @@ public:
     // Statements compiled on this connection so far, counted by an authorizer (the engine's
     // own compilations inside a step included).
     uint64_t Compilations() const { return m_compilations; }
-    // After a statement was prepared anew, and where nothing else reads the file: its schema
+    // After the first step of a statement compiled anew (while that step still holds the file,
+    // so the look costs no read of its own), and where nothing else reads the file: its schema
     // counter tells whether the engine read another workstation's schema meanwhile (it does so
     // by itself when a text names what its old copy lacks), which no step of a kept statement
     // would show.
