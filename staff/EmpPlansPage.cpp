@@ -17,11 +17,12 @@ CEmpPlansPage::CEmpPlansPage(wxWindow* parent, CRecordsetDoc* document)
     m_list = wxDynamicCast(FindWindow("1078"), wxListCtrl);
     const wxString date = wxString::FromUTF8("Дата");
     const wxString bound = wxString::FromUTF8("Граница");
-    m_list->InsertColumn(0, date, wxLIST_FORMAT_RIGHT, 65);
+    // Wide enough for a day and a bound of six digits in this toolkit's font.
+    m_list->InsertColumn(0, date, wxLIST_FORMAT_RIGHT, 85);
     for (int i = 0; i < kPlanIntervalRows; ++i)
     {
-        m_list->InsertColumn(1 + 2 * i, bound, wxLIST_FORMAT_RIGHT, 65);
-        m_list->InsertColumn(2 + 2 * i, "%", wxLIST_FORMAT_RIGHT, 38);
+        m_list->InsertColumn(1 + 2 * i, bound, wxLIST_FORMAT_RIGHT, 85);
+        m_list->InsertColumn(2 + 2 * i, "%", wxLIST_FORMAT_RIGHT, 45);
     }
     if (db::Database* database = GetAppDatabase())
     {

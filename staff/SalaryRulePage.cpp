@@ -87,8 +87,9 @@ void CSalaryRulePage::OnInitDialog()
     wxXmlResource::Get()->AttachUnknownControl("1291", m_intervalList, this);
     m_intervalList->SetDocument(m_intervals.get());
     m_intervalList->SetLayoutKey("SalaryRulesIntervalsForm");
+    // The set's rows in the order of their bounds, which the list keeps.
     if (m_intervals->OpenSql("SELECT sri.*, Format(sri.Value*100, '0.0') AS PercentStr, '' AS Dummy "
-                             "FROM SalaryRulesIntervals sri"))
+                             "FROM SalaryRulesIntervals sri ORDER BY sri.[From]"))
         m_intervalList->OnInitialUpdate();
     // The list only shows the set; its keys do nothing to the rows.
     m_intervalList->Bind(wxEVT_KEY_DOWN, [](wxKeyEvent& event) {

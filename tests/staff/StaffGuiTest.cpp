@@ -21,6 +21,7 @@
 #include "app/Conversions.h"
 #include "app/DaoComboBox.h"
 #include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
 #include "app/MainFrame.h"
 #include "database/tools/DatabaseText.h"
 #include "expenses/ExpensePage.h"
@@ -91,6 +92,9 @@ protected:
 
     void TearDown() override
     {
+        // Nothing the user did went wrong behind a message of its own.
+        for (const ErrorReportInfo& report : GetRecentErrorReports())
+            ADD_FAILURE() << report.description << " " << report.engineMessage << " " << report.additional;
         SetReportCommandServices(ReportCommandServices());
         if (m_manager)
         {
