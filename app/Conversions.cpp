@@ -543,7 +543,8 @@ ole::DateTime ParseDateByPattern(const wxString& text, const wxString& pattern)
         part.Trim(true).Trim(false);
         if (part.empty())
             continue;
-        fields.push_back(fieldLetters.Find(part[0]));
+        // "%Y", the four-digit year of a display format, reads the year as "%y" does.
+        fields.push_back(part[0] == 'Y' ? 0 : fieldLetters.Find(part[0]));
     }
 
     std::vector<int> numbers;
@@ -580,10 +581,12 @@ ole::DateTime ParseDateByPattern(const wxString& text, const wxString& pattern)
     if (shortYear && values[0] < 1980)
         values[0] += 2000;
 
+    // A date with a time of day keeps both; a time alone stands on day 0.
+    const bool hasDate = values[0] || values[1] || values[2];
+    if (hasDate)
+        return ole::DateTime(values[0], values[1], values[2], values[3], values[4], values[5]);
     if (values[3] || values[4] || values[5])
         return ole::DateTime(1899, 12, 30, values[3], values[4], values[5]);
-    if (values[0] || values[1] || values[2])
-        return ole::DateTime(values[0], values[1], values[2]);
     return ole::DateTime(0.0);
 }
 

@@ -81,8 +81,10 @@ ole::DateTime LastDayOfMonth(const ole::DateTime& date);
 ole::DateTime ParseCompactDateTime(const wxString& text);
 // "9:30", "0930"; an hour above 23 gives the status invalid.
 ole::DateTime ParseTimeText(const wxString& text);
-// Digit runs of the text go to the fields of the pattern's "%" parts in order ("%d.%m.%y"); a
-// year of one or two digits is one of this century. Throws std::invalid_argument when the text holds more numbers than the pattern has parts.
+// Digit runs of the text go to the fields of the pattern's "%" parts in order ("%d.%m.%y"; "%Y"
+// reads the year too); a year of one or two digits is one of this century; a date with a time of
+// day keeps both. Throws std::invalid_argument when the text holds more numbers than the pattern
+// has parts.
 ole::DateTime ParseDateByPattern(const wxString& text, const wxString& pattern);
 wxString FormatDateText(const ole::DateTime& date);
 wxString FormatDateTimeText(const ole::DateTime& date, bool separated);
