@@ -17,6 +17,9 @@ const std::pair<const char*, const char*> kTextFields[] = {
     {"1018", "Phones"},   {"1112", "Passport"},  {"1089", "Code"},
 };
 
+// "мужской" and "женский", the items of the resource.
+const unsigned kGenderItems = 2;
+
 } // namespace
 
 CEmpPrivatePage::CEmpPrivatePage(wxWindow* parent, CRecordsetDoc* document)
@@ -56,9 +59,13 @@ void CEmpPrivatePage::LoadRecord(db::Recordset& recordset)
     Text("1015")->ChangeValue(IntToText(GetFieldInt(recordset, "ID")));
     for (const auto& [control, field] : kTextFields)
         Text(control)->ChangeValue(GetFieldString(recordset, field));
-    m_gender->SetStringSelection(GetFieldString(recordset, "Gender"));
-    if (GetFieldString(recordset, "Gender").empty())
-        m_gender->SetSelection(wxNOT_FOUND);
+    // A gender written otherwise (by an import) is offered as it stands, so that saving keeps it.
+    while (m_gender->GetCount() > kGenderItems)
+        m_gender->Delete(kGenderItems);
+    const wxString gender = GetFieldString(recordset, "Gender");
+    if (!gender.empty() && m_gender->FindString(gender, true) == wxNOT_FOUND)
+        m_gender->Append(gender);
+    m_gender->SetSelection(gender.empty() ? wxNOT_FOUND : m_gender->FindString(gender, true));
     m_birthday.Show(GetFieldDate(recordset, "Birthday"));
 }
 

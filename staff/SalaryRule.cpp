@@ -6,6 +6,8 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
+#include "app/MessageText.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/db/Database.h"
 
 SalaryAlgorithm ReadSalaryAlgorithm(int algorithmId)
@@ -31,6 +33,15 @@ void CSalaryRule::SetEditRule(int ruleId)
 {
     m_new = false;
     m_ruleId = ruleId;
+}
+
+bool CSalaryRule::CheckStillThere() const
+{
+    const bool there = m_new ? QueryExists("SELECT ID FROM Qualifications WHERE ID={0}", IntToText(m_qualificationId))
+                             : QueryExists("SELECT ID FROM SalaryRules WHERE ID={0}", IntToText(m_ruleId));
+    if (!there)
+        ui::MessageBox(GetMessageText("qualifications/record-gone"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return there;
 }
 
 bool CSalaryRule::Load()

@@ -44,6 +44,9 @@ public:
     void SetNewRule(int qualificationId);
     void SetEditRule(int ruleId);
     bool IsNewRule() const { return m_new; }
+    // The rule to edit, or the qualification a new rule is for, is there; false, after telling the
+    // user, when another workstation deleted it since the page was shown.
+    bool CheckStillThere() const;
     int GetRuleId() const { return m_ruleId; }
     int GetQualificationId() const { return m_qualificationId; }
 

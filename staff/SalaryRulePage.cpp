@@ -24,6 +24,11 @@ const int kEmbeddedListRows = 20;
 
 bool RunRuleSheet(wxWindow* parent, const char* captionKey, CSalaryRulePage* page)
 {
+    if (!page->GetRule().CheckStillThere())
+    {
+        delete page;
+        return false;
+    }
     CPageSheet sheet(parent, GetMessageText(captionKey));
     return sheet.AddPage(page, CSalaryRulePage::GetCaption()) && sheet.Run();
 }

@@ -198,6 +198,27 @@ TEST_F(SalaryRuleTest, NothingIsWrittenWhenTheRuleOrItsGroupsCannotBe)
     EXPECT_EQ(database.Count("SELECT Count(*) FROM SalaryRulesGroups"), 0);
 }
 
+TEST_F(SalaryRuleTest, ARuleOrQualificationDeletedMeanwhileIsNotEdited)
+{
+    database.Execute("INSERT INTO [Qualifications] ([ID], [Name]) VALUES (4, 'q')");
+    CSalaryRule rule;
+    rule.algorithm = 11;
+    const int id = SaveNew(rule);
+    CSalaryRule edit;
+    edit.SetEditRule(id);
+    EXPECT_TRUE(edit.CheckStillThere());
+    CSalaryRule create;
+    create.SetNewRule(4);
+    EXPECT_TRUE(create.CheckStillThere());
+    EXPECT_EQ(database.Questions(), "");
+
+    database.Execute("DELETE FROM [SalaryRules]");
+    database.Execute("DELETE FROM [Qualifications]");
+    EXPECT_FALSE(edit.CheckStillThere());
+    EXPECT_FALSE(create.CheckStillThere());
+    EXPECT_EQ(database.Questions(), "qualifications/record-gone\nqualifications/record-gone\n");
+}
+
 TEST_F(SalaryRuleTest, RemovingAGroupSelectsTheOneInItsPlace)
 {
     EXPECT_EQ(SelectionAfterRemoval(1, 3), 1);

@@ -74,8 +74,8 @@ protected:
         m_db->Execute(U("INSERT INTO [Jobs] ([ID], [Name]) VALUES (1, 'Парикмахер')"));
         m_db->Execute(U("INSERT INTO [Jobs] ([ID], [Name]) VALUES (2, 'Косметолог')"));
         m_db->Execute(U("INSERT INTO [Qualifications] ([ID], [Name]) VALUES (4, 'Мастер')"));
-        m_db->Execute(U("INSERT INTO [Employees] ([ID], [Code], [LastName], [FirstName], [JobID], [HireDate]) "
-                        "VALUES (1, '1', 'Смирнова', 'Ольга', 1, #3/1/2010#)"));
+        m_db->Execute(U("INSERT INTO [Employees] ([ID], [Code], [LastName], [FirstName], [JobID], [HireDate], [Gender]) "
+                        "VALUES (1, '1', 'Смирнова', 'Ольга', 1, #3/1/2010#, 'ж')"));
         m_db->Execute(U("INSERT INTO [EmpPaymentsTypes] VALUES (10, 'Аванс', 1, True)"));
         m_db->Execute(U("INSERT INTO [EmpPaymentsTypes] VALUES (20, 'Зарплата', 1, True)"));
         InstallRecordViewHooks();
@@ -173,9 +173,9 @@ TEST_F(StaffGuiTest, TheStaffJournalEditsSavesAndAddsEmployees)
     Control<CDaoComboBox>(*sheet, "1109")->SelectByKey(2);
     document->SaveRecord();
     EXPECT_FALSE(document->IsModified());
-    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM Employees WHERE Phones='555-01-02' AND JobID=2 AND "
-                          "Birthday=#4/17/1993# AND ID=1"),
-              1);
+    EXPECT_EQ(m_db->Count(U("SELECT Count(*) FROM Employees WHERE Phones='555-01-02' AND JobID=2 AND "
+                            "Birthday=#4/17/1993# AND ID=1 AND Gender='ж'")),
+              1) << "a gender written otherwise is kept";
 
     // No name at all: refused, the stop icon, nothing written.
     for (const char* name : {"1014", "1012", "1046"})
