@@ -61,6 +61,8 @@ wxString VariantToText(const ole::Variant& value, const wxString& nullText = wxS
                        const wxString& format = wxString());
 // The same display text, without a format, as UTF-8 (for writers of large pages).
 std::string VariantToTextUtf8(const ole::Variant& value, const std::string& nullText = std::string());
+// The same text appended to out.
+void AppendVariantTextUtf8(std::string& out, const ole::Variant& value, const char* nullText);
 // Jet SQL literal of a variant. Empty and Null give the empty text (not Null); integers,
 // floats, doubles and currency as numbers with a decimal point; dates "#%m/%d/%Y#"; text through
 // SqlTextLiteral; bool True/False.
