@@ -55,6 +55,10 @@ void CEmpWorkPage::LoadRecord(db::Recordset& recordset)
     const ole::DateTime hired = GetFieldDate(recordset, "HireDate");
     m_hireDate->SetValue(ui::ToWxDateTime(hired.IsValid() ? hired : ole::DateTime::Now()));
     m_dismissDate.Show(GetFieldDate(recordset, "DismissDate"));
+    // Positions and qualifications added meanwhile (another sheet, the qualifications page, another
+    // workstation) are offered, and an employee who has one of them shows it.
+    FillJobs();
+    m_qualifications->Refill();
     m_jobs->SelectFromField(recordset, "JobID");
     m_qualifications->SelectFromField(recordset, "QualificationID");
 }

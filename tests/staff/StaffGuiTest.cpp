@@ -209,6 +209,46 @@ TEST_F(StaffGuiTest, TheStaffJournalEditsSavesAndAddsEmployees)
     EXPECT_EQ(GetFieldString(*document->GetRecordset(), "LastName"), U("Орлов"));
 }
 
+// The card shows each employee's own position and qualification: one added meanwhile (by another
+// sheet, the qualifications page or another workstation) is offered, and an employee without a
+// qualification shows none instead of the previous employee's, which a save would then write.
+TEST_F(StaffGuiTest, TheCardShowsTheEmployeesOwnPositionAndQualification)
+{
+    CSplitFrame* frame = OpenJournal("employees");
+    ASSERT_NE(frame, nullptr);
+    CRecordsetDoc* document = frame->GetDocument();
+    wxNotebook* sheet = frame->GetPageView()->GetSheet();
+    auto* jobs = Control<CDaoComboBox>(*sheet, "1109");
+    auto* qualifications = Control<CDaoComboBox>(*sheet, "1044");
+    ASSERT_NE(qualifications, nullptr);
+    qualifications->SelectByKey(4);
+    document->SetModifiedFlag(true);
+    document->SaveRecord();
+    ASSERT_EQ(m_db->Count("SELECT Count(*) FROM Employees WHERE ID=1 AND QualificationID=4"), 1);
+
+    m_db->Execute(U("INSERT INTO [Jobs] ([ID], [Name]) VALUES (3, 'Визажист')"));
+    m_db->Execute(U("INSERT INTO [Qualifications] ([ID], [Name]) VALUES (5, 'Стажёр')"));
+    m_db->Execute(U("INSERT INTO [Employees] ([ID], [Code], [LastName], [JobID], [HireDate]) "
+                    "VALUES (2, '2', 'Лебедева', 3, #3/1/2012#)"));
+    document->OnRefreshJournal();
+    Settle();
+    for (int step = 0; step < 3 && GetFieldInt(*document->GetRecordset(), "ID") != 2; ++step)
+        document->OnRecordNext();
+    Settle();
+    ASSERT_EQ(GetFieldInt(*document->GetRecordset(), "ID"), 2);
+    EXPECT_EQ(jobs->GetSelectedKey(), 3);
+    EXPECT_EQ(jobs->GetValue(), U("Визажист"));
+    EXPECT_EQ(qualifications->GetSelectedKey(), -1);
+    EXPECT_EQ(qualifications->GetValue(), wxString());
+    EXPECT_NE(qualifications->FindString(U("Стажёр")), wxNOT_FOUND) << "offered for the choice";
+
+    Control<wxTextCtrl>(*sheet, "1018")->SetValue("555-77-77");
+    document->SaveRecord();
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM Employees WHERE ID=2 AND JobID=3 AND QualificationID IS NULL AND "
+                          "Phones='555-77-77'"),
+              1);
+}
+
 TEST_F(StaffGuiTest, PaymentsAndPlansAreEnteredOnTheirSheets)
 {
     CSplitFrame* frame = OpenJournal("employees");
