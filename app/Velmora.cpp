@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 #include <wx/imaglist.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
 #include <wx/tokenzr.h>
 #include <wx/webview.h>
 
@@ -50,6 +51,7 @@
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
 #include "staff/StaffProgram.h"
+#include "stock/StockBalance.h"
 
 namespace {
 
@@ -373,6 +375,7 @@ bool CVelmoraApp::CreateMainFrame()
     MainFrameHooks hooks;
     hooks.runAutoBackup = [] { CScripter().RunAutoBackup(); };
     hooks.showHint = [this](const wxString& text) { ShowReminderHint(text); };
+    hooks.rearmScanner = [this] { m_scaner.Rearm(); };
     frame->SetHooks(std::move(hooks));
     RegisterFrameCommands(*frame);
     InstallReportWindows();
@@ -441,6 +444,7 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
     // The invoices filled from the sales or the materials (32854, 32869) are registered by the
     // invoice's document, which does the filling.
     frame.SetCommand(Id::ID_CLEAR_ALL_LOCKS, [this] { ClearAllLocks(); });
+    frame.SetCommand(Id::ID_RECALC_STOCK_BALANCES, [this] { OnRecalcStockBalances(); });
     frame.SetCommand(Id::ID_USER_MANUAL,
                      [this] { OpenManual(wxString::FromUTF8("Руководство пользователя.html")); });
     frame.SetCommand(Id::ID_QUICK_START_MANUAL,
@@ -455,6 +459,12 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
                      [this] { return m_kkm.CanPrintReports() && HasRight("KKM"); });
     frame.SetCommand(Id::ID_KKM_Z_REPORT, [this] { m_kkm.PrintZReport(); },
                      [this] { return m_kkm.CanPrintReports() && HasRight("KKM"); });
+}
+
+void CVelmoraApp::OnRecalcStockBalances()
+{
+    wxBusyCursor wait;
+    RecalcAllStockBalances();
 }
 
 bool CVelmoraApp::HasTemplate(const wxString& typeName) const

@@ -103,6 +103,8 @@ public:
                                   const wxString& value1 = wxString(), const wxString& name2 = wxString(),
                                   const wxString& value2 = wxString(), const wxString& name3 = wxString(),
                                   const wxString& value3 = wxString());
+    // Rebuilds the stock balances of every place (menu 32852 and "RunScript(recalc_stock_balance)").
+    void OnRecalcStockBalances();
     void ShowCommandMenu(const std::vector<wxString>& labels, const std::vector<wxString>& commands);
     void OnCommandMenuItem(int id);
 
