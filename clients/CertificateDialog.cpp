@@ -18,9 +18,13 @@
 #include "records/DialogLogic.h"
 #include "records/RecSpinButton.h"
 
-CCertificateDialog::CCertificateDialog(wxWindow* parent, unsigned captionId) : m_caption(LoadResourceString(captionId))
+CCertificateDialog::CCertificateDialog(unsigned captionId)
+    : CSheetPage("IDD_CERTIFICATE"), m_caption(LoadResourceString(captionId))
 {
-    wxXmlResource::Get()->LoadPanel(this, parent, "IDD_CERTIFICATE");
+}
+
+void CCertificateDialog::OnInitDialog()
+{
     m_number = XRCCTRL(*this, "1349", wxTextCtrl);
     m_startDate = XRCCTRL(*this, "1334", wxDatePickerCtrl);
     m_endDate = XRCCTRL(*this, "1333", wxDatePickerCtrl);
@@ -45,10 +49,7 @@ CCertificateDialog::CCertificateDialog(wxWindow* parent, unsigned captionId) : m
     m_number->Bind(wxEVT_KILL_FOCUS, &CCertificateDialog::OnNumberKillFocus, this);
     for (wxCheckBox* box : {m_bearer, m_unlimited, m_gift})
         box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCheckChanged(); });
-}
 
-void CCertificateDialog::OnInitPage()
-{
     m_client->Init(GetAppDatabase(), true);
     m_client->Fill("SELECT [ID], [NameForList] FROM [ClientsQuery]");
     CRecSpinCtrl& spin = m_clientSpin->GetLogic();
@@ -165,7 +166,7 @@ bool CCertificateDialog::OnScannedCode(const wxString& code)
     return true;
 }
 
-bool CCertificateDialog::OnApply()
+bool CCertificateDialog::OnKillActive()
 {
     if (!TransferDataFromWindow())
         return false;
@@ -176,13 +177,11 @@ bool CCertificateDialog::OnApply()
 int RunCertificateDialog(int typeId, int clientId, int salesNumber, int certificateId)
 {
     const bool certificate = typeId == kCertificateType;
-    CPropertySheetDlg sheet(GetSheetParent(), wxString::FromUTF8(certificate ? "Сертификат" : "Депозит"),
-                            "IDD_CERTIFICATE");
-    auto* page = new CCertificateDialog(sheet.GetBook(), certificate ? 50001 : 50002);
+    CPageSheet sheet(GetSheetParent(), wxString::FromUTF8(certificate ? "Сертификат" : "Депозит"));
+    auto* page = new CCertificateDialog(certificate ? 50001 : 50002);
     if (certificateId != 0)
         page->SetEditRecord(certificateId, salesNumber);
     else
         page->SetNewRecord(typeId, clientId, salesNumber);
-    sheet.AddPage(page, page->GetCaption());
-    return sheet.RunModal() ? page->GetId() : 0;
+    return sheet.AddPage(page, page->GetCaption()) && sheet.Run() ? page->GetId() : 0;
 }

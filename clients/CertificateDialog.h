@@ -4,10 +4,8 @@
 // and, for a deposit, its options. What it decides is CCertificate's; the caller reads the row's
 // ID after OK.
 
-#include <wx/panel.h>
-
 #include "clients/Certificate.h"
-#include "records/PropertySheetDlg.h"
+#include "records/PageSheet.h"
 
 class CDaoComboBox;
 class CEditEx;
@@ -16,11 +14,11 @@ class wxCheckBox;
 class wxDatePickerCtrl;
 class wxTextCtrl;
 
-class CCertificateDialog : public wxPanel, public CSheetPage
+class CCertificateDialog : public CSheetPage
 {
 public:
     // captionId: the string of the page's tab (50001 "Сертификат", 50002 "Депозит").
-    CCertificateDialog(wxWindow* parent, unsigned captionId);
+    explicit CCertificateDialog(unsigned captionId);
 
     void SetNewRecord(int typeId, int clientId, int salesNumber) { m_certificate.SetNewRecord(typeId, clientId, salesNumber); }
     // The service card passes its own number too; it is not needed.
@@ -35,9 +33,9 @@ public:
     bool OnScannedCode(const wxString& code);
 
     // CSheetPage
-    wxWindow* GetPageWindow() override { return this; }
-    void OnInitPage() override;
-    bool OnApply() override;
+    void OnInitDialog() override;
+    // The sheet's OK.
+    bool OnKillActive() override;
 
     bool TransferDataToWindow() override;
     bool TransferDataFromWindow() override;

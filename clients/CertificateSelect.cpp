@@ -20,9 +20,13 @@ constexpr long kEmbeddedListRequeried = 0x20200;
 
 } // namespace
 
-CCertificateSelect::CCertificateSelect(wxWindow* parent) : m_document(std::make_unique<CRecordsetDoc>())
+CCertificateSelect::CCertificateSelect()
+    : CSheetPage("IDD_CERTIFICATE_SELECT"), m_document(std::make_unique<CRecordsetDoc>())
 {
-    wxXmlResource::Get()->LoadPanel(this, parent, "IDD_CERTIFICATE_SELECT");
+}
+
+void CCertificateSelect::OnInitDialog()
+{
     m_list = new CAutoRecListView(this, nullptr, XRCID("1339"));
     m_list->SetInDialog(true);
     m_list->SetCacheRadius(20);
@@ -36,6 +40,18 @@ CCertificateSelect::CCertificateSelect(wxWindow* parent) : m_document(std::make_
     // The panel was laid out when it was loaded: the spin button takes its place in the row now.
     Layout();
     XRCCTRL(*this, "3", wxButton)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnActivate(); });
+
+    if (m_document->OpenSql("SELECT * FROM CertificatesQuery WHERE " + m_filter))
+    {
+        m_list->SetDocument(m_document.get());
+        m_list->SetLayoutKey("CertificateSelect");
+        m_list->OnInitialUpdate();
+    }
+    // The arrows step through the numbers that still wait for a holder.
+    CRecSpinCtrl& spin = m_numberSpin->GetLogic();
+    spin.Open(GetAppDatabase(), "SELECT [ID],[Number] FROM [Certificates] WHERE ClientID=-1");
+    spin.BindField(1, m_number->GetId(), wxString());
+    m_number->ChangeValue(wxString());
 }
 
 CCertificateSelect::~CCertificateSelect()
@@ -49,21 +65,6 @@ void CCertificateSelect::SetFilter(int clientId, const wxString& articul)
 {
     m_clientId = clientId;
     m_filter = MakeCertificateFilter(clientId, articul);
-}
-
-void CCertificateSelect::OnInitPage()
-{
-    if (m_document->OpenSql("SELECT * FROM CertificatesQuery WHERE " + m_filter))
-    {
-        m_list->SetDocument(m_document.get());
-        m_list->SetLayoutKey("CertificateSelect");
-        m_list->OnInitialUpdate();
-    }
-    // The arrows step through the numbers that still wait for a holder.
-    CRecSpinCtrl& spin = m_numberSpin->GetLogic();
-    spin.Open(GetAppDatabase(), "SELECT [ID],[Number] FROM [Certificates] WHERE ClientID=-1");
-    spin.BindField(1, m_number->GetId(), wxString());
-    m_number->ChangeValue(wxString());
 }
 
 int CCertificateSelect::GetCurrentID() const
@@ -92,7 +93,7 @@ int CCertificateSelect::GetCurrentID() const
     return GetFieldInt(*recordset, "ID");
 }
 
-bool CCertificateSelect::OnApply()
+bool CCertificateSelect::OnKillActive()
 {
     m_chosenId = GetCurrentID();
     return true;
@@ -121,11 +122,11 @@ void CCertificateSelect::OnActivate()
 
 int RunCertificateSelect(int clientId, const wxString& articul)
 {
-    CPropertySheetDlg sheet(GetSheetParent(), wxString::FromUTF8("Выбор депозита/сертификата"),
-                            "IDD_CERTIFICATE_SELECT");
-    auto* page = new CCertificateSelect(sheet.GetBook());
+    CPageSheet sheet(GetSheetParent(), wxString::FromUTF8("Выбор депозита/сертификата"));
+    auto* page = new CCertificateSelect;
     page->SetFilter(clientId, articul);
     page->SetSheet(&sheet);
-    sheet.AddPage(page, wxString::FromUTF8("Текущие депозиты/сертификаты"));
-    return sheet.RunModal() ? page->GetChosenId() : -1;
+    return sheet.AddPage(page, wxString::FromUTF8("Текущие депозиты/сертификаты")) && sheet.Run()
+               ? page->GetChosenId()
+               : -1;
 }

@@ -6,19 +6,17 @@
 
 #include <memory>
 
-#include <wx/panel.h>
-
-#include "records/PropertySheetDlg.h"
+#include "records/PageSheet.h"
 
 class CAutoRecListView;
 class CEditEx;
 class CRecordsetDoc;
 class CRecSpinButton;
 
-class CCertificateSelect : public wxPanel, public CSheetPage
+class CCertificateSelect : public CSheetPage
 {
 public:
-    explicit CCertificateSelect(wxWindow* parent);
+    CCertificateSelect();
     ~CCertificateSelect() override;
 
     // Before the sheet runs: the client's rows, narrowed to those usable for the articul (none
@@ -30,12 +28,12 @@ public:
     int GetCurrentID() const;
 
     // CSheetPage
-    wxWindow* GetPageWindow() override { return this; }
-    void OnInitPage() override;
-    bool OnApply() override;
+    void OnInitDialog() override;
+    // The sheet's OK.
+    bool OnKillActive() override;
 
     // The sheet this page is on, which a double click ends.
-    void SetSheet(CPropertySheetDlg* sheet) { m_sheet = sheet; }
+    void SetSheet(CPageSheet* sheet) { m_sheet = sheet; }
 
 private:
     void OnListDblClick();
@@ -45,7 +43,7 @@ private:
     CAutoRecListView* m_list = nullptr;
     CEditEx* m_number = nullptr;
     CRecSpinButton* m_numberSpin = nullptr;
-    CPropertySheetDlg* m_sheet = nullptr;
+    CPageSheet* m_sheet = nullptr;
     int m_clientId = 0;
     int m_chosenId = -1;
     wxString m_filter;

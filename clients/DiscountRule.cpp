@@ -129,13 +129,6 @@ std::vector<int> GroupsToAdd(const std::vector<int>& listed, const std::vector<w
     return added;
 }
 
-int SelectionAfterRemoval(int index, int count)
-{
-    if (count <= 0)
-        return -1;
-    return std::min(index, count - 1);
-}
-
 wxString ReadProductGroupName(int groupId)
 {
     return QueryString("SELECT NameForList FROM ProductGroupsQuery WHERE ID={0}", IntToText(groupId));

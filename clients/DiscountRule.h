@@ -61,9 +61,5 @@ private:
 // listed groups lacks, in the order chosen and each once.
 std::vector<int> GroupsToAdd(const std::vector<int>& listed, const std::vector<wxString>& chosenKeys);
 
-// The item to select after the item at index was removed from a list now count long: the one now
-// at that place, else the new last one; -1 when the list is empty.
-int SelectionAfterRemoval(int index, int count);
-
 // The name a product group is listed under.
 wxString ReadProductGroupName(int groupId);

@@ -11,10 +11,12 @@
 #include "platform/ui/ModalRun.h"
 #include "records/AutoChoiceDlg.h"
 #include "records/DialogLogic.h"
+#include "records/ListLogic.h"
 
-CDiscountRulePage::CDiscountRulePage(wxWindow* parent)
+CDiscountRulePage::CDiscountRulePage() : CSheetPage("IDD_DISCOUNT_RULE") {}
+
+void CDiscountRulePage::OnInitDialog()
 {
-    wxXmlResource::Get()->LoadPanel(this, parent, "IDD_DISCOUNT_RULE");
     m_percent = XRCCTRL(*this, "1194", wxTextCtrl);
     m_groupUse[0] = XRCCTRL(*this, "IDC_GROUP_USE_NONE", wxRadioButton);
     m_groupUse[1] = XRCCTRL(*this, "1237", wxRadioButton);
@@ -26,10 +28,7 @@ CDiscountRulePage::CDiscountRulePage(wxWindow* parent)
     // A click on a group use takes it; the list stays usable whatever is chosen.
     for (int i = 1; i < 4; ++i)
         m_groupUse[i]->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { ReadGroupUse(); });
-}
 
-void CDiscountRulePage::OnInitPage()
-{
     m_rule.Load();
     TransferDataToWindow();
     FillGroupsList();
@@ -123,15 +122,12 @@ bool CDiscountRulePage::OnKillActive()
 
 bool RunDiscountRuleSheet(bool isNew, int id)
 {
-    CPropertySheetDlg sheet(GetSheetParent(),
-                            wxString::FromUTF8(isNew ? "Новое правило программы скидок"
-                                                     : "Изменение правила программы скидок"),
-                            "IDD_DISCOUNT_RULE");
-    auto* page = new CDiscountRulePage(sheet.GetBook());
+    CPageSheet sheet(GetSheetParent(), wxString::FromUTF8(isNew ? "Новое правило программы скидок"
+                                                               : "Изменение правила программы скидок"));
+    auto* page = new CDiscountRulePage;
     if (isNew)
         page->SetNewRecord(id);
     else
         page->SetEditRecord(id);
-    sheet.AddPage(page, wxString::FromUTF8("Правило скидки"));
-    return sheet.RunModal();
+    return sheet.AddPage(page, wxString::FromUTF8("Правило скидки")) && sheet.Run();
 }

@@ -3,27 +3,24 @@
 // sheet: the discount in percent, to which product groups it applies and the listed groups. It
 // saves when the sheet's OK leaves it; what it decides is CDiscountRule's.
 
-#include <wx/panel.h>
-
 #include "clients/DiscountRule.h"
-#include "records/PropertySheetDlg.h"
+#include "records/PageSheet.h"
 
 class wxListBox;
 class wxRadioButton;
 class wxTextCtrl;
 
-class CDiscountRulePage : public wxPanel, public CSheetPage
+class CDiscountRulePage : public CSheetPage
 {
 public:
-    explicit CDiscountRulePage(wxWindow* parent);
+    CDiscountRulePage();
 
     void SetNewRecord(int programId) { m_rule.SetNewRecord(programId); }
     void SetEditRecord(int ruleId) { m_rule.SetEditRecord(ruleId); }
     const CDiscountRule& GetRule() const { return m_rule; }
 
     // CSheetPage
-    wxWindow* GetPageWindow() override { return this; }
-    void OnInitPage() override;
+    void OnInitDialog() override;
     bool OnKillActive() override;
 
     bool TransferDataToWindow() override;

@@ -384,6 +384,7 @@ void Database::Rollback()
         const std::string name = "velmora_trans" + std::to_string(c.transactionDepth);
         c.Exec("ROLLBACK TO " + name);
         c.Exec("RELEASE " + name);
+        detail::Connection::NoteWrite(); // rows read inside may show what was undone
     }
     // Translations made inside may rest on tables that no longer exist.
     c.SchemaChanged();

@@ -1,5 +1,5 @@
 #pragma once
-// The program's dates in the toolkit's date controls and back.
+// Dates between the layer's OLE form and the toolkit's pickers.
 
 #include <wx/datetime.h>
 
@@ -7,8 +7,10 @@
 
 namespace ui {
 
-// An invalid or null date shows as today.
+// The same moment; a date that is not valid gives today (a picker always shows a date).
 wxDateTime ToWxDateTime(const ole::DateTime& date);
+// The day of the picker at 00:00; an invalid picker value gives the null date.
+ole::DateTime FromWxDate(const wxDateTime& date);
 // The day a picker gives, with the time of day that `keep` had (midnight when it had none): a
 // picker changes the day, never the time.
 ole::DateTime FromWxDate(const wxDateTime& day, const ole::DateTime& keep);

@@ -110,13 +110,10 @@ TEST_F(DiscountRuleTest, AFailedInsertWritesNoGroupsAndKeepsTheRuleNew)
     EXPECT_EQ(database.Count("SELECT Count(*) FROM DiscountsDetails"), 1);
 }
 
-TEST(DiscountRuleListTest, AddsChosenGroupsOnceAndSelectsTheNeighbourOfARemovedOne)
+TEST(DiscountRuleListTest, AddsChosenGroupsOnce)
 {
     EXPECT_EQ(GroupsToAdd({3, 4}, {"4", "1", "1", "2", "3"}), (std::vector<int>{1, 2}));
     EXPECT_TRUE(GroupsToAdd({1}, {"1"}).empty());
-    EXPECT_EQ(SelectionAfterRemoval(1, 3), 1);
-    EXPECT_EQ(SelectionAfterRemoval(3, 3), 2); // the last one went: the new last one
-    EXPECT_EQ(SelectionAfterRemoval(0, 0), -1);
 }
 
 } // namespace

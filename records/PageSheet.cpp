@@ -1,49 +1,57 @@
-#include "records/PropertySheetDlg.h"
+#include "records/PageSheet.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/mdi.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
+#include <wx/xrc/xmlres.h>
 
 #include "platform/ui/ModalRun.h"
 
-CPropertySheetDlg::CPropertySheetDlg(wxWindow* parent, const wxString& caption, const wxString& name)
-    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
-               name)
+bool CSheetPage::CreatePage(wxWindow* parent)
+{
+    return wxXmlResource::Get()->LoadPanel(this, parent, m_resourceName);
+}
+
+CPageSheet::CPageSheet(wxWindow* parent, const wxString& caption)
+    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "CPageSheet")
 {
     m_book = new wxNotebook(this, wxID_ANY);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_book, 1, wxEXPAND | wxALL, 6);
     sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
     SetSizer(sizer);
-    Bind(wxEVT_BUTTON, &CPropertySheetDlg::OnOK, this, wxID_OK);
+    Bind(wxEVT_BUTTON, &CPageSheet::OnOK, this, wxID_OK);
     if (auto* cancel = wxDynamicCast(FindWindow(wxID_CANCEL), wxButton))
         cancel->SetLabel(wxString::FromUTF8("Отмена"));
 }
 
-CPropertySheetDlg::~CPropertySheetDlg()
+CPageSheet::~CPageSheet()
 {
-    // The pages' windows go with the book; their objects are those windows or their owners'.
-    m_pages.clear();
+    for (size_t i = m_book->GetPageCount(); i > 0; --i)
+        m_book->DeletePage(i - 1);
 }
 
-wxWindow* CPropertySheetDlg::GetBook() const
+bool CPageSheet::AddPage(CSheetPage* page, const wxString& title)
 {
-    return m_book;
+    if (!page->CreatePage(m_book))
+    {
+        delete page;
+        return false;
+    }
+    if (m_book->GetPageCount() == 0)
+        SetName(page->GetResourceName());
+    return m_book->AddPage(page, title);
 }
 
-void CPropertySheetDlg::AddPage(CSheetPage* page, const wxString& caption)
+bool CPageSheet::Run()
 {
-    m_pages.push_back(page);
-    m_book->AddPage(page->GetPageWindow(), caption, m_pages.size() == 1);
-}
-
-bool CPropertySheetDlg::RunModal()
-{
-    for (CSheetPage* page : m_pages)
-        page->OnInitPage();
-    Fit();
+    for (size_t i = 0; i < m_book->GetPageCount(); ++i)
+        if (auto* page = dynamic_cast<CSheetPage*>(m_book->GetPage(i)))
+            page->OnInitDialog();
+    GetSizer()->SetSizeHints(this);
     CentreOnParent();
     // A window manager may put a sheet that a page's link opened into a corner: when it first
     // becomes active it goes over the middle of its window.
@@ -59,20 +67,17 @@ bool CPropertySheetDlg::RunModal()
     return ui::RunModal(*this) == wxID_OK;
 }
 
-void CPropertySheetDlg::PressOK()
+void CPageSheet::OnOK(wxCommandEvent&)
 {
-    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-    OnOK(ok);
-}
-
-void CPropertySheetDlg::OnOK(wxCommandEvent&)
-{
-    const int shown = m_book->GetSelection();
-    if (shown >= 0 && static_cast<size_t>(shown) < m_pages.size() && !m_pages[shown]->OnKillActive())
-        return;
-    for (CSheetPage* page : m_pages)
-        if (!page->OnApply())
+    for (size_t i = 0; i < m_book->GetPageCount(); ++i)
+    {
+        auto* page = dynamic_cast<CSheetPage*>(m_book->GetPage(i));
+        if (page && !page->OnKillActive())
+        {
+            m_book->SetSelection(i);
             return;
+        }
+    }
     EndModal(wxID_OK);
 }
 
