@@ -149,7 +149,13 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, kReminderTimer);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
-    Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+    // The keys above reach the frame only through a focused window inside it; with no child open
+    // nothing has the focus, so the client area takes it.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (IsActive() && !wxWindow::FindFocus() && GetClientWindow())
+            GetClientWindow()->SetFocus();
+    });
     // Last in the scanner event's way: the code went to the active document already.
     Bind(EVT_SCANNER_CODE_READ, [this](wxCommandEvent&) {
         if (m_hooks.rearmScanner)
@@ -341,19 +347,6 @@ void CMainFrame::OnCommand(wxCommandEvent& event)
     if (found->second.enabled && !found->second.enabled())
         return;
     found->second.run();
-}
-
-void CMainFrame::OnIdle(wxIdleEvent& event)
-{
-    event.Skip();
-    // The toolkit hands a key to the window with the focus, and the keys of the table above
-    // reach the frame only from there: with no window open in the frame (at start, after the
-    // last one closed) nothing has the focus, and only the menu's own keys would work. The
-    // empty client area takes the focus then.
-    if (!IsActive() || wxWindow::FindFocus())
-        return;
-    if (wxWindow* area = GetClientWindow())
-        area->SetFocus();
 }
 
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)

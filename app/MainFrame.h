@@ -155,7 +155,6 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnSize(wxSizeEvent& event);
-    void OnIdle(wxIdleEvent& event);
 
     MainFrameHooks m_hooks;
     std::map<int, FrameCommand> m_commands;

@@ -375,6 +375,7 @@ bool CVelmoraApp::CreateMainFrame()
     InstallReportWindows();
     RegisterReportCommands(*frame);
     RegisterReportWindowCommands(*frame);
+    InstallScripting(*frame);
     // The normal size the user gave it last time, under the maximised window of the start.
     RestoreWindowPlacement(frame, "MainFrame");
     frame->Maximize();

@@ -55,6 +55,7 @@
 #include "products/ProductsDoc.h"
 #include "reports/HtmlDoc.h"
 #include "reports/HtmlViewEx.h"
+#include "reports/ReportCommandExecuter.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportViewLogic.h"
 #include "records/RecordDocument.h"
@@ -320,6 +321,32 @@ TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
     g_app->RunReportCommand("OpenForm(clients,ID=1)", nullptr);
     ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
     EXPECT_EQ(g_responder.GetQuestions()[0].text, Text("Форма «clients» пока недоступна в этой версии программы."));
+    manager->CloseDocuments(true);
+    Settle();
+}
+
+// A stored script runs from its link in the report of the maintenance scripts, through the
+// program's own runner of "RunScript".
+TEST_F(ProgramGuiTest, AStoredScriptRunsFromItsLinkInTheReportOfMaintenanceScripts)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    g_app->RunReportCommand("Report(maintenance_scripts)", nullptr);
+    Settle();
+    auto* view = wxDynamicCast(manager->GetDocumentsVector().back()->GetFirstView(), CHtmlViewEx);
+    ASSERT_NE(view, nullptr);
+    wxString page;
+    ASSERT_TRUE(wxFFile(view->GetHtmlDocument()->GetReportFile()).ReadAll(&page, wxConvUTF8));
+    const int link = page.Find("rc:RunScriptNoRefresh(check_sales)");
+    ASSERT_NE(link, wxNOT_FOUND) << "the report links the script";
+    EXPECT_TRUE(page.Contains(Text("Проверка продаж: строки продаж удалённых карточек"))) << "its first line";
+    wxString command;
+    ASSERT_TRUE(GetLinkCommand(page.Mid(link).BeforeFirst('"'), command));
+    g_responder.ClearLog();
+    RunLinkCommand(command, nullptr, *view, ReportCommandSource::EnginePage);
+    Settle();
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_TRUE(g_responder.GetQuestions()[0].text.StartsWith(Text("Ошибок не найдено")))
+        << g_responder.GetQuestions()[0].text;
     manager->CloseDocuments(true);
     Settle();
 }
