@@ -1,7 +1,5 @@
 #include "clients/DiscountRule.h"
 
-#include <algorithm>
-
 #include "app/AppDatabase.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
@@ -114,22 +112,4 @@ bool CDiscountRule::Save(const std::vector<int>& listedGroupIds)
         ReportDaoError(error, "app/errors/cannot-execute-query", wxString(), __FILE__, __LINE__);
         return false;
     }
-}
-
-std::vector<int> GroupsToAdd(const std::vector<int>& listed, const std::vector<wxString>& chosenKeys)
-{
-    std::vector<int> added;
-    for (const wxString& key : chosenKeys)
-    {
-        const int id = TextToInt(key);
-        if (std::find(listed.begin(), listed.end(), id) == listed.end() &&
-            std::find(added.begin(), added.end(), id) == added.end())
-            added.push_back(id);
-    }
-    return added;
-}
-
-wxString ReadProductGroupName(int groupId)
-{
-    return QueryString("SELECT NameForList FROM ProductGroupsQuery WHERE ID={0}", IntToText(groupId));
 }

@@ -56,10 +56,3 @@ private:
     int m_programId = 0;
     bool m_isNew = false;
 };
-
-// The groups of a multiple choice (their keys as the choice gives them) that a list holding the
-// listed groups lacks, in the order chosen and each once.
-std::vector<int> GroupsToAdd(const std::vector<int>& listed, const std::vector<wxString>& chosenKeys);
-
-// The name a product group is listed under.
-wxString ReadProductGroupName(int groupId);

@@ -110,10 +110,4 @@ TEST_F(DiscountRuleTest, AFailedInsertWritesNoGroupsAndKeepsTheRuleNew)
     EXPECT_EQ(database.Count("SELECT Count(*) FROM DiscountsDetails"), 1);
 }
 
-TEST(DiscountRuleListTest, AddsChosenGroupsOnce)
-{
-    EXPECT_EQ(GroupsToAdd({3, 4}, {"4", "1", "1", "2", "3"}), (std::vector<int>{1, 2}));
-    EXPECT_TRUE(GroupsToAdd({1}, {"1"}).empty());
-}
-
 } // namespace
