@@ -39,7 +39,9 @@ public:
     // An employee that other records name is not deleted (the user is told which); otherwise the
     // framework's question.
     bool ConfirmDelete() override;
-    // The same reference check for each of several employees deleted from the list at once.
+    // The same reference check before each employee is deleted, several from the list included.
+    bool CanDeleteRecord(db::Recordset& recordset) override;
+    // The employee's sales plans with their intervals go in the deletion's transaction.
     bool OnDeleteRecord(db::Recordset& recordset) override;
 
 protected:
@@ -50,6 +52,9 @@ private:
 
     EmpPageMaker m_pageMaker;
 };
+
+// Deletes the employee's sales plans and their intervals; false after a reported failure.
+bool DeleteEmployeePlans(int employeeId);
 
 // Empty when no record names the employee; otherwise the refusal, a line for each table and column
 // that does ("employees/cannot-delete/…").
