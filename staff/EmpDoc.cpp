@@ -6,6 +6,19 @@
 #include "platform/ui/MessageBox.h"
 #include "staff/EmployeesSet.h"
 
+namespace {
+
+// The employee's sales plans and their intervals; false after a reported failure.
+bool DeleteEmployeePlans(int employeeId)
+{
+    const wxString id = IntToText(employeeId);
+    return ExecSql("DELETE FROM EmpPlansIntervals WHERE PlanID IN (SELECT ID FROM EmpPlans WHERE EmployeeID={0})",
+                   id) &&
+           ExecSql("DELETE FROM EmpPlans WHERE EmployeeID={0}", id);
+}
+
+} // namespace
+
 CEmpDoc::CEmpDoc(EmpPageMaker pageMaker) : m_pageMaker(std::move(pageMaker)) {}
 
 std::unique_ptr<db::Recordset> CEmpDoc::CreateRecordset()
@@ -93,14 +106,6 @@ bool CEmpDoc::ConfirmDelete()
 bool CEmpDoc::CanDeleteRecord(db::Recordset& recordset)
 {
     return !RefuseReferencedEmployee(recordset);
-}
-
-bool DeleteEmployeePlans(int employeeId)
-{
-    const wxString id = IntToText(employeeId);
-    return ExecSql("DELETE FROM EmpPlansIntervals WHERE PlanID IN (SELECT ID FROM EmpPlans WHERE EmployeeID={0})",
-                   id) &&
-           ExecSql("DELETE FROM EmpPlans WHERE EmployeeID={0}", id);
 }
 
 bool CEmpDoc::OnDeleteRecord(db::Recordset& recordset)

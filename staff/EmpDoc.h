@@ -53,9 +53,6 @@ private:
     EmpPageMaker m_pageMaker;
 };
 
-// Deletes the employee's sales plans and their intervals; false after a reported failure.
-bool DeleteEmployeePlans(int employeeId);
-
 // Empty when no record names the employee; otherwise the refusal, a line for each table and column
 // that does ("employees/cannot-delete/…").
 wxString FindEmployeeReferences(int employeeId);
