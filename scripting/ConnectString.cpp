@@ -33,7 +33,6 @@ bool ParseConnectString(const wxString& text, ConnectTarget& target)
     }
     if (!hasDatabase || read.path.Strip(wxString::both).empty())
         return false;
-    read.hasPassword = hasPassword;
     target = read;
     return true;
 }

@@ -8,8 +8,7 @@
 struct ConnectTarget
 {
     wxString path;
-    wxString password;
-    bool hasPassword = false; // whether the text gave a PWD (which may be empty)
+    wxString password; // empty when the text has no PWD
 };
 
 // Reads the keys DATABASE and PWD (in either order, without regard to case; an empty part such as
