@@ -16,5 +16,6 @@ struct ConnectTarget
 // another key, a part that is no "key=value", or a key given twice.
 bool ParseConnectString(const wxString& text, ConnectTarget& target);
 
-// The text as it may be shown: the value after ";PWD=" (up to the next ";") left out.
+// The text as it may be shown: the value after ";PWD=" left out, up to the next key (a password
+// may hold a ";").
 wxString ConnectStringWithoutPassword(const wxString& text);

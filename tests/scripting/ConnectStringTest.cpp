@@ -54,6 +54,9 @@ TEST(ConnectStringTest, ThePasswordIsLeftOutOfTheShownText)
     EXPECT_EQ(ConnectStringWithoutPassword(";pwd=secret;DATABASE=/a.mdb"), ";pwd=;DATABASE=/a.mdb");
     EXPECT_EQ(ConnectStringWithoutPassword("PWD=s1;PWD=s2;DATABASE=/a;b"), "PWD=;PWD=;DATABASE=/a;b");
     EXPECT_EQ(ConnectStringWithoutPassword(";DATABASE=/a.mdb"), ";DATABASE=/a.mdb");
+    // A ";" inside the password shows none of it.
+    EXPECT_EQ(ConnectStringWithoutPassword(";DATABASE=/a.mdb;PWD=se;cr=et"), ";DATABASE=/a.mdb;PWD=");
+    EXPECT_EQ(ConnectStringWithoutPassword(";PWD=se;cret;DATABASE=/a.mdb"), ";PWD=;DATABASE=/a.mdb");
 }
 
 } // namespace
