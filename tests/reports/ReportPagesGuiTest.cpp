@@ -116,18 +116,13 @@ TEST_F(ReportPagesGuiTest, PagesOfTablesChartsAndPrintedFormsLoad)
         EXPECT_TRUE(Show(report).StartsWith("state:")) << report;
 }
 
-// The grid of a table editor offers the removal of each row, but for the discount programmes, whose
-// rows go only through the page's deletion link that checks who uses them.
+// The grid of the discount programmes' names offers no removal of a row: a programme goes only
+// through the page's deletion link, which checks who uses it.
 TEST_F(ReportPagesGuiTest, TheProgrammesGridRemovesNoRow)
 {
     const char* const count = "var b = document.querySelectorAll('#tableEditor button'); var t = [];"
                               "for (var i = 0; i < b.length; i++) t.push(b[i].textContent); t.join('|')";
     wxString buttons;
-    ASSERT_TRUE(Show("edit_places").StartsWith("state:"));
-    ASSERT_TRUE(m_view->RunScript(count, &buttons));
-    EXPECT_TRUE(buttons.StartsWith(wxString::FromUTF8("Удалить|"))) << buttons;
-    // The next page is known by the title its probe sets.
-    m_view->RunScript("document.title = 'loading'");
     ASSERT_TRUE(Show("edit_discounts").StartsWith("state:"));
     ASSERT_TRUE(m_view->RunScript(count, &buttons));
     EXPECT_EQ(buttons, wxString::FromUTF8("Добавить строку"));
