@@ -6,6 +6,7 @@
 #include "app/ErrorReport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "records/ProductGroupList.h"
 
 void CDiscountRule::SetNewRecord(int programId)
 {
@@ -43,21 +44,12 @@ void CDiscountRule::Load()
     }
 }
 
-std::vector<DiscountRuleGroup> CDiscountRule::ReadGroups() const
+std::vector<std::pair<int, wxString>> CDiscountRule::ReadGroups() const
 {
-    std::vector<DiscountRuleGroup> groups;
-    db::Database* database = GetAppDatabase();
-    if (!database)
-        return groups;
+    std::vector<std::pair<int, wxString>> groups;
     try
     {
-        db::Recordset rows(*database);
-        rows.Open(db::Recordset::OpenType::Snapshot,
-                  "SELECT gr.ID, gr.NameForList FROM DiscountsGroups rul LEFT JOIN ProductGroupsQuery gr ON "
-                  "rul.GroupID=gr.ID WHERE rul.RuleID=" + IntToText(m_ruleId),
-                  db::ReadOnly);
-        for (; !rows.IsEOF(); rows.MoveNext())
-            groups.push_back({VariantToInt(rows.GetFieldValue(0)), VariantToText(rows.GetFieldValue(1))});
+        ReadRuleGroups("DiscountsGroups", m_ruleId, groups);
     }
     catch (const db::Exception& error)
     {

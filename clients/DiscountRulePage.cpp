@@ -68,8 +68,8 @@ void CDiscountRulePage::FillGroupsList()
 {
     m_groups->Freeze();
     m_groups->Clear();
-    for (const DiscountRuleGroup& group : m_rule.ReadGroups())
-        AddGroupItem(group.id, group.name);
+    for (const auto& [id, name] : m_rule.ReadGroups())
+        AddGroupItem(id, name);
     m_groups->Thaw();
 }
 

@@ -80,10 +80,16 @@ TEST_F(DiscountRuleTest, AnEditedRuleRewritesItsGroups)
     EXPECT_EQ(rule.GetProgramId(), 2);
     EXPECT_EQ(rule.m_groupUse, kGroupUseListed);
     EXPECT_FLOAT_EQ(rule.m_percent, 10);
-    const std::vector<DiscountRuleGroup> groups = rule.ReadGroups();
+    const auto groups = rule.ReadGroups();
     ASSERT_EQ(groups.size(), 2u);
-    EXPECT_EQ(groups[0].id, 3);
-    EXPECT_EQ(groups[1].name, "G4");
+    EXPECT_EQ(groups[0].first, 3);
+    EXPECT_EQ(groups[1].second, "G4");
+
+    // A group deleted since keeps its number in the list, so that a save does not turn it into 0.
+    database.Execute("DELETE FROM ProductGroups WHERE ID=4");
+    const auto kept = rule.ReadGroups();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1], std::make_pair(4, wxString()));
 
     ASSERT_TRUE(rule.Save({1}));
     EXPECT_EQ(database.Count("SELECT GroupID FROM DiscountsGroups WHERE RuleID=5"), 1);
