@@ -29,11 +29,6 @@ struct RefusedSave
 {
 };
 
-wxString DateOrNull(const ole::DateTime& date)
-{
-    return date.IsValid() ? SqlDateLiteral(date) : wxString("Null");
-}
-
 } // namespace
 
 void CCertificate::SetNewRecord(int typeId, int clientId, int salesNumber)
@@ -156,7 +151,7 @@ bool CCertificate::SaveNew()
                             "[EndDate],[IsUnlimitedLifeTime],[IsClosed],[Comments]) VALUES ({0},{1},{2},{3},{4},{5},"
                             "{6},{7},{8}) ",
                             number, IntToText(m_typeId), IntToText(m_salesNumber), IntToText(m_clientId),
-                            DateOrNull(m_startDate), DateOrNull(m_endDate), SqlBoolLiteral(m_isUnlimited),
+                            SqlDateOrNull(m_startDate), SqlDateOrNull(m_endDate), SqlBoolLiteral(m_isUnlimited),
                             SqlBoolLiteral(m_isClosed), SqlTextLiteral(m_comments)));
         // The number is unique, so the row it finds is the one just written.
         const int id = sql.Int(MakeSql("SELECT ID FROM Certificates WHERE Number={0}", number));
@@ -198,8 +193,8 @@ bool CCertificate::SaveExisting()
         sql.Execute(MakeSql("UPDATE Certificates ct SET ct.Number={0}, ct.TypeID={1}, ct.StartDate ={2}, ct.EndDate = "
                             "{3}, ct.ClientID = {4},\tct.IsUnlimitedLifeTime = {5}, ct.IsClosed = {6}, ct.Comments = "
                             "{7} WHERE ct.ID={8}",
-                            SqlTextLiteral(m_number), IntToText(m_typeId), DateOrNull(m_startDate),
-                            DateOrNull(m_endDate), IntToText(m_clientId), SqlBoolLiteral(m_isUnlimited),
+                            SqlTextLiteral(m_number), IntToText(m_typeId), SqlDateOrNull(m_startDate),
+                            SqlDateOrNull(m_endDate), IntToText(m_clientId), SqlBoolLiteral(m_isUnlimited),
                             SqlBoolLiteral(m_isClosed), SqlTextLiteral(m_comments), IntToText(m_id)));
         sql.Execute(OptionsUpdate());
         transaction.Commit();

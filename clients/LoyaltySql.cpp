@@ -76,3 +76,8 @@ ole::DateTime VariantToDate(const ole::Variant& value)
         return ole::DateTime::Null();
     }
 }
+
+wxString SqlDateOrNull(const ole::DateTime& date)
+{
+    return date.IsValid() ? SqlDateLiteral(date) : wxString("Null");
+}

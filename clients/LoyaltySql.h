@@ -37,5 +37,8 @@ private:
 // A number of the computations truncated as they count: toward zero, into the 32-bit range.
 int TruncateToInt32(double value);
 
+// A date as a Jet date literal; Null for a null date.
+wxString SqlDateOrNull(const ole::DateTime& date);
+
 // A field's value as a date: dates as they are, numbers as day counts; null for anything else.
 ole::DateTime VariantToDate(const ole::Variant& value);
