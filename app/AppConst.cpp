@@ -34,7 +34,7 @@ void ReadPairsOf(db::Database* database, const wxString& sql, const char* errorK
     }
     catch (const db::Exception& error)
     {
-        ReportDaoException(error, GetMessageText(errorKey), sql, __FILE__, __LINE__);
+        ReportDaoError(error, errorKey, sql, __FILE__, __LINE__);
     }
 }
 

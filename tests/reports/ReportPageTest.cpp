@@ -508,6 +508,7 @@ TEST_F(ReportPageTest, HandlersRunOncePerRowByNameAndTheLastResultDecides)
     wxString page = Run(1, {}, true);
     ASSERT_EQ(GetRecentErrorReports().size(), 1u) << DescribeErrorReports();
     EXPECT_TRUE(GetRecentErrorReports()[0].description.Contains("priceslist"));
+    EXPECT_EQ(GetRecentErrorReports()[0].errorCode, "re/unknown-handler");
     EXPECT_EQ(CountOf(page, "<p class=\"note\">"), 3) << page;
     EXPECT_TRUE(page.Contains("not written"));
 
@@ -533,6 +534,7 @@ TEST_F(ReportPageTest, StylesWithoutAKindAndMissingStylesAreUnknownTableTypes)
     const wxString page = Run(1, {}, true);
     ASSERT_EQ(GetRecentErrorReports().size(), 2u);
     EXPECT_TRUE(GetRecentErrorReports()[0].description.Contains("CH"));
+    EXPECT_EQ(GetRecentErrorReports()[0].errorCode, "re/errors/unknown-table-type");
     EXPECT_EQ(CountOf(page, "<table >\n</table>\n"), 2);
     EXPECT_TRUE(page.Contains("still written"));
 }
@@ -634,6 +636,7 @@ TEST_F(ReportPageTest, RunningBySysNameAsksOnlyForWhatIsMissing)
     EXPECT_FALSE(engine.RunBySysName({"nonesuch"}, path, false));
     ASSERT_EQ(GetRecentErrorReports().size(), 1u);
     EXPECT_EQ(GetRecentErrorReports()[0].description, U("Отчёт «nonesuch» не найден."));
+    EXPECT_EQ(GetRecentErrorReports()[0].errorCode, "re/errors/report_not_found_by_sys_name");
 }
 
 TEST_F(ReportPageTest, HiddenParametersAreNeverMissingValues)
@@ -726,6 +729,7 @@ TEST_F(ReportPageTest, APageThatCannotBeWrittenIsReportedAndGivesNoPath)
     EXPECT_FALSE(engine.ChooseAndRun(path));
     ASSERT_EQ(GetRecentErrorReports().size(), 1u);
     EXPECT_TRUE(GetRecentErrorReports()[0].description.Contains("page.htm"));
+    EXPECT_EQ(GetRecentErrorReports()[0].errorCode, "re/cannot-open-file-write");
 }
 
 } // namespace
