@@ -29,10 +29,14 @@ wxString ConstantText(const wxString& key)
     return constants ? constants->GetConstant(key) : wxString();
 }
 
-void ExpandConstantsIn(wxString& text)
+// The report texts are page markup and go in as they stand; a setting (the salon's title, ...) is
+// text that the user typed, escaped as every other text of the page.
+void ExpandConstantsInHtml(wxString& text)
 {
     if (const CAppConst* constants = GetAppConstants())
-        constants->ExpandConstants(text);
+        constants->ExpandConstants(text, [constants](const wxString& key, const wxString& value) {
+            return constants->IsReportText(key) ? value : HtmlEscape(value);
+        });
 }
 
 class CancellingReportDialogs : public CReportDialogs
@@ -452,7 +456,7 @@ void CReportEngine::ExpandPrefixSuffixMacros()
     for (wxString* text : {&m_htmlPrefix, &m_htmlSuffix})
     {
         ExpandConditionalBlocks(*text, [this](const wxString& name) { return BlockHolds(name); });
-        ExpandConstantsIn(*text);
+        ExpandConstantsInHtml(*text);
         ExpandParamAndDateMacros(*text, m_params, m_paramCount, MacroTarget::Html);
     }
 }

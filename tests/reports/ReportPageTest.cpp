@@ -74,7 +74,7 @@ protected:
 TEST_F(ReportPageTest, ThePageIsUtf8WithItsFrameAroundTheComponents)
 {
     database.Constants().SetConstant("%apptitle%", U("Салон «Zoë & 花»"), false);
-    database.AddReport(1, "frame", "Отчёт 花", "AHBAHA", "<i>prefix</i>", "<i>suffix</i>");
+    database.AddReport(1, "frame", "Отчёт 花", "AHBAHA", "<i>prefix</i>", "<i>suffix</i><p>%apptitle%</p>");
     database.AddComponent(1, "SELECT Name FROM Items WHERE ID=1", 1);
     const wxString page = Run(1);
     EXPECT_TRUE(page.StartsWith("<html>\n<head>\n   <meta http-equiv=\"Content-Type\" content=\"text/html; "
@@ -87,8 +87,9 @@ TEST_F(ReportPageTest, ThePageIsUtf8WithItsFrameAroundTheComponents)
     const wxString body = page.AfterFirst('\n');
     EXPECT_EQ(CountOf(page, U("<h1>Отчёт 花</h1>\n\n")), 2);
     EXPECT_TRUE(page.Contains(U("<h1>Отчёт 花</h1>\n\n<i>prefix</i>\n\n<h1>Отчёт 花</h1>\n\n")));
-    EXPECT_LT(page.find("<td >a</td>"), page.find("<i>suffix</i>\n\n"));
-    EXPECT_TRUE(page.Contains(U("<i>suffix</i>\n\n<!-- сценарий инициализации -->\n<script language=JavaScript>\n"
+    EXPECT_LT(page.find("<td >a</td>"), page.find("<i>suffix</i>"));
+    // A setting put in by its macro is text, escaped as the rest of the page.
+    EXPECT_TRUE(page.Contains(U("<i>suffix</i><p>Салон «Zoë &amp; 花»</p>\n\n<!-- сценарий инициализации -->\n<script language=JavaScript>\n"
                                 "</script>\n</body>\n</html>\n")));
 }
 
