@@ -395,6 +395,18 @@ CReportParamSheetDlg::CReportParamSheetDlg(wxWindow* parent, CReportParamSheet& 
     // Wide enough for the tabs of a full sheet to show without scrolling.
     SetSize(wxSize(std::max(GetSize().GetWidth(), 620), GetSize().GetHeight()));
     CentreOnParent();
+    // A window manager may place and size the sheet by its own rule when it maps it (openbox puts
+    // it at the top left, at its natural size, when it is asked for from a report window): the
+    // size and the place are given again once it stands.
+    const wxSize size = GetSize();
+    Bind(wxEVT_SHOW, [this, size](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this, size] {
+                SetSize(size);
+                CentreOnParent();
+            });
+    });
 }
 
 void CReportParamSheetDlg::OnOK(wxCommandEvent&)
