@@ -848,6 +848,21 @@ TEST_F(ViewsGuiTest, TheCommonDialogsAreAnsweredThroughTheResponder)
     EXPECT_EQ(enter.GetValue(), "s3cret");
     EXPECT_EQ(enter.GetTitle(), Text("Касса"));
 
+    // The field follows its prompt closely: a one-line prompt is one line tall, a long one wraps
+    // into as many lines as it needs.
+    const auto promptLines = [](const CEnterDialog& dialog) {
+        const wxWindow* prompt = dialog.FindWindow("IDC_PROMPT");
+        const wxWindow* value = dialog.FindWindow("IDC_VALUE");
+        EXPECT_LT(value->GetPosition().y - (prompt->GetPosition().y + prompt->GetSize().y), prompt->GetCharHeight());
+        return prompt->GetSize().y / prompt->GetCharHeight();
+    };
+    EXPECT_EQ(promptLines(enter), 1);
+    wxString longPrompt;
+    for (int i = 0; i < 30; ++i)
+        longPrompt += Text("слово ");
+    CEnterDialog wrapped(Text("Касса"), longPrompt, "", m_mainFrame);
+    EXPECT_GE(promptLines(wrapped), 3);
+
     // The period: closed at once it is the whole time; switched to a period it gives the dates.
     CCheckTimePeriod allTime(m_mainFrame);
     responder.AnswerDialog("IDD_CHECK_TIME_PERIOD", wxID_OK, [](wxDialog& dialog) {
