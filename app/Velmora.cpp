@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 #include <wx/imaglist.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
 #include <wx/tokenzr.h>
 #include <wx/webview.h>
 
@@ -48,6 +49,7 @@
 #include "platform/ui/Xrc.h"
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
+#include "stock/StockBalance.h"
 
 namespace {
 
@@ -369,11 +371,13 @@ bool CVelmoraApp::CreateMainFrame()
     MainFrameHooks hooks;
     hooks.runAutoBackup = [] { CScripter().RunAutoBackup(); };
     hooks.showHint = [this](const wxString& text) { ShowReminderHint(text); };
+    hooks.rearmScanner = [this] { m_scaner.Rearm(); };
     frame->SetHooks(std::move(hooks));
     RegisterFrameCommands(*frame);
     InstallReportWindows();
     RegisterReportCommands(*frame);
     RegisterReportWindowCommands(*frame);
+    InstallScripting(*frame);
     // The normal size the user gave it last time, under the maximised window of the start.
     RestoreWindowPlacement(frame, "MainFrame");
     frame->Maximize();
@@ -436,6 +440,7 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
     // The invoices filled from the sales or the materials (32854, 32869) are registered by the
     // invoice's document, which does the filling.
     frame.SetCommand(Id::ID_CLEAR_ALL_LOCKS, [this] { ClearAllLocks(); });
+    frame.SetCommand(Id::ID_RECALC_STOCK_BALANCES, [this] { OnRecalcStockBalances(); });
     frame.SetCommand(Id::ID_USER_MANUAL,
                      [this] { OpenManual(wxString::FromUTF8("Руководство пользователя.html")); });
     frame.SetCommand(Id::ID_QUICK_START_MANUAL,
@@ -450,6 +455,12 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
                      [this] { return m_kkm.CanPrintReports() && HasRight("KKM"); });
     frame.SetCommand(Id::ID_KKM_Z_REPORT, [this] { m_kkm.PrintZReport(); },
                      [this] { return m_kkm.CanPrintReports() && HasRight("KKM"); });
+}
+
+void CVelmoraApp::OnRecalcStockBalances()
+{
+    wxBusyCursor wait;
+    RecalcAllStockBalances();
 }
 
 bool CVelmoraApp::HasTemplate(const wxString& typeName) const

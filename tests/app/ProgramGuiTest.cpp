@@ -25,6 +25,8 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -32,6 +34,7 @@
 #include <wx/webview.h>
 #include <wx/xrc/xmlres.h>
 
+#include "app/AppConst.h"
 #include "app/AppDatabase.h"
 #include "app/CommandIds.h"
 #include "app/Conversions.h"
@@ -50,11 +53,14 @@
 #include "platform/ui/Launcher.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestResponder.h"
+#include "products/ProductsDoc.h"
 #include "reports/HtmlDoc.h"
 #include "reports/HtmlViewEx.h"
+#include "reports/ReportCommandExecuter.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportViewLogic.h"
 #include "reports/ReportWindows.h"
+#include "records/RecordDocument.h"
 #include "records/RecordsetDoc.h"
 #include "tests/support/TempFolder.h"
 
@@ -375,6 +381,32 @@ TEST_F(ProgramGuiTest, TheRecentFilesOfTheFileMenuReopenTheirPages)
     EXPECT_EQ(manager->GetHistoryFilesCount(), 0u);
 }
 
+// A stored script runs from its link in the report of the maintenance scripts, through the
+// program's own runner of "RunScript".
+TEST_F(ProgramGuiTest, AStoredScriptRunsFromItsLinkInTheReportOfMaintenanceScripts)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    g_app->RunReportCommand("Report(maintenance_scripts)", nullptr);
+    Settle();
+    auto* view = wxDynamicCast(manager->GetDocumentsVector().back()->GetFirstView(), CHtmlViewEx);
+    ASSERT_NE(view, nullptr);
+    wxString page;
+    ASSERT_TRUE(wxFFile(view->GetHtmlDocument()->GetReportFile()).ReadAll(&page, wxConvUTF8));
+    const int link = page.Find("rc:RunScriptNoRefresh(check_sales)");
+    ASSERT_NE(link, wxNOT_FOUND) << "the report links the script";
+    EXPECT_TRUE(page.Contains(Text("Проверка продаж: строки продаж удалённых карточек"))) << "its first line";
+    wxString command;
+    ASSERT_TRUE(GetLinkCommand(page.Mid(link).BeforeFirst('"'), command));
+    g_responder.ClearLog();
+    RunLinkCommand(command, nullptr, *view, ReportCommandSource::EnginePage);
+    Settle();
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_TRUE(g_responder.GetQuestions()[0].text.StartsWith(Text("Ошибок не найдено")))
+        << g_responder.GetQuestions()[0].text;
+    manager->CloseDocuments(true);
+    Settle();
+}
+
 // The command box (Ctrl+R) runs what an administrator types; for anyone else it stays shut, and
 // the commands that change data or run a stored script refuse as well.
 TEST_F(ProgramGuiTest, TheCommandBoxAndTheCommandsThatChangeDataAskForTheirRights)
@@ -453,6 +485,63 @@ TEST_F(ProgramGuiTest, TheApplicationGivesItsImageListAndUpdatesTheViewsOfATempl
     manager->DisassociateTemplate(other);
     delete counted;
     delete other;
+}
+
+// The catalogue's product card as the products window will have it: it keeps the codes it is
+// handed.
+class ScannedCard : public wxPanel, public CProductCardScanTarget
+{
+public:
+    explicit ScannedCard(wxWindow* parent) : wxPanel(parent) {}
+    void OnScannedCode(const wxString& code) override { codes.push_back(code); }
+    std::vector<wxString> codes;
+};
+
+TEST_F(ProgramGuiTest, AScannedCodeGoesToTheActiveDocumentAndTheMainFrameArmsTheScannerAgain)
+{
+    CScaner3& scanner = g_app->GetScaner();
+    // No document takes it: the main frame still arms the scanner.
+    scanner.OnCodeRead("4600000000017");
+    EXPECT_TRUE(scanner.IsArmed());
+    EXPECT_EQ(scanner.GetScannedCode(), "4600000000017");
+
+    wxDocManager* manager = g_app->GetDocManager();
+    auto* products = new CRecordDocTemplate(manager, Text("Журнал товаров"), "Products", "ProductsView",
+                                            wxCLASSINFO(CountingView), [] { return std::make_unique<CProductsDoc>(); });
+    wxDocument* document = products->OpenRecordDocument(wxString());
+    ASSERT_NE(document, nullptr);
+    auto* sheet = new wxNotebook(MainFrame(), wxID_ANY);
+    auto* card = new ScannedCard(sheet);
+    sheet->AddPage(card, Text("Товар"));
+    GetRecordsetDoc(document)->AddPages(sheet);
+    manager->ActivateView(document->GetFirstView());
+    scanner.OnCodeRead("4607001234567");
+    EXPECT_EQ(card->codes, std::vector<wxString>{"4607001234567"});
+    EXPECT_TRUE(scanner.IsArmed());
+
+    sheet->Destroy();
+    manager->CloseDocuments(true);
+    manager->DisassociateTemplate(products);
+    delete products;
+    Settle();
+}
+
+TEST_F(ProgramGuiTest, TheStockRebuildRunsFromItsMenuAndAsAStoredScript)
+{
+    db::Database* database = g_app->GetDatabase();
+    ASSERT_NE(database, nullptr);
+    const wxString balances = "SELECT Count(*) & '/' & Sum(InStock) FROM StockBalance";
+    const wxString shipped = QueryString(balances);
+    database->Execute("DELETE FROM [StockBalance] WHERE [PlaceID]=1");
+    GetAppConstants()->SetConstant("%stock_balance_expired%", "True", true);
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_RECALC_STOCK_BALANCES));
+    EXPECT_EQ(QueryString(balances), shipped);
+    EXPECT_EQ(GetAppConstants()->GetConstant("%stock_balance_expired%"), "False");
+
+    database->Execute("DELETE FROM [StockBalance]");
+    g_app->RunReportCommand("RunScript(recalc_stock_balance)", nullptr);
+    EXPECT_EQ(QueryString(balances), shipped);
+    EXPECT_TRUE(g_responder.GetQuestions().empty());
 }
 
 // One command as the user reaches it.
