@@ -1,6 +1,6 @@
 #include "records/CheckTimePeriod.h"
 
-#include <wx/datectrl.h>
+#include "platform/ui/DatePicker.h"
 #include <wx/radiobut.h>
 #include <wx/xrc/xmlres.h>
 
@@ -34,8 +34,8 @@ CCheckTimePeriod::CCheckTimePeriod(wxWindow* parent)
     wxXmlResource::Get()->LoadDialog(this, parent, "IDD_CHECK_TIME_PERIOD");
     m_allTimeButton = XRCCTRL(*this, "IDC_ALL_TIME", wxRadioButton);
     m_periodButton = XRCCTRL(*this, "IDC_PERIOD", wxRadioButton);
-    m_fromPicker = XRCCTRL(*this, "IDC_DATE_FROM", wxDatePickerCtrl);
-    m_toPicker = XRCCTRL(*this, "IDC_DATE_TO", wxDatePickerCtrl);
+    m_fromPicker = XRCCTRL(*this, "IDC_DATE_FROM", ui::DatePicker);
+    m_toPicker = XRCCTRL(*this, "IDC_DATE_TO", ui::DatePicker);
     m_allTimeButton->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetAllTime(true); });
     m_periodButton->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetAllTime(false); });
     Fit();
@@ -44,8 +44,8 @@ CCheckTimePeriod::CCheckTimePeriod(wxWindow* parent)
 
 bool CCheckTimePeriod::TransferDataToWindow()
 {
-    m_fromPicker->SetValue(ToWx(m_dateFrom));
-    m_toPicker->SetValue(ToWx(m_dateTo));
+    m_fromPicker->SetDate(ToWx(m_dateFrom));
+    m_toPicker->SetDate(ToWx(m_dateTo));
     m_allTimeButton->SetValue(true);
     SetAllTime(true);
     return wxDialog::TransferDataToWindow();
@@ -53,8 +53,8 @@ bool CCheckTimePeriod::TransferDataToWindow()
 
 bool CCheckTimePeriod::TransferDataFromWindow()
 {
-    m_dateFrom = FromWx(m_fromPicker->GetValue(), m_dateFrom);
-    m_dateTo = FromWx(m_toPicker->GetValue(), m_dateTo);
+    m_dateFrom = FromWx(m_fromPicker->GetDate(), m_dateFrom);
+    m_dateTo = FromWx(m_toPicker->GetDate(), m_dateTo);
     return wxDialog::TransferDataFromWindow();
 }
 

@@ -9,7 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/datectrl.h>
+#include "platform/ui/DatePicker.h"
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 #include <wx/settings.h>
@@ -866,7 +866,7 @@ TEST_F(ViewsGuiTest, TheCommonDialogsAreAnsweredThroughTheResponder)
     // The period: closed at once it is the whole time; switched to a period it gives the dates.
     CCheckTimePeriod allTime(m_mainFrame);
     responder.AnswerDialog("IDD_CHECK_TIME_PERIOD", wxID_OK, [](wxDialog& dialog) {
-        EXPECT_FALSE(XRCCTRL(dialog, "IDC_DATE_FROM", wxDatePickerCtrl)->IsEnabled());
+        EXPECT_FALSE(XRCCTRL(dialog, "IDC_DATE_FROM", ui::DatePicker)->IsEnabled());
     });
     ASSERT_EQ(ui::RunModal(allTime), wxID_OK);
     EXPECT_TRUE(allTime.IsAllTime());
@@ -879,10 +879,10 @@ TEST_F(ViewsGuiTest, TheCommonDialogsAreAnsweredThroughTheResponder)
         wxCommandEvent click(wxEVT_RADIOBUTTON, choose->GetId());
         click.SetEventObject(choose);
         choose->GetEventHandler()->ProcessEvent(click);
-        auto* from = XRCCTRL(dialog, "IDC_DATE_FROM", wxDatePickerCtrl);
+        auto* from = XRCCTRL(dialog, "IDC_DATE_FROM", ui::DatePicker);
         EXPECT_TRUE(from->IsEnabled());
-        from->SetValue(wxDateTime(5, wxDateTime::Mar, 2011));
-        XRCCTRL(dialog, "IDC_DATE_TO", wxDatePickerCtrl)->SetValue(wxDateTime(31, wxDateTime::Mar, 2011));
+        from->SetDate(wxDateTime(5, wxDateTime::Mar, 2011));
+        XRCCTRL(dialog, "IDC_DATE_TO", ui::DatePicker)->SetDate(wxDateTime(31, wxDateTime::Mar, 2011));
     });
     ASSERT_EQ(ui::RunModal(period), wxID_OK);
     EXPECT_FALSE(period.IsAllTime());
