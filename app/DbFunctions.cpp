@@ -150,6 +150,14 @@ float GetFieldFloat(db::Recordset& recordset, const wxString& field, bool rethro
     return HoldsNumber(value) ? static_cast<float>(VariantToDouble(value)) : 0.0f;
 }
 
+double GetFieldDouble(db::Recordset& recordset, const wxString& field, bool rethrow)
+{
+    ole::Variant value;
+    if (!ReadField(recordset, field, rethrow, value))
+        return 0.0;
+    return HoldsNumber(value) ? VariantToDouble(value) : 0.0;
+}
+
 bool GetFieldBool(db::Recordset& recordset, const wxString& field, bool rethrow)
 {
     ole::Variant value;

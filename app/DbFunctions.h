@@ -31,6 +31,7 @@ bool IsFieldNull(db::Recordset& recordset, const wxString& field);
 // anything else 0.
 int GetFieldInt(db::Recordset& recordset, const wxString& field, bool rethrow = false);
 float GetFieldFloat(db::Recordset& recordset, const wxString& field, bool rethrow = false);
+double GetFieldDouble(db::Recordset& recordset, const wxString& field, bool rethrow = false);
 // True for a non-zero integer or a true bool; anything else (Null, text, numbers) false.
 bool GetFieldBool(db::Recordset& recordset, const wxString& field, bool rethrow = false);
 // Null, and a value that does not convert to a date, give the status null.

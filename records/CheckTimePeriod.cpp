@@ -1,21 +1,12 @@
 #include "records/CheckTimePeriod.h"
 
-#include "platform/ui/DatePicker.h"
 #include <wx/radiobut.h>
 #include <wx/xrc/xmlres.h>
 
-namespace {
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/WxDates.h"
 
-wxDateTime ToWx(const ole::DateTime& date)
-{
-    if (!date.IsValid())
-        return wxDateTime::Today();
-    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(date.GetDay()),
-                      static_cast<wxDateTime::Month>(date.GetMonth() - 1), date.GetYear(),
-                      static_cast<wxDateTime::wxDateTime_t>(date.GetHour()),
-                      static_cast<wxDateTime::wxDateTime_t>(date.GetMinute()),
-                      static_cast<wxDateTime::wxDateTime_t>(date.GetSecond()));
-}
+namespace {
 
 // The picker gives the day; the time of day the member had stays, as the old picker kept it.
 ole::DateTime FromWx(const wxDateTime& day, const ole::DateTime& before)
@@ -44,8 +35,8 @@ CCheckTimePeriod::CCheckTimePeriod(wxWindow* parent)
 
 bool CCheckTimePeriod::TransferDataToWindow()
 {
-    m_fromPicker->SetDate(ToWx(m_dateFrom));
-    m_toPicker->SetDate(ToWx(m_dateTo));
+    m_fromPicker->SetDate(ui::ToWxDateTime(m_dateFrom));
+    m_toPicker->SetDate(ui::ToWxDateTime(m_dateTo));
     m_allTimeButton->SetValue(true);
     SetAllTime(true);
     return wxDialog::TransferDataToWindow();

@@ -370,7 +370,7 @@ void CReportCommandExecuter::OnSalaryRuleNew()
 {
     int qualification = 0;
     if (IdArgument(0, qualification) && HasService(static_cast<bool>(g_services.newSalaryRule)) &&
-        g_services.newSalaryRule(qualification))
+        CheckRight("Employees") && g_services.newSalaryRule(qualification))
         m_refresh = true;
 }
 
@@ -378,7 +378,7 @@ void CReportCommandExecuter::OnSalaryRuleEdit()
 {
     int rule = 0;
     if (IdArgument(0, rule) && HasService(static_cast<bool>(g_services.editSalaryRule)) &&
-        g_services.editSalaryRule(rule))
+        CheckRight("Employees") && g_services.editSalaryRule(rule))
         m_refresh = true;
 }
 
@@ -499,7 +499,8 @@ void CReportCommandExecuter::OnEmpPayment()
         return;
     if (m_arguments[1].empty())
     {
-        if (HasService(static_cast<bool>(g_services.editEmpPayment)) && g_services.editEmpPayment(first))
+        if (HasService(static_cast<bool>(g_services.editEmpPayment)) && CheckRight("Employees") &&
+            g_services.editEmpPayment(first))
             m_refresh = true;
         return;
     }
@@ -515,7 +516,7 @@ void CReportCommandExecuter::OnEmpPayment()
         ReportBadArgument(2);
         return;
     }
-    if (HasService(static_cast<bool>(g_services.editSalaryPayment)) &&
+    if (HasService(static_cast<bool>(g_services.editSalaryPayment)) && CheckRight("Employees") &&
         g_services.editSalaryPayment(first, SqlDateLiteral(from), SqlDateLiteral(to)))
         m_refresh = true;
 }

@@ -5,7 +5,6 @@
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include "platform/ui/DatePicker.h"
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -14,6 +13,7 @@
 #include "app/DaoComboBox.h"
 #include "app/MessageText.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/MessageBox.h"
 #include "reports/ReportSets.h"
 

@@ -56,7 +56,7 @@ public:
     };
 
     explicit Recordset(Database& database);
-    ~Recordset();
+    virtual ~Recordset(); // a recordset class of a journal is owned as a Recordset
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
 

@@ -60,8 +60,10 @@
 #include "reports/ReportEngine.h"
 #include "reports/ReportViewLogic.h"
 #include "reports/ReportWindows.h"
+#include "records/RecPageView.h"
 #include "records/RecordDocument.h"
 #include "records/RecordsetDoc.h"
+#include "records/SplitFrame.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -261,6 +263,55 @@ TEST_F(ProgramGuiTest, TheManualsOpenFromBesideTheDatabaseAndAMissingOneIsNamed)
     ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
     EXPECT_TRUE(g_responder.GetQuestions()[0].text.Contains(quickStart))
         << g_responder.GetQuestions()[0].text;
+}
+
+// The staff and expenses journals on the demonstration data, opened by their commands: an edit of
+// the current record is saved; the salary pages' commands open the payment and rule editors.
+TEST_F(ProgramGuiTest, TheStaffAndExpensesJournalsSaveAnEditOnTheDemonstrationData)
+{
+    struct Edit
+    {
+        int command;
+        const char* control;
+        const char* value;
+        const char* check;
+    };
+    const Edit edits[] = {
+        {CMainFrame::ID_STAFF_JOURNAL, "1018", "+7 (916) 000-00-00",
+         "SELECT Count(*) FROM [Employees] WHERE [Phones]='+7 (916) 000-00-00' AND [ID]=%d"},
+        {CMainFrame::ID_EXPENSES_JOURNAL, "1151", "1234.5", "SELECT Count(*) FROM [Expenses] WHERE [Value]=1234.5 AND [ID]=%d"},
+    };
+    wxDocManager* manager = g_app->GetDocManager();
+    for (const Edit& edit : edits)
+    {
+        SCOPED_TRACE(edit.control);
+        MainFrame()->ProcessCommand(ToWxCommandId(edit.command));
+        Settle();
+        ASSERT_FALSE(manager->GetDocumentsVector().empty());
+        wxDocument* document = manager->GetDocumentsVector().back();
+        CRecordsetDoc* records = GetRecordsetDoc(document);
+        auto* view = dynamic_cast<CSplitFrameView*>(document->GetFirstView());
+        ASSERT_TRUE(records && view && view->GetSplitFrame());
+        WaitFor([view] { return view->GetSplitFrame()->IsInitialised(); }, std::chrono::seconds(5));
+        auto* text = wxDynamicCast(view->GetSplitFrame()->GetPageView()->FindWindow(edit.control), wxTextCtrl);
+        ASSERT_NE(text, nullptr);
+        text->SetValue(edit.value);
+        EXPECT_TRUE(records->IsModified());
+        records->SaveRecord();
+        EXPECT_FALSE(records->IsModified());
+        const int id = VariantToInt(records->GetRecordset()->GetFieldValue("ID"));
+        EXPECT_EQ(SelectInt(*g_app->GetDatabase(), wxString::Format(edit.check, id)), 1);
+        manager->CloseDocuments(true);
+        Settle();
+    }
+
+    g_responder.ClearLog();
+    g_responder.AnswerDialog("IDD_EMP_FINANCE_ADD", wxID_OK);
+    g_app->RunReportCommand("EmpPayment(1, , 0)", nullptr);
+    g_app->RunReportCommand("SalaryRuleEdit(1)", nullptr);
+    Settle();
+    EXPECT_EQ(g_responder.GetDialogRuns(), (std::vector<wxString>{"IDD_EMP_FINANCE_ADD", "IDD_SALARY_RULE"}));
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
 }
 
 // A journal of the least kind for the template tests: counts the updates its view hears.
