@@ -140,6 +140,7 @@ bool DatePicker::Create(wxWindow* parent, wxWindowID id, const wxDateTime& date,
     SetMinSize(wxSize(text.x + GetButtonSize().x + FromDIP(16), -1));
     if (wxTextCtrl* field = GetTextCtrl())
         field->Bind(wxEVT_KILL_FOCUS, &DatePicker::OnKillFocus, this);
+    Bind(wxEVT_TEXT, &DatePicker::OnText, this);
     SetDate(date.IsValid() ? date : wxDateTime::Today());
     return true;
 }
@@ -155,6 +156,18 @@ void DatePicker::SetDate(const wxDateTime& date)
     if (date.IsValid())
         m_date = date.GetDateOnly();
     ChangeValue(FormatPickerDate(m_date));
+}
+
+void DatePicker::OnText(wxCommandEvent& event)
+{
+    event.Skip();
+    // Only the user changes the text this way: SetDate changes it without the event.
+    wxDateTime typed;
+    if (!ParsePickerDate(GetValue(), typed) || typed == m_date)
+        return;
+    m_date = typed;
+    wxDateEvent changed(this, m_date, wxEVT_DATE_CHANGED);
+    ProcessWindowEvent(changed);
 }
 
 void DatePicker::OnKillFocus(wxFocusEvent& event)

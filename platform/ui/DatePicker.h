@@ -1,10 +1,12 @@
 #pragma once
 // The date field of the program's dialogs: a text field with a drop-down calendar that shows and
 // reads dates as the rest of the program writes them, dd.mm.yyyy, whatever the system's locale
-// (the toolkit's own picker follows the locale and shows 12/17/2026 under C). In XRC it is the
-// class "DatePicker", made by the handler that LoadXrcResources installs.
+// (the toolkit's own picker follows the locale and shows 12/17/2026 under C). A date the user
+// types or picks sends wxEVT_DATE_CHANGED, as the toolkit's picker does. In XRC it is the class
+// "DatePicker", made by the handler that LoadXrcResources installs.
 
 #include <wx/combo.h>
+#include <wx/dateevt.h>
 #include <wx/datetime.h>
 
 class wxXmlResourceHandler;
@@ -35,6 +37,7 @@ public:
 
 private:
     void OnKillFocus(wxFocusEvent& event);
+    void OnText(wxCommandEvent& event);
 
     wxDateTime m_date;
 

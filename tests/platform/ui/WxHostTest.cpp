@@ -11,6 +11,8 @@
 #include "tests/support/WxTestApp.h"
 #include "tests/support/TempFolder.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -397,16 +399,22 @@ TEST(PickerDates, AreReadAndWrittenAsDayMonthYear)
 TEST_F(WxTest, TheDatePickerShowsAndReadsTheProgramsDates)
 {
     auto* picker = new DatePicker(m_frame, wxID_ANY, wxDateTime(17, wxDateTime::Dec, 2026));
+    std::vector<wxDateTime> changes;
+    picker->Bind(wxEVT_DATE_CHANGED, [&changes](wxDateEvent& event) { changes.push_back(event.GetDate()); });
     EXPECT_EQ(picker->GetValue(), "17.12.2026");
     EXPECT_EQ(picker->GetDate(), wxDateTime(17, wxDateTime::Dec, 2026));
+    // A date typed in is a change, as the toolkit's picker says; one set by the program is not.
     picker->SetValue("5.1.27");
     EXPECT_EQ(picker->GetDate(), wxDateTime(5, wxDateTime::Jan, 2027));
+    picker->SetValue("5.1.");
+    EXPECT_EQ(changes, std::vector<wxDateTime>{wxDateTime(5, wxDateTime::Jan, 2027)});
     // What does not read as a date gives the last good one back.
     picker->SetDate(wxDateTime(1, wxDateTime::Mar, 2026));
     picker->SetValue("31.02.2026");
     EXPECT_EQ(picker->GetDate(), wxDateTime(1, wxDateTime::Mar, 2026));
     picker->SetDate(wxDefaultDateTime);
     EXPECT_EQ(picker->GetValue(), "01.03.2026");
+    EXPECT_EQ(changes.size(), 1u);
     picker->Destroy();
     Settle();
 }
