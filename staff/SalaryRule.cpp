@@ -207,10 +207,3 @@ std::vector<int> AddGroups(std::vector<int> groups, const std::vector<int>& chos
             groups.push_back(group);
     return groups;
 }
-
-int SelectionAfterRemoval(int index, int count)
-{
-    if (count <= 0)
-        return -1;
-    return std::min(index, count - 1);
-}

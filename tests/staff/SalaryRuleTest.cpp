@@ -6,6 +6,7 @@
 
 #include "StaffDatabase.h"
 #include "app/Conversions.h"
+#include "records/ListLogic.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
 #include "staff/SalaryRule.h"
