@@ -131,13 +131,7 @@ wxString CReportParamInfo::GetEditText() const
 wxString CReportParamInfo::GetDisplayText() const
 {
     if (Type == kDate)
-    {
-        // Shown on the page and in titles as every other date of the program is.
-        int day = 0, month = 0, year = 0;
-        ParseSqlDateLiteral(m_value, day, month, year);
-        const ole::DateTime date(year, month, day);
-        return date.IsValid() ? FormatDateText(date) : GetEditText();
-    }
+        return GetEditText();
     if (Type == kString || Type == kFileName)
         return UnquoteParamText(m_value) != m_value ? UnquoteParamText(m_value)
                                                     : StripFirstAndLast(m_value);

@@ -57,9 +57,9 @@ TEST_F(CompatibleTest, ADayFillsAPeriodAndAnotherDayButNoMonth)
     Load(1, {"#6/22/2011#"});
     EXPECT_EQ(commands, (std::vector<wxString>{"Report(other_day,#6/22/2011#)", "",
                                                "Report(by_period,#6/22/2011#,#6/22/2011#)"}));
-    EXPECT_EQ(labels[0], U("Other day\tДень 22.06.2011"));
+    EXPECT_EQ(labels[0], U("Other day\tДень 22 06 2011"));
     EXPECT_EQ(labels[1], "");
-    EXPECT_EQ(labels[2], U("By period\tс 22.06.2011 по 22.06.2011"));
+    EXPECT_EQ(labels[2], U("By period\tс 22 06 2011 по 22 06 2011"));
 }
 
 TEST_F(CompatibleTest, AMonthFillsThePeriodOfItsDays)

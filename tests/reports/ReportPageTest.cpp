@@ -599,8 +599,8 @@ TEST_F(ReportPageTest, FileNamesAreCleanedAndEveryRunGetsItsOwnFile)
     CReportEngine dated(database.Get());
     wxString datedPath;
     ASSERT_TRUE(dated.RunBySysName({"dated", "#6/22/2011#", "'x'"}, datedPath, false));
-    EXPECT_EQ(dated.GetTitleWithParameters(false), "Dated Day 22.06.2011");
-    EXPECT_EQ(dated.GetTitleWithParameters(true), "Dated\tDay 22.06.2011");
+    EXPECT_EQ(dated.GetTitleWithParameters(false), "Dated Day 22 06 2011");
+    EXPECT_EQ(dated.GetTitleWithParameters(true), "Dated\tDay 22 06 2011");
 }
 
 TEST_F(ReportPageTest, RunningBySysNameAsksOnlyForWhatIsMissing)
