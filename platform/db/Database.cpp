@@ -9,6 +9,7 @@
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include "platform/db/Connection.h"
 
@@ -114,6 +115,8 @@ void ExportTo(Connection& connection, const wxString& target, const wxString& pa
     // The connection was opened without the right to create files, and so is what it attaches:
     // the new file starts empty, which the engine takes for an empty database.
     {
+        // The failure is this layer's exception, not a message of the toolkit's log.
+        wxLogNull quiet;
         wxFile empty;
         if (!empty.Create(target, false))
             throw Exception(kErrorFileNotFound, "Cannot create the file '" + target + "'.");
@@ -379,6 +382,8 @@ void Database::CreateLinkedTable(const wxString& linkName, const wxString& sourc
 
 void Database::Compact(const wxString& src, const wxString& dst, const wxString& password)
 {
+    // Failures leave as this layer's exception, not as messages of the toolkit's log.
+    wxLogNull quiet;
     if (wxFileName::FileExists(dst))
         throw Exception(kErrorAlreadyExists, "Database '" + dst + "' already exists.");
     // Written under a name of its own and renamed when complete: a copy that never finished
@@ -398,6 +403,8 @@ void Database::Compact(const wxString& src, const wxString& dst, const wxString&
 
 void Database::BackupTo(const wxString& path)
 {
+    // Failures leave as this layer's exception, not as messages of the toolkit's log.
+    wxLogNull quiet;
     // Renamed over the open file itself, the copy would leave this connection and every other
     // workstation's writing into a file that is no longer there (and another's hot journal would
     // be played back into the copy).
@@ -413,6 +420,24 @@ void Database::BackupTo(const wxString& path)
         RemoveIfThere(partial);
         throw Exception(kErrorFileNotFound, "Cannot write the copy '" + path + "'.");
     }
+}
+
+bool Database::CheckIntegrity(wxString* problems)
+{
+    return Guarded([&] {
+        Statement check = m_connection->Prepare("PRAGMA main.integrity_check");
+        wxString found;
+        while (check.Step())
+        {
+            const char* line = reinterpret_cast<const char*>(sqlite3_column_text(check.Get(), 0));
+            const wxString text = FromUtf8(line ? line : "");
+            if (text != "ok")
+                found += (found.empty() ? "" : "\n") + text;
+        }
+        if (problems)
+            *problems = found;
+        return found.empty();
+    });
 }
 
 void Database::BeginTrans()

@@ -69,6 +69,10 @@ public:
     // A consistent copy of the open file, with the same password; an existing file is replaced.
     void BackupTo(const wxString& path);
 
+    // The engine's check of the whole file: true when it found nothing wrong; otherwise false with
+    // what it found in problems.
+    bool CheckIntegrity(wxString* problems = nullptr);
+
     // Nested transactions are savepoints inside the outer one.
     void BeginTrans();
     void CommitTrans();
