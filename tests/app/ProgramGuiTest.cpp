@@ -62,6 +62,7 @@ CVelmoraApp* g_app = nullptr;
 bool g_started = false;
 wxString g_folder;  // where the database copy and the manuals lie
 wxWindow* g_startupDialogParent = nullptr;
+wxString g_hintPage;  // the assistant's page, which is gone once the program has ended
 
 void Settle()
 {
@@ -134,6 +135,7 @@ public:
         g_app->OnExit();
         wxEntryCleanup();
         g_app = nullptr;
+        EXPECT_FALSE(!g_hintPage.empty() && wxFileExists(g_hintPage)) << "the hint page is a temporary file";
     }
 
 private:
@@ -204,6 +206,31 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
     EXPECT_TRUE(WaitFor([hint] { return !hint->GetWebView()->IsBusy() && hint->GetWebView()->GetCurrentURL().StartsWith("file:"); },
                         std::chrono::seconds(10)));
     EXPECT_EQ(hint->GetPageSource(), ReportCommandSource::EnginePage);
+    // The lamp lies where the page names it.
+    g_hintPage = hint->GetHtmlDocument()->GetReportFile();
+    EXPECT_TRUE(page.Contains("<img src=\"resources/lamp.gif\"/>")) << page;
+    EXPECT_TRUE(wxFileExists(wxFileName(g_hintPage).GetPath() + "/resources/lamp.gif"));
+
+    // A second hint: the same window, with the second text, and its link runs its command.
+    wxDocManager* manager = g_app->GetDocManager();
+    const size_t documents = manager->GetDocumentsVector().size();
+    g_app->GetAssistant()->ShowHint(
+        "<a id=\"go\" href=\"rc:Report(sales_by_day, #1/1/2000#, #12/31/2099#)\">" + Text("Продажи по дням") + "</a>");
+    EXPECT_EQ(g_app->GetAssistant()->GetHintView(), hint);
+    EXPECT_EQ(manager->GetDocumentsVector().size(), documents);
+    ASSERT_TRUE(wxFFile(hint->GetHtmlDocument()->GetReportFile()).ReadAll(&page, wxConvUTF8));
+    EXPECT_TRUE(page.Contains("rc:Report(sales_by_day")) << page;
+    EXPECT_FALSE(page.Contains(Text("Имеются несделанные напоминания."))) << page;
+    EXPECT_TRUE(WaitFor([hint] { return !hint->GetWebView()->IsBusy() && hint->GetWebView()->GetPageSource().Contains("id=\"go\""); },
+                        std::chrono::seconds(10)));
+    hint->GetWebView()->RunScriptAsync("document.getElementById('go').click();");
+    EXPECT_TRUE(WaitFor([&] { return manager->GetDocumentsVector().size() == documents + 1; }, std::chrono::seconds(10)));
+    auto* report = wxDynamicCast(manager->GetDocumentsVector().back()->GetFirstView(), CHtmlViewEx);
+    ASSERT_NE(report, nullptr);
+    ASSERT_NE(report->GetEngine(), nullptr);
+    EXPECT_EQ(report->GetEngine()->GetSysName(), "sales_by_day");
+    report->GetDocument()->DeleteAllViews();
+    Settle();
 
     // A done reminder raises no hint: the open one stays as it was.
     database->Execute("UPDATE [Reminders] SET [IsDone]=True");
