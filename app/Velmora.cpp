@@ -374,6 +374,7 @@ bool CVelmoraApp::CreateMainFrame()
     hooks.showHint = [this](const wxString& text) { ShowReminderHint(text); };
     frame->SetHooks(std::move(hooks));
     RegisterFrameCommands(*frame);
+    RegisterMaintenanceCommands(*frame);
     InstallReportWindows();
     RegisterReportCommands(*frame);
     RegisterReportWindowCommands(*frame);
