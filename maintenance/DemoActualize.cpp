@@ -25,19 +25,21 @@ const std::pair<const char*, const char*> kShiftedDates[] = {
     {"EmpPayments", "FromDate"}, {"EmpPayments", "ToDate"},
 };
 
-// Moves every date of the column by the days, the latest first; Null stays Null.
+// Moves every date of the column by the days, the latest first; Null stays Null. The rows come
+// whole: a dynaset of the database layer writes a row it can find again by its key (or, in a
+// table without one, by all its values).
 void ShiftColumn(db::Database& database, const char* table, const char* column, int days)
 {
     db::Recordset dates(database);
     dates.Open(db::Recordset::OpenType::Dynaset,
-               wxString::Format("SELECT tbl.[%s] FROM [%s] AS tbl ORDER BY 1 DESC", column, table));
+               wxString::Format("SELECT tbl.* FROM [%s] AS tbl ORDER BY tbl.[%s] DESC", table, column));
     for (; !dates.IsEOF(); dates.MoveNext())
     {
-        const ole::DateTime value = VariantToDate(dates.GetFieldValue(0));
+        const ole::DateTime value = VariantToDate(dates.GetFieldValue(column));
         if (!value.IsValid())
             continue;
         dates.Edit();
-        dates.SetFieldValue(0, ole::Variant(value + days));
+        dates.SetFieldValue(column, ole::Variant(value + days));
         dates.Update();
     }
 }

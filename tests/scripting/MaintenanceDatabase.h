@@ -6,6 +6,7 @@
 // The fixture of the maintenance scenarios' tests.
 
 #include <memory>
+#include <ostream>
 
 #include <wx/string.h>
 
@@ -57,6 +58,12 @@ private:
     std::unique_ptr<CAppConst> m_constants;
     CTempFileList m_tempFiles;
 };
+
+// Texts in the failures of the tests as the user reads them.
+inline void PrintTo(const wxString& text, std::ostream* out)
+{
+    *out << '"' << text.utf8_string() << '"';
+}
 
 // Text from UTF-8.
 inline wxString Utf8(const char* text)
