@@ -14,7 +14,9 @@
 #include <set>
 
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/dir.h>
 #include <wx/docview.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -27,7 +29,9 @@
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/webview.h>
+#include <wx/xrc/xmlres.h>
 
+#include "app/AppConst.h"
 #include "app/AppDatabase.h"
 #include "app/CommandIds.h"
 #include "app/Conversions.h"
@@ -37,6 +41,7 @@
 #include "app/MessageText.h"
 #include "app/Velmora.h"
 #include "assistant/Assistant.h"
+#include "maintenance/DocArchiveDlg.h"
 #include "platform/db/Database.h"
 #include "platform/ole/Clock.h"
 #include "platform/ole/DateTime.h"
@@ -372,6 +377,67 @@ TEST_F(ProgramGuiTest, TheApplicationGivesItsImageListAndUpdatesTheViewsOfATempl
     manager->DisassociateTemplate(other);
     delete counted;
     delete other;
+}
+
+// The maintenance commands as the program wires them, on its copy of the demonstration database:
+// the manual backup's questions, the compaction (refused while a report is open; then
+// the program goes on with the compacted file, its texts, constants and assistant), the archive
+// dialog both ways, the invoice check and the clearing of the assistant's history.
+TEST_F(ProgramGuiTest, TheMaintenanceCommandsWorkOnTheProgramsOwnDatabase)
+{
+    CMainFrame* frame = MainFrame();
+    auto run = [frame](int id) {
+        g_responder.ClearLog();
+        frame->ProcessCommand(ToWxCommandId(id));
+        Settle();
+        std::vector<wxString> texts;
+        for (const auto& question : g_responder.GetQuestions())
+            texts.push_back(question.text);
+        return texts;
+    };
+
+    // The manual backup asks first, then shows the save dialog (answered here with Cancel).
+    EXPECT_EQ(run(CMainFrame::ID_BACKUP), std::vector<wxString>{GetMessageText("scripter/backup/alert")});
+    EXPECT_EQ(g_responder.GetDialogRuns(), std::vector<wxString>{"BackupSaveDialog"});
+
+    g_app->RunReportCommand("Report(sales_by_day, #1/1/2000#, #12/31/2099#)", nullptr);
+    Settle();
+    EXPECT_EQ(run(CMainFrame::ID_COMPACT_DATABASE), std::vector<wxString>{GetMessageText("common/some-childw-open")});
+    g_app->GetDocManager()->CloseDocuments(true);
+    Settle();
+    const int cards = QueryInt("SELECT Count(*) FROM [SalesMaster]");
+    g_app->GetAssistant()->ShowHint("hint");
+    EXPECT_EQ(run(CMainFrame::ID_COMPACT_DATABASE),
+              std::vector<wxString>{GetMessageText("common/compact-isdone") + "\n" + GetMessageText("common/advice-to-restart")})
+        << "the hint window reads nothing and stays no obstacle";
+    ASSERT_NE(g_app->GetDatabase(), nullptr);
+    EXPECT_EQ(GetAppDatabase(), g_app->GetDatabase());
+    EXPECT_EQ(QueryInt("SELECT Count(*) FROM [SalesMaster]"), cards);
+    EXPECT_NE(GetMessageText("common/not-data"), "common/not-data");
+    EXPECT_EQ(GetAppConstants()->GetConstant("%is_demo_data%").Upper(), "TRUE");
+    ASSERT_NE(g_app->GetAssistant(), nullptr);
+    EXPECT_FALSE(wxFileExists(g_app->GetDatabasePath() + ".tmp"));
+    EXPECT_FALSE(wxFileExists(g_folder + "/salon_2_8_0-1.mdb"));
+    wxArrayString copies;
+    wxDir::GetAllFiles(g_folder + "/backup", &copies, Text("ПередСжатиемБД_*.mdb"), wxDIR_FILES);
+    EXPECT_GE(copies.size(), 1u) << "the refused run made its copy too, maybe in the same second";
+
+    // Every document into the archive, and back.
+    const int lines = QueryInt("SELECT Count(*) FROM [Sales]");
+    ASSERT_GT(lines, 0);
+    for (int choice : {int(CDocArchive::AllToArchive), int(CDocArchive::AllToWork)})
+    {
+        g_responder.AnswerDialog("CDocArchiveDlg", CDocArchiveDlg::GetApplyId(), [choice](wxDialog& dialog) {
+            XRCCTRL(dialog, "1244", wxChoice)->SetSelection(choice);
+        });
+        g_responder.AnswerDialog("CDocArchiveDlg", wxID_CANCEL);
+        EXPECT_EQ(run(CMainFrame::ID_ARCHIVE_DOCUMENTS), std::vector<wxString>{GetMessageText("archive/all-done")});
+        EXPECT_EQ(QueryInt("SELECT Count(*) FROM [Sales]"), choice == CDocArchive::AllToArchive ? 0 : lines);
+    }
+
+    EXPECT_EQ(run(CMainFrame::ID_CHECK_TRANSFERS), std::vector<wxString>{Text("Проверка накладных закончена.")});
+    run(CMainFrame::ID_CLEAR_ASSISTANT_HISTORY);
+    EXPECT_EQ(QueryInt("SELECT Count(*) FROM [AssistantVisited]"), 0);
 }
 
 // One command as the user reaches it.
