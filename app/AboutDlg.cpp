@@ -1,5 +1,7 @@
 #include "app/AboutDlg.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
@@ -38,13 +40,21 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
 
     auto* tree = XRCCTRL(*this, "1091", wxTreeCtrl);
     const wxTreeItemId root = tree->AddRoot(wxString());
+    int widestEntry = 0;
     for (const CreditsHeading& credit : Credits())
     {
         const wxTreeItemId heading = tree->AppendItem(root, wxString::FromUTF8(credit.heading));
         for (const char* entry : credit.entries)
+        {
             tree->AppendItem(heading, wxString::FromUTF8(entry));
+            widestEntry = std::max(widestEntry, tree->GetTextExtent(wxString::FromUTF8(entry)).x);
+        }
         tree->Expand(heading);
     }
+    // Wide enough for every line of the credits, which sit two indents in.
+    const wxSize treeSize = tree->GetMinSize();
+    tree->SetMinSize(wxSize(std::max(treeSize.x, widestEntry + 2 * int(tree->GetIndent()) + 40),
+                            treeSize.y));
     Bind(wxEVT_BUTTON, &CAboutDlg::OnSplash, this, IDC_SPLASH);
     GetSizer()->SetSizeHints(this);
     CentreOnParent();

@@ -2,6 +2,8 @@
 
 #include "platform/ole/CLocale.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -31,6 +33,67 @@ std::string FormatCUtf8(const char* format, ...)
     if (length < 0)
         return std::string();
     return std::string(buffer, std::min<size_t>(size_t(length), sizeof buffer - 1));
+}
+
+// A value that is a whole number of ten-thousandths or coarser (amounts, prices, counts), written
+// from that integer. A decimal of at most 15 significant digits that reads back as the value is
+// what "%.15g" rounds it to, and from 1e-4 up to 1e15 "%.15g" writes it without an exponent and
+// without trailing zeros: the fewest decimals that read back.
+bool AppendShortDecimal(std::string& out, double value)
+{
+    static const double kScales[] = {1, 10, 100, 1000, 10000};
+    if (value == 0 || !(std::fabs(value) < 1e15))
+        return false;
+    for (int decimals = 0; decimals < 5; ++decimals)
+    {
+        const double scaled = std::nearbyint(value * kScales[decimals]);
+        if (std::fabs(scaled) >= 1e15)
+            return false;
+        if (scaled / kScales[decimals] != value)
+            continue;
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(std::fabs(scaled))).ptr;
+        const int length = static_cast<int>(end - digits);
+        if (scaled < 0)
+            out += '-';
+        if (length > decimals)
+            out.append(digits, static_cast<size_t>(length - decimals));
+        else
+            out += '0';
+        if (decimals > 0)
+        {
+            out += '.';
+            out.append(static_cast<size_t>(std::max(decimals - length, 0)), '0');
+            out.append(end - std::min(decimals, length), end);
+        }
+        return true;
+    }
+    return false;
+}
+
+// What "%.15g" writes in the C locale, without printf: pages write numbers by the thousand.
+void AppendNumber15(std::string& out, double value)
+{
+    if (AppendShortDecimal(out, value))
+        return;
+    char buffer[32];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
+    out.append(buffer, static_cast<size_t>(end - buffer));
+}
+
+template <typename Integer>
+void AppendInteger(std::string& out, Integer value)
+{
+    char buffer[16];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(buffer, static_cast<size_t>(end - buffer));
+}
+
+wxString Number15(double value)
+{
+    std::string text;
+    AppendNumber15(text, value);
+    return wxString::FromAscii(text.data(), text.size());
 }
 
 wxString FormatC(const char* format, double value)
@@ -381,26 +444,33 @@ wxString VariantToText(const ole::Variant& value, const wxString& nullText, cons
     {
     case ole::VarType::I2: return IntToText(value.GetI2());
     case ole::VarType::I4: return IntToText(value.GetI4());
-    case ole::VarType::R4: return FormatC("%.15g", double(value.GetR4()));
-    case ole::VarType::R8: return FormatC("%.15g", value.GetR8());
+    case ole::VarType::R4: return Number15(double(value.GetR4()));
+    case ole::VarType::R8: return Number15(value.GetR8());
     case ole::VarType::Text: return value.GetText();
     default: return "Fish";
     }
 }
 
-std::string VariantToTextUtf8(const ole::Variant& value, const std::string& nullText)
+void AppendVariantTextUtf8(std::string& out, const ole::Variant& value, const char* nullText)
 {
     switch (value.GetType())
     {
     case ole::VarType::Empty:
-    case ole::VarType::Null: return nullText;
-    case ole::VarType::I2: return std::to_string(value.GetI2());
-    case ole::VarType::I4: return std::to_string(value.GetI4());
-    case ole::VarType::R4: return FormatCUtf8("%.15g", double(value.GetR4()));
-    case ole::VarType::R8: return FormatCUtf8("%.15g", value.GetR8());
-    case ole::VarType::Text: return value.GetTextUtf8();
-    default: return VariantToText(value).utf8_string();
+    case ole::VarType::Null: out += nullText; break;
+    case ole::VarType::I2: AppendInteger(out, value.GetI2()); break;
+    case ole::VarType::I4: AppendInteger(out, value.GetI4()); break;
+    case ole::VarType::R4: AppendNumber15(out, double(value.GetR4())); break;
+    case ole::VarType::R8: AppendNumber15(out, value.GetR8()); break;
+    case ole::VarType::Text: out += value.GetTextUtf8(); break;
+    default: out += VariantToText(value).utf8_string(); break;
     }
+}
+
+std::string VariantToTextUtf8(const ole::Variant& value, const std::string& nullText)
+{
+    std::string text;
+    AppendVariantTextUtf8(text, value, nullText.c_str());
+    return text;
 }
 
 wxString VariantToSqlLiteral(const ole::Variant& value)
@@ -520,7 +590,8 @@ ole::DateTime ParseDateByPattern(const wxString& text, const wxString& pattern)
         part.Trim(true).Trim(false);
         if (part.empty())
             continue;
-        fields.push_back(fieldLetters.Find(part[0]));
+        // "%Y", the four-digit year of a display format, reads the year as "%y" does.
+        fields.push_back(part[0] == 'Y' ? 0 : fieldLetters.Find(part[0]));
     }
 
     std::vector<int> numbers;
@@ -557,10 +628,12 @@ ole::DateTime ParseDateByPattern(const wxString& text, const wxString& pattern)
     if (shortYear && values[0] < 1980)
         values[0] += 2000;
 
+    // A date with a time of day keeps both; a time alone stands on day 0.
+    const bool hasDate = values[0] || values[1] || values[2];
+    if (hasDate)
+        return ole::DateTime(values[0], values[1], values[2], values[3], values[4], values[5]);
     if (values[3] || values[4] || values[5])
         return ole::DateTime(1899, 12, 30, values[3], values[4], values[5]);
-    if (values[0] || values[1] || values[2])
-        return ole::DateTime(values[0], values[1], values[2]);
     return ole::DateTime(0.0);
 }
 

@@ -56,6 +56,8 @@ wxString VariantToText(const ole::Variant& value, const wxString& nullText = wxS
                        const wxString& format = wxString());
 // The same display text, without a format, as UTF-8 (for writers of large pages).
 std::string VariantToTextUtf8(const ole::Variant& value, const std::string& nullText = std::string());
+// The same text appended to out.
+void AppendVariantTextUtf8(std::string& out, const ole::Variant& value, const char* nullText);
 // Jet SQL literal of a variant. Empty and Null give the empty text (not Null); integers,
 // floats, doubles and currency as numbers with a decimal point; dates "#%m/%d/%Y#"; text through
 // SqlTextLiteral; bool True/False.
@@ -76,8 +78,10 @@ ole::DateTime LastDayOfMonth(const ole::DateTime& date);
 ole::DateTime ParseCompactDateTime(const wxString& text);
 // "9:30", "0930"; an hour above 23 gives the status invalid.
 ole::DateTime ParseTimeText(const wxString& text);
-// Digit runs of the text go to the fields of the pattern's "%" parts in order ("%d.%m.%y"); a
-// year of one or two digits is one of this century. Throws std::invalid_argument when the text holds more numbers than the pattern has parts.
+// Digit runs of the text go to the fields of the pattern's "%" parts in order ("%d.%m.%y"; "%Y"
+// reads the year too); a year of one or two digits is one of this century; a date with a time of
+// day keeps both. Throws std::invalid_argument when the text holds more numbers than the pattern
+// has parts.
 ole::DateTime ParseDateByPattern(const wxString& text, const wxString& pattern);
 wxString FormatDateText(const ole::DateTime& date);
 wxString FormatDateTimeText(const ole::DateTime& date, bool separated);

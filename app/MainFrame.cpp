@@ -1,5 +1,7 @@
 #include "app/MainFrame.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/printdlg.h>
@@ -287,9 +289,9 @@ void CMainFrame::SetUpFrameCommands()
     SetCommand(ID_APP_EXIT, [this] { Close(); });
     SetCommand(ID_WINDOW_CLOSE, [this] { CloseActiveChild(); },
                [this] { return GetActiveChild() != nullptr; });
-    SetCommand(wxID_MDI_WINDOW_NEXT, [this] { ActivateNext(); },
+    SetCommand(wxID_MDI_WINDOW_NEXT, [this] { ActivateNeighbour(+1); },
                [this] { return GetActiveChild() != nullptr; });
-    SetCommand(wxID_MDI_WINDOW_PREV, [this] { ActivatePrevious(); },
+    SetCommand(wxID_MDI_WINDOW_PREV, [this] { ActivateNeighbour(-1); },
                [this] { return GetActiveChild() != nullptr; });
     SetCommand(ID_FILE_PRINT_SETUP, [this] {
         ui::RunToolkitModal("PageSetup", [this] {
@@ -350,6 +352,23 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Check(GetToolBar() && GetToolBar()->IsShown());
     else if (id == ID_VIEW_STATUS_BAR)
         event.Check(GetStatusBar() && GetStatusBar()->IsShown());
+}
+
+void CMainFrame::ActivateNeighbour(int step)
+{
+    // The tabs in their order; the toolkit's own next and previous stop at either end, where
+    // the user expects them to go round.
+    std::vector<wxMDIChildFrame*> tabs;
+    if (wxWindow* area = GetClientWindow())
+        for (wxWindow* child : area->GetChildren())
+            if (auto* tab = wxDynamicCast(child, wxMDIChildFrame))
+                tabs.push_back(tab);
+    const auto active = std::find(tabs.begin(), tabs.end(), GetActiveChild());
+    if (tabs.size() < 2 || active == tabs.end())
+        return;
+    const long count = long(tabs.size());
+    const long next = ((active - tabs.begin()) + step % count + count) % count;
+    tabs[size_t(next)]->Activate();
 }
 
 void CMainFrame::CloseActiveChild()

@@ -146,6 +146,8 @@ private:
     void SetUpFrameCommands();
     void RestartReminderTimer();
     void ShowInPane(int pane, const wxString& text);
+    // The tab step places after the active one (before it, when negative), going round.
+    void ActivateNeighbour(int step);
     void CloseActiveChild();
 
     void OnCommand(wxCommandEvent& event);

@@ -23,8 +23,14 @@ CProgressDlg::CProgressDlg() : m_text(GetMessageText("action/common")) {}
 void CProgressDlg::SetProgress(double fraction)
 {
     m_progress = fraction;
-    if (m_mode != Mode::None)
-        ui::SetProgress(static_cast<int>(fraction * kRange));
+    // Drawing the bar lets the window's events through, which costs far more than one step of a
+    // long loop (a report steps once a row): only a new whole percent is drawn.
+    const int shown = static_cast<int>(fraction * kRange);
+    if (m_mode != Mode::None && shown != m_shown)
+    {
+        m_shown = shown;
+        ui::SetProgress(shown);
+    }
 }
 
 void CProgressDlg::StepProgress(double step)

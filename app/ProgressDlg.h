@@ -16,7 +16,8 @@ public:
         StatusBar,  // the bar in the status bar
     };
 
-    // Keeps the fraction (0 to 1) and shows it in whole percent, truncated toward zero.
+    // Keeps the fraction (0 to 1) and shows it in whole percent, truncated toward zero; the bar
+    // is drawn again only when that percent changes.
     void SetProgress(double fraction);
     // Adds to the fraction kept last, not to the percent shown.
     void StepProgress(double step);
@@ -38,6 +39,7 @@ private:
 
     wxString m_text;
     double m_progress = 0.0;
+    int m_shown = -1; // the percent last drawn
     wxString m_caption;
     Mode m_mode = Mode::None;
 };

@@ -140,9 +140,11 @@ std::vector<UserListEntry> ReadUserList(const wxString& onlyLogin)
 
 LoginLoopResult RunLoginLoop(const AskLogin& ask)
 {
+    // The login of a failed try is offered again: the user mistyped the password, not the name.
+    wxString login;
     for (int attempt = 0; attempt < kLoginTries; ++attempt)
     {
-        wxString login, password;
+        wxString password;
         if (!ask(login, password))
             return LoginLoopResult::Cancelled;
         if (LogIn(login, password))

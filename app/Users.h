@@ -46,7 +46,8 @@ struct UserListEntry
 std::vector<UserListEntry> ReadUserList(const wxString& onlyLogin = wxString());
 
 // The login loop of the start-up and of "log in as another user": up to three tries of ask, which
-// shows the login dialog and answers false when the user cancelled it. A wrong password shows
+// shows the login dialog and answers false when the user cancelled it. ask gets the login of the
+// previous try (empty at first), for the dialog to offer again. A wrong password shows
 // "access/wrong-password"; the third one "access/too-many-wrong-login".
 enum class LoginLoopResult
 {

@@ -315,12 +315,7 @@ bool CVelmoraApp::CanCreateHtmlView()
 
 bool CVelmoraApp::RunLoginDialog(wxString& login, wxString& password)
 {
-    CLoginDlg dialog(m_mainFrame);
-    if (ui::RunModal(dialog) != wxID_OK)
-        return false;
-    login = dialog.GetLogin();
-    password = dialog.GetPassword();
-    return true;
+    return AskLoginWithDialog(m_mainFrame, login, password);
 }
 
 void CVelmoraApp::EnableSplash(bool allow)
@@ -624,7 +619,8 @@ bool CVelmoraApp::CreateAssistant()
 {
     // The hint page's links run report commands.
     m_assistant = std::make_unique<CAssistant>();
-    return m_assistant->Load("resources/assistant.xml");
+    // Beside the program, as its other resources, whatever the current folder is.
+    return m_assistant->Load(ui::GetResourceFolder() + "/assistant.xml");
 }
 
 void CVelmoraApp::DeleteAssistant()

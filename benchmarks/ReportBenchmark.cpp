@@ -7,7 +7,10 @@
 //   BookingJournalPage:      the shipped booking journal ("plan_sales") for the busiest day of the
 //                            demonstration data, as the report run writes it.
 //   BookingJournalQueries:   the queries of its components alone.
-// The demonstration database is read from VELMORA_RUN_DIR (default build/run).
+// The demonstration database is read from VELMORA_RUN_DIR (default build/run). The program shows a
+// progress window while it writes a page, and each drawing of it costs about a millisecond on a
+// real display (it lets the window's events through); here a responder stands in for the window,
+// and the page benchmarks count the drawings a page asks for ("drawings").
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +32,7 @@
 #include "database/tools/DatabaseText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/TestResponder.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportPage.h"
 
@@ -150,6 +154,22 @@ ReportSetting& DemoSetting(wxString& busyDay)
     return setting;
 }
 
+// Runs the report once, its progress window answered by the responder; false when no page came.
+bool RunCountingDrawings(db::Database& database, const std::vector<wxString>& arguments, ui::TestResponder& window,
+                         double& drawings)
+{
+    CReportEngine engine(database);
+    wxString path;
+    if (!engine.RunBySysName(arguments, path, false))
+        return false;
+    wxRemoveFile(path);
+    for (const ui::TestResponder::Record& record : window.GetLog())
+        drawings += record.kind == ui::TestResponder::Kind::ProgressValue ||
+                    record.kind == ui::TestResponder::Kind::ProgressText;
+    window.ClearLog();
+    return true;
+}
+
 // Opens each query and reads every value of every row, as the page writer does.
 void ReadAll(db::Database& database, const std::vector<wxString>& queries, benchmark::State& state)
 {
@@ -168,17 +188,18 @@ void ReadAll(db::Database& database, const std::vector<wxString>& queries, bench
 void TableReport5000Page(benchmark::State& state)
 {
     ReportSetting& setting = TableSetting();
+    ui::TestResponder window;
+    ui::ScopedHost host(window);
+    double drawings = 0;
     for (auto _ : state)
     {
-        CReportEngine engine(*setting.database);
-        wxString path;
-        if (!engine.RunBySysName({"visits"}, path, false))
+        if (!RunCountingDrawings(*setting.database, {"visits"}, window, drawings))
         {
             state.SkipWithError("the page was not written");
             break;
         }
-        wxRemoveFile(path);
     }
+    state.counters["drawings"] = benchmark::Counter(drawings, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(TableReport5000Page)->Unit(benchmark::kMillisecond);
 
@@ -194,17 +215,18 @@ void BookingJournalPage(benchmark::State& state)
 {
     wxString day;
     ReportSetting& setting = DemoSetting(day);
+    ui::TestResponder window;
+    ui::ScopedHost host(window);
+    double drawings = 0;
     for (auto _ : state)
     {
-        CReportEngine engine(*setting.database);
-        wxString path;
-        if (!engine.RunBySysName({"plan_sales", day}, path, false))
+        if (!RunCountingDrawings(*setting.database, {"plan_sales", day}, window, drawings))
         {
             state.SkipWithError("the page was not written");
             break;
         }
-        wxRemoveFile(path);
     }
+    state.counters["drawings"] = benchmark::Counter(drawings, benchmark::Counter::kAvgIterations);
     ClearRecentErrorReports();
 }
 BENCHMARK(BookingJournalPage)->Unit(benchmark::kMillisecond);

@@ -21,6 +21,7 @@ namespace {
 
 const wxString kNewRecordText = wxString::FromUTF8("Новая запись...");
 const unsigned kRowBitmap = 230;
+const unsigned kSortMarkBitmap = 179;
 
 wxListColumnFormat ToListFormat(int align)
 {
@@ -106,9 +107,12 @@ void CRecListView::OnInitialUpdate()
         }
     }
 
-    // In image mode column 0 shows the row's picture from bitmap 230.
-    if (m_images && !GetImageList(wxIMAGE_LIST_SMALL))
-        AssignImageList(ui::LoadImageList(kRowBitmap, wxSize(30, 16)).release(), wxIMAGE_LIST_SMALL);
+    // In image mode column 0 shows the row's picture from bitmap 230; otherwise the list's
+    // pictures are the header's sort marks of bitmap 179, which no row shows.
+    if (!GetImageList(wxIMAGE_LIST_SMALL))
+        AssignImageList(m_images ? ui::LoadImageList(kRowBitmap, wxSize(30, 16)).release()
+                                 : ui::LoadImageList(kSortMarkBitmap, wxSize(16, 8)).release(),
+                        wxIMAGE_LIST_SMALL);
     DeleteAllColumns();
     const int columns = GetColumnCount();
     for (int column = 0; column < columns; ++column)
@@ -362,12 +366,29 @@ void CRecListView::SortByColumn(int column)
 
 void CRecListView::ShowSortMark()
 {
-    if (m_images || wxListCtrl::GetColumnCount() == 0)
+    if (m_images)
         return;
-    if (m_sortColumn >= 0 && m_sortColumn < wxListCtrl::GetColumnCount())
-        ShowSortIndicator(m_sortColumn, m_sortDirection != " DESC");
-    else
-        RemoveSortIndicator();
+    // The sort column's header shows the mark, pointing down while the sort is descending.
+    const int mark = m_sortDirection == " DESC" ? kSortMarkDescending : kSortMarkAscending;
+    for (int column = 0; column < wxListCtrl::GetColumnCount(); ++column)
+    {
+        wxListItem header;
+        header.SetMask(wxLIST_MASK_IMAGE);
+        header.SetImage(column == m_sortColumn ? mark : -1);
+        SetColumn(column, header);
+    }
+}
+
+int CRecListView::GetSortMarkColumn() const
+{
+    for (int column = 0; column < wxListCtrl::GetColumnCount(); ++column)
+    {
+        wxListItem header;
+        header.SetMask(wxLIST_MASK_IMAGE);
+        if (GetColumn(column, header) && header.GetImage() >= 0)
+            return column;
+    }
+    return -1;
 }
 
 bool CRecListView::OnItemChanging(long row, bool selecting)

@@ -40,6 +40,11 @@ public:
     wxString GetSortField() const { return m_sortField; }
     wxString GetSortDirection() const { return m_sortDirection; }
     bool IsSortable() const { return m_sortable; }
+    // The pictures of bitmap 179 that the sort column's header shows.
+    static constexpr int kSortMarkAscending = 0;
+    static constexpr int kSortMarkDescending = 1;
+    // The column whose header shows the sort mark; -1 when none does.
+    int GetSortMarkColumn() const;
     long GetRowCount() const { return m_cache.GetRowCount(); }
     const CRecRowCache& GetCache() const { return m_cache; }
     CFindFastDlg* GetFindFastDlg() const { return m_findFast; }

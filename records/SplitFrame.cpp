@@ -1,7 +1,6 @@
 #include "records/SplitFrame.h"
 
 #include <wx/app.h>
-#include <wx/artprov.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
@@ -21,46 +20,54 @@ namespace {
 
 struct ToolDef
 {
-    int id;
-    const char* art;
+    int id;  // 0: a separator
     const char* prompt;
 };
 
-// The journal's toolbar: the record commands, with their prompts as the menus give them.
+// The journal's toolbar: the record commands, with their prompts as the menus give them. Bitmap
+// 160 holds their pictures in this order, separators left out.
+const unsigned kJournalToolbarBitmap = 160;
 const ToolDef kRecordTools[] = {
-    {ID_RECORD_FIRST, wxART_GOTO_FIRST, "Первая запись"},
-    {ID_RECORD_PREV, wxART_GO_BACK, "Предыдущая запись"},
-    {ID_RECORD_NEXT, wxART_GO_FORWARD, "Следующая запись"},
-    {ID_RECORD_LAST, wxART_GOTO_LAST, "Последняя запись"},
-    {0, nullptr, nullptr},
-    {ID_RECORD_NEW, wxART_NEW, "Новая запись"},
-    {ID_RECORD_DELETE, wxART_DELETE, "Удалить запись"},
-    {ID_RECORD_SAVE, wxART_FILE_SAVE, "Сохранить изменения"},
-    {ID_RECORD_CANCEL_EDIT, wxART_UNDO, "Обновить форму"},
-    {ID_JOURNAL_REFRESH, wxART_REDO, "Обновить журнал"},
-    {0, nullptr, nullptr},
-    {ID_SAVE_WINDOW_POSITION, wxART_TICK_MARK, "Сохранить положение окна"},
+    {ID_RECORD_FIRST, "Первая запись"},
+    {ID_RECORD_PREV, "Предыдущая запись"},
+    {ID_RECORD_NEXT, "Следующая запись"},
+    {ID_RECORD_LAST, "Последняя запись"},
+    {0, nullptr},
+    {ID_RECORD_NEW, "Новая запись"},
+    {ID_RECORD_DELETE, "Удалить запись"},
+    {ID_RECORD_SAVE, "Сохранить изменения"},
+    {ID_RECORD_CANCEL_EDIT, "Обновить форму"},
+    {ID_JOURNAL_REFRESH, "Обновить журнал"},
+    {0, nullptr},
+    {ID_SAVE_WINDOW_POSITION, "Сохранить положение окна"},
 };
 
-// The toolbar of a document's form: the document's own commands, then those of its lines.
+// The toolbar of a document's form: the document's own commands, then those of its lines;
+// bitmap 173 holds their pictures.
+const unsigned kFormToolbarBitmap = 173;
 const ToolDef kFormTools[] = {
-    {ID_MASTER_SAVE_AND_CLOSE, wxART_FILE_SAVE, "Сохранить и закрыть окно"},
-    {ID_MASTER_SAVE_AND_NEW, wxART_FILE_SAVE_AS, "Сохранить и создать новый документ"},
-    {ID_MASTER_DELETE_DOCUMENT, wxART_CROSS_MARK, "Удалить документ"},
-    {0, nullptr, nullptr},
-    {ID_RECORD_NEW, wxART_NEW, "Новая запись"},
-    {ID_RECORD_ALT_NEW, wxART_PLUS, "Добавить запись"},
-    {ID_RECORD_SAVE, wxART_TICK_MARK, "Сохранить изменения"},
-    {ID_RECORD_CANCEL_EDIT, wxART_UNDO, "Обновить форму"},
-    {ID_RECORD_DELETE, wxART_DELETE, "Удалить запись"},
-    {0, nullptr, nullptr},
-    {ID_SAVE_WINDOW_POSITION, wxART_GO_DOWN, "Сохранить положение окна"},
+    {ID_MASTER_SAVE_AND_CLOSE, "Сохранить и закрыть окно"},
+    {ID_MASTER_SAVE_AND_NEW, "Сохранить и создать новый документ"},
+    {ID_MASTER_DELETE_DOCUMENT, "Удалить документ"},
+    {0, nullptr},
+    {ID_RECORD_NEW, "Новая запись"},
+    {ID_RECORD_ALT_NEW, "Добавить запись"},
+    {ID_RECORD_SAVE, "Сохранить изменения"},
+    {ID_RECORD_CANCEL_EDIT, "Обновить форму"},
+    {ID_RECORD_DELETE, "Удалить запись"},
+    {0, nullptr},
+    {ID_SAVE_WINDOW_POSITION, "Сохранить положение окна"},
 };
 
-wxToolBar* MakeToolBar(wxWindow* parent, const ToolDef* tools, size_t count)
+const wxSize kToolImageSize(16, 15);
+
+wxToolBar* MakeToolBar(wxWindow* parent, unsigned bitmap, const ToolDef* tools, size_t count)
 {
     auto* toolbar = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                   wxTB_HORIZONTAL | wxTB_FLAT | wxNO_BORDER);
+    toolbar->SetToolBitmapSize(kToolImageSize);
+    const wxBitmap strip = ui::LoadBitmapResource(bitmap);
+    int image = 0;
     for (size_t i = 0; i < count; ++i)
     {
         const ToolDef& tool = tools[i];
@@ -70,7 +77,9 @@ wxToolBar* MakeToolBar(wxWindow* parent, const ToolDef* tools, size_t count)
             continue;
         }
         const wxString prompt = wxString::FromUTF8(tool.prompt);
-        const wxBitmap picture = wxArtProvider::GetBitmap(tool.art, wxART_TOOLBAR);
+        wxBitmap picture = ui::GetStripImage(strip, kToolImageSize, image++);
+        if (!picture.IsOk())
+            picture = wxBitmap(kToolImageSize.x, kToolImageSize.y);
         // A command that cannot run now is drawn grey and faint, whatever the theme does.
         toolbar->AddTool(tool.id, prompt, picture, ui::MakeDisabledBitmap(picture), wxITEM_NORMAL,
                          prompt);
@@ -240,13 +249,13 @@ int CSplitFrame::GetRowHeight(int row) const
 
 bool CSplitFrame::CreateRecordToolBar()
 {
-    m_toolbar = MakeToolBar(this, kRecordTools, WXSIZEOF(kRecordTools));
+    m_toolbar = MakeToolBar(this, kJournalToolbarBitmap, kRecordTools, WXSIZEOF(kRecordTools));
     return m_toolbar != nullptr;
 }
 
 bool CSplitFrameDoc::CreateRecordToolBar()
 {
-    m_toolbar = MakeToolBar(this, kFormTools, WXSIZEOF(kFormTools));
+    m_toolbar = MakeToolBar(this, kFormToolbarBitmap, kFormTools, WXSIZEOF(kFormTools));
     return m_toolbar != nullptr;
 }
 

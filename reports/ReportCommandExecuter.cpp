@@ -528,16 +528,16 @@ void CReportCommandExecuter::OnTableEditorSave()
     db::Database* database = GetAppDatabase();
     if (!database)
         return;
-    // The table and its condition are those the page was made for: the report's own parameters,
-    // never what the post says.
+    // The table and its condition are those the report's definition edits, never what the post
+    // or the command that ran the report says.
     const CReportEngine* engine = m_view ? m_view->GetEngine() : nullptr;
     const wxString table = m_arguments[0];
-    if (!engine || engine->GetParamValue("TableName") != table)
+    if (!engine || GetTableEditorParameter(*engine, "TableName") != table)
     {
         ShowRefusal(FormatMessageText("app/rc/table-editor-not-configured", table));
         return;
     }
-    SaveTableEditor(*database, table, engine->GetParamValue("QueryFilter"), m_values);
+    SaveTableEditor(*database, table, GetTableEditorParameter(*engine, "QueryFilter"), m_values);
 }
 
 void CReportCommandExecuter::OnDiscountsRuleNew()

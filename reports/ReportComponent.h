@@ -2,7 +2,9 @@
 // The working state of one component while the component writer writes it (internal to the
 // engine's writer files).
 
+#include <chrono>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -41,6 +43,8 @@ struct CReportEngine::Component
     double share = 0.0;      // of the whole page
     double recordStep = 0.0; // of one record
     int shownPercent = -1;
+    double pendingStep = 0.0; // steps made since the indicator was last drawn
+    std::chrono::steady_clock::time_point lastShown{};
     bool stop = false;
 
     bool Has(unsigned styleFlag) const { return (style & styleFlag) != 0; }
@@ -55,7 +59,7 @@ struct CReportEngine::Component
         return IsMarkup(column) ? text : HtmlEscape(text);
     }
     // The same on UTF-8 text, appended to out.
-    void AppendContent(std::string& out, int column, const std::string& text) const
+    void AppendContent(std::string& out, int column, std::string_view text) const
     {
         if (IsMarkup(column))
             out += text;
@@ -84,6 +88,10 @@ struct CReportEngine::Component
     void ShowProgressKey(const wxString& messageKey) const;
     // "%d%% записей выведено..." with the whole progress in per cent.
     void ShowWrittenPercent() const;
+    // The same when the whole per cent differs from the one shown last.
+    void ShowWrittenPercentIfChanged();
+    // Puts the gathered steps on the indicator.
+    void ShowPendingProgress();
 };
 
 struct CReportEngine::Level

@@ -353,15 +353,14 @@ wxString CReportEngine::MakeChartParameterLine()
 
 void UpdateReportStatistics(db::Database& database, int reportId, int t)
 {
+    // One statement: each column's new value is made from its own old one.
     ExecuteSql(database, wxString::Format("UPDATE [Reports] [rep] SET [rep].[MinTime]=iif(IsNull([rep].[MinTime]) "
-                                            "OR [rep].[MinTime]>%d, %d, [rep].[MinTime]) WHERE [rep].[ID]=%d",
-                                            t, t, reportId));
-    ExecuteSql(database, wxString::Format("UPDATE [Reports] [rep] SET [rep].[MaxTime]=iif(IsNull([rep].[MaxTime]) "
-                                            "OR [rep].[MaxTime]<%d, %d, [rep].[MaxTime]) WHERE [rep].[ID]=%d",
-                                            t, t, reportId));
-    ExecuteSql(database, wxString::Format("UPDATE [Reports] [rep] SET [rep].[AvgTime]=iif(IsNull([rep].[AvgTime]), "
+                                            "OR [rep].[MinTime]>%d, %d, [rep].[MinTime]), "
+                                            "[rep].[MaxTime]=iif(IsNull([rep].[MaxTime]) "
+                                            "OR [rep].[MaxTime]<%d, %d, [rep].[MaxTime]), "
+                                            "[rep].[AvgTime]=iif(IsNull([rep].[AvgTime]), "
                                             "%d, Int(([rep].[AvgTime]+%d)/2)) WHERE [rep].[ID]=%d",
-                                            t, t, reportId));
+                                            t, t, t, t, t, t, reportId));
 }
 
 void CReportEngine::WriteRunLog()
@@ -372,17 +371,15 @@ void CReportEngine::WriteRunLog()
         return;
     const wxString title = GetTitleWithParameters(true);
     const wxString command = GetReportCommand(false);
-    const bool known = SelectExists(
-        m_database, wxString::Format("SELECT ReportID FROM ReportsRun WHERE ReportID=%d AND Login=", m_reportId) +
-                        SqlTextLiteral(login));
-    if (known)
+    // A report the user ran before has its row: one statement. Only the first run adds the row.
+    const bool updated =
         ExecuteSql(m_database,
                    wxString::Format("UPDATE [ReportsRun] [r]      SET [r].[RunCount]=iif(IsNull([r].[RunCount]), 1, "
                                     "[r].[RunCount]+1),     [r].[LastRun]=Now(),         [r].[LastCommand]=%s,"
                                     "        [r].[LastTitle]=%s       WHERE [r].[ReportID]=%d AND [r].[Login]=%s ",
                                     SqlTextLiteral(command), SqlTextLiteral(title), m_reportId,
                                     SqlTextLiteral(login)));
-    else
+    if (updated && m_database.GetRecordsAffected() == 0)
         ExecuteSql(m_database,
                    wxString::Format("INSERT INTO [ReportsRun] (ReportID, [Login], RunCount, LastRun, LastCommand, "
                                     "LastTitle) VALUES ( %d, %s, 1, Now(), %s, %s )",

@@ -143,7 +143,7 @@ private:
     bool RunRowHandlers(Component& c);
     void StepProgress(Component& c, double step);
     wxString CellText(const Component& c, int visibleColumn, const wxString& nullText) const;
-    std::string CellUtf8(const Component& c, int visibleColumn, const char* nullText) const;
+    void AppendCellUtf8(std::string& out, const Component& c, int visibleColumn, const char* nullText) const;
 
     bool m_refreshPending = false;
     wxString m_sysName;

@@ -1,5 +1,6 @@
 #include "reports/ReportFlags.h"
 
+#include <array>
 #include <set>
 
 #include <wx/arrstr.h>
@@ -164,27 +165,33 @@ wxString HtmlEscape(const wxString& text)
     return out;
 }
 
-void AppendHtmlEscaped(std::string& out, const std::string& text)
+void AppendHtmlEscaped(std::string& out, std::string_view text)
 {
+    // The bytes that become entities, found by one table look-up per byte.
+    static const auto special = [] {
+        std::array<bool, 256> table{};
+        for (unsigned char c : {'&', '<', '>', '"', '\''})
+            table[c] = true;
+        return table;
+    }();
     size_t done = 0;
     const size_t length = text.size();
     for (size_t i = 0; i < length; ++i)
     {
-        const char* entity = nullptr;
+        if (!special[static_cast<unsigned char>(text[i])])
+            continue;
+        out.append(text.data() + done, i - done);
         switch (text[i])
         {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '"': entity = "&quot;"; break;
-        case '\'': entity = "&#39;"; break;
-        default: continue;
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += "&#39;"; break;
         }
-        out.append(text, done, i - done);
-        out += entity;
         done = i + 1;
     }
-    out.append(text, done, std::string::npos);
+    out.append(text.data() + done, length - done);
 }
 
 wxString HtmlEscapeText(const wxString& text)

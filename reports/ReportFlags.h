@@ -3,6 +3,7 @@
 // writer and the built-in pages share.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -76,7 +77,7 @@ void GetDistinctColumnValues(std::vector<wxString>& values, db::Recordset& recor
 // Text as HTML content or attribute value: & < > " and ' written as entities.
 wxString HtmlEscape(const wxString& text);
 // The same on UTF-8 text, appended to out (the page writer's fast path).
-void AppendHtmlEscaped(std::string& out, const std::string& text);
+void AppendHtmlEscaped(std::string& out, std::string_view text);
 
 // Text put into markup that may stand in a script as well: only & < > become entities.
 wxString HtmlEscapeText(const wxString& text);

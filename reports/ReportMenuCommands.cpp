@@ -25,6 +25,32 @@ wxString TransfersOfMonth(const ole::DateTime& dayInMonth)
     return "Report(stock_transfers, " + PlainJetDay(first) + ", " + PlainJetDay(LastDayOfMonth(first)) + ")";
 }
 
+// Runs of blanks as one blank, none at either end.
+wxString SingleBlanks(const wxString& text)
+{
+    wxString out;
+    for (const wxUniChar c : text)
+    {
+        const bool blank = c == ' ' || c == '\t';
+        if (blank && (out.empty() || out.Last() == ' '))
+            continue;
+        out += blank ? wxUniChar(' ') : c;
+    }
+    if (!out.empty() && out.Last() == ' ')
+        out.RemoveLast();
+    return out;
+}
+
+wxString MenuItemLabel(const wxString& text)
+{
+    const int tab = text.Find('\t');
+    wxString label = tab == wxNOT_FOUND ? SingleBlanks(text)
+                                        : SingleBlanks(text.Left(tab)) + "   " + SingleBlanks(text.Mid(tab + 1));
+    label.Trim();
+    label.Replace("&", "&&");
+    return label;
+}
+
 } // namespace
 
 wxString MakeMenuReportCommand(int commandId, const ole::DateTime& today)
@@ -108,7 +134,7 @@ std::vector<CReportCommandMenu::Item> CReportCommandMenu::SetItems(const std::ve
         const int id = kFirstId + static_cast<int>(m_commands.size());
         if (id > kLastId)
             break;
-        items.push_back({id, labels[i]});
+        items.push_back({id, MenuItemLabel(labels[i])});
         m_commands.push_back(commands[i]);
     }
     return items;

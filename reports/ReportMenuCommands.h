@@ -49,6 +49,9 @@ public:
     struct Item
     {
         int id; // 0 for a separator
+        // As a menu shows it: the tab of a run log title (between the report's name and its
+        // parameters) and runs of blanks (a parameter without a short label leaves two) become
+        // single gaps, the tab's a wider one; an ampersand stays an ampersand.
         wxString label;
     };
 

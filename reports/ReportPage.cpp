@@ -43,6 +43,9 @@ bool CReportPageFile::Create(const wxString& path)
     m_failed = false;
     m_path = path;
     m_file = std::fopen(path.fn_str(), "wb");
+    // The page gathers its text itself: a flush is one write, not a copy into another buffer.
+    if (m_file)
+        std::setvbuf(m_file, nullptr, _IONBF, 0);
     return m_file != nullptr;
 }
 

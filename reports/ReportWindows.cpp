@@ -40,15 +40,6 @@ CHtmlDoc* NewHtmlDocument(wxDocTemplate* docTemplate)
     return wxDynamicCast(document, CHtmlDoc);
 }
 
-// A menu label: a tab would start a key name in a menu, an ampersand a mnemonic.
-wxString MenuLabel(const wxString& text)
-{
-    wxString label = text;
-    label.Replace("&", "&&");
-    label.Replace("\t", "   ");
-    return label;
-}
-
 } // namespace
 
 void InstallReportWindows(wxDocManager& manager)
@@ -166,7 +157,7 @@ void ShowCommandMenu(wxWindow* owner, const std::vector<wxString>& labels, const
             if (item.id == 0)
                 menu.AppendSeparator();
             else
-                menu.Append(ToWxCommandId(item.id), MenuLabel(item.label));
+                menu.Append(ToWxCommandId(item.id), item.label);
         }
         const int selected = owner->GetPopupMenuSelectionFromUser(menu, owner->ScreenToClient(wxGetMousePosition()));
         if (selected != wxID_NONE)

@@ -63,21 +63,40 @@ std::string BreakLinesUtf8(const std::string& text)
     return out;
 }
 
+void CReportEngine::Component::ShowWrittenPercentIfChanged()
+{
+    CProgressDlg* progress = showProgress ? GetProgressDlg() : nullptr;
+    if (!progress)
+        return;
+    const int percent = static_cast<int>(progress->GetProgress() * 100.0);
+    if (percent != shownPercent)
+    {
+        shownPercent = percent;
+        ShowWrittenPercent();
+    }
+}
+
+void CReportEngine::Component::ShowPendingProgress()
+{
+    CProgressDlg* progress = showProgress ? GetProgressDlg() : nullptr;
+    if (!progress || pendingStep == 0.0)
+        return;
+    progress->StepProgress(pendingStep);
+    pendingStep = 0.0;
+    lastShown = std::chrono::steady_clock::now();
+    ShowWrittenPercentIfChanged();
+}
+
 void CReportEngine::StepProgress(Component& c, double step)
 {
     if (!c.showProgress)
         return;
-    CProgressDlg* progress = GetProgressDlg();
-    if (!progress)
-        return;
-    progress->StepProgress(step);
-    // The text changes only with the whole percent it shows.
-    const int percent = static_cast<int>(progress->GetProgress() * 100.0);
-    if (percent != c.shownPercent)
-    {
-        c.shownPercent = percent;
-        c.ShowWrittenPercent();
-    }
+    // Drawing the indicator lets the window's events through, about a millisecond each time, and
+    // a table steps once a row: the steps are gathered and drawn at most every 40 ms, and what is
+    // left when the component ends.
+    c.pendingStep += step;
+    if (std::chrono::steady_clock::now() - c.lastShown >= std::chrono::milliseconds(40))
+        c.ShowPendingProgress();
 }
 
 wxString CReportEngine::CellText(const Component& c, int visibleColumn, const wxString& nullText) const
@@ -85,9 +104,9 @@ wxString CReportEngine::CellText(const Component& c, int visibleColumn, const wx
     return VariantToText(c.result->GetFieldValue(c.visible[visibleColumn]), nullText);
 }
 
-std::string CReportEngine::CellUtf8(const Component& c, int visibleColumn, const char* nullText) const
+void CReportEngine::AppendCellUtf8(std::string& out, const Component& c, int visibleColumn, const char* nullText) const
 {
-    return VariantToTextUtf8(c.result->GetFieldValue(c.visible[visibleColumn]), nullText);
+    AppendVariantTextUtf8(out, c.result->GetFieldValue(c.visible[visibleColumn]), nullText);
 }
 
 wxString CReportEngine::PrepareComponentSql(const Component&, db::Recordset* parentRow) const
@@ -172,6 +191,11 @@ bool CReportEngine::WriteComponent(Level& level, int parent, db::Recordset* pare
 {
     const auto started = std::chrono::steady_clock::now();
     Component c;
+    struct ProgressLeft
+    {
+        Component& c;
+        ~ProgressLeft() { c.ShowPendingProgress(); }
+    } progressLeft{c};
     c.id = m_components->GetId();
     c.localId = m_components->GetLocalId();
     c.header = m_components->GetHeader();
@@ -418,19 +442,41 @@ void CReportEngine::WriteTable(Component& c)
     headerRow += "</tr>\n";
 
     c.ShowProgressKey("action/read-query-result");
-    std::vector<std::string> texts;
-    texts.reserve(static_cast<size_t>(c.records) * columns);
-    for (; !c.result->IsEOF(); c.result->MoveNext())
-        for (int v = 0; v < columns; ++v)
-            texts.push_back(CellUtf8(c, v, "-"));
-    const long records = columns > 0 ? static_cast<long>(texts.size() / columns) : c.records;
-
     const bool keepInStep = c.Has(TS_CHILDREN) || c.Has(TS_CELL_CHILDREN);
-    if (!c.IsEmptyResult())
+    const bool empty = c.IsEmptyResult();
+    // Cells as UTF-8 in one buffer: cell i is texts[ends[i - 1], ends[i]). A column that joins
+    // equal values looks ahead at the rows below, so then every row is read first; otherwise
+    // each row is read as it is written, and the buffer holds that row only.
+    bool lookAhead = false;
+    for (int v = 0; v < columns; ++v)
+        lookAhead = lookAhead || (c.ColumnHas(v, CF_GROUP) && !c.ColumnHas(v, CF_CHILD));
+    std::string texts;
+    std::vector<size_t> ends;
+    auto readRow = [&] {
+        for (int v = 0; v < columns; ++v)
+        {
+            AppendCellUtf8(texts, c, v, "-");
+            ends.push_back(texts.size());
+        }
+    };
+    auto cellText = [&](size_t i) {
+        const size_t start = i > 0 ? ends[i - 1] : 0;
+        return std::string_view(texts.data() + start, ends[i] - start);
+    };
+    long records = 0;
+    if (lookAhead)
+    {
+        ends.reserve(static_cast<size_t>(c.records) * columns);
+        for (; !c.result->IsEOF(); c.result->MoveNext())
+            readRow();
+        records = static_cast<long>(ends.size() / columns);
+    }
+
+    if (!empty)
     {
         if (!c.Has(TS_NO_HEADER) && !c.Has(TS_REPEAT_HEADER))
             m_output.Write(headerRow);
-        if (keepInStep)
+        if (lookAhead && keepInStep)
             c.result->MoveFirst();
     }
     else if (!c.Has(TS_NO_HEADER))
@@ -438,21 +484,33 @@ void CReportEngine::WriteTable(Component& c)
     else
         m_output.Write("&nbsp;");
 
+    // The start of a cell of each column as it stands without a row span.
     const std::string cellOpen = "<td " + c.cellAttributes.utf8_string();
     const std::string cellPrefix = c.cellPrefix.utf8_string();
     const std::string cellClose = c.cellSuffix.utf8_string() + "</td>";
+    std::vector<std::string> cellStarts(columns);
+    for (int v = 0; v < columns; ++v)
+        cellStarts[v] = cellOpen + alignments[v] + ">" + cellPrefix;
     std::vector<long> covered(columns, 1);
     const int fieldCount = c.result->GetFieldCount();
     std::string row;
-    for (long r = 0; r < records; ++r)
+    for (long r = 0; lookAhead ? r < records : !c.result->IsEOF(); ++r)
     {
+        size_t first = static_cast<size_t>(r) * columns;
+        if (!lookAhead)
+        {
+            texts.clear();
+            ends.clear();
+            readRow();
+            first = 0;
+        }
         if (c.Has(TS_REPEAT_HEADER))
             m_output.Write(headerRow);
         row = "<tr>";
         for (int v = 0; v < columns; ++v)
         {
-            const std::string& text = texts[r * columns + v];
-            std::string rowSpan;
+            const std::string_view text = cellText(first + v);
+            bool spans = false;
             if (c.ColumnHas(v, CF_GROUP) && !c.ColumnHas(v, CF_CHILD))
             {
                 if (covered[v] > 1)
@@ -460,20 +518,22 @@ void CReportEngine::WriteTable(Component& c)
                     --covered[v];
                     continue;
                 }
-                if (r + 1 < records && texts[(r + 1) * columns + v] == text)
+                if (r + 1 < records && cellText((r + 1) * columns + v) == text)
                 {
                     long run = 1;
-                    while (r + run < records && texts[(r + run) * columns + v] == text)
+                    while (r + run < records && cellText((r + run) * columns + v) == text)
                         ++run;
-                    rowSpan = " rowspan=" + std::to_string(run) + " ";
+                    row += cellOpen;
+                    row += " rowspan=" + std::to_string(run) + " ";
+                    row += alignments[v];
+                    row += '>';
+                    row += cellPrefix;
+                    spans = true;
                     covered[v] = run;
                 }
             }
-            row += cellOpen;
-            row += rowSpan;
-            row += alignments[v];
-            row += '>';
-            row += cellPrefix;
+            if (!spans)
+                row += cellStarts[v];
             if (text.empty())
                 row += "&nbsp";
             else if (c.ColumnHas(v, CF_CHILD))
@@ -481,7 +541,7 @@ void CReportEngine::WriteTable(Component& c)
                 m_output.Write(row);
                 row.clear();
                 if (keepInStep)
-                    WriteBody(TextToInt(wxString::FromUTF8(text)), c.result.get());
+                    WriteBody(TextToInt(wxString::FromUTF8(text.data(), text.size())), c.result.get());
                 else
                     ui::MessageBox("Component " + IntToText(c.id) + " has no style flag C or I");
             }
@@ -506,7 +566,7 @@ void CReportEngine::WriteTable(Component& c)
             m_output.Write(c.childCellSuffix + "</td>\n");
             m_output.Write("</tr>");
         }
-        if (keepInStep)
+        if (!lookAhead || keepInStep)
             c.result->MoveNext();
         StepProgress(c, c.recordStep);
     }

@@ -68,6 +68,7 @@ void CReportEngine::WriteCross(Component& c)
 
     StepProgress(c, c.share / 10.0);
     c.ShowProgressKey("action/write-table");
+    c.shownPercent = -1; // the first row written puts the per cent back
 
     std::vector<wxString> cells(gridValues.size());
     std::vector<db::Bookmark> cellRows(gridValues.size());
@@ -129,7 +130,7 @@ void CReportEngine::WriteCross(Component& c)
 
         std::fill(cells.begin(), cells.end(), wxString());
         std::fill(cellRows.begin(), cellRows.end(), db::Bookmark());
-        c.ShowWrittenPercent();
+        c.ShowWrittenPercentIfChanged();
         if (atEnd)
             break;
         c.result->SetBookmark(next);

@@ -150,12 +150,20 @@ wxString EscapeScriptString(const wxString& text)
     return out;
 }
 
+wxString GetTableEditorParameter(const CReportEngine& engine, const wxString& name)
+{
+    for (int i = 0; i < engine.GetParamCount(); ++i)
+        if (engine.GetParam(i).Name == name)
+            return engine.GetParam(i).DefaultValue;
+    return wxString();
+}
+
 int TableEditorPage(CReportEngine& engine, db::Recordset&, CReportComponentsSet&, CReportTableStylesSet&)
 {
     db::Database& database = engine.GetDatabase();
     CReportPageFile& out = engine.GetOutput();
-    const wxString table = engine.GetParamValue("TableName");
-    const wxString filter = engine.GetParamValue("QueryFilter");
+    const wxString table = GetTableEditorParameter(engine, "TableName");
+    const wxString filter = GetTableEditorParameter(engine, "QueryFilter");
 
     TableEditorLayout layout;
     if (IsPlainSqlName(table))
@@ -356,8 +364,10 @@ bool SaveTableEditor(db::Database& database, const wxString& table, const wxStri
         wxString assignments;
         for (size_t i = 0; i < names.size(); ++i)
             assignments += (i ? "," : "") + names[i] + "=" + literals[i];
+        // A row outside the editor's condition was never on the page: it stays as it is.
         if (!assignments.empty())
-            statements.push_back("UPDATE " + target + " SET " + assignments + " WHERE ID=" + IntToText(id));
+            statements.push_back("UPDATE " + target + " SET " + assignments + " WHERE ID=" + IntToText(id) +
+                                 (anyCondition ? " AND (" + condition + ")" : wxString()));
     }
     for (const int id : newIds)
     {

@@ -46,6 +46,12 @@ wxString AddTableEditorFilter(const wxString& query, const wxString& filter);
 // so that no value ends the script block it stands in.
 wxString EscapeScriptString(const wxString& text);
 
+// The table and the condition the report edits, "TableName" and "QueryFilter", as the report's
+// definition gives them (the parameters' default values). A value a command passes for them by
+// position is never taken: a link could otherwise open another table in the editor or put SQL of
+// its own into the condition.
+wxString GetTableEditorParameter(const CReportEngine& engine, const wxString& name);
+
 // The built-in page handler "TableEditor" (the parameters "TableName" and "QueryFilter").
 int TableEditorPage(CReportEngine& engine, db::Recordset& row, CReportComponentsSet& components,
                     CReportTableStylesSet& styles);
@@ -55,8 +61,8 @@ int TableEditorPage(CReportEngine& engine, db::Recordset& row, CReportComponents
 bool ToSqlLiteralByFieldType(const wxString& text, db::FieldType type, const wxString& format, wxString& literal);
 
 // Saves a posted grid: deletes the rows of the condition that the post no longer keeps, updates
-// the kept rows and inserts the new ones (but those left blank), all in one transaction. The condition is "NULL" for
-// none. Every posted value is checked first; a bad one refuses the whole save with a message
+// the kept rows of the condition and inserts the new ones (but those left blank), all in one
+// transaction. The condition is "NULL" for none. Every posted value is checked first; a bad one refuses the whole save with a message
 // naming it. Without posted values nothing is written. True when the save was committed.
 bool SaveTableEditor(db::Database& database, const wxString& table, const wxString& condition,
                      const ReportFormValues* values);

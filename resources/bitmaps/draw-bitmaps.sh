@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the program's bitmaps with ImageMagick (each picture at four times its size, then scaled
 # down smoothly): 182.png the main toolbar's buttons (16 x 15 each, in the order of the buttons),
+# 160.png and 173.png the buttons of a journal's and of a form's toolbar, 179.png the sort mark,
 # 164.png the pictures of the group tree (16 x 16, closed and open in pairs), 230.png the row
 # pictures of record lists and the service journal (30 x 16), and ../lamp.gif of the hint page.
 # The PNG files are kept in the repository; run this only to change the artwork.
@@ -52,6 +53,54 @@ eval draw t12 "${T[@]}" "$(sheet 8)" "$(sheet -6)" -stroke "'#7a7a7a'" -strokewi
 eval draw t13 "${T[@]}" "$(sheet -4)" -stroke none -fill "'#2f6fc2'" -draw "'circle 42,42 42,22'" \
     -fill white -draw "'circle 42,42 42,26'" -stroke "'#2f6fc2'" -strokewidth 4 -draw "'line 42,42 42,30'" -draw "'line 42,42 50,46'"
 convert "$tmp"/t{00,01,02,03,04,05,06,07,08,09,10,11,12,13}.png +append 182.png
+
+# --- the record toolbars: 160 a journal's, 173 a form's; 16 x 15 each, in the order of their
+# buttons. Pictures both toolbars show are drawn once.
+floppy() {  # the save disk; $1 the picture's name, then its box: left, top, right, bottom
+    local name=$1 l=$2 t=$3 r=$4 b=$5
+    local w=$((r - l)) h=$((b - t))
+    echo "-fill '#2f6fc2' -stroke '#1f4f92' -strokewidth 2 -draw \"roundrectangle $l,$t $r,$b 4,4\"" \
+        "-stroke none -fill white -draw \"rectangle $((l + w / 6)),$((t + 3)) $((r - w / 6)),$((t + h * 2 / 5))\"" \
+        "-fill '#1f4f92' -draw \"rectangle $((l + w / 4)),$((b - h * 2 / 5)) $((r - w / 4)),$((b - 1))\"" \
+        "-fill white -draw \"rectangle $((l + w / 2 + 2)),$((b - h / 3)) $((l + w / 2 + w / 8 + 2)),$((b - 4))\""
+}
+plus() {  # a green plus centred at $1,$2
+    echo "-stroke none -fill '#2f9e44' -draw \"rectangle $(($1 - 4)),$(($2 - 13)) $(($1 + 4)),$(($2 + 13))\"" \
+        "-draw \"rectangle $(($1 - 13)),$(($2 - 4)) $(($1 + 13)),$(($2 + 4))\""
+}
+cross() {  # a red cross over the box $1,$2 $3,$4
+    echo "-fill none -stroke '#c0392b' -strokewidth 9 -draw \"line $1,$2 $3,$4\" -draw \"line $3,$2 $1,$4\""
+}
+draw k_first "${T[@]}" -fill '#2f6fc2' -draw 'rectangle 8,8 15,52' -draw 'polygon 56,8 56,52 20,30'
+draw k_prev "${T[@]}" -fill '#2f6fc2' -draw 'polygon 48,8 48,52 14,30'
+draw k_next "${T[@]}" -fill '#2f6fc2' -draw 'polygon 16,8 16,52 50,30'
+draw k_last "${T[@]}" -fill '#2f6fc2' -draw 'polygon 8,8 8,52 44,30' -draw 'rectangle 49,8 56,52'
+eval draw k_new "${T[@]}" "$(sheet 0)" "$(plus 44 42)"
+eval draw k_altnew "${T[@]}" -fill "'#dfe8f5'" -stroke "'#5a5a5a'" -strokewidth 2 -draw "'rectangle 4,6 50,20'" \
+    -draw "'rectangle 4,24 50,38'" "$(plus 44 44)"
+eval draw k_delete "${T[@]}" "$(cross 12 10 52 50)"
+eval draw k_save "${T[@]}" "$(floppy k_save 6 4 58 56)"
+draw k_cancel "${T[@]}" -fill none -stroke '#d9822b' -strokewidth 8 -draw 'path "M 18,24 C 40,14 58,24 52,50"' \
+    -stroke none -fill '#d9822b' -draw 'polygon 2,26 24,8 26,40'
+draw k_refresh "${T[@]}" -fill none -stroke '#2f9e44' -strokewidth 8 -draw 'arc 10,10 54,54 200,500' \
+    -stroke none -fill '#2f9e44' -draw 'polygon 46,2 60,22 38,24'
+draw k_savepos "${T[@]}" -fill white -stroke '#5a5a5a' -strokewidth 3 -draw 'rectangle 4,8 54,54' \
+    -stroke none -fill '#2f6fc2' -draw 'rectangle 6,10 52,20' \
+    -fill none -stroke '#7a7a7a' -strokewidth 3 -draw 'line 44,40 36,56' -stroke none -fill '#c0392b' -draw 'circle 46,36 46,28'
+eval draw f_saveclose "${T[@]}" "$(floppy f_saveclose 2 2 44 46)" -stroke white -strokewidth 2 -fill "'#d9822b'" \
+    -draw "'polygon 30,38 44,38 44,28 62,45 44,62 44,52 30,52'"
+eval draw f_savenew "${T[@]}" "$(floppy f_savenew 2 2 40 40)" -fill white -stroke "'#5a5a5a'" -strokewidth 3 \
+    -draw "'polygon 28,22 48,22 60,34 60,62 28,62'" -stroke none -fill "'#2f9e44'" \
+    -draw "'rectangle 41,34 47,58'" -draw "'rectangle 32,43 56,49'"
+eval draw f_deldoc "${T[@]}" "$(sheet 0)" "$(cross 14 18 50 54)"
+convert "$tmp"/k_{first,prev,next,last,new,delete,save,cancel,refresh,savepos}.png +append 160.png
+convert "$tmp"/f_{saveclose,savenew,deldoc}.png "$tmp"/k_{new,altnew,save,cancel,delete,savepos}.png +append 173.png
+
+# --- the sort mark of a list's header (179): 16 x 8, ascending then descending ---
+M=(16 8)
+draw m0 "${M[@]}" -fill '#4a4a4a' -draw 'polygon 20,26 44,26 32,6'
+draw m1 "${M[@]}" -fill '#4a4a4a' -draw 'polygon 20,6 44,6 32,26'
+convert "$tmp"/m{0,1}.png +append PNG32:179.png
 
 # --- group tree (164): 16 x 16, closed and open in pairs ---
 G=(16 16)

@@ -168,6 +168,30 @@ TEST(ConversionsTest, VariantToText)
         EXPECT_EQ(VariantToText(c.value, c.nullText, c.format), Text(c.expected)) << c.format;
 }
 
+// Pages write numbers without printf; the text must stay what "%.15g" gives, also at the edges
+// of the short form (1e-4, 1e15, 15 digits, four decimals) and for values with no short form.
+TEST(ConversionsTest, NumbersAreWrittenAsFifteenDigitsWould)
+{
+    const double values[] = {0.0, -0.0, 1.0, -2.5, 0.1, 0.05, -0.0005, -12.34, 1234.5678, 1.0 / 3, 2.0 / 3, 0.1 + 0.2,
+                             100.0, 1234.5, 1e4, 123456.78901,
+                             1e-4, std::nextafter(1e-4, 0.0), -1e-4, 1e-5, 0.000123456789012345,
+                             1e14, 999999999999999.0, 999999999999999.5, std::nextafter(1e15, 0.0), 1e15,
+                             123456789012345.0, 1234567890123456.0, 12345678901234.56, 1e300, 5e-324,
+                             HUGE_VAL, -HUGE_VAL, double(0.1f), double(1234.56f)};
+    for (double value : values)
+    {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.15g", value);
+        EXPECT_EQ(VariantToTextUtf8(Variant(value)), expected);
+        EXPECT_EQ(VariantToText(Variant(value)), expected);
+    }
+    std::string cells = "<";
+    AppendVariantTextUtf8(cells, Variant(int32_t(-12)), "-");
+    AppendVariantTextUtf8(cells, Variant::MakeNull(), "-");
+    AppendVariantTextUtf8(cells, Variant(wxString::FromUTF8("я")), "-");
+    EXPECT_EQ(cells, "<-12-я");
+}
+
 TEST(ConversionsTest, VariantToSqlLiteral)
 {
     struct Case { Variant value; const char* expected; };
@@ -304,7 +328,9 @@ TEST(ConversionsTest, ParsesDatesAndTimes)
         {"03/15/79", "%m/%d/%y", DateTime(2079, 3, 15)},
         {"1.1.0812", "%d.%m.%y", DateTime(812, 1, 1)},
         {"14:30", "%H:%M", DateTime(1899, 12, 30, 14, 30, 0)},
-        {"15.03.2011 14:30", "%d.%m.%y %H:%M", DateTime(1899, 12, 30, 14, 30, 0)},
+        {"15.03.2011", "%d.%m.%Y", DateTime(2011, 3, 15)},
+        {"15.03.2011 14:30", "%d.%m.%Y %H:%M", DateTime(2011, 3, 15, 14, 30, 0)},
+        {"31.02.2011 14:30", "%d.%m.%Y %H:%M", invalid},
         {"", "%d.%m.%y", DateTime(0.0)},
         {"31.02.2011", "%d.%m.%y", invalid},
         {"7 15.03.2011", "%x %d.%m.%y", DateTime(2011, 3, 15)},

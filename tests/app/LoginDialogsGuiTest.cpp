@@ -104,16 +104,34 @@ protected:
 
 TEST_F(LoginDialogsTest, TheLoginDialogNeedsAChosenUserAndTheLoopLogsIn)
 {
-    m_responder.AnswerDialog("IDD_LOGIN", wxID_OK)  // refused: no user chosen
-        .AnswerDialog("IDD_LOGIN", wxID_OK, Fill("admin", "wrong"))
-        .AnswerDialog("IDD_LOGIN", wxID_OK, Fill("admin", "tusqo"));
+    std::vector<wxString> offered;
+    const auto noteOffered = [&](wxDialog& dialog) {
+        offered.push_back(Control<wxChoice>(dialog, "IDC_USER_LIST")->GetStringSelection());
+    };
+    m_responder
+        .AnswerDialog("IDD_LOGIN", wxID_OK,  // refused: no user chosen
+                      [](wxDialog& dialog) { Control<wxChoice>(dialog, "IDC_USER_LIST")->SetSelection(wxNOT_FOUND); })
+        .AnswerDialog("IDD_LOGIN", wxID_OK, Fill("Анна (anna)", "wrong"))
+        .AnswerDialog("IDD_LOGIN", wxID_OK,
+                      [&](wxDialog& dialog) {
+                          // After a wrong password the same user is offered again: only the
+                          // password needs typing.
+                          noteOffered(dialog);
+                          Fill("admin", "wrong")(dialog);
+                      })
+        .AnswerDialog("IDD_LOGIN", wxID_OK, [&](wxDialog& dialog) {
+            noteOffered(dialog);
+            Control<wxTextCtrl>(dialog, "IDC_PASSWORD")->SetValue("tusqo");
+        });
     EXPECT_EQ(RunLoginDialogLoop(m_frame), LoginLoopResult::LoggedIn);
     EXPECT_EQ(GetCurrentLogin(), "admin");
     EXPECT_TRUE(IsCurrentUserAdmin());
+    EXPECT_EQ(offered, (std::vector<wxString>{U("Анна (anna)"), "admin"}));
     const auto questions = m_responder.GetQuestions();
-    ASSERT_EQ(questions.size(), 2u);
+    ASSERT_EQ(questions.size(), 3u);
     EXPECT_EQ(questions[0].text, "access/select-existing-user");
     EXPECT_EQ(questions[1].text, "access/wrong-password");
+    EXPECT_EQ(questions[2].text, "access/wrong-password");
     EXPECT_EQ(m_responder.CountUnusedAnswers(), 0);
 }
 
@@ -124,7 +142,10 @@ TEST_F(LoginDialogsTest, TheListShowsNamesAndCancelReturnsNothing)
     ASSERT_EQ(list->GetCount(), 2u);
     EXPECT_EQ(list->GetString(0), "admin");
     EXPECT_EQ(list->GetString(1), U("Анна (anna)"));
+    // The first showing chooses nobody; a retry offers the login whose password was refused.
     EXPECT_EQ(list->GetSelection(), wxNOT_FOUND);
+    CLoginDlg offering(m_frame, "anna");
+    EXPECT_EQ(Control<wxChoice>(offering, "IDC_USER_LIST")->GetSelection(), 1);
 
     m_responder.AnswerDialog("IDD_LOGIN", wxID_CANCEL, Fill("Анна (anna)", "x"));
     EXPECT_EQ(ui::RunModal(dialog), wxID_CANCEL);

@@ -419,6 +419,19 @@ TEST_F(MainFrameGuiTest, AnOpenJournalIsBroughtToTheFrontAndTheWindowCommandClos
     wxYield();
     EXPECT_EQ(frame->GetActiveChild(), first->GetFirstView()->GetFrame());
 
+    // Next and previous window go round the tabs, past either end.
+    const auto step = [&](int command) {
+        EXPECT_TRUE(IsEnabled(command));
+        wxCommandEvent choose(wxEVT_MENU, command);
+        frame->ProcessWindowEvent(choose);
+        wxYield();
+        return frame->GetActiveChild();
+    };
+    EXPECT_EQ(step(wxID_MDI_WINDOW_PREV), second->GetFirstView()->GetFrame());
+    EXPECT_EQ(step(wxID_MDI_WINDOW_NEXT), first->GetFirstView()->GetFrame());
+    EXPECT_EQ(step(wxID_MDI_WINDOW_NEXT), second->GetFirstView()->GetFrame());
+    EXPECT_EQ(step(wxID_MDI_WINDOW_NEXT), first->GetFirstView()->GetFrame());
+
     EXPECT_TRUE(IsEnabled(CMainFrame::ID_WINDOW_CLOSE));
     wxCommandEvent close(wxEVT_MENU, ToWxCommandId(CMainFrame::ID_WINDOW_CLOSE));
     frame->ProcessWindowEvent(close);

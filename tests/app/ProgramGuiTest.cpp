@@ -3,9 +3,10 @@
 // starts nothing. First what the program wires at start-up (the start-up choice over the main
 // window, the reminder hint of timer 2), then the menu sweep: every command that the main menu,
 // its keys and the toolbar enable is run, and what it opens is closed again. A command that
-// reports an error, answers with the unknown-form message, throws or leaves a modal dialog that
-// nobody answers fails the sweep; a crash ends the test program. A later subsystem that enables
-// its commands is checked here without a test of its own.
+// reports an error (the error dialog, a box with the stop sign, an error in wx's log), answers
+// with the unknown-form message, throws or leaves a modal dialog that nobody answers fails the
+// sweep; a crash ends the test program. Each toolbar button must look as its command works. A
+// later subsystem that enables its commands is checked here without a test of its own.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,6 +27,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/webview.h>
@@ -39,6 +41,8 @@
 #include "app/MainFrame.h"
 #include "app/ManualWindow.h"
 #include "app/MessageText.h"
+#include "app/Secrets.h"
+#include "app/Users.h"
 #include "app/Velmora.h"
 #include "assistant/Assistant.h"
 #include "maintenance/DocArchiveDlg.h"
@@ -46,6 +50,7 @@
 #include "platform/ole/Clock.h"
 #include "platform/ole/DateTime.h"
 #include "platform/ui/Launcher.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/TestResponder.h"
 #include "reports/HtmlDoc.h"
 #include "reports/HtmlViewEx.h"
@@ -344,6 +349,51 @@ TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
     Settle();
 }
 
+// The command box (Ctrl+R) runs what an administrator types; for anyone else it stays shut, and
+// the commands that change data or run a stored script refuse as well.
+TEST_F(ProgramGuiTest, TheCommandBoxAndTheCommandsThatChangeDataAskForTheirRights)
+{
+    CMainFrame& frame = *MainFrame();
+    // The key reaches the frame as the command of its id.
+    const auto pressCtrlR = [&frame] {
+        wxCommandEvent key(wxEVT_MENU, ToWxCommandId(CMainFrame::ID_EXECUTE_COMMAND));
+        key.SetEventObject(&frame);
+        frame.ProcessWindowEvent(key);
+    };
+    wxDocManager* manager = g_app->GetDocManager();
+    const size_t documents = manager->GetDocumentsVector().size();
+    g_responder.AnswerDialog("IDD_ENTER_DIALOG", wxID_OK, [](wxDialog& dialog) {
+        EXPECT_EQ(dialog.GetTitle(), "Execute report command");
+        XRCCTRL(dialog, "IDC_VALUE", wxTextCtrl)->SetValue("Report(reports_list)");
+    });
+    pressCtrlR();
+    Settle();
+    EXPECT_EQ(manager->GetDocumentsVector().size(), documents + 1);
+    manager->CloseDocuments(true);
+    Settle();
+
+    db::Database& database = *g_app->GetDatabase();
+    ASSERT_TRUE(ExecuteSql(database, "INSERT INTO [Users] ([Login], [Name]) VALUES ('clerk', 'Clerk')"));
+    ASSERT_TRUE(
+        ExecuteSql(database, "INSERT INTO [UsersRoles] ([Login], [RoleSysName]) VALUES ('clerk', 'receptionist')"));
+    ASSERT_TRUE(LogIn("clerk", wxString()));
+    const int clients = SelectInt(database, "SELECT Count(*) FROM [Clients]");
+    g_responder.ClearLog();
+    pressCtrlR();
+    g_app->RunReportCommand("ExecQueryNoMessage(DELETE FROM [Clients])", nullptr);
+    g_app->RunReportCommand("RunScript(recalc_stock_balance)", nullptr);
+    Settle();
+    EXPECT_TRUE(g_responder.GetDialogRuns().empty()) << g_responder.GetDialogRuns()[0];
+    ASSERT_EQ(g_responder.GetQuestions().size(), 3u);
+    for (const auto& question : g_responder.GetQuestions())
+        EXPECT_TRUE(question.text.Contains(Text("недостаточно прав"))) << question.text;
+    EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM [Clients]"), clients);
+
+    ASSERT_TRUE(LogIn("admin", GetDemoPassword()));
+    ExecuteSql(database, "DELETE FROM [UsersRoles] WHERE [Login]='clerk'");
+    ExecuteSql(database, "DELETE FROM [Users] WHERE [Login]='clerk'");
+}
+
 TEST_F(ProgramGuiTest, TheApplicationGivesItsImageListAndUpdatesTheViewsOfATemplate)
 {
     // The shared 16 x 16 pictures of bitmap 164: closed and open groups in pairs.
@@ -492,8 +542,8 @@ std::vector<SweptCommand> CollectCommands(CMainFrame& frame)
     return commands;
 }
 
-// What the user sees of a command's state: the menu item, the tool, or for a key the frame's
-// own answer to the update request.
+// Whether the command works now: the frame's own answer to the update request, which the menus
+// and the keys follow.
 bool IsEnabled(CMainFrame& frame, const SweptCommand& command)
 {
     const int wxId = ToWxCommandId(command.id);
@@ -502,6 +552,37 @@ bool IsEnabled(CMainFrame& frame, const SweptCommand& command)
     frame.ProcessWindowEvent(update);
     return !update.GetSetEnabled() || update.GetEnabled();
 }
+
+// What the toolbar shows of its button once it has updated itself, as it does when idle.
+bool IsToolShownEnabled(CMainFrame& frame, const SweptCommand& command)
+{
+    wxToolBar* toolBar = frame.GetToolBar();
+    toolBar->UpdateWindowUI();
+    return toolBar->GetToolEnabled(ToWxCommandId(command.id));
+}
+
+// Errors that went to wx's log while a command ran (a resource or a picture that failed to load,
+// a file that could not be written): the user would see them in a box of their own.
+class ErrorLogWatch : public wxLog
+{
+public:
+    ErrorLogWatch() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~ErrorLogWatch() override { wxLog::SetActiveTarget(m_previous); }
+
+    std::vector<wxString> errors;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) override
+    {
+        if (level <= wxLOG_Error)
+            errors.push_back(message);
+        if (m_previous)
+            m_previous->LogRecord(level, message, info);
+    }
+
+private:
+    wxLog* m_previous;
+};
 
 void RunCommand(CMainFrame& frame, const SweptCommand& command)
 {
@@ -592,7 +673,14 @@ TEST_F(ProgramGuiTest, MenuSweepRunsEveryEnabledCommandOnTheDemonstrationDatabas
     }
     std::printf("menu sweep: %zu of %zu commands enabled\n", enabled.size(), all.size());
 
+    // A button shows whether its command works: a working one never looks disabled, nor the
+    // other way round.
+    for (const SweptCommand& command : commands)
+        if (command.source == SweptCommand::Source::Toolbar)
+            EXPECT_EQ(IsToolShownEnabled(frame, command), IsEnabled(frame, command)) << command.label;
+
     ModalWatch watch;
+    ErrorLogWatch log;
     for (const SweptCommand& command : toRun)
     {
         SCOPED_TRACE(wxString::Format("%d %s", command.id, command.label).utf8_string());
@@ -603,6 +691,7 @@ TEST_F(ProgramGuiTest, MenuSweepRunsEveryEnabledCommandOnTheDemonstrationDatabas
         std::fflush(stdout);
         g_responder.ClearLog();
         watch.stuck.clear();
+        log.errors.clear();
         const std::set<wxWindow*> before = TopLevelWindows();
         watch.Start(3000);
         try
@@ -623,8 +712,15 @@ TEST_F(ProgramGuiTest, MenuSweepRunsEveryEnabledCommandOnTheDemonstrationDatabas
         for (const wxString& dialog : g_responder.GetDialogRuns())
             EXPECT_NE(dialog, "CExceptionDlg") << "the command reported an error";
         for (const auto& question : g_responder.GetQuestions())
+        {
             EXPECT_FALSE(!unknownForm.empty() && question.text.StartsWith(unknownForm))
                 << question.text;
+            // A box with the stop sign reports a failure; refusals carry the exclamation mark.
+            EXPECT_NE(question.style & ui::MB_ICONMASK, long(ui::MB_ICONERROR))
+                << "the command reported a failure: " << question.text;
+        }
+        for (const wxString& error : log.errors)
+            ADD_FAILURE() << "the command logged an error: " << error;
         CloseWhatOpened(before);
         // A switch of the View menu is put back as it was.
         if (command.id == CMainFrame::ID_VIEW_TOOLBAR || command.id == CMainFrame::ID_VIEW_STATUS_BAR)

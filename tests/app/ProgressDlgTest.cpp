@@ -73,6 +73,17 @@ TEST_F(ProgressDlgTest, FractionsShowAsTruncatedPercentAndStepsAddToTheKeptFract
     EXPECT_EQ(m_responder.GetProgressValue(), 67);  // not 33 + 33
 }
 
+TEST_F(ProgressDlgTest, StepsWithinOnePercentAreNotDrawnAgain)
+{
+    BeginProgress();
+    CProgressDlg& progress = *GetProgressDlg();
+    for (int step = 0; step < 1024; ++step)
+        progress.StepProgress(1.0 / 1024);
+    EXPECT_EQ(Count(Kind::ProgressValue), 101u);
+    EXPECT_EQ(m_responder.GetProgressValue(), 100);
+    EXPECT_DOUBLE_EQ(progress.GetProgress(), 1.0);
+}
+
 TEST_F(ProgressDlgTest, SecondBeginChangesNothingAndTheFirstEndRemovesIt)
 {
     BeginProgress();

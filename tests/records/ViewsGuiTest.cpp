@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -30,6 +31,7 @@
 #include "RecordsDatabase.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
+#include "app/DocTemplates.h"
 #include "app/ErrorReport.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
@@ -131,6 +133,13 @@ class HeaderDoc : public CMasterRecDoc
 {
 public:
     wxString GetDetailFilter() override { return "[ID]=0"; }
+};
+
+// An existing form of a type that the opener locks, as the service card is.
+class LockedHeaderDoc : public HeaderDoc
+{
+public:
+    wxString GetTypeName() const override { return "reserv"; }
 };
 
 // The header form of resource "TestHeaderForm": control 34478 holds the last name.
@@ -335,6 +344,17 @@ TEST_F(ViewsGuiTest, JournalOfAHundredThousandClientsOpensSortsAndFindsByPrefix)
     EXPECT_LE(list->GetCache().GetCachedRowCount(), 402) << "only the rows around the shown ones are read";
     EXPECT_EQ(list->wxListCtrl::GetColumnCount(), 5);
     EXPECT_EQ(list->GetSortColumn(), 1);
+    // The sort column's header carries the mark of bitmap 179, and no other header does.
+    const auto headerImage = [&](int column) {
+        wxListItem header;
+        header.SetMask(wxLIST_MASK_IMAGE);
+        list->GetColumn(column, header);
+        return header.GetImage();
+    };
+    ASSERT_NE(list->GetImageList(wxIMAGE_LIST_SMALL), nullptr);
+    EXPECT_EQ(list->GetImageList(wxIMAGE_LIST_SMALL)->GetSize(), wxSize(16, 8));
+    EXPECT_EQ(list->GetSortMarkColumn(), 1);
+    EXPECT_EQ(headerImage(1), CRecListView::kSortMarkAscending);
     EXPECT_EQ(list->GetCellText(0, 1), Text("Аверина"));
     EXPECT_EQ(list->GetCellText(99999, 1), Text("Яковлева"));
     EXPECT_EQ(list->GetCellText(0, 4), "common/no"); // the yes/no texts come from the message table
@@ -343,6 +363,7 @@ TEST_F(ViewsGuiTest, JournalOfAHundredThousandClientsOpensSortsAndFindsByPrefix)
     ClickHeader(*list, 1);
     Settle();
     EXPECT_EQ(list->GetSortDirection(), " DESC");
+    EXPECT_EQ(headerImage(1), CRecListView::kSortMarkDescending);
     EXPECT_EQ(list->GetItemCount(), 100000);
     EXPECT_EQ(list->GetCellText(0, 1), Text("Яковлева"));
     ClickHeader(*list, 1);
@@ -671,6 +692,20 @@ TEST_F(ViewsGuiTest, AFormHasItsHeaderViewAndTheDocumentsCommandsOnItsToolbarAnd
         EXPECT_NE(toolbar->FindById(id), nullptr) << id;
     toolbar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_TRUE(toolbar->GetToolEnabled(ID_MASTER_SAVE_AND_CLOSE));
+    // Each button has a picture of its own, the program's, so that no two commands look alike.
+    std::vector<wxImage> pictures;
+    for (size_t i = 0; i < toolbar->GetToolsCount(); ++i)
+    {
+        const wxToolBarToolBase* tool = toolbar->GetToolByPos(int(i));
+        if (tool->IsSeparator())
+            continue;
+        const wxImage picture = tool->GetNormalBitmap().ConvertToImage();
+        ASSERT_EQ(picture.GetSize(), wxSize(16, 15)) << tool->GetShortHelp();
+        for (const wxImage& other : pictures)
+            EXPECT_NE(std::memcmp(picture.GetData(), other.GetData(), size_t(16 * 15 * 3)), 0)
+                << tool->GetShortHelp() << " looks like another button";
+        pictures.push_back(picture);
+    }
 
     // While its tab is active the main window has its menu "Документ" with the same commands.
     wxMenuBar* bar = m_mainFrame->GetMenuBar();
@@ -692,6 +727,51 @@ TEST_F(ViewsGuiTest, AFormHasItsHeaderViewAndTheDocumentsCommandsOnItsToolbarAnd
     EXPECT_EQ(m_db->Count(Text("SELECT Count(*) FROM [Clients] WHERE [LastName]='Новикова'")), 1);
     EXPECT_EQ(m_manager->GetDocuments().GetCount(), 0u);
     EXPECT_EQ(bar->FindMenu(CSplitFrame::GetFrameMenuTitle()), wxNOT_FOUND);
+}
+
+TEST_F(ViewsGuiTest, TheWindowCommandAsksAnOpenFormAndCancelKeepsItWithItsLock)
+{
+    AddClients({"Белова"});
+    SetOption("LockedQuery", "SELECT [ID], [Code], [LastName] FROM [Clients]");
+    SetOption("LockedMasterQuery", "SELECT * FROM [Clients]");
+    SetOption("LockedColFieldNames", "Code,LastName");
+    new CRecordDocTemplate(m_manager.get(), Text("Карточка"), "Locked", "LockedView",
+                           CLASSINFO(FormFrameView), [] { return std::make_unique<LockedHeaderDoc>(); });
+    const RecordDocHooks before = GetRecordDocHooks();
+    RecordDocHooks hooks = before;
+    std::vector<wxString> unlocked;
+    hooks.unlockDocumentType = [&](const wxString& type) { unlocked.push_back(type); };
+    SetRecordDocHooks(hooks);
+
+    // An existing card, as the opener opens it (it took the type's lock before).
+    CDocManagerTemplates templates(*m_manager);
+    wxDocument* form = templates.OpenNew(templates.FindTemplate("Locked"), "[ID]=1");
+    ASSERT_NE(form, nullptr);
+    form->GetFirstView()->Activate(true);
+    Settle();
+    ASSERT_NE(m_mainFrame->GetActiveChild(), nullptr);
+
+    // Cancel, twice: the form stays with its window, and the type stays locked.
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        m_db->Responder().Answer("", ui::IDCANCEL);
+        m_mainFrame->ProcessCommand(ToWxCommandId(CMainFrame::ID_WINDOW_CLOSE));
+        Settle();
+        ASSERT_EQ(m_manager->GetDocuments().GetCount(), 1u) << attempt;
+        ASSERT_NE(form->GetFirstView(), nullptr) << attempt;
+        EXPECT_NE(form->GetFirstView()->GetFrame(), nullptr) << attempt;
+        EXPECT_TRUE(unlocked.empty()) << attempt;
+    }
+    ASSERT_EQ(m_db->Responder().GetQuestions().size(), 2u);
+    EXPECT_EQ(m_db->Responder().GetQuestions()[1].style & ui::MB_TYPEMASK, long(ui::MB_YESNOCANCEL));
+
+    // No: the form goes without saving, and with it the lock.
+    m_db->Responder().Answer("", ui::IDNO);
+    m_mainFrame->ProcessCommand(ToWxCommandId(CMainFrame::ID_WINDOW_CLOSE));
+    Settle();
+    EXPECT_EQ(m_manager->GetDocuments().GetCount(), 0u);
+    EXPECT_EQ(unlocked, std::vector<wxString>{"reserv"});
+    SetRecordDocHooks(before);
 }
 
 TEST_F(ViewsGuiTest, SeveralSelectedRowsAreDeletedAfterOneQuestion)

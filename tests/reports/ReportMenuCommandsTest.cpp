@@ -72,6 +72,12 @@ TEST(ReportMenuCommands, ThePopupCountsItsItemsPastSeparators)
     EXPECT_EQ(menu.GetCommand(45001), "Report(b)");
     EXPECT_EQ(menu.GetCommand(45003), "");
     EXPECT_EQ(menu.GetCommand(44999), "");
+    // Run log titles hold a tab after the report's name, and a parameter without a short label
+    // leaves two blanks.
+    const auto titled =
+        menu.SetItems({wxString::FromUTF8("Журнал валют\tза Декабрь  2026"), "A & B  "}, {"Report(a)", "Report(b)"});
+    EXPECT_EQ(titled[0].label, wxString::FromUTF8("Журнал валют   за Декабрь 2026"));
+    EXPECT_EQ(titled[1].label, "A && B");
     menu.SetItems({"x"}, {"Report(x)"});
     EXPECT_EQ(menu.GetCommand(45001), "");
     EXPECT_EQ(menu.GetCommand(45000), "Report(x)");

@@ -245,6 +245,38 @@ TEST_F(ReportPageTest, EqualRunsOfAGroupedColumnShareOneCell)
                               "<tr><td >b &amp; &lt;c&gt;</td><td >3</td></tr>\n<tr><td >a</td><td >4</td></tr>\n"));
 }
 
+TEST_F(ReportPageTest, AGroupedTableWithChildrenWritesEachRowsChildrenWithThatRow)
+{
+    database.AddStyle(2, "TC");
+    database.AddReport(1, "grouped-tree", "Grouped tree");
+    database.AddComponent(1, "SELECT Name, ID FROM Items ORDER BY ID", 2, 5, -1, "", "G");
+    database.AddComponent(1, "SELECT Qty FROM Items", 1, 0, 5, "", "", "", "ID=%ID%");
+    const wxString page = Run(1);
+    const wxString child = "<tr><td colspan=2 >\n<table >\n<tr><td >Qty</td></tr>\n<tr><td >%s</td></tr>\n</table>\n";
+    EXPECT_TRUE(page.Contains("<tr><td  rowspan=2 >a</td><td >1</td></tr>\n" + wxString::Format(child, "10")));
+    EXPECT_TRUE(page.Contains("<tr><td >2</td></tr>\n" + wxString::Format(child, "50")));
+    EXPECT_TRUE(page.Contains("<tr><td >b &amp; &lt;c&gt;</td><td >3</td></tr>\n" + wxString::Format(child, "20")));
+}
+
+// Each drawing of the progress window lets the window's events through: a long table draws it
+// now and then, not once a row, and still ends full.
+TEST_F(ReportPageTest, ALongTableDrawsItsProgressNowAndThenNotOnEveryRow)
+{
+    for (int i = 0; i < 10; ++i)
+        database.Execute("INSERT INTO [Items] SELECT [ID] + 3 * 1024, [Name], [Qty], [Note] FROM [Items]");
+    database.AddReport(1, "long", "Long");
+    database.AddComponent(1, "SELECT ID, Name FROM Items ORDER BY ID", 1);
+    Run(1);
+    using Kind = ui::TestResponder::Kind;
+    std::vector<int> drawn;
+    for (const ui::TestResponder::Record& record : database.Responder().GetLog())
+        if (record.kind == Kind::ProgressValue)
+            drawn.push_back(record.value);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_LT(drawn.size(), 50u) << "of 3072 rows";
+    EXPECT_EQ(drawn.back(), 100);
+}
+
 TEST_F(ReportPageTest, MarkupColumnsOfTheDefinitionAreWrittenAsTheyAre)
 {
     database.AddStyle(2, "TU");

@@ -53,7 +53,9 @@ protected:
     }
 
     // The editor's report on the table with the filter, run as the window that shows it keeps it.
-    std::unique_ptr<CReportEngine> RunEditorReport(const char* table, const char* filter, wxString* page = nullptr)
+    // values: what a command passes by position after the report's name.
+    std::unique_ptr<CReportEngine> RunEditorReport(const char* table, const char* filter, wxString* page = nullptr,
+                                                   const std::vector<wxString>& values = {})
     {
         database.Execute("DELETE FROM [Reports]");
         database.Execute("DELETE FROM [ReportParameters]");
@@ -65,7 +67,9 @@ protected:
         database.AddComponent(1, "SELECT 'after the editor' AS Text", 1);
         auto engine = std::make_unique<CReportEngine>(database.Get());
         wxString path;
-        EXPECT_TRUE(engine->RunBySysName({"editor"}, path, false));
+        std::vector<wxString> arguments = {"editor"};
+        arguments.insert(arguments.end(), values.begin(), values.end());
+        EXPECT_TRUE(engine->RunBySysName(arguments, path, false));
         if (page)
             *page = ReportsDatabase::ReadFile(path);
         return engine;
@@ -153,6 +157,9 @@ TEST(TableEditorLiterals, PostedTextsAreReadByTheColumnsType)
         {"1e9", db::FieldType::Double, "", nullptr},
         {"12,5,1", db::FieldType::Double, "", nullptr},
         {"05.03.2011", db::FieldType::Date, "%d.%m.%y", "(#3/5/2011# + TimeSerial(0,0,0))"},
+        // The display format of a date column reads the same text back, its time of day too.
+        {"05.03.2011", db::FieldType::Date, "%d.%m.%Y", "(#3/5/2011# + TimeSerial(0,0,0))"},
+        {"05.03.2011 14:30", db::FieldType::Date, "%d.%m.%Y %H:%M", "(#3/5/2011# + TimeSerial(14,30,0))"},
         {"", db::FieldType::Date, "%d.%m.%y", "NULL"},
         {"31.02.2011", db::FieldType::Date, "%d.%m.%y", nullptr},
         {"1.2.3.4", db::FieldType::Date, "%d.%m.%y", nullptr},
@@ -236,9 +243,31 @@ TEST_F(TableEditorTest, TheSaveKeepsToTheReportsTableAndCondition)
     // The condition is the report's, whatever the command says: an empty list of kept rows
     // deletes the rows the editor showed, and only those.
     view.engine = RunEditorReport("Rates", "K=2");
+    // A kept row the page never showed is not changed either.
+    const ReportFormValues outside = {{"existing_ids", "3,5,9"}, {"val_9_Name", "changed"}};
+    Save(view, "TableEditorSave(Rates,NULL)", &outside);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates WHERE Name='nine'"), 1);
     Save(view, "TableEditorSave(Rates,1=1)", &keepNothing);
     EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates"), 1);
     EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates WHERE ID=9"), 1);
+
+    // A command that runs the editor's report cannot choose the table or the condition: values
+    // passed by position for them are not taken, neither by the page nor by its save.
+    database.Execute("INSERT INTO [Options] ([Name], [Value]) VALUES ('ItemsColFieldNames', 'Name')");
+    database.Execute("INSERT INTO [Options] ([Name], [Value]) VALUES ('ItemsColDisplayNames', 'Name')");
+    database.Execute("INSERT INTO [Options] ([Name], [Value]) VALUES ('ItemsColFormats', '%s')");
+    database.Execute("INSERT INTO [Options] ([Name], [Value]) VALUES ('ItemsQuery', 'SELECT * FROM Items')");
+    database.Execute("INSERT INTO [Rates] ([ID], [K], [Name]) VALUES (12, 2, 'twelve')");
+    wxString page;
+    view.engine = RunEditorReport("Rates", "K=1", &page, {"Items", "1=1) OR (1=1"});
+    EXPECT_TRUE(page.Contains("arrTableData[0].ID = 9;")) << page;
+    EXPECT_FALSE(page.Contains("arrTableData[1]")) << page;
+    EXPECT_FALSE(page.Contains("\"a\"")) << page;
+    Save(view, "TableEditorSave(Items,NULL)", &keepNothing);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Items"), 1);
+    Save(view, "TableEditorSave(Rates,NULL)", &keepNothing);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates WHERE ID=12"), 1);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates WHERE ID=9"), 0);
 
     // Without posted values, or without the window of the report, nothing is written.
     Save(view, "TableEditorSave(Rates,NULL)", nullptr);
