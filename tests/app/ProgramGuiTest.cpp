@@ -208,6 +208,13 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
     wxWindow* frame = hint->GetFrame();
     EXPECT_TRUE(frame->IsShown());
     EXPECT_EQ(frame->GetClientSize(), wxSize(CAssistant::kHintWidth, CAssistant::kHintHeight));
+    // Over the lower right corner of the main window's client area.
+    const wxRect client(MainFrame()->ClientToScreen(wxPoint(0, 0)), MainFrame()->GetClientSize());
+    EXPECT_TRUE(WaitFor([&] {
+        const wxRect box = frame->GetScreenRect();
+        return client.Contains(box) && box.x > client.x + client.width / 2 && box.y > client.y + client.height / 2;
+    }, std::chrono::seconds(5))) << "hint at " << frame->GetScreenRect().x << "," << frame->GetScreenRect().y
+                                 << " in " << client.x << "," << client.y << " " << client.width << "x" << client.height;
     wxString page;
     ASSERT_TRUE(wxFFile(hint->GetHtmlDocument()->GetReportFile()).ReadAll(&page, wxConvUTF8));
     EXPECT_TRUE(page.Contains(Text("Имеются несделанные напоминания."))) << page;
