@@ -17,6 +17,7 @@
 #include "app/CommandIds.h"
 #include "app/MainFrameLogic.h"
 #include "app/MessageText.h"
+#include "app/ScannerEvent.h"
 #include "app/StatusLine.h"
 #include "app/Users.h"
 #include "app/WindowLayout.h"
@@ -148,6 +149,18 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, kReminderTimer);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
+    // The keys above reach the frame only through a focused window inside it; with no child open
+    // nothing has the focus, so the client area takes it.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (IsActive() && !wxWindow::FindFocus() && GetClientWindow())
+            GetClientWindow()->SetFocus();
+    });
+    // Last in the scanner event's way: the code went to the active document already.
+    Bind(EVT_SCANNER_CODE_READ, [this](wxCommandEvent&) {
+        if (m_hooks.rearmScanner)
+            m_hooks.rearmScanner();
+    }, kScannerControlId);
 
     SetStatusLineHandler([this](int pane, const wxString& text) { ShowInPane(pane, text); });
     SetLoginShownHandler([this](const wxString& login) { ShowInPane(2, login); });

@@ -20,6 +20,7 @@ struct MainFrameHooks
 {
     std::function<void()> runAutoBackup;                // on closing, with "%backup_on_exit%"
     std::function<void(const wxString& text)> showHint;  // the assistant's hint page
+    std::function<void()> rearmScanner;                 // after a code read went its way
 };
 
 class CMainFrame : public wxDocMDIParentFrame

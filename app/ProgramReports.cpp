@@ -82,6 +82,7 @@ void CVelmoraApp::InstallReportWindows()
         if (CAppConst* constants = GetAppConstants())
             constants->LoadConstants();
     };
+    services.recalcStockBalances = [this] { OnRecalcStockBalances(); };
     services.checkActiveReminders = [this] {
         if (m_sequence)
             m_sequence->RecheckActiveReminders();

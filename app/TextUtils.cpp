@@ -179,7 +179,10 @@ void SplitQuotedToStringArray(std::vector<wxString>& values, const wxString& tex
         SplitToStringArray(values, TrimBlanks(outside), delimiters);
         if (open == wxString::npos)
             break;
-        const size_t close = text.find('"', open + 1);
+        // A doubled quote inside the run is a quote of its text.
+        size_t close = text.find('"', open + 1);
+        while (close != wxString::npos && close + 1 < n && text[close + 1] == '"')
+            close = text.find('"', close + 2);
         if (close == wxString::npos)
         {
             // What follows an unmatched quote is read as outside text.

@@ -46,7 +46,8 @@ bool ContainsForbiddenChars(const wxString& text);
 void SplitToIntArray(std::vector<int>& values, const wxString& text, const wxString& delimiters);
 // Each token trimmed of white space and appended.
 void SplitToStringArray(std::vector<wxString>& values, const wxString& text, const wxString& delimiters);
-// As SplitToStringArray, but a double-quoted run is one item, kept with its quotes, untrimmed.
+// As SplitToStringArray, but a double-quoted run is one item, kept with its quotes, untrimmed; a
+// doubled quote inside the run belongs to it.
 void SplitQuotedToStringArray(std::vector<wxString>& values, const wxString& text,
                               const wxString& delimiters);
 

@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 #include <wx/imaglist.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
 #include <wx/tokenzr.h>
 #include <wx/webview.h>
 
@@ -32,6 +33,8 @@
 #include "app/WindowLayout.h"
 #include "assistant/Assistant.h"
 #include "booking_sync/BookingSync.h"
+#include "clients/LoyaltyCommands.h"
+#include "expenses/ExpensePage.h"
 #include "messaging/Messager.h"
 #include "platform/ui/Bitmaps.h"
 #include "platform/ui/MessageBox.h"
@@ -48,6 +51,8 @@
 #include "platform/ui/Xrc.h"
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
+#include "staff/StaffProgram.h"
+#include "stock/StockBalance.h"
 
 namespace {
 
@@ -356,6 +361,10 @@ auto CVelmoraApp::WithFormOpener(Action action)
 
 bool CVelmoraApp::CreateMainFrame()
 {
+    // The journals of the staff and of the additional expenses.
+    RegisterStaffTemplates(*m_docManager);
+    RegisterExpensesTemplates(*m_docManager);
+
     auto* frame = new CMainFrame(m_docManager.get());
     if (!frame->IsCreated())
     {
@@ -367,12 +376,16 @@ bool CVelmoraApp::CreateMainFrame()
     MainFrameHooks hooks;
     hooks.runAutoBackup = [] { CScripter().RunAutoBackup(); };
     hooks.showHint = [this](const wxString& text) { ShowReminderHint(text); };
+    hooks.rearmScanner = [this] { m_scaner.Rearm(); };
     frame->SetHooks(std::move(hooks));
     RegisterFrameCommands(*frame);
     RegisterMaintenanceCommands(*frame);
     InstallReportWindows();
+    InstallStaffReportCommands([this]() -> wxWindow* { return m_mainFrame; });
+    InstallLoyaltyCommands();
     RegisterReportCommands(*frame);
     RegisterReportWindowCommands(*frame);
+    InstallScripting(*frame);
     // The normal size the user gave it last time, under the maximised window of the start.
     RestoreWindowPlacement(frame, "MainFrame");
     frame->Maximize();
@@ -435,6 +448,7 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
     // The invoices filled from the sales or the materials (32854, 32869) are registered by the
     // invoice's document, which does the filling.
     frame.SetCommand(Id::ID_CLEAR_ALL_LOCKS, [this] { ClearAllLocks(); });
+    frame.SetCommand(Id::ID_RECALC_STOCK_BALANCES, [this] { OnRecalcStockBalances(); });
     frame.SetCommand(Id::ID_USER_MANUAL,
                      [this] { OpenManual(wxString::FromUTF8("Руководство пользователя.html")); });
     frame.SetCommand(Id::ID_QUICK_START_MANUAL,
@@ -449,6 +463,12 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
                      [this] { return m_kkm.CanPrintReports() && HasRight("KKM"); });
     frame.SetCommand(Id::ID_KKM_Z_REPORT, [this] { m_kkm.PrintZReport(); },
                      [this] { return m_kkm.CanPrintReports() && HasRight("KKM"); });
+}
+
+void CVelmoraApp::OnRecalcStockBalances()
+{
+    wxBusyCursor wait;
+    RecalcAllStockBalances();
 }
 
 bool CVelmoraApp::HasTemplate(const wxString& typeName) const

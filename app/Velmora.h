@@ -103,8 +103,12 @@ public:
                                   const wxString& value1 = wxString(), const wxString& name2 = wxString(),
                                   const wxString& value2 = wxString(), const wxString& name3 = wxString(),
                                   const wxString& value3 = wxString());
+    // Rebuilds the stock balances of every place (menu 32852 and "RunScript(recalc_stock_balance)").
+    void OnRecalcStockBalances();
     void ShowCommandMenu(const std::vector<wxString>& labels, const std::vector<wxString>& commands);
     void OnCommandMenuItem(int id);
+    // The developer dialog (command 32777, Ctrl+D), for administrators (ProgramScripting.cpp).
+    void OnTestDialog();
 
     CMainFrame* GetMainFrame() const { return m_mainFrame; }
     wxDocManager* GetDocManager() const { return m_docManager.get(); }
@@ -134,6 +138,7 @@ private:
     void RegisterReportCommands(CMainFrame& frame);
     void InstallReportWindows();
     void RegisterReportWindowCommands(CMainFrame& frame);
+    void InstallScripting(CMainFrame& frame);
     void OnOpenReport();
     void OnExecuteCommand();
     void OnRecentReports();

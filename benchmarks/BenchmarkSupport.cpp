@@ -136,4 +136,18 @@ double PeakResidentMb()
     return kb / 1024.0;
 }
 
+std::string ReadSourceFile(const char* relative)
+{
+    FILE* file = std::fopen((std::string(VELMORA_SOURCE_DIR) + "/" + relative).c_str(), "rb");
+    std::string text;
+    if (!file)
+        return text;
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, got);
+    std::fclose(file);
+    return text;
+}
+
 } // namespace bench

@@ -31,6 +31,9 @@ Measured RunInFreshProcess(const std::string& name, const std::vector<std::strin
 // When this process is such a child: runs its job, prints the result and returns true.
 bool RunChildJobIfAsked(int argc, char** argv);
 
+// The whole text of a file of the source tree (a path relative to it); empty when it cannot be read.
+std::string ReadSourceFile(const char* relative);
+
 // Resident memory now, and the most this process has held, in megabytes.
 double ResidentMb();
 double PeakResidentMb();

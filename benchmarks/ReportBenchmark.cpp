@@ -21,6 +21,7 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
+#include "benchmarks/BenchmarkSupport.h"
 #include "app/AppConst.h"
 #include "app/AppDatabase.h"
 #include "app/Conversions.h"
@@ -41,21 +42,6 @@ namespace {
 const char* const kTableSql =
     "SELECT [ID] AS [Номер], [Name] AS [Клиент], [Phone] AS [Телефон], Format([Day], 'dd.mm.yyyy') AS [День], "
     "[Amount] AS [Сумма], [Note] AS [Примечание] FROM [Visits] ORDER BY [ID]";
-
-std::string ReadSourceFile(const char* relative)
-{
-    wxString source = VELMORA_SOURCE_DIR;
-    FILE* file = std::fopen((source + "/" + relative).utf8_str(), "rb");
-    std::string text;
-    if (!file)
-        return text;
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, got);
-    std::fclose(file);
-    return text;
-}
 
 // What a report run needs of the program: the database as the application's, its constants, a
 // logged-in administrator, and a folder for the pages.
@@ -99,11 +85,11 @@ ReportSetting& TableSetting()
     setting.database = db::Database::Create(setting.folder + "/bench.mdb", "bench-password");
     db::Database& database = *setting.database;
     for (const char* schema : {"database/schema/core.sql", "database/schema/reports.sql"})
-        for (const std::string& statement : dbtext::SplitStatements(ReadSourceFile(schema)))
+        for (const std::string& statement : dbtext::SplitStatements(bench::ReadSourceFile(schema)))
             database.Execute(wxString::FromUTF8(statement));
     database.CreateQueryDef("ReportParametersQuery",
                             wxString::FromUTF8(dbtext::SplitStatements(
-                                ReadSourceFile("database/queries/ReportParametersQuery.sql")).at(0)));
+                                bench::ReadSourceFile("database/queries/ReportParametersQuery.sql")).at(0)));
     database.Execute("INSERT INTO [Users] ([Login], [Password], [Name]) VALUES ('boss', Null, 'Boss')");
     database.Execute("INSERT INTO [UsersRoles] ([Login], [RoleSysName]) VALUES ('boss', 'admin')");
     database.Execute("INSERT INTO [ReportCSS] ([ID], [CSS]) VALUES (1, 'td { padding: 2px }')");

@@ -3,6 +3,7 @@
 #include <wx/window.h>
 
 #include "app/CommandIds.h"
+#include "app/ScannerEvent.h"
 #include "records/MasterRecDoc.h"
 
 namespace {
@@ -33,7 +34,10 @@ CRecordWxDocument::CRecordWxDocument(std::unique_ptr<CRecordsetDoc> document)
         });
     });
     // The toolbars send the commands' own ids; a menu item carries its wx id (app/CommandIds.h).
-    for (int id : kCommands)
+    std::vector<int> commands(std::begin(kCommands), std::end(kCommands));
+    for (int id : m_document->GetOwnCommandIds())
+        commands.push_back(id);
+    for (int id : commands)
     {
         for (int eventId : {id, ToWxCommandId(id)})
         {
@@ -43,6 +47,7 @@ CRecordWxDocument::CRecordWxDocument(std::unique_ptr<CRecordsetDoc> document)
                 break;
         }
     }
+    Bind(EVT_SCANNER_CODE_READ, &CRecordWxDocument::OnScannerEvent, this, kScannerControlId);
 }
 
 CRecordWxDocument::~CRecordWxDocument()
@@ -116,6 +121,12 @@ void CRecordWxDocument::Modify(bool modified)
 void CRecordWxDocument::OnCommand(wxCommandEvent& event)
 {
     if (!m_document->OnCommand(FromWxCommandId(event.GetId())))
+        event.Skip();
+}
+
+void CRecordWxDocument::OnScannerEvent(wxCommandEvent& event)
+{
+    if (!m_document->OnScannerEvent(event.GetString()))
         event.Skip();
 }
 

@@ -37,6 +37,7 @@ private:
     void TakeTemplateNames();
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
+    void OnScannerEvent(wxCommandEvent& event);
 
     std::unique_ptr<CRecordsetDoc> m_document;
     bool m_closing = false;

@@ -343,6 +343,23 @@ std::function<void()> CRecordsetDoc::RememberFocus()
     return restore;
 }
 
+bool CRecordsetDoc::BeginTogether(std::unique_ptr<db::Transaction>& together)
+{
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        return true;
+    try
+    {
+        together = std::make_unique<db::Transaction>(*database);
+        return true;
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
+        return false;
+    }
+}
+
 void CRecordsetDoc::DeleteRecord()
 {
     m_deleted = false;
@@ -350,8 +367,16 @@ void CRecordsetDoc::DeleteRecord()
     if (recordset->IsBOF() || recordset->IsEOF() || IsReadOnly())
         return;
     const auto restoreFocus = RememberFocus();
-    if (!ConfirmDelete() || !OnDeleteRecord(*recordset))
+    if (!ConfirmDelete() || !CanDeleteRecord(*recordset))
     {
+        restoreFocus();
+        return;
+    }
+    // The dependent rows go with the row or not at all.
+    std::unique_ptr<db::Transaction> together;
+    if (!BeginTogether(together) || !OnDeleteRecord(*recordset))
+    {
+        together.reset();
         restoreFocus();
         return;
     }
@@ -369,9 +394,12 @@ void CRecordsetDoc::DeleteRecord()
     try
     {
         recordset->Delete();
+        if (together)
+            together->Commit();
     }
     catch (const db::Exception& error)
     {
+        together.reset();
         // Mostly another workstation deleted it first: the views show what the database holds.
         ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
         recordset->Requery();
@@ -418,14 +446,20 @@ int CRecordsetDoc::DeleteRows(const std::vector<long>& absolutePositions,
         recordset->SetBookmark(row);
         // The same dependent-row check as a single deletion: a row with dependants that may not
         // go stops the deletion there, and the rows before it stay deleted.
-        if (!OnDeleteRecord(*recordset))
+        if (!CanDeleteRecord(*recordset))
+            break;
+        std::unique_ptr<db::Transaction> together;
+        if (!BeginTogether(together) || !OnDeleteRecord(*recordset))
             break;
         try
         {
             recordset->Delete();
+            if (together)
+                together->Commit();
         }
         catch (const db::Exception& error)
         {
+            together.reset();
             // A row the database refuses (or another workstation deleted first) stops it too.
             ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
             failed = true;

@@ -12,6 +12,7 @@
 
 #include <wx/string.h>
 
+#include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
 class wxBookCtrlBase;
@@ -136,7 +137,11 @@ public:
     virtual void InitNewRecord(db::Recordset& recordset);
     virtual bool ConfirmEndEdit();
     virtual void OnNewRecordSaved() {}
-    // Dependent rows of the current row: delete or check them; false cancels the deletion.
+    // Whether the current row may go (a refusal tells the user why); asked before each row of
+    // a deletion, outside its transaction.
+    virtual bool CanDeleteRecord(db::Recordset& recordset) { return true; }
+    // Dependent rows of the current row: delete them; false cancels the deletion. Runs in one
+    // transaction with the deletion of the row, so it asks the user nothing.
     virtual bool OnDeleteRecord(db::Recordset& recordset);
     virtual bool FindRecord(const wxString& criteria);
     virtual bool ConfirmDelete();
@@ -160,6 +165,13 @@ public:
 
     // Commands: false when the id is not a command of the document.
     virtual bool OnCommand(int id);
+    // The document's own commands beyond the framework's (a journal's toolbar), which reach it as
+    // the record commands do.
+    virtual std::vector<int> GetOwnCommandIds() const { return {}; }
+    // A code the barcode scanner read, while the document's window is the active one: true when
+    // the document took it for good; false lets the event go on (the main frame re-arms the
+    // scanner).
+    virtual bool OnScannerEvent(const wxString& code) { return false; }
     // Whether the command is enabled; false in handled when the id is not the document's.
     virtual bool IsCommandEnabled(int id, bool& handled);
 
@@ -183,6 +195,10 @@ protected:
     void CloseWindow();
     // Remembers the focus through the hooks; the result puts it back (does nothing without them).
     static std::function<void()> RememberFocus();
+    // A transaction on the application's database for writes that belong together (a row and
+    // its dependent rows), rolled back unless committed; none without a database. False after
+    // reporting that it could not begin (another workstation kept the file too long).
+    static bool BeginTogether(std::unique_ptr<db::Transaction>& together);
 
 private:
     bool m_saveFailed = false;

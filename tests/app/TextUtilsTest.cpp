@@ -103,6 +103,7 @@ TEST(TextUtilsTest, SplittingDelimitedLists)
     const Case cases[] = {
         {"a, \"b, c\" ,d", {"a", "\"b, c\"", "d"}},
         {"x,\"\",y", {"x", "\"\"", "y"}},
+        {"a,\"b\"\"c, d)\",e", {"a", "\"b\"\"c, d)\"", "e"}},
         {"\" a \"", {"\" a \""}},
         {"a,\"b, c", {"a", "b", "c"}},
         {"", {}},

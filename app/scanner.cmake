@@ -1,0 +1,2 @@
+# The barcode scanner's event, which documents and the main frame hear.
+list(APPEND APPUI_SOURCES ScannerEvent.cpp)
