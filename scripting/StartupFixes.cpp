@@ -33,7 +33,7 @@ void CScripter::DeleteOrphanSales()
 void CScripter::EnsureCurrencyRate()
 {
     // A failing query has been reported and counts as no row: the insert is tried.
-    if (AppSelectExists("SELECT * FROM CurrencyRates WHERE Currency='RUR' AND Month=Month(Now()) AND Year=Year(Now())"))
+    if (SelectExists("SELECT * FROM CurrencyRates WHERE Currency='RUR' AND Month=Month(Now()) AND Year=Year(Now())"))
         return;
     ExecSql("INSERT INTO CurrencyRates (Month, Year, [Currency],Rate) VALUES(Month(Now()),Year(Now()),'RUR',1.0)");
 }
