@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+#include "app/DbFunctions.h"
 #include "platform/ole/DateTime.h"
 #include "platform/ole/Variant.h"
 
@@ -39,6 +40,3 @@ int TruncateToInt32(double value);
 
 // A date as a Jet date literal; Null for a null date.
 wxString SqlDateOrNull(const ole::DateTime& date);
-
-// A field's value as a date: dates as they are, numbers as day counts; null for anything else.
-ole::DateTime VariantToDate(const ole::Variant& value);
