@@ -4,8 +4,11 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
+#include "app/MessageText.h"
+#include "clients/LoyaltySql.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/MessageBox.h"
 #include "records/ProductGroupList.h"
 
 void CDiscountRule::SetNewRecord(int programId)
@@ -63,6 +66,15 @@ wxString CDiscountRule::FormatDiscount(float percent)
     return wxString::Format("%0.3f", percent * 0.01);
 }
 
+namespace {
+
+// Leaves a save's transaction, undone, for a rule or programme deleted meanwhile.
+struct RecordGone
+{
+};
+
+} // namespace
+
 bool CDiscountRule::Save(const std::vector<int>& listedGroupIds)
 {
     db::Database* database = GetAppDatabase();
@@ -74,6 +86,12 @@ bool CDiscountRule::Save(const std::vector<int>& listedGroupIds)
     try
     {
         db::Transaction transaction(*database);
+        // Another workstation may have deleted the rule, or the programme of a new one, while the
+        // sheet was open: its groups would stay behind a rule that is not there.
+        const wxString owner = m_isNew ? MakeSql("SELECT ID FROM Discounts WHERE ID={0}", IntToText(m_programId))
+                                       : MakeSql("SELECT ID FROM DiscountsDetails WHERE ID={0}", IntToText(m_ruleId));
+        if (!LoyaltySql(*database).Exists(owner))
+            throw RecordGone();
         int ruleId = m_ruleId;
         if (m_isNew)
         {
@@ -99,9 +117,15 @@ bool CDiscountRule::Save(const std::vector<int>& listedGroupIds)
         m_isNew = false;
         return true;
     }
+    catch (const RecordGone&)
+    {
+    }
     catch (const db::Exception& error)
     {
         ReportDaoError(error, "app/errors/cannot-execute-query", wxString(), __FILE__, __LINE__);
         return false;
     }
+    // Said once the transaction has ended, so that no lock waits for the user.
+    ui::MessageBox(GetMessageText("qualifications/record-gone"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return false;
 }

@@ -34,7 +34,8 @@ public:
 
     // Writes the rule and, in the same transaction and only after its own row was written, its
     // group rows under its own ID: the listed groups for group use 1 and 2, none otherwise. A new
-    // rule then becomes the saved one. False after a reported failure: nothing was written.
+    // rule then becomes the saved one. False after a reported failure, or when the rule (or a new
+    // rule's programme) was deleted meanwhile, which the user is told: nothing was written.
     bool Save(const std::vector<int>& listedGroupIds);
 
     // The discount as stored: the percent as a fraction, rounded to three decimals.

@@ -72,6 +72,30 @@ INSTANTIATE_TEST_SUITE_P(Rules, DiscountRuleSaveTest,
                                          // Saved with none of the three chosen.
                                          SaveCase{0, kGroupUseNone, 0, 0}));
 
+// A rule deleted by another workstation while its sheet was open, or a new rule of a programme
+// deleted meanwhile, is not written: the user hears that the record is gone.
+TEST_F(DiscountRuleTest, ARuleOrProgrammeDeletedMeanwhileIsNotWritten)
+{
+    CDiscountRule edited;
+    edited.SetEditRecord(5);
+    edited.Load();
+    database.Execute("DELETE FROM DiscountsDetails WHERE ID=5");
+    database.Execute("DELETE FROM DiscountsGroups WHERE RuleID=5");
+    EXPECT_FALSE(edited.Save({1, 2}));
+    EXPECT_EQ(Groups(5), 0);
+
+    CDiscountRule added;
+    added.SetNewRecord(3);
+    added.m_groupUse = kGroupUseListed;
+    EXPECT_FALSE(added.Save({1}));
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM DiscountsDetails"), 0);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM DiscountsGroups"), 0);
+
+    ASSERT_EQ(database.Responder().GetQuestions().size(), 2u);
+    EXPECT_TRUE(database.Responder().GetQuestions()[0].text.StartsWith(wxString::FromUTF8("Этой записи больше нет")));
+    EXPECT_EQ(ClientsDatabase::Errors(), "");
+}
+
 TEST_F(DiscountRuleTest, AnEditedRuleRewritesItsGroups)
 {
     CDiscountRule rule;
