@@ -15,9 +15,13 @@
 #include "platform/db/Recordset.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportHandlers.h"
+#include "reports/ReportPages.h"
 #include "reports/ReportSets.h"
 
 namespace {
+
+// The built-in pages as the program binds them at its start.
+const bool kPagesRegistered = (RegisterReportPages(), true);
 
 struct ShippedReport
 {
