@@ -1,4 +1,5 @@
 #include "reports/ReportEngine.h"
+#include "reports/WorkTables.h"
 
 #include <algorithm>
 #include <chrono>
@@ -216,6 +217,8 @@ bool CReportEngine::MakeReport(const wxString& path, const wxString& title)
                                                 "ORDER BY [ID]",
                                                 m_reportId),
                                db::ReadOnly);
+            // The work tables the report's statements and pages fill are this connection's own.
+            UsePrivateWorkTables(m_database);
         }
         catch (const db::Exception& error)
         {

@@ -2,8 +2,15 @@
 
 #include "reports/BookingJournal.h"
 #include "reports/ReportHandlers.h"
+#include "reports/StockPages.h"
 
 void RegisterReportPages()
 {
     SetReportHandler("AppointmentsTable", &AppointmentsTablePage);
+    SetReportHandler("StockBalanceFIFO", &StockBalanceFifoPage);
+    SetReportHandler("StockBalanceMiddle", &StockBalanceMiddlePage);
+    SetReportHandler("StockBalanceFIFODate", &StockBalanceFifoDatePage);
+    SetReportHandler("StockBalanceDate", &StockBalanceDatePage);
+    SetReportHandler("StockBalanceInOneUnit", &StockBalanceInOneUnitPage);
+    SetReportHandler("TurnoverBalance", &TurnoverBalancePage);
 }

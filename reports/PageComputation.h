@@ -1,0 +1,61 @@
+#pragma once
+// What the long computations of the built-in pages share: the progress indicator (shown for the
+// computation when no other is up), Esc to stop with the question "transfer/ask-cancel", the
+// notice of a stopped computation, and the rows of a work table written only once the
+// computation has finished, so that a stopped one leaves nothing half-done in its table.
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "platform/ole/Variant.h"
+
+namespace db {
+class Database;
+}
+class CReportEngine;
+
+class CPageComputation
+{
+public:
+    // caption: the progress window's caption (a message key's text).
+    explicit CPageComputation(const wxString& caption);
+    ~CPageComputation();
+    CPageComputation(const CPageComputation&) = delete;
+    CPageComputation& operator=(const CPageComputation&) = delete;
+
+    // After item `done` of `total`: every tenth item moves the indicator and looks at Esc; false
+    // once the user chose to stop.
+    bool Step(size_t done, size_t total);
+    bool IsCancelled() const { return m_cancelled; }
+    // The stopped computation's notice: the message box of "transfer/calc-interrupted" and a
+    // paragraph where the page would have shown the result.
+    void TellInterrupted(CReportEngine& engine) const;
+
+private:
+    bool m_ownProgress = false;
+    bool m_cancelled = false;
+};
+
+// Rows of one work table, kept until Write puts them all into the table.
+class CWorkTableRows
+{
+public:
+    using Row = std::vector<std::pair<const char*, ole::Variant>>;
+
+    explicit CWorkTableRows(const wxString& table) : m_table(table) {}
+    void Add(Row row) { m_rows.push_back(std::move(row)); }
+    size_t GetCount() const { return m_rows.size(); }
+    // Empties the table (this connection's own) and writes the rows; a database failure passes to
+    // the caller.
+    void Write(db::Database& database) const;
+
+private:
+    wxString m_table;
+    std::vector<Row> m_rows;
+};
+
+// Empties a work table (this connection's own) now; a failure passes to the caller.
+void EmptyWorkTable(db::Database& database, const wxString& table);
