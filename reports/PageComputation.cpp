@@ -53,9 +53,14 @@ void CPageComputation::TellInterrupted(CReportEngine& engine) const
 
 void CWorkTableRows::Write(db::Database& database) const
 {
+    // One transaction: every row's own would take and leave the file's write lock each time.
+    db::Transaction transaction(database);
     EmptyWorkTable(database, m_table);
     if (m_rows.empty())
+    {
+        transaction.Commit();
         return;
+    }
     db::Recordset table(database);
     table.Open(db::Recordset::OpenType::Dynaset, "SELECT * FROM [" + m_table + "] WHERE 1=0");
     for (const Row& row : m_rows)
@@ -65,6 +70,8 @@ void CWorkTableRows::Write(db::Database& database) const
             table.SetFieldValue(wxString(field), value);
         table.Update();
     }
+    table.Close();
+    transaction.Commit();
 }
 
 void EmptyWorkTable(db::Database& database, const wxString& table)

@@ -48,8 +48,8 @@ public:
     explicit CWorkTableRows(const wxString& table) : m_table(table) {}
     void Add(Row row) { m_rows.push_back(std::move(row)); }
     size_t GetCount() const { return m_rows.size(); }
-    // Empties the table (this connection's own) and writes the rows; a database failure passes to
-    // the caller.
+    // Empties the table (this connection's own) and writes the rows, all or nothing; a database
+    // failure passes to the caller.
     void Write(db::Database& database) const;
 
 private:
