@@ -1,6 +1,7 @@
 #include "reports/ReportPages.h"
 
 #include "reports/BookingJournal.h"
+#include "reports/PricePages.h"
 #include "reports/ReportHandlers.h"
 #include "reports/StockPages.h"
 
@@ -13,4 +14,6 @@ void RegisterReportPages()
     SetReportHandler("StockBalanceDate", &StockBalanceDatePage);
     SetReportHandler("StockBalanceInOneUnit", &StockBalanceInOneUnitPage);
     SetReportHandler("TurnoverBalance", &TurnoverBalancePage);
+    SetReportHandler("PricesTable", &PricesTablePage);
+    SetReportHandler("PricesList", &PricesListPage);
 }
