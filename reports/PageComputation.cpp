@@ -51,11 +51,14 @@ void CPageComputation::TellInterrupted(CReportEngine& engine) const
     engine.GetOutput().Write("<p><font color=red>" + HtmlEscape(text) + "</font></p>\n");
 }
 
-void CWorkTableRows::Write(db::Database& database) const
+void CWorkTableRows::Put(db::Database& database, bool emptyFirst) const
 {
+    if (!emptyFirst && m_rows.empty())
+        return;
     // One transaction: every row's own would take and leave the file's write lock each time.
     db::Transaction transaction(database);
-    EmptyWorkTable(database, m_table);
+    if (emptyFirst)
+        EmptyWorkTable(database, m_table);
     if (m_rows.empty())
     {
         transaction.Commit();

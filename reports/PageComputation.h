@@ -50,9 +50,13 @@ public:
     size_t GetCount() const { return m_rows.size(); }
     // Empties the table (this connection's own) and writes the rows, all or nothing; a database
     // failure passes to the caller.
-    void Write(db::Database& database) const;
+    void Write(db::Database& database) const { Put(database, true); }
+    // Adds the rows to what the table holds.
+    void Append(db::Database& database) const { Put(database, false); }
 
 private:
+    void Put(db::Database& database, bool emptyFirst) const;
+
     wxString m_table;
     std::vector<Row> m_rows;
 };

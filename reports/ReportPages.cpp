@@ -3,6 +3,7 @@
 #include "reports/BookingJournal.h"
 #include "reports/PricePages.h"
 #include "reports/ReportHandlers.h"
+#include "reports/SalaryPages.h"
 #include "reports/StockPages.h"
 
 void RegisterReportPages()
@@ -16,4 +17,8 @@ void RegisterReportPages()
     SetReportHandler("TurnoverBalance", &TurnoverBalancePage);
     SetReportHandler("PricesTable", &PricesTablePage);
     SetReportHandler("PricesList", &PricesListPage);
+    SetReportHandler("CalculateTotals", &CalculateTotalsPage);
+    SetReportHandler("CheckBeforeSalary", &CheckBeforeSalaryPage);
+    SetReportHandler("SalaryRuleIntervals", &SalaryRuleIntervalsPage);
+    SetReportHandler("CalcSalarySum", &CalcSalarySumPage);
 }
