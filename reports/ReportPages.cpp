@@ -5,6 +5,7 @@
 #include "reports/ReportHandlers.h"
 #include "reports/SalaryPages.h"
 #include "reports/StockPages.h"
+#include "reports/VisitsPage.h"
 
 void RegisterReportPages()
 {
@@ -21,4 +22,5 @@ void RegisterReportPages()
     SetReportHandler("CheckBeforeSalary", &CheckBeforeSalaryPage);
     SetReportHandler("SalaryRuleIntervals", &SalaryRuleIntervalsPage);
     SetReportHandler("CalcSalarySum", &CalcSalarySumPage);
+    SetReportHandler("ClientVisits", &ClientVisitsPage);
 }
