@@ -1,9 +1,8 @@
 #include "reports/BookingJournal.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "app/AppConst.h"
@@ -13,6 +12,7 @@
 #include "app/MessageText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "reports/PageText.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportFlags.h"
 #include "reports/ReportHandlers.h"
@@ -58,32 +58,6 @@ std::string Amount(double value)
 {
     return DoubleToText(value).utf8_string();
 }
-
-// The page's text as UTF-8: the program's own formats filled printf-style, data appended as it
-// stands or HTML-escaped. The journal writes a few thousand small pieces; this keeps each cheap.
-class PageText
-{
-public:
-    void Format(const char* format, ...) __attribute__((format(printf, 2, 3)))
-    {
-        char buffer[1024];
-        va_list args;
-        va_start(args, format);
-        const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
-        va_end(args);
-        if (length > 0)
-            m_text.append(buffer, std::min<size_t>(size_t(length), sizeof buffer - 1));
-    }
-    void Put(const char* utf8) { m_text += utf8; }
-    void Put(const std::string& utf8) { m_text += utf8; }
-    void Put(const wxString& text) { m_text += text.utf8_string(); }
-    void Escaped(const wxString& text) { AppendHtmlEscaped(m_text, text.utf8_string()); }
-    void Escaped(const std::string& utf8) { AppendHtmlEscaped(m_text, utf8); }
-    std::string& Text() { return m_text; }
-
-private:
-    std::string m_text;
-};
 
 // "%H:%M" of seconds after midnight.
 std::string ClockText(int second)

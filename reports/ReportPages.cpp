@@ -4,6 +4,7 @@
 #include "reports/PricePages.h"
 #include "reports/ReportHandlers.h"
 #include "reports/SalaryPages.h"
+#include "reports/StaffCalendar.h"
 #include "reports/StockPages.h"
 #include "reports/VisitsPage.h"
 
@@ -23,4 +24,5 @@ void RegisterReportPages()
     SetReportHandler("SalaryRuleIntervals", &SalaryRuleIntervalsPage);
     SetReportHandler("CalcSalarySum", &CalcSalarySumPage);
     SetReportHandler("ClientVisits", &ClientVisitsPage);
+    SetReportHandler("WorkTeam", &WorkTeamPage);
 }
