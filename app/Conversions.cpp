@@ -307,6 +307,29 @@ wxString DoubleToText(double value)
     return FormatC("%.14g", value);
 }
 
+bool ParseNumberText(const wxString& text, double& value)
+{
+    wxString typed = text;
+    typed.Trim(true).Trim(false);
+    typed.Replace(",", ".");
+    if (typed.empty())
+        return false;
+    const std::string utf8 = typed.utf8_string();
+    char* end = nullptr;
+    const double parsed = strtod_l(utf8.c_str(), &end, CLocale());
+    // strtod also reads "inf", "nan" and hexadecimal numbers: none of them is a typed amount.
+    if (end != utf8.c_str() + utf8.size() || !std::isfinite(parsed) ||
+        utf8.find_first_of("xXnN") != std::string::npos)
+        return false;
+    value = parsed;
+    return true;
+}
+
+wxString FormatNumberText(const char* format, double value)
+{
+    return FormatC(format, value);
+}
+
 wxString BoolToText(bool value)
 {
     return value ? "True" : "False";

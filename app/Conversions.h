@@ -23,6 +23,11 @@ wxString IntToText(int value);
 wxString FormatIntText(int value);
 // "%.14g": decimal point, at most 14 significant digits, no trailing zeros.
 wxString DoubleToText(double value);
+// A number typed into an edit: blanks around it allowed, a point or a comma as the decimal mark,
+// an exponent allowed. False when the text is not one finite number (also when it is empty).
+bool ParseNumberText(const wxString& text, double& value);
+// The number printf-formatted with a format of one conversion such as "%0.2f" (C locale).
+wxString FormatNumberText(const char* format, double value);
 wxString BoolToText(bool value);
 // Rounds to multiples of step (a negative step -n rounds to multiples of 1/n), going up when the
 // fraction reaches the threshold. Everything in single precision, as prices were always rounded.

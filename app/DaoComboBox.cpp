@@ -84,8 +84,8 @@ bool CDaoComboBox::IsEditableDropDown() const
 void CDaoComboBox::ClearSelection()
 {
     SetSelection(wxNOT_FOUND);
-    if (!HasFlag(wxCB_READONLY))
-        ChangeValue(wxString());
+    // GTK keeps the text of the item chosen before, also in a list the user cannot type into.
+    ChangeValue(wxString());
 }
 
 bool CDaoComboBox::SelectByKey(int key)

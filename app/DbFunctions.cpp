@@ -150,6 +150,14 @@ float GetFieldFloat(db::Recordset& recordset, const wxString& field, bool rethro
     return HoldsNumber(value) ? static_cast<float>(VariantToDouble(value)) : 0.0f;
 }
 
+double GetFieldDouble(db::Recordset& recordset, const wxString& field, bool rethrow)
+{
+    ole::Variant value;
+    if (!ReadField(recordset, field, rethrow, value))
+        return 0.0;
+    return HoldsNumber(value) ? VariantToDouble(value) : 0.0;
+}
+
 bool GetFieldBool(db::Recordset& recordset, const wxString& field, bool rethrow)
 {
     ole::Variant value;
@@ -484,4 +492,17 @@ wxString FindRecordReferences(const std::vector<wxString>& tables,
             message += "\n - " + GetMessageText(prefix + tables[i]);
     }
     return message == beginText ? wxString() : message;
+}
+
+int AddNewRow(db::Database& database, const wxString& table,
+              const std::vector<std::pair<wxString, ole::Variant>>& values)
+{
+    db::Recordset recordset(database);
+    recordset.Open(db::Recordset::OpenType::Dynaset, "SELECT * FROM [" + table + "] WHERE False", db::AppendOnly);
+    recordset.AddNew();
+    for (const auto& [field, value] : values)
+        recordset.SetFieldValue(field, value);
+    recordset.Update();
+    recordset.SetBookmark(recordset.GetLastModifiedBookmark());
+    return VariantToInt(recordset.GetFieldValue("ID"));
 }

@@ -149,6 +149,13 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, kReminderTimer);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
+    // The keys above reach the frame only through a focused window inside it; with no child open
+    // nothing has the focus, so the client area takes it.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (IsActive() && !wxWindow::FindFocus() && GetClientWindow())
+            GetClientWindow()->SetFocus();
+    });
     // Last in the scanner event's way: the code went to the active document already.
     Bind(EVT_SCANNER_CODE_READ, [this](wxCommandEvent&) {
         if (m_hooks.rearmScanner)

@@ -33,6 +33,8 @@
 #include "app/WindowLayout.h"
 #include "assistant/Assistant.h"
 #include "booking_sync/BookingSync.h"
+#include "clients/LoyaltyCommands.h"
+#include "expenses/ExpensePage.h"
 #include "messaging/Messager.h"
 #include "platform/ui/Bitmaps.h"
 #include "platform/ui/MessageBox.h"
@@ -49,6 +51,7 @@
 #include "platform/ui/Xrc.h"
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
+#include "staff/StaffProgram.h"
 #include "stock/StockBalance.h"
 
 namespace {
@@ -358,6 +361,10 @@ auto CVelmoraApp::WithFormOpener(Action action)
 
 bool CVelmoraApp::CreateMainFrame()
 {
+    // The journals of the staff and of the additional expenses.
+    RegisterStaffTemplates(*m_docManager);
+    RegisterExpensesTemplates(*m_docManager);
+
     auto* frame = new CMainFrame(m_docManager.get());
     if (!frame->IsCreated())
     {
@@ -373,8 +380,11 @@ bool CVelmoraApp::CreateMainFrame()
     frame->SetHooks(std::move(hooks));
     RegisterFrameCommands(*frame);
     InstallReportWindows();
+    InstallStaffReportCommands([this]() -> wxWindow* { return m_mainFrame; });
+    InstallLoyaltyCommands();
     RegisterReportCommands(*frame);
     RegisterReportWindowCommands(*frame);
+    InstallScripting(*frame);
     // The normal size the user gave it last time, under the maximised window of the start.
     RestoreWindowPlacement(frame, "MainFrame");
     frame->Maximize();

@@ -107,6 +107,8 @@ public:
     void OnRecalcStockBalances();
     void ShowCommandMenu(const std::vector<wxString>& labels, const std::vector<wxString>& commands);
     void OnCommandMenuItem(int id);
+    // The developer dialog (command 32777, Ctrl+D), for administrators (ProgramScripting.cpp).
+    void OnTestDialog();
 
     CMainFrame* GetMainFrame() const { return m_mainFrame; }
     wxDocManager* GetDocManager() const { return m_docManager.get(); }
@@ -125,6 +127,7 @@ private:
     void RegisterReportCommands(CMainFrame& frame);
     void InstallReportWindows();
     void RegisterReportWindowCommands(CMainFrame& frame);
+    void InstallScripting(CMainFrame& frame);
     void OnOpenReport();
     void OnExecuteCommand();
     void OnRecentReports();

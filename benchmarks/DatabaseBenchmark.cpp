@@ -227,6 +227,26 @@ void LayerQueryInt(benchmark::State& state)
     SetAppDatabase(previous);
 }
 
+// Texts met for the first time, each compiled anew (a name that differs keeps it from the kept
+// translations and statements); the direct side above compiles every text anew as well.
+void LayerQueryIntOfNewTexts(benchmark::State& state)
+{
+    auto database = db::Database::Open(wxString::FromUTF8(ClientsFile(kWalkRows)), kPassword);
+    db::Database* previous = GetAppDatabase();
+    SetAppDatabase(database.get());
+    static int run = 0;
+    for (auto _ : state)
+    {
+        ++run;
+        long sum = 0;
+        for (int i = 1; i <= kQueries; ++i)
+            sum += QueryInt("SELECT [Visits] AS [V{0}_{1}] FROM [Clients] WHERE [ID]={1}", IntToText(run),
+                            IntToText(i));
+        benchmark::DoNotOptimize(sum);
+    }
+    SetAppDatabase(previous);
+}
+
 void DirectQueryInt(benchmark::State& state)
 {
     sqlite3* handle = OpenDirect(ClientsFile(kWalkRows));
@@ -252,6 +272,7 @@ void DirectQueryInt(benchmark::State& state)
 
 BENCHMARK(LayerQueryInt)->Unit(benchmark::kMillisecond);
 BENCHMARK(DirectQueryInt)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerQueryIntOfNewTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(LayerDynasetOpenWalk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(DirectDynasetOpenWalk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(LayerDynasetOfAMillion)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

@@ -4,29 +4,7 @@
 #include <wx/radiobut.h>
 #include <wx/xrc/xmlres.h>
 
-namespace {
-
-wxDateTime ToWx(const ole::DateTime& date)
-{
-    if (!date.IsValid())
-        return wxDateTime::Today();
-    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(date.GetDay()),
-                      static_cast<wxDateTime::Month>(date.GetMonth() - 1), date.GetYear(),
-                      static_cast<wxDateTime::wxDateTime_t>(date.GetHour()),
-                      static_cast<wxDateTime::wxDateTime_t>(date.GetMinute()),
-                      static_cast<wxDateTime::wxDateTime_t>(date.GetSecond()));
-}
-
-// The picker gives the day; the time of day the member had stays, as the old picker kept it.
-ole::DateTime FromWx(const wxDateTime& day, const ole::DateTime& before)
-{
-    const bool hadTime = before.IsValid();
-    return ole::DateTime(day.GetYear(), day.GetMonth() + 1, day.GetDay(),
-                         hadTime ? before.GetHour() : 0, hadTime ? before.GetMinute() : 0,
-                         hadTime ? before.GetSecond() : 0);
-}
-
-} // namespace
+#include "platform/ui/WxDates.h"
 
 CCheckTimePeriod::CCheckTimePeriod(wxWindow* parent)
     : m_dateFrom(ole::DateTime::Now()), m_dateTo(ole::DateTime::Now())
@@ -44,8 +22,8 @@ CCheckTimePeriod::CCheckTimePeriod(wxWindow* parent)
 
 bool CCheckTimePeriod::TransferDataToWindow()
 {
-    m_fromPicker->SetValue(ToWx(m_dateFrom));
-    m_toPicker->SetValue(ToWx(m_dateTo));
+    m_fromPicker->SetValue(ui::ToWxDateTime(m_dateFrom));
+    m_toPicker->SetValue(ui::ToWxDateTime(m_dateTo));
     m_allTimeButton->SetValue(true);
     SetAllTime(true);
     return wxDialog::TransferDataToWindow();
@@ -53,8 +31,8 @@ bool CCheckTimePeriod::TransferDataToWindow()
 
 bool CCheckTimePeriod::TransferDataFromWindow()
 {
-    m_dateFrom = FromWx(m_fromPicker->GetValue(), m_dateFrom);
-    m_dateTo = FromWx(m_toPicker->GetValue(), m_dateTo);
+    m_dateFrom = ui::FromWxDate(m_fromPicker->GetValue(), m_dateFrom);
+    m_dateTo = ui::FromWxDate(m_toPicker->GetValue(), m_dateTo);
     return wxDialog::TransferDataFromWindow();
 }
 

@@ -23,6 +23,9 @@ public:
     ~CRecListView() override;
 
     void SetDocument(CRecordsetDoc* document);
+    // How many rows around the one asked for are read at a time (the embedded lists of record
+    // pages read 20).
+    void SetCacheRadius(int radius) { m_cacheRadius = radius; }
     CRecordsetDoc* GetDocument() const { return m_document; }
     db::Recordset* GetShownRecordset() const { return m_recordset; }
 

@@ -6,4 +6,4 @@ list(APPEND RECORDS_UI_SOURCES
   ListViewEx.cpp RecListView.cpp RecPage.cpp RecPageView.cpp NewRecordPropSheet.cpp SplitFrame.cpp
   MasterRecView.cpp
   MBitmap.cpp TreeItemData.cpp AutoChoiceDlg.cpp CheckTimePeriod.cpp EnterDialog.cpp
-  FindFastDlg.cpp)
+  FindFastDlg.cpp PageSheet.cpp)

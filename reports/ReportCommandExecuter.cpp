@@ -371,7 +371,7 @@ void CReportCommandExecuter::OnSalaryRuleNew()
 {
     int qualification = 0;
     if (IdArgument(0, qualification) && HasService(static_cast<bool>(g_services.newSalaryRule)) &&
-        g_services.newSalaryRule(qualification))
+        CheckRight("Employees") && g_services.newSalaryRule(qualification))
         m_refresh = true;
 }
 
@@ -379,7 +379,7 @@ void CReportCommandExecuter::OnSalaryRuleEdit()
 {
     int rule = 0;
     if (IdArgument(0, rule) && HasService(static_cast<bool>(g_services.editSalaryRule)) &&
-        g_services.editSalaryRule(rule))
+        CheckRight("Employees") && g_services.editSalaryRule(rule))
         m_refresh = true;
 }
 
@@ -500,7 +500,8 @@ void CReportCommandExecuter::OnEmpPayment()
         return;
     if (m_arguments[1].empty())
     {
-        if (HasService(static_cast<bool>(g_services.editEmpPayment)) && g_services.editEmpPayment(first))
+        if (HasService(static_cast<bool>(g_services.editEmpPayment)) && CheckRight("Employees") &&
+            g_services.editEmpPayment(first))
             m_refresh = true;
         return;
     }
@@ -516,7 +517,7 @@ void CReportCommandExecuter::OnEmpPayment()
         ReportBadArgument(2);
         return;
     }
-    if (HasService(static_cast<bool>(g_services.editSalaryPayment)) &&
+    if (HasService(static_cast<bool>(g_services.editSalaryPayment)) && CheckRight("Employees") &&
         g_services.editSalaryPayment(first, SqlDateLiteral(from), SqlDateLiteral(to)))
         m_refresh = true;
 }
@@ -543,7 +544,7 @@ void CReportCommandExecuter::OnTableEditorSave()
 void CReportCommandExecuter::OnDiscountsRuleNew()
 {
     int program = 0;
-    if (IdArgument(0, program) && HasService(static_cast<bool>(g_services.newDiscountRule)) &&
+    if (IdArgument(0, program) && CheckRight("Clients") && HasService(static_cast<bool>(g_services.newDiscountRule)) &&
         g_services.newDiscountRule(program))
         m_refresh = true;
 }
@@ -551,7 +552,7 @@ void CReportCommandExecuter::OnDiscountsRuleNew()
 void CReportCommandExecuter::OnDiscountsRuleEdit()
 {
     int rule = 0;
-    if (IdArgument(0, rule) && HasService(static_cast<bool>(g_services.editDiscountRule)) &&
+    if (IdArgument(0, rule) && CheckRight("Clients") && HasService(static_cast<bool>(g_services.editDiscountRule)) &&
         g_services.editDiscountRule(rule))
         m_refresh = true;
 }

@@ -1,5 +1,7 @@
 #include "scripting/Scripter.h"
 
+#include "app/MessageText.h"
+#include "app/ProgressDlg.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Progress.h"
 
@@ -70,7 +72,8 @@ bool CScripter::ExecuteScript(const wxString& text)
 
 bool CScripter::StopScript()
 {
-    ui::EndProgress();
+    // The program's indicator, which also forgets what a script set on it.
+    EndProgress();
     if (!m_engine)
         return true;
     if (!m_engine->Close())
@@ -91,8 +94,25 @@ void CScripter::OnScriptError(const script::ErrorInfo& error)
     ui::MessageBox(text, wxString(), ui::MB_OK);
 }
 
+bool CScripter::QueryContinue()
+{
+    const bool pressed = ui::PollEscape();
+    if (!pressed || std::chrono::steady_clock::now() < m_escapeQuietUntil)
+        return true;
+    return ui::MessageBox(GetMessageText("scripter/ask-stop-script"), wxString(),
+                          ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES;
+}
+
 void CScripter::OnLeaveScript()
 {
     if (m_autoStop)
         StopScript();
+}
+
+void RunStoredScriptText(const wxString& text)
+{
+    CScripter host;
+    host.SetAutoStop();
+    host.ExecuteScript(text);
+    host.StopScript();
 }

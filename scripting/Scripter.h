@@ -11,7 +11,9 @@
 #include "platform/script/Engine.h"
 #include "platform/script/Object.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,39 @@ public:
     // host may bind more members before a text runs.
     script::HostObject& GetScriptObject() { return *m_scriptObject; }
 
+    // The object model: what scripts call on "Scripter" (dispatch ids 1 to 13 in this order; the
+    // script forms check their arguments), and what the host's own scenarios call directly. They
+    // work on the application's open database. Database failures are shown in the common error
+    // dialog and give false or an empty text; CheckTableExists reports nothing.
+    // HostCreateObject: no outside automation server exists, so scripts get E_INVALIDARG for
+    // every program id (script form only).
+    // A table or a link of that name ("scripter/errors/delete-table" when that fails).
+    bool DropTable(const wxString& name);
+    bool ExecuteActionQuery(const wxString& sql);
+    bool CheckTableExists(const wxString& name);
+    // The system's file dialog over the main window; the filter in the form
+    // "description|pattern|...||". The chosen path, or nothing after Cancel.
+    std::optional<wxString> DoFileDialog(bool open, const wxString& defaultExtension, const wxString& fileName,
+                                         const wxString& filter);
+    // Links the table sourceTable of the database file at path under linkName. An existing link of
+    // that name is replaced (and kept when the new one cannot be made); a local table of that
+    // name is never deleted for it. With report off a failure only gives false. Scripts name the
+    // file by a connect string (ConnectString.h); one without PWD opens the file with the
+    // program's own database key, which every database file of the program has.
+    bool CreateLinkedTable(const wxString& path, const wxString& password, const wxString& sourceTable,
+                           const wxString& linkName, bool report = true);
+    wxString GetDatabaseFileName();
+    // The program's one progress indicator: shown once however often it is asked for.
+    void ShowProgressDlg();
+    void HideProgressDlg();
+    // Shows the indicator if needed, with the text and the bar at percent (0 to 100).
+    void SetProgress(const wxString& text, int percent);
+    bool SelectExists(const wxString& sql);
+    // The first field of the first row as display text; empty when there is none or it is Null.
+    wxString SelectIntoString(const wxString& sql);
+    // TransportTables (script form): the table transport is not part of this version; scripts
+    // get a script error that says so.
+
     // Maintenance scenarios.
     // The periodic automatic backup.
     void RunAutoBackup();
@@ -55,6 +90,11 @@ private:
 
     void OnScriptError(const script::ErrorInfo& error) override;
     void OnLeaveScript() override;
+    // Esc pressed while a script runs asks whether to stop it.
+    bool QueryContinue() override;
+    // CreateLinkedTable with the connect string to show when it fails.
+    bool LinkTable(const wxString& path, const wxString& password, const wxString& sourceTable,
+                   const wxString& linkName, bool report, const wxString& shownConnect);
 
     bool m_autoStop = false;
     // The objects the engine is given by name: "Scripter" from the moment an engine is made.
@@ -63,6 +103,12 @@ private:
     // An engine stopped while its own code was still on the stack, dropped once it returned.
     std::unique_ptr<script::Engine> m_stopped;
     bool m_inRun = false;
+    // Until then a pressed Esc asks nothing: it answered a dialog a method of the object showed.
+    std::chrono::steady_clock::time_point m_escapeQuietUntil;
     script::HostObject* m_scriptObject; // owned through m_scriptObjectRef
     script::ObjectRef m_scriptObjectRef;
 };
+
+// Runs a stored script's text as the command "RunScript" does: in a host of its own that stops
+// its engine as soon as the text has run.
+void RunStoredScriptText(const wxString& text);

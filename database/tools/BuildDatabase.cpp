@@ -267,6 +267,26 @@ void LoadReportDefinitions(db::Database& database, const wxString& folder)
     transaction.Commit();
 }
 
+// The stored scripts: one file <SysName>.vb per row of [Scripts], its text as it stands.
+void LoadScripts(db::Database& database, const wxString& folder)
+{
+    db::Transaction transaction(database);
+    db::Recordset scripts(database);
+    scripts.Open(db::Recordset::OpenType::Dynaset, "SELECT * FROM [Scripts]");
+    for (const auto& path : ListFiles(folder, "*.vb"))
+    {
+        const std::string text = ReadFile(path);
+        if (text.find('\0') != std::string::npos)
+            throw std::runtime_error(path.utf8_string() + ": a script holds no zero byte");
+        scripts.AddNew();
+        scripts.SetFieldValue("SysName", ole::Variant(wxFileName(path).GetName()));
+        scripts.SetFieldValue("Text", ole::Variant(wxString::FromUTF8(text)));
+        scripts.Update();
+    }
+    scripts.Close();
+    transaction.Commit();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -292,6 +312,7 @@ int main(int argc, char** argv)
             CreateQueries(*database, source + "/queries");
             LoadData(*database, source + "/data");
             LoadReportDefinitions(*database, source + "/reports");
+            LoadScripts(*database, source + "/scripts");
             for (const auto& path : ListFiles(source + "/demo", "*.sql"))
                 RunStatements(*database, path);
             database->Close();

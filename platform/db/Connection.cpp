@@ -338,7 +338,8 @@ Statement::Statement(Connection* owner, sqlite3_stmt* statement, std::string sql
 
 Statement::Statement(Statement&& other) noexcept
     : m_owner(other.m_owner), m_statement(other.m_statement), m_sql(std::move(other.m_sql)),
-      m_jet(std::move(other.m_jet)), m_columns(std::move(other.m_columns)), m_schemaVersion(other.m_schemaVersion)
+      m_jet(std::move(other.m_jet)), m_columns(std::move(other.m_columns)), m_schemaVersion(other.m_schemaVersion),
+      m_compiled(other.m_compiled)
 {
     other.m_statement = nullptr;
 }
@@ -354,6 +355,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
         m_jet = std::move(other.m_jet);
         m_columns = std::move(other.m_columns);
         m_schemaVersion = other.m_schemaVersion;
+        m_compiled = other.m_compiled;
         other.m_statement = nullptr;
     }
     return *this;
@@ -457,6 +459,17 @@ bool Statement::Step()
         m_columns.reset();
         m_schemaVersion = m_owner->SchemaVersion();
     }
+    // A step that failed (one that waited out the busy time-out, say) looks the next time.
+    if (m_compiled && (rc == SQLITE_ROW || rc == SQLITE_DONE))
+    {
+        m_compiled = false;
+        const uint64_t changes = m_owner->SchemaChanges();
+        m_owner->CheckSchemaCounter();
+        // The engine read another workstation's schema before compiling this one: this one is
+        // current, what was kept from before is not.
+        if (m_owner->SchemaChanges() != changes)
+            m_schemaVersion = m_owner->SchemaVersion();
+    }
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -487,7 +500,10 @@ WriteScope::~WriteScope()
         return;
     sqlite3* db = m_connection.Handle();
     if (m_savepoint)
+    {
         sqlite3_exec(db, "ROLLBACK TO velmora_write; RELEASE velmora_write", nullptr, nullptr, nullptr);
+        Connection::NoteWrite();
+    }
     else if (!sqlite3_get_autocommit(db))
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
@@ -510,12 +526,68 @@ uint64_t NextSchemaVersion()
     return ++last;
 }
 
+// Commits and rollbacks of every connection of this process.
+std::atomic<uint64_t> g_writes{0};
+
 } // namespace
 
 Connection::Connection(sqlite3* db, const wxString& path, const wxString& password)
     : m_db(db), m_path(path), m_password(password), m_schemaVersion(NextSchemaVersion())
 {
     sqlite3_set_authorizer(m_db, &Connection::CountCompilation, this);
+    sqlite3_commit_hook(m_db, &Connection::CountCommit, nullptr);
+    sqlite3_rollback_hook(m_db, &Connection::CountRollback, nullptr);
+}
+
+int Connection::CountCommit(void*)
+{
+    NoteWrite();
+    return 0;
+}
+
+void Connection::CountRollback(void*)
+{
+    NoteWrite();
+}
+
+void Connection::NoteWrite()
+{
+    g_writes.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t Connection::WriteMark() const
+{
+    return g_writes.load(std::memory_order_relaxed) + static_cast<uint64_t>(sqlite3_total_changes(Handle()));
+}
+
+int64_t Connection::DataVersion(const std::string& schema)
+{
+    sqlite3_stmt*& statement = m_versionStatements[schema];
+    if (!statement &&
+        sqlite3_prepare_v2(Handle(), ("PRAGMA " + QuoteName(schema) + ".data_version").c_str(), -1, &statement,
+                           nullptr) != SQLITE_OK)
+    {
+        sqlite3_finalize(statement);
+        m_versionStatements.erase(schema);
+        return -1;
+    }
+    sqlite3_busy_timeout(m_db, 0);
+    const uint64_t compilations = m_compilations;
+    int64_t version = -1;
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW)
+        version = sqlite3_column_int64(statement, 0);
+    sqlite3_reset(statement);
+    sqlite3_busy_timeout(m_db, m_busyTimeout);
+    if (rc != SQLITE_ROW && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+    {
+        // A source no longer attached, say: asked anew next time.
+        sqlite3_finalize(statement);
+        m_versionStatements.erase(schema);
+    }
+    if (compilations != m_compilations)
+        SchemaChanged();
+    return version;
 }
 
 int Connection::CountCompilation(void* self, int, const char*, const char*, const char*, const char*)
@@ -604,6 +676,9 @@ void Connection::Close()
         return;
     sqlite3_finalize(m_counterStatement);
     m_counterStatement = nullptr;
+    for (auto& entry : m_versionStatements)
+        sqlite3_finalize(entry.second);
+    m_versionStatements.clear();
     for (auto& entry : m_cache)
         sqlite3_finalize(entry.statement);
     m_cache.clear();
@@ -645,13 +720,7 @@ Statement Connection::Prepare(const std::string& sql, const std::string& jet) co
     if (!statement) // only blanks or a comment
         throw Exception(kErrorSyntax, "Empty statement.", FromUtf8(jet.empty() ? sql : jet));
     Statement prepared(const_cast<Connection*>(this), statement, sql, jet, nullptr, m_schemaVersion);
-    const_cast<Connection*>(this)->CheckSchemaCounter();
-    if (prepared.m_schemaVersion != m_schemaVersion)
-    {
-        // The engine read another workstation's schema before preparing it: this one is
-        // current, what was kept from before is not.
-        prepared.m_schemaVersion = m_schemaVersion;
-    }
+    prepared.m_compiled = true;
     return prepared;
 }
 

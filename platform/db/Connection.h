@@ -106,6 +106,9 @@ private:
     std::string m_jet;
     ResultColumns m_columns;
     uint64_t m_schemaVersion = 0; // of the schema it was prepared under
+    // Compiled here rather than taken from those kept: its first step looks at the file's schema
+    // counter, inside the step's own read of the file.
+    bool m_compiled = false;
 };
 
 class Connection : public SchemaInfo
@@ -140,11 +143,20 @@ public:
     // Statements compiled on this connection so far, counted by an authorizer (the engine's
     // own compilations inside a step included).
     uint64_t Compilations() const { return m_compilations; }
-    // After a statement was prepared anew, and where nothing else reads the file: its schema
+    // After the first step of a statement compiled anew (while that step still holds the file,
+    // so the look costs no read of its own), and where nothing else reads the file: its schema
     // counter tells whether the engine read another workstation's schema meanwhile (it does so
     // by itself when a text names what its old copy lacks), which no step of a kept statement
     // would show.
     void CheckSchemaCounter();
+
+    // Moves on with every write this process commits or rolls back (on any connection) and every
+    // row this connection changes: rows read before it moved may not be current.
+    uint64_t WriteMark() const;
+    static void NoteWrite();
+    // The engine's count of other connections' commits to the file of a schema ("main" or a
+    // linked source), looked at without waiting: -1 while another holds the file to write it.
+    int64_t DataVersion(const std::string& schema);
 
     // SchemaInfo for the translator
     bool GetColumns(const std::string& table, std::vector<std::pair<std::string, FieldType>>& columns) const override;
@@ -204,6 +216,8 @@ private:
     void RunOnce(const Translation& translation, const std::string& jet);
     wxString LockedMessage() const;
     static int CountCompilation(void* self, int, const char*, const char*, const char*, const char*);
+    static int CountCommit(void*);
+    static void CountRollback(void*);
 
     sqlite3* m_db;
     wxString m_path;
@@ -213,6 +227,7 @@ private:
     uint64_t m_compilations = 0;
     int64_t m_fileSchemaCounter = -1; // the file's own schema counter when last looked at
     sqlite3_stmt* m_counterStatement = nullptr;
+    std::map<std::string, sqlite3_stmt*> m_versionStatements; // by schema
     int m_busyTimeout = 10000;
     mutable int m_plainDepth = 0; // saved queries asked about inside each other
 

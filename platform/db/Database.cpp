@@ -198,6 +198,11 @@ bool Database::TableExists(const wxString& name) const
     return m_connection->FindLink(plain) || m_connection->LocalTableExists(plain);
 }
 
+bool Database::IsLinkedTable(const wxString& name) const
+{
+    return m_connection->FindLink(StripBrackets(ToUtf8(name))) != nullptr;
+}
+
 std::vector<wxString> Database::GetTableNames() const
 {
     std::vector<wxString> names;
@@ -416,6 +421,7 @@ void Database::Rollback()
         const std::string name = "velmora_trans" + std::to_string(c.transactionDepth);
         c.Exec("ROLLBACK TO " + name);
         c.Exec("RELEASE " + name);
+        detail::Connection::NoteWrite(); // rows read inside may show what was undone
     }
     // Translations made inside may rest on tables that no longer exist.
     c.SchemaChanged();

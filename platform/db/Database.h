@@ -40,6 +40,8 @@ public:
 
     // Tables (local tables and links; names compare without case).
     bool TableExists(const wxString& name) const;
+    // Whether the name is a link to another file's table (not a local table).
+    bool IsLinkedTable(const wxString& name) const;
     std::vector<wxString> GetTableNames() const; // local tables and links, without the layer's own
     void CreateTable(const wxString& name, const std::vector<FieldInfo>& fields);
     void DeleteTable(const wxString& name); // a table or a link

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -498,12 +499,26 @@ private:
         if (depth >= entry.length)
             return Word{0, 0};
         const size_t bytes = std::min<size_t>(entry.length - depth, 8);
+        uint64_t bits = 0;
+        if (bytes == 8)
+        {
+            // Eight bytes at once, the first the highest.
+            std::memcpy(&bits, m_keys.data() + entry.begin + depth, 8);
+            return Word{FromBigEndian(bits), 8};
+        }
         unsigned char buffer[8] = {};
         std::memcpy(buffer, m_keys.data() + entry.begin + depth, bytes);
-        uint64_t bits = 0;
         for (unsigned char byte : buffer)
             bits = bits << 8 | byte;
         return Word{bits, bytes};
+    }
+    static uint64_t FromBigEndian(uint64_t bits)
+    {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        return bits;
+#else
+        return __builtin_bswap64(bits);
+#endif
     }
     std::string_view Rest(const Entry& entry, size_t depth) const
     {
@@ -577,9 +592,10 @@ void AppendKeyBytes(std::string& out, sqlite3_stmt* statement, int i)
 } // namespace
 
 // A dynaset holds the keys of its rows in order and reads the rows themselves a page at a time
-// when they are visited; a snapshot, a forward-only set and a dynaset whose rows cannot be
-// found again by their keys hold the rows. Every statement runs to its end before a call
-// returns, so no recordset keeps a lock on the file between calls.
+// when they are visited; a snapshot and a dynaset whose rows cannot be found again by their keys
+// hold the rows; a forward-only set holds its first rows and the keys of the rest. Every
+// statement runs to its end before a call returns, so no recordset keeps a lock on the file
+// between calls.
 struct Recordset::Impl
 {
     static constexpr size_t kPageRows = 128;   // read around a row visited out of turn
@@ -599,6 +615,7 @@ struct Recordset::Impl
         std::vector<BoundValue> parameters; // the values of its ?1…?n
         std::vector<OrderTerm> sortTerms;   // the set's own sort (SetSort), term by term
         bool keyed = false;
+        uint32_t held = 0;                  // keyed: the first slots whose rows `rows` holds
         std::vector<int> keyColumns;        // keyed: the columns that find a row again
         bool directKeys = false;            // one whole-number key, kept in `keys`
         KeyBlocks keys;                     // by slot
@@ -647,6 +664,9 @@ struct Recordset::Impl
         std::vector<int32_t> rowOf;  // per slot: its row in `rows`, -1 when the query no longer shows it
         RowStore rows;
         uint64_t used = 0;
+        // What the rows were read under: this process's writes and the file's version.
+        uint64_t writes = 0;
+        int64_t version = -1;
     };
 
     struct OwnRow
@@ -676,14 +696,20 @@ struct Recordset::Impl
     const Cell* current = nullptr;
     const std::string* currentTexts = nullptr;
     long visited = 0; // forward-only: rows moved onto so far
+    long gone = 0;    // forward-only: rows passed over because another workstation deleted them
 
     std::vector<std::unique_ptr<Page>> pages;
     uint64_t pageUses = 0;
+    const Page* hitPage = nullptr; // where FindCached found a slot last (only compared, never read)
+    size_t hitIndex = 0;
     // The positions the last page covered, and how many rows the next page of a run reads.
     long lastPageFirst = -1;
     long lastPageEnd = -1;
     size_t runRows = kPageRows;
     std::map<uint32_t, OwnRow> own; // rows written here that the query may no longer show
+    // The file's version as last looked at, and when.
+    int64_t seenVersion = -1;
+    std::chrono::steady_clock::time_point lastLook;
 
     EditMode mode = EditMode::None;
     std::vector<Cell> buffer;
@@ -716,24 +742,48 @@ struct Recordset::Impl
 
     // ---- rows and positions ----
 
+    // The page at hand that holds a slot, and the slot's place in it. A move of one row lands
+    // next to the row found before, so that place is tried first.
+    Page* FindCached(uint32_t slot, size_t& index)
+    {
+        for (const auto& page : pages)
+            if (page.get() == hitPage)
+                for (const size_t at : {hitIndex + 1, hitIndex - 1, hitIndex})
+                    if (at < page->slots.size() && page->slots[at] == slot)
+                    {
+                        hitIndex = index = at;
+                        return page.get();
+                    }
+        for (const auto& page : pages)
+        {
+            if (page->slots.empty() || slot < page->slots.front() || slot > page->slots.back())
+                continue;
+            auto at = std::lower_bound(page->slots.begin(), page->slots.end(), slot);
+            if (at == page->slots.end() || *at != slot)
+                continue;
+            hitPage = page.get();
+            hitIndex = index = static_cast<size_t>(at - page->slots.begin());
+            return page.get();
+        }
+        return nullptr;
+    }
+
     // The cells of a slot's row, or nullptr when the query no longer shows it; keyed rows are
     // read here (with their page) when they are not at hand.
     const Cell* RowOf(uint32_t slot, const std::string*& texts, long positionHint)
     {
-        if (!r->keyed)
+        if (!r->keyed || slot < r->held)
         {
             texts = &r->rows.arena;
             return r->rows.Row(slot);
         }
         for (int attempt = 0; attempt < 2; ++attempt)
         {
-            for (auto& page : pages)
+            size_t index = 0;
+            if (Page* page = FindCached(slot, index))
             {
-                auto at = std::lower_bound(page->slots.begin(), page->slots.end(), slot);
-                if (at == page->slots.end() || *at != slot)
-                    continue;
                 page->used = ++pageUses;
-                const int32_t row = page->rowOf[at - page->slots.begin()];
+                const int32_t row = page->rowOf[index];
                 if (row >= 0)
                 {
                     texts = &page->rows.arena;
@@ -771,9 +821,10 @@ struct Recordset::Impl
             p = count;
         const Cell* row = nullptr;
         const std::string* texts = nullptr;
-        if (p >= 0 && p < count && !sequential && r->keyed)
+        if (p >= 0 && p < count && r->keyed && (!sequential || Stale(r->SlotAt(static_cast<size_t>(p)))))
         {
-            // A row moved to out of turn is read as it is now; the rows at hand stay until then.
+            // A row moved to out of turn, or one whose page may be out of date, is read as it is
+            // now; the rows at hand stay until then.
             std::vector<std::unique_ptr<Page>> kept = std::move(pages);
             pages.clear();
             try
@@ -860,10 +911,19 @@ struct Recordset::Impl
             first = static_cast<size_t>(p) / kPageRows * kPageRows;
             last = std::min(first + kPageRows, count);
         }
+        first = std::max<size_t>(first, r->held); // rows held are not read again
         lastPageFirst = static_cast<long>(first);
         lastPageEnd = static_cast<long>(last);
         auto made = std::make_unique<Page>();
         Page& page = *made;
+        // Taken before the rows are read: a write meanwhile makes the page out of date.
+        page.writes = connection->WriteMark();
+        page.version = FileVersion();
+        if (page.version >= 0)
+        {
+            seenVersion = page.version;
+            lastLook = std::chrono::steady_clock::now();
+        }
         page.rows.width = r->columns.size();
         page.rows.cells.reserve((last - first) * page.rows.width);
         for (size_t i = first; i < last; ++i)
@@ -982,6 +1042,52 @@ struct Recordset::Impl
         }
     }
 
+    // Rows a page holds are current until a write of this process, or another's write to the
+    // file, which is looked for at most once a millisecond: a walk over the rows costs few looks,
+    // and a row visited after a pause, or after anything this process wrote, is read again.
+    static constexpr std::chrono::milliseconds kLookInterval{1};
+
+    int64_t FileVersion()
+    {
+        int64_t sum = 0;
+        std::vector<const std::string*> schemas;
+        for (const Base& base : r->bases)
+            if (std::none_of(schemas.begin(), schemas.end(), [&](const std::string* s) { return *s == base.schema; }))
+                schemas.push_back(&base.schema);
+        static const std::string kMain = "main";
+        if (schemas.empty())
+            schemas.push_back(&kMain);
+        for (const std::string* schema : schemas)
+        {
+            const int64_t version = connection->DataVersion(*schema);
+            if (version < 0)
+                return -1;
+            sum += version;
+        }
+        return sum;
+    }
+
+    bool Stale(uint32_t slot)
+    {
+        size_t index = 0;
+        const Page* page = FindCached(slot, index);
+        if (!page)
+            return false; // read with its page as it is now
+        if (page->writes != connection->WriteMark() || page->version < 0)
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastLook >= kLookInterval)
+        {
+            // While another workstation holds the file to write it, nothing newer is there yet.
+            const int64_t version = FileVersion();
+            if (version < 0)
+                return false;
+            seenVersion = version;
+            lastLook = now;
+        }
+        return page->version != seenVersion;
+    }
+
     bool SameColumns(sqlite3_stmt* statement) const
     {
         if (sqlite3_column_count(statement) != Count())
@@ -997,18 +1103,15 @@ struct Recordset::Impl
 
     const Cell* RowOfCached(uint32_t slot, const std::string*& texts)
     {
-        for (auto& page : pages)
+        size_t index = 0;
+        if (Page* page = FindCached(slot, index))
         {
-            auto at = std::lower_bound(page->slots.begin(), page->slots.end(), slot);
-            if (at == page->slots.end() || *at != slot)
-                continue;
-            const int32_t row = page->rowOf[at - page->slots.begin()];
+            const int32_t row = page->rowOf[index];
             if (row >= 0)
             {
                 texts = &page->rows.arena;
                 return page->rows.Row(static_cast<size_t>(row));
             }
-            break;
         }
         auto written = own.find(slot);
         if (written != own.end())
@@ -1354,12 +1457,70 @@ struct Recordset::Impl
         // Nothing is read from a statement prepared again with other columns than described.
         if (type == OpenType::Dynaset && static_cast<int>(statement.Columns().size()) != d->Count())
             throw Exception(kErrorItemNotFound, "The table changed while it was read; read it again.", FromUtf8(jet));
+        // A forward-only set holds its first rows, as many as take kHeldBytes, and of the rest,
+        // where they have keys, only their keys: they are read when it gets to them.
+        std::vector<int> keyAt;
+        std::unique_ptr<KeyStats> stats;
         for (; row; row = statement.Step())
         {
+            if (stats)
+            {
+                AddKey(*d, StatementValues{statement.Get()}, keyAt, *stats);
+                ++d->slots;
+                continue;
+            }
+            if (type == OpenType::ForwardOnly && translation.plainRows &&
+                d->rows.cells.size() * sizeof(Cell) + d->rows.arena.size() >= kHeldBytes && StartKeys(*d))
+            {
+                keyAt = d->keyColumns;
+                stats = std::make_unique<KeyStats>(*d);
+                for (uint32_t slot = 0; slot < d->slots; ++slot)
+                    AddKey(*d, HeldValues{d->rows.Row(slot), d->rows.arena}, keyAt, *stats);
+                d->held = d->slots;
+                AddKey(*d, StatementValues{statement.Get()}, keyAt, *stats);
+                ++d->slots;
+                continue;
+            }
             AppendRow(d->rows, statement.Get());
             ++d->slots;
         }
+        if (stats)
+        {
+            if (KeysUnique(*d, *stats))
+            {
+                d->keyed = true;
+                return d;
+            }
+            // Two rows show one key: the set holds them all after all.
+            d->keyColumns.clear();
+            d->keys.clear();
+            d->keyTuples.Clear();
+            d->rows.Clear();
+            d->slots = d->held = 0;
+            statement.Reset();
+            statement.Bind(d->parameters);
+            while (statement.Step())
+            {
+                AppendRow(d->rows, statement.Get());
+                ++d->slots;
+            }
+        }
         return d;
+    }
+
+    static constexpr size_t kHeldBytes = size_t(8) << 20;
+
+    // The key columns of the tables the rows come from, when every table has its key among them.
+    bool StartKeys(Reading& d) const
+    {
+        DescribeBases(d);
+        for (const Base& base : d.bases)
+        {
+            if (base.matchAllColumns || base.keyColumns.empty())
+                return d.keyColumns.clear(), false;
+            d.keyColumns.insert(d.keyColumns.end(), base.keyColumns.begin(), base.keyColumns.end());
+        }
+        return !d.keyColumns.empty();
     }
 
     // A row's key: the keys of every table in it whose key it shows. False when there is none,
@@ -1385,37 +1546,14 @@ struct Recordset::Impl
         const int width = static_cast<int>(d.keyColumns.size());
         std::string sortKeys;
         std::vector<uint32_t> sortKeyEnds;
-        d.directKeys = width == 1;
-        d.keyTuples.width = d.keyColumns.size();
-        bool ascending = true;
-        int64_t lowest = std::numeric_limits<int64_t>::max(), highest = std::numeric_limits<int64_t>::min();
+        std::vector<int> at(d.keyColumns.size());
+        for (size_t k = 0; k < at.size(); ++k)
+            at[k] = static_cast<int>(k);
+        KeyStats stats(d);
         while (statement.Step())
         {
             sqlite3_stmt* row = statement.Get();
-            if (d.directKeys && sqlite3_column_type(row, 0) != SQLITE_INTEGER)
-            {
-                // Not a whole number after all: every key as a tuple.
-                d.directKeys = false;
-                for (size_t i = 0; i < d.keys.size(); ++i)
-                {
-                    const int64_t key = d.keys[i];
-                    Cell cell;
-                    cell.kind = kInteger;
-                    cell.integer = key;
-                    d.keyTuples.cells.push_back(cell);
-                }
-                d.keys.clear();
-            }
-            if (d.directKeys)
-            {
-                const int64_t key = sqlite3_column_int64(row, 0);
-                ascending = ascending && (d.keys.empty() || key > d.keys.back());
-                lowest = std::min(lowest, key);
-                highest = std::max(highest, key);
-                d.keys.push_back(key);
-            }
-            else
-                AppendRow(d.keyTuples, row);
+            AddKey(d, StatementValues{row}, at, stats);
             if (!d.sortTerms.empty())
             {
                 for (size_t t = 0; t < d.sortTerms.size(); ++t)
@@ -1428,9 +1566,9 @@ struct Recordset::Impl
         if (!d.sortTerms.empty())
         {
             SortKeys(d, sortKeys, sortKeyEnds);
-            ascending = false;
+            stats.ascending = false;
         }
-        if (!(d.directKeys ? ascending || UniqueNumbers(d.keys, lowest, highest) : UniqueTuples(d.keyTuples)))
+        if (!KeysUnique(d, stats))
         {
             d.keyColumns.clear();
             d.keys.clear();
@@ -1440,6 +1578,75 @@ struct Recordset::Impl
         }
         d.keyed = true;
         return true;
+    }
+
+    struct KeyStats
+    {
+        explicit KeyStats(Reading& d)
+        {
+            d.directKeys = d.keyColumns.size() == 1;
+            d.keyTuples.width = d.keyColumns.size();
+        }
+        bool ascending = true;
+        int64_t lowest = std::numeric_limits<int64_t>::max();
+        int64_t highest = std::numeric_limits<int64_t>::min();
+    };
+
+    // A row's values as a statement has them, or as a set holds them.
+    struct StatementValues
+    {
+        sqlite3_stmt* row;
+        bool IsInteger(int i) const { return sqlite3_column_type(row, i) == SQLITE_INTEGER; }
+        int64_t Integer(int i) const { return sqlite3_column_int64(row, i); }
+        void Store(Cell& cell, int i, std::string& texts) const { StoreValue(cell, row, i, texts); }
+    };
+    struct HeldValues
+    {
+        const Cell* row;
+        const std::string& texts;
+        bool IsInteger(int i) const { return row[i].kind == kInteger; }
+        int64_t Integer(int i) const { return row[i].integer; }
+        void Store(Cell& cell, int i, std::string& to) const { CopyRow(&row[i], texts, 1, &cell, to); }
+    };
+
+    // Keeps the key of a row (key column k in the row's column at[k]): as one whole number while
+    // every key is one, as a tuple from the first that is not.
+    template <class Values>
+    static void AddKey(Reading& d, const Values& row, const std::vector<int>& at, KeyStats& stats)
+    {
+        if (d.directKeys && !row.IsInteger(at[0]))
+        {
+            // Not a whole number after all: every key as a tuple.
+            d.directKeys = false;
+            for (size_t i = 0; i < d.keys.size(); ++i)
+            {
+                Cell cell;
+                cell.kind = kInteger;
+                cell.integer = d.keys[i];
+                d.keyTuples.cells.push_back(cell);
+            }
+            d.keys.clear();
+        }
+        if (d.directKeys)
+        {
+            const int64_t key = row.Integer(at[0]);
+            stats.ascending = stats.ascending && (d.keys.empty() || key > d.keys.back());
+            stats.lowest = std::min(stats.lowest, key);
+            stats.highest = std::max(stats.highest, key);
+            d.keys.push_back(key);
+            return;
+        }
+        RowStore& tuples = d.keyTuples;
+        const size_t start = tuples.cells.size();
+        tuples.cells.resize(start + tuples.width);
+        for (size_t k = 0; k < tuples.width; ++k)
+            row.Store(tuples.cells[start + k], at[k], tuples.arena);
+    }
+
+    static bool KeysUnique(const Reading& d, const KeyStats& stats)
+    {
+        return d.directKeys ? stats.ascending || UniqueNumbers(d.keys, stats.lowest, stats.highest)
+                            : UniqueTuples(d.keyTuples);
     }
 
     // Bytes that order a value as the engine's ORDER BY does (Null, then numbers, then texts as
@@ -1603,6 +1810,7 @@ struct Recordset::Impl
         }
         LeaveEdit();
         lastModified = -1;
+        gone = 0;
         visited = type == OpenType::ForwardOnly && HasCurrent() ? 1 : 0;
     }
 
@@ -2184,9 +2392,15 @@ void Recordset::MoveNext()
         if (s.eof)
             ThrowNoCurrentRecord();
         s.Land(s.currentDeleted ? s.position : s.position + 1, true);
+        // A forward-only set goes past a row another workstation deleted since it was opened.
+        while (s.type == OpenType::ForwardOnly && s.r->keyed && s.HasCurrent() && !s.current)
+        {
+            s.Land(s.position + 1, true);
+            ++s.gone;
+        }
         s.LeaveEdit();
         if (s.type == OpenType::ForwardOnly && s.HasCurrent())
-            s.visited = std::max(s.visited, s.position + 1);
+            s.visited = std::max(s.visited, s.position + 1 - s.gone);
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A set of rows from a table, a saved query or a Jet SELECT, in the three kinds the program
 // opens: a dynaset (updatable, its own changes visible), a snapshot (a read-only copy) and a
-// forward-only set (streams the statement, for lists that read once).
+// forward-only set (for lists that read once: a long one holds only the keys of its later rows).
 
 #include <cstdint>
 #include <memory>
@@ -56,7 +56,7 @@ public:
     };
 
     explicit Recordset(Database& database);
-    ~Recordset();
+    virtual ~Recordset(); // a recordset class of a journal is owned as a Recordset
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
 

@@ -12,6 +12,21 @@ wxCSConv& Converter()
     return converter;
 }
 
+// The byte of a character, or false when the code page lacks it.
+bool ByteOf(wxUniChar c, char& byte)
+{
+    if (c.IsAscii())
+    {
+        byte = static_cast<char>(c.GetValue());
+        return true;
+    }
+    const wxCharBuffer encoded = wxString(c).mb_str(Converter());
+    if (encoded.length() != 1)
+        return false;
+    byte = encoded.data()[0];
+    return true;
+}
+
 } // namespace
 
 std::string ToCp1251(const wxString& text)
@@ -20,15 +35,30 @@ std::string ToCp1251(const wxString& text)
     bytes.reserve(text.length());
     for (wxUniChar c : text)
     {
-        if (c.IsAscii())
-        {
-            bytes += static_cast<char>(c.GetValue());
-            continue;
-        }
-        const wxCharBuffer encoded = wxString(c).mb_str(Converter());
-        bytes += encoded.length() == 1 ? encoded.data()[0] : '?';
+        char byte;
+        bytes += ByteOf(c, byte) ? byte : '?';
     }
     return bytes;
+}
+
+bool ToCp1251Exactly(const wxString& text, std::string& bytes, size_t& at)
+{
+    std::string encoded;
+    encoded.reserve(text.length());
+    size_t index = 0;
+    for (wxUniChar c : text)
+    {
+        char byte;
+        if (!ByteOf(c, byte))
+        {
+            at = index;
+            return false;
+        }
+        encoded += byte;
+        ++index;
+    }
+    bytes = std::move(encoded);
+    return true;
 }
 
 wxString FromCp1251(const std::string& bytes)

@@ -912,21 +912,24 @@ Value ArrayFn(Context&, Args& a)
 
 // ---- the user and objects ----
 
-Value MsgBoxFn(Context&, Args& a)
+Value MsgBoxFn(Context& context, Args& a)
 {
     const std::wstring prompt = ToText(a[0]);
     const int32_t buttons = LongArg(a, 1, 0);
     const std::wstring title = Given(a, 2) ? ToText(a[2]) : std::wstring();
     const long style = buttons & (ui::MB_TYPEMASK | ui::MB_ICONMASK | ui::MB_DEFMASK);
-    return Value::MakeInteger(static_cast<int16_t>(ui::MessageBox(prompt, title, style)));
+    const int answer = ui::MessageBox(prompt, title, style);
+    context.DelayPoll();
+    return Value::MakeInteger(static_cast<int16_t>(answer));
 }
 
-Value InputBoxFn(Context&, Args& a)
+Value InputBoxFn(Context& context, Args& a)
 {
     const std::wstring prompt = ToText(a[0]);
     const std::wstring title = Given(a, 1) ? ToText(a[1]) : std::wstring();
     const std::wstring value = Given(a, 2) ? ToText(a[2]) : std::wstring();
     const std::optional<wxString> answer = ui::InputBox(prompt, title, value);
+    context.DelayPoll();
     if (!answer)
         return Value(); // Empty: the script tells Cancel from an empty answer with IsEmpty
     return Text(answer->ToStdWstring());

@@ -13,6 +13,10 @@ namespace script {
 namespace {
 
 constexpr uint32_t kAbortScode = 0x80004004u;
+// How often a running script asks its host whether it may go on, and how long it waits after a
+// box the user answered.
+constexpr std::chrono::milliseconds kPollInterval(30);
+constexpr std::chrono::milliseconds kPollDelayAfterBox(400);
 
 // How much of the machine stack below `here` a script may take: all but a margin for the host's
 // own calls (message boxes, database work) made from inside the script.
@@ -51,6 +55,25 @@ std::wstring LineOf(const std::wstring& text, int line)
 }
 
 } // namespace
+
+void Context::Poll()
+{
+    pollCountdown = kPollStride;
+    if (!site)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextPoll)
+        return;
+    if (!site->QueryContinue())
+        throw ScriptAbort{true};
+    // The time the host spent asking is not counted.
+    nextPoll = std::chrono::steady_clock::now() + kPollInterval;
+}
+
+void Context::DelayPoll()
+{
+    nextPoll = std::chrono::steady_clock::now() + kPollDelayAfterBox;
+}
 
 Engine::Engine(Site& site) : m_site(site), m_err(new ErrObject)
 {
@@ -111,6 +134,8 @@ void Engine::Run()
     context.budget = m_stepLimit ? m_stepLimit : UINT64_MAX;
     context.stackBase = &base;
     context.stackBudget = StackBudget(&base);
+    context.site = &m_site;
+    context.nextPoll = std::chrono::steady_clock::now() + kPollInterval;
 
     ++m_running;
     m_site.OnEnterScript();
@@ -126,9 +151,11 @@ void Engine::Run()
     {
         Report(error);
     }
-    catch (const ScriptAbort&)
+    catch (const ScriptAbort& abort)
     {
-        Report(MakeScodeError(kAbortScode, L"The script was stopped: it ran past its step limit", kRuntimeSource));
+        // The user who stopped the script knows why; only a runaway test script is reported.
+        if (!abort.byHost)
+            Report(MakeScodeError(kAbortScode, L"The script was stopped: it ran past its step limit", kRuntimeSource));
     }
     catch (const std::bad_alloc&)
     {

@@ -41,6 +41,10 @@ public:
     // code has ended, normally or by an error).
     virtual void OnEnterScript() {}
     virtual void OnLeaveScript() {}
+    // Asked about every 30 ms while script code runs (between loop turns and calls): false stops
+    // the script at once, without an error report, so that a runaway loop can be ended. The
+    // host decides how it asks its user (the Esc key, a question).
+    virtual bool QueryContinue() { return true; }
 };
 
 class Engine

@@ -106,6 +106,7 @@ extern const wchar_t* const kCompileSource;
 // script catches it.
 struct ScriptAbort
 {
+    bool byHost = false; // the host's user asked to stop it, rather than the step budget ran out
 };
 
 } // namespace script

@@ -7,10 +7,13 @@
 #include "platform/script/Object.h"
 #include "platform/script/Syntax.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
 namespace script {
+
+class Site;
 
 class ErrObject : public Object
 {
@@ -45,15 +48,29 @@ struct Context
     ErrObject* err = nullptr;
     // Loop turns and calls left before the script is stopped; counts down.
     uint64_t budget = UINT64_MAX;
+    // The host asked now and then whether the script may go on (Poll).
+    Site* site = nullptr;
+    uint32_t pollCountdown = kPollStride;
+    std::chrono::steady_clock::time_point nextPoll;
     // Where the run began on the machine stack, and how much of it the script may take.
     const char* stackBase = nullptr;
     size_t stackBudget = 0;
+
+    static constexpr uint32_t kPollStride = 16;
 
     void Tick()
     {
         if (--budget == 0)
             throw ScriptAbort();
+        if (--pollCountdown == 0)
+            Poll();
     }
+    // Asks the site whether the script may go on, at most every so many milliseconds of running;
+    // a refusal unwinds the script.
+    void Poll();
+    // After a box the user answered: the key that answered it may still be down, and is no
+    // request to stop, so the next question waits a while.
+    void DelayPoll();
     // Raises "Out of stack space" before the machine stack runs out.
     void CheckStack() const
     {

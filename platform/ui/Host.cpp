@@ -1,5 +1,6 @@
 #include "platform/ui/Host.h"
 
+#include "platform/ui/FileChoice.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Progress.h"
 
@@ -28,6 +29,11 @@ public:
     std::optional<DialogAnswer> AnswerDialog(const wxString&) override
     {
         return DialogAnswer{wxID_CANCEL, {}};
+    }
+    std::optional<wxString> ChooseFile(const FileChoice& choice) override
+    {
+        wxLogMessage("file dialog: %s", choice.title);
+        return std::nullopt;
     }
     void BeginProgress(const wxString&, int, ProgressPlace) override {}
     void SetProgress(int) override {}

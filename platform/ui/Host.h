@@ -14,6 +14,8 @@ class wxWindow;
 
 namespace ui {
 
+struct FileChoice;
+
 enum class ProgressPlace
 {
     Window,     // a small modeless window over the main window
@@ -40,6 +42,9 @@ public:
     // An answer for a modal run of the named dialog, or nothing when the user is to answer it.
     // Asked again while the dialog stays open after an answer (its own checks refused it).
     virtual std::optional<DialogAnswer> AnswerDialog(const wxString& dialogName) = 0;
+
+    // The system's file dialog: the chosen path, or nothing after Cancel (FileChoice.h).
+    virtual std::optional<wxString> ChooseFile(const FileChoice& choice) = 0;
 
     virtual void BeginProgress(const wxString& text, int range, ProgressPlace place) = 0;
     virtual void SetProgress(int value) = 0;

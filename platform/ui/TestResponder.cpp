@@ -1,5 +1,6 @@
 #include "platform/ui/TestResponder.h"
 
+#include "platform/ui/FileChoice.h"
 #include "platform/ui/MessageBox.h"
 
 #include <wx/defs.h>
@@ -58,6 +59,35 @@ std::optional<wxString> TestResponder::InputBox(const wxString& prompt, const wx
         break;
     }
     m_log.push_back({Kind::Input, prompt, caption, 0, answer ? IDOK : IDCANCEL});
+    return answer;
+}
+
+TestResponder& TestResponder::AnswerFile(const wxString& part, const wxString& path)
+{
+    m_fileAnswers.push_back({part, path, false});
+    return *this;
+}
+
+TestResponder& TestResponder::AnswerFileCancel(const wxString& part)
+{
+    m_fileAnswers.push_back({part, std::nullopt, false});
+    return *this;
+}
+
+std::optional<wxString> TestResponder::ChooseFile(const FileChoice& choice)
+{
+    std::optional<wxString> answer;
+    for (InputScript& script : m_fileAnswers)
+    {
+        if (script.used)
+            continue;
+        if (!script.part.empty() && !choice.title.Contains(script.part) && !choice.filter.Contains(script.part))
+            continue;
+        answer = script.text;
+        script.used = true;
+        break;
+    }
+    m_log.push_back({Kind::File, choice.title, choice.filter, choice.open ? 1 : 0, answer ? IDOK : IDCANCEL});
     return answer;
 }
 
@@ -129,6 +159,8 @@ int TestResponder::CountUnusedAnswers() const
         count += !script.always && !script.used;
     for (const InputScript& script : m_inputAnswers)
         count += !script.used;
+    for (const InputScript& script : m_fileAnswers)
+        count += !script.used;
     for (const DialogScript& script : m_dialogAnswers)
         count += !script.used;
     return count;
@@ -184,9 +216,7 @@ void TestResponder::HideWait()
 
 void TestResponder::FocusControl(wxWindow*, int controlId)
 {
-    Record record{Kind::Focus};
-    record.value = controlId;
-    m_log.push_back(record);
+    m_log.push_back({Kind::Focus, wxString(), wxString(), 0, controlId});
 }
 
 bool TestResponder::PollEscape()

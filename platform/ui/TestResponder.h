@@ -24,6 +24,8 @@ public:
         WaitShow,         // text, caption
         WaitHide,
         Focus,            // value = the control's id
+        File,             // text = the title, caption = the filter; style 1 for an open
+                          // dialog; value = IDOK or IDCANCEL
     };
 
     struct Record
@@ -59,6 +61,12 @@ public:
     TestResponder& AnswerDialog(const wxString& name, int id,
                                 std::function<void(wxDialog&)> fill = {});
 
+    // Answers the next file dialog whose title or filter contains the part with that path (a
+    // relative path is taken as it is); used once. AnswerFileCancel answers it with Cancel.
+    // Unscripted file dialogs are cancelled.
+    TestResponder& AnswerFile(const wxString& part, const wxString& path);
+    TestResponder& AnswerFileCancel(const wxString& part);
+
     // Unscripted message boxes get their default button unless a default answer is set (and the box
     // has that button); unscripted dialogs are cancelled unless another id is set here.
     void SetDefaultAnswer(int id) { m_defaultAnswer = id; }
@@ -85,6 +93,7 @@ public:
     std::optional<wxString> InputBox(const wxString& prompt, const wxString& caption,
                                      const wxString& value) override;
     std::optional<DialogAnswer> AnswerDialog(const wxString& dialogName) override;
+    std::optional<wxString> ChooseFile(const FileChoice& choice) override;
     void BeginProgress(const wxString& text, int range, ProgressPlace place) override;
     void SetProgress(int value) override;
     void SetProgressText(const wxString& text) override;
@@ -120,6 +129,7 @@ private:
 
     std::vector<Script> m_answers;
     std::vector<InputScript> m_inputAnswers;
+    std::vector<InputScript> m_fileAnswers;
     std::vector<DialogScript> m_dialogAnswers;
     int m_defaultAnswer = 0;
     int m_defaultDialogAnswer = wxID_CANCEL;

@@ -1,11 +1,14 @@
 #include "platform/ui/WxHost.h"
 
+#include "platform/ui/FileChoice.h"
 #include "platform/ui/MessageDialog.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
@@ -99,7 +102,7 @@ public:
     {
         const wxEventType type = event.GetEventType();
         if ((type == wxEVT_KEY_DOWN || type == wxEVT_CHAR_HOOK) &&
-            static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE)
+            static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE && !IsForModalDialog(event))
             m_pressed = true;
         return Event_Skip;
     }
@@ -112,6 +115,15 @@ public:
     }
 
 private:
+    // Esc in a modal dialog (a question of the work itself, a box a script shows) answers that
+    // dialog; it asks nothing of the work.
+    static bool IsForModalDialog(const wxEvent& event)
+    {
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        auto* dialog = window ? wxDynamicCast(wxGetTopLevelParent(window), wxDialog) : nullptr;
+        return dialog && dialog->IsModal();
+    }
+
     bool m_pressed = false;
 };
 
@@ -144,6 +156,28 @@ std::optional<wxString> WxHost::InputBox(const wxString& prompt, const wxString&
 std::optional<DialogAnswer> WxHost::AnswerDialog(const wxString&)
 {
     return std::nullopt;
+}
+
+std::optional<wxString> WxHost::ChooseFile(const FileChoice& choice)
+{
+    long style = choice.open ? wxFD_OPEN : wxFD_SAVE | (choice.askOverwrite ? wxFD_OVERWRITE_PROMPT : 0);
+    wxString wildcard = FilterToWildcard(choice.filter);
+    if (wildcard.empty())
+        wildcard = wxFileSelectorDefaultWildcardStr;
+    const wxFileName initial(choice.fileName);
+    // Over the dialog the user works in, if one is open, so that it does not open behind it.
+    wxWindow* owner = MainWindow();
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal())
+            owner = dialog;
+    wxFileDialog dialog(owner, choice.title.empty() ? wxString(wxFileSelectorPromptStr) : choice.title,
+                        initial.GetPath(), initial.GetFullName(), wildcard, style);
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    wxString path = dialog.GetPath();
+    if (!choice.open && !choice.defaultExtension.empty() && !wxFileName(path).HasExt())
+        path += "." + choice.defaultExtension;
+    return path;
 }
 
 void WxHost::BeginProgress(const wxString& text, int range, ProgressPlace place)

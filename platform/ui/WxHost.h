@@ -27,6 +27,7 @@ public:
     std::optional<wxString> InputBox(const wxString& prompt, const wxString& caption,
                                      const wxString& value) override;
     std::optional<DialogAnswer> AnswerDialog(const wxString& dialogName) override;
+    std::optional<wxString> ChooseFile(const FileChoice& choice) override;
 
     void BeginProgress(const wxString& text, int range, ProgressPlace place) override;
     void SetProgress(int value) override;

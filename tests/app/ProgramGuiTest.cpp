@@ -30,6 +30,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 #include <wx/webview.h>
 #include <wx/xrc/xmlres.h>
 
@@ -54,10 +55,13 @@
 #include "products/ProductsDoc.h"
 #include "reports/HtmlDoc.h"
 #include "reports/HtmlViewEx.h"
+#include "reports/ReportCommandExecuter.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportViewLogic.h"
+#include "records/RecPageView.h"
 #include "records/RecordDocument.h"
 #include "records/RecordsetDoc.h"
+#include "records/SplitFrame.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -259,6 +263,55 @@ TEST_F(ProgramGuiTest, TheManualsOpenFromBesideTheDatabaseAndAMissingOneIsNamed)
         << g_responder.GetQuestions()[0].text;
 }
 
+// The staff and expenses journals on the demonstration data, opened by their commands: an edit of
+// the current record is saved; the salary pages' commands open the payment and rule editors.
+TEST_F(ProgramGuiTest, TheStaffAndExpensesJournalsSaveAnEditOnTheDemonstrationData)
+{
+    struct Edit
+    {
+        int command;
+        const char* control;
+        const char* value;
+        const char* check;
+    };
+    const Edit edits[] = {
+        {CMainFrame::ID_STAFF_JOURNAL, "1018", "+7 (916) 000-00-00",
+         "SELECT Count(*) FROM [Employees] WHERE [Phones]='+7 (916) 000-00-00' AND [ID]=%d"},
+        {CMainFrame::ID_EXPENSES_JOURNAL, "1151", "1234.5", "SELECT Count(*) FROM [Expenses] WHERE [Value]=1234.5 AND [ID]=%d"},
+    };
+    wxDocManager* manager = g_app->GetDocManager();
+    for (const Edit& edit : edits)
+    {
+        SCOPED_TRACE(edit.control);
+        MainFrame()->ProcessCommand(ToWxCommandId(edit.command));
+        Settle();
+        ASSERT_FALSE(manager->GetDocumentsVector().empty());
+        wxDocument* document = manager->GetDocumentsVector().back();
+        CRecordsetDoc* records = GetRecordsetDoc(document);
+        auto* view = dynamic_cast<CSplitFrameView*>(document->GetFirstView());
+        ASSERT_TRUE(records && view && view->GetSplitFrame());
+        WaitFor([view] { return view->GetSplitFrame()->IsInitialised(); }, std::chrono::seconds(5));
+        auto* text = wxDynamicCast(view->GetSplitFrame()->GetPageView()->FindWindow(edit.control), wxTextCtrl);
+        ASSERT_NE(text, nullptr);
+        text->SetValue(edit.value);
+        EXPECT_TRUE(records->IsModified());
+        records->SaveRecord();
+        EXPECT_FALSE(records->IsModified());
+        const int id = VariantToInt(records->GetRecordset()->GetFieldValue("ID"));
+        EXPECT_EQ(SelectInt(*g_app->GetDatabase(), wxString::Format(edit.check, id)), 1);
+        manager->CloseDocuments(true);
+        Settle();
+    }
+
+    g_responder.ClearLog();
+    g_responder.AnswerDialog("IDD_EMP_FINANCE_ADD", wxID_OK);
+    g_app->RunReportCommand("EmpPayment(1, , 0)", nullptr);
+    g_app->RunReportCommand("SalaryRuleEdit(1)", nullptr);
+    Settle();
+    EXPECT_EQ(g_responder.GetDialogRuns(), (std::vector<wxString>{"IDD_EMP_FINANCE_ADD", "IDD_SALARY_RULE"}));
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+}
+
 // A journal of the least kind for the template tests: counts the updates its view hears.
 class CountedDocument : public wxDocument
 {
@@ -319,6 +372,32 @@ TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
     g_app->RunReportCommand("OpenForm(clients,ID=1)", nullptr);
     ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
     EXPECT_EQ(g_responder.GetQuestions()[0].text, Text("Форма «clients» пока недоступна в этой версии программы."));
+    manager->CloseDocuments(true);
+    Settle();
+}
+
+// A stored script runs from its link in the report of the maintenance scripts, through the
+// program's own runner of "RunScript".
+TEST_F(ProgramGuiTest, AStoredScriptRunsFromItsLinkInTheReportOfMaintenanceScripts)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    g_app->RunReportCommand("Report(maintenance_scripts)", nullptr);
+    Settle();
+    auto* view = wxDynamicCast(manager->GetDocumentsVector().back()->GetFirstView(), CHtmlViewEx);
+    ASSERT_NE(view, nullptr);
+    wxString page;
+    ASSERT_TRUE(wxFFile(view->GetHtmlDocument()->GetReportFile()).ReadAll(&page, wxConvUTF8));
+    const int link = page.Find("rc:RunScriptNoRefresh(check_sales)");
+    ASSERT_NE(link, wxNOT_FOUND) << "the report links the script";
+    EXPECT_TRUE(page.Contains(Text("Проверка продаж: строки продаж удалённых карточек"))) << "its first line";
+    wxString command;
+    ASSERT_TRUE(GetLinkCommand(page.Mid(link).BeforeFirst('"'), command));
+    g_responder.ClearLog();
+    RunLinkCommand(command, nullptr, *view, ReportCommandSource::EnginePage);
+    Settle();
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_TRUE(g_responder.GetQuestions()[0].text.StartsWith(Text("Ошибок не найдено")))
+        << g_responder.GetQuestions()[0].text;
     manager->CloseDocuments(true);
     Settle();
 }
@@ -439,6 +518,30 @@ TEST_F(ProgramGuiTest, AScannedCodeGoesToTheActiveDocumentAndTheMainFrameArmsThe
     manager->CloseDocuments(true);
     manager->DisassociateTemplate(products);
     delete products;
+    Settle();
+}
+
+// The keys that no menu item carries (Ctrl+R the command box, F12 the staff report) work when
+// the user presses them, also while no window is open in the frame and so nothing has the focus.
+TEST_F(ProgramGuiTest, TheFramesOwnKeysWorkWhenTheUserPressesThem)
+{
+    using namespace std::chrono_literals;
+    CMainFrame& frame = *MainFrame();
+    g_app->GetDocManager()->CloseDocuments(true);
+    Settle();
+    ASSERT_EQ(CountOpenWindows(), 0);
+    wxUIActionSimulator user;
+    const wxRect area = frame.GetScreenRect();
+    user.MouseMove(area.GetLeft() + area.width / 2, area.GetTop() + area.height / 2);
+    frame.Raise();
+    ASSERT_TRUE(WaitFor([&frame] { return frame.IsActive(); }, 3s)) << "the main window is not active";
+    WaitFor([] { return false; }, 200ms);
+
+    user.Char('R', wxMOD_CONTROL);
+    EXPECT_TRUE(WaitFor([] { return !g_responder.GetDialogRuns().empty(); }, 3s)) << "Ctrl+R opens the command box";
+    user.Char(WXK_F12);
+    EXPECT_TRUE(WaitFor([] { return CountOpenWindows() > 0; }, 5s)) << "F12 opens the staff report";
+    g_app->GetDocManager()->CloseDocuments(true);
     Settle();
 }
 

@@ -431,10 +431,15 @@ TEST_F(ReportCommandTest, CommandsThatChangeDataOrRunCodeNeedTheirRight)
     Run("ExecQuery(DELETE FROM Items)");
     Run("RunScript(hello)");
     Run("QualificationDelete(3)");
+    // The salary rule and payment editors are the staff journal's, under its right.
+    Run("SalaryRuleNew(3)");
+    Run("SalaryRuleEdit(3)");
+    Run("EmpPayment(512, , 0)");
+    Run("EmpPayment(7, #5/1/2011#, #5/31/2011#)");
     EXPECT_EQ(database.Count("SELECT Count(*) FROM Items"), 2);
     EXPECT_EQ(database.Count("SELECT Count(*) FROM Qualifications"), 1);
     EXPECT_TRUE(services.log.empty()) << Join(services.log);
-    EXPECT_EQ(database.Responder().GetQuestions().size(), 3u) << Questions();
+    EXPECT_EQ(database.Responder().GetQuestions().size(), 7u) << Questions();
     for (const auto& question : database.Responder().GetQuestions())
         EXPECT_TRUE(question.text.Contains(U("недостаточно прав"))) << question.text;
 

@@ -148,6 +148,50 @@ TEST(ShippedSalary, OneEmployeesSalaryForAPeriodAndForOneVisit)
     EXPECT_TRUE(GetRecentErrorReports().empty()) << DescribeErrorReports();
 }
 
+// Shown for a period, the salary of one employee records the period's accrued salary as the
+// employee's salary row not paid yet (kept up to date until it is paid) and links its payment; the
+// payments journal links each payment.
+TEST(ShippedSalary, ThePeriodsSalaryIsRecordedAndLinksItsPayment)
+{
+    ShippedDatabase shipped;
+    db::Database& database = shipped.Get();
+    const ole::DateTime today = ole::DateTime::Today();
+    const wxString first = wxString::Format("#%d/1/%d#", today.GetMonth(), today.GetYear());
+    const wxString last = SqlDateLiteral(today);
+    const wxString row = "SELECT Count(*) FROM EmpPayments WHERE EmployeeID=2 AND TypeID=20 AND FromDate=" + first +
+                         " AND ToDate=" + last;
+    ASSERT_EQ(SelectInt(database, row), 0);
+    const std::vector<wxString> arguments = {"one_emp_salary_2", "'2'", first, last, "0", "1", "0", "1"};
+    wxString path;
+    for (int run = 0; run < 2; ++run)
+    {
+        CReportEngine engine(database);
+        ASSERT_TRUE(engine.RunBySysName(arguments, path, false));
+    }
+    EXPECT_TRUE(GetRecentErrorReports().empty()) << DescribeErrorReports();
+    const double accrued = SumOfResults(database);
+    ASSERT_GT(accrued, 0.0);
+    EXPECT_EQ(SelectInt(database, row + " AND PayDay IS NULL AND Sum=0"), 1);
+    EXPECT_NEAR(SelectDouble(database, "SELECT Calculated FROM EmpPayments WHERE EmployeeID=2 AND TypeID=20 AND "
+                                       "PayDay IS NULL"),
+                accrued, 0.001);
+    EXPECT_TRUE(ReportsDatabase::ReadFile(path).Contains("rc:EmpPayment(2," + first + "," + last + ")"));
+
+    // Paid, the row keeps what it accrued.
+    database.Execute("UPDATE EmpPayments SET PayDay=Date(), Sum=1, Calculated=5 WHERE EmployeeID=2 AND TypeID=20 AND "
+                     "FromDate=" + first + " AND ToDate=" + last);
+    CReportEngine again(database);
+    ASSERT_TRUE(again.RunBySysName(arguments, path, false));
+    EXPECT_EQ(SelectInt(database, row + " AND Calculated=5"), 1);
+    EXPECT_EQ(SelectInt(database, row), 1);
+
+    CReportEngine payments(database);
+    ASSERT_TRUE(payments.RunBySysName({"emp_payments", first, last}, path, false));
+    const int payment = SelectInt(database, "SELECT Max(ID) FROM EmpPayments WHERE PayDay=Date()");
+    EXPECT_TRUE(ReportsDatabase::ReadFile(path).Contains(wxString::Format("rc:EmpPayment(%d, , 0)", payment)));
+    EXPECT_TRUE(GetRecentErrorReports().empty()) << DescribeErrorReports();
+}
+
 } // namespace
 
 namespace {

@@ -1,19 +1,20 @@
 // Maintenance scripts of the shape the stored scripts and the console take, run by the program's
-// own host against a stand-in "Scripter": SQL built from texts and dates, linked tables in a loop,
-// progress, a file dialog, a walk over records, procedures with ByRef results, and On Error
-// Resume Next with Err checks. None of them may end in an error box the script did not ask for.
-#include "scripting/Scripter.h"
+// own host with the real object "Scripter" on a copy of the demonstration database: SQL built from
+// texts and dates, linked tables in a loop, progress, a file dialog, a walk over records,
+// procedures with ByRef results, and On Error Resume Next with Err checks. None of them may end in
+// an error box the script did not ask for.
+#include "ScriptingDatabase.h"
 
+#include "app/ErrorReport.h"
 #include "platform/ole/Clock.h"
 #include "platform/script/Conversion.h"
 #include "platform/script/Object.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/TestResponder.h"
+#include "scripting/Scripter.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 
 using script::Args;
 using script::Value;
@@ -82,55 +83,9 @@ protected:
     {
         ole::Clock::SetFixed(ole::DateTime(2011, 3, 5, 14, 30, 5));
         host.SetAutoStop();
+        // Records to walk and a way to see values: the object model has neither, so the test adds
+        // them to the host's object next to its real methods.
         host.GetScriptObject()
-            .AddMethod("ExecuteActionQuery",
-                       [this](Args& args) {
-                           const std::wstring sql = script::ToText(args[0]);
-                           executed.push_back(sql);
-                           return Value::MakeBoolean(sql.find(L"BROKEN") == std::wstring::npos);
-                       })
-            .AddMethod("SelectIntoString",
-                       [this](Args& args) {
-                           const std::wstring sql = script::ToText(args[0]);
-                           selected.push_back(sql);
-                           auto found = answers.find(sql);
-                           return Value::MakeString(found == answers.end() ? std::wstring() : found->second);
-                       })
-            .AddMethod("SelectExists",
-                       [this](Args& args) {
-                           return Value::MakeBoolean(answers.count(script::ToText(args[0])) != 0);
-                       })
-            .AddMethod("CheckTableExists",
-                       [this](Args& args) {
-                           if (!args[0].Deref().IsString())
-                               throw script::HostError(script::E_INVALIDARG_SCODE);
-                           return Value::MakeBoolean(tables.count(script::ToText(args[0])) != 0);
-                       })
-            .AddMethod("CreateLinkedTable",
-                       [this](Args& args) {
-                           const std::wstring source = script::ToText(args[1]);
-                           links.push_back(script::ToText(args[0]) + L"|" + source + L"|" + script::ToText(args[2]));
-                           return Value::MakeBoolean(tables.count(source) != 0);
-                       })
-            .AddMethod("DropTable",
-                       [this](Args& args) {
-                           dropped.push_back(script::ToText(args[0]));
-                           return Value::MakeBoolean(true);
-                       })
-            .AddMethod("DoFileDialog",
-                       [this](Args& args) {
-                           dialogs.push_back(script::ToText(args[3]));
-                           return chosenFile.empty() ? Value() : Value::MakeString(chosenFile);
-                       })
-            .AddMethod("GetDatabaseFileName", [](Args&) { return Value::MakeString(L"/data/salon_2_8_0.mdb"); })
-            .AddMethod("ShowProgressDlg", [this](Args&) { progress.push_back(L"show"); return Value(); })
-            .AddMethod("HideProgressDlg", [this](Args&) { progress.push_back(L"hide"); return Value(); })
-            .AddMethod("SetProgress",
-                       [this](Args& args) {
-                           progress.push_back(script::ToText(args[0]) + L" " +
-                                              std::to_wstring(script::ToInteger(args[1])));
-                           return Value();
-                       })
             .AddMethod("OpenRecords", [this](Args&) { return Value::MakeObject(new RecordsObject(rows)); })
             .AddMethod("Echo",
                        [this](Args& args) {
@@ -140,33 +95,53 @@ protected:
     }
     ~MaintenanceScriptsTest() override { ole::Clock::Reset(); }
 
-    // Runs the text; the error boxes it caused (none expected unless the test says so).
+    // Runs the text; the message boxes it showed (no error box expected unless the test says so).
     std::vector<wxString> Run(const wxString& text)
     {
-        responder.ClearLog();
+        database.Responder().ClearLog();
+        ClearRecentErrorReports();
         EXPECT_TRUE(host.ExecuteScript(text));
         EXPECT_TRUE(host.StopScript());
         std::vector<wxString> boxes;
-        for (const auto& question : responder.GetQuestions())
+        for (const auto& question : database.Responder().GetQuestions())
             boxes.push_back(question.text);
         return boxes;
     }
+    std::vector<wxString> Run(const char* utf8Text) { return Run(wxString::FromUTF8(utf8Text)); }
 
-    ui::TestResponder responder;
-    ui::ScopedHost scope{responder};
+    // The progress indicator as the responder saw it: "show", "<text> <value>" and "hide".
+    std::vector<wxString> Progress()
+    {
+        std::vector<wxString> steps;
+        wxString text;
+        for (const auto& record : database.Responder().GetLog())
+        {
+            using Kind = ui::TestResponder::Kind;
+            if (record.kind == Kind::ProgressBegin)
+                steps.push_back("show");
+            else if (record.kind == Kind::ProgressText)
+                text = record.text;
+            else if (record.kind == Kind::ProgressValue)
+                steps.push_back(text + wxString::Format(" %d", record.value));
+            else if (record.kind == Kind::ProgressEnd)
+                steps.push_back("hide");
+        }
+        return steps;
+    }
+
+    ScriptingDatabase database;
     CScripter host;
-    std::set<std::wstring> tables;
-    std::map<std::wstring, std::wstring> answers;
     std::vector<RecordsObject::Row> rows;
-    std::wstring chosenFile;
-    std::vector<std::wstring> executed, selected, links, dropped, dialogs, progress, echoed;
+    std::vector<std::wstring> echoed;
 };
 
 TEST_F(MaintenanceScriptsTest, TablesOfAChosenDatabaseAreLinkedCopiedAndUnlinkedWithProgress)
 {
-    tables = {L"Clients", L"Products"};
-    chosenFile = L"/home/анна/старая база.mdb";
-    responder.AnswerAlways("", ui::IDOK);
+    database.Execute("CREATE TABLE [Prices] ([ID] COUNTER PRIMARY KEY, [Articul] TEXT(50), [Price] DOUBLE)");
+    database.Execute("INSERT INTO [Prices] ([Articul], [Price]) VALUES ('М-01', 1400)");
+    database.Responder().AnswerFile("", database.OtherPath());
+    database.Responder().AnswerInput(wxString::FromUTF8("Пароль"), wxString::FromUTF8(ScriptingDatabase::kOtherPassword));
+    database.Responder().AnswerAlways("", ui::IDOK);
     const auto boxes = Run(
         "Option Explicit\n"
         "' Перенос справочников из другой базы\n"
@@ -176,8 +151,8 @@ TEST_F(MaintenanceScriptsTest, TablesOfAChosenDatabaseAreLinkedCopiedAndUnlinked
         "If IsEmpty(fileName) Then\n"
         "  MsgBox \"Файл не выбран\", vbExclamation\n"
         "Else\n"
-        "  connect = \";DATABASE=\" & fileName & \";PWD=\"\n"
-        "  tableList = Array(\"Clients\", \"Employees\", \"Products\")\n"
+        "  connect = \";DATABASE=\" & fileName & \";PWD=\" & InputBox(\"Пароль базы\")\n"
+        "  tableList = Array(\"Prices\", \"Employees\")\n"
         "  ShowProgressDlg\n"
         "  For i = LBound(tableList) To UBound(tableList)\n"
         "    t = tableList(i)\n"
@@ -198,34 +173,30 @@ TEST_F(MaintenanceScriptsTest, TablesOfAChosenDatabaseAreLinkedCopiedAndUnlinked
         "    MsgBox \"Готово\", vbInformation\n"
         "  End If\n"
         "End If\n");
-    EXPECT_EQ(boxes, std::vector<wxString>{"Не перенесены таблицы:\r\nEmployees\r\n"});
-    EXPECT_EQ(dialogs, std::vector<std::wstring>{L"Базы данных (*.mdb)|*.mdb|Все файлы (*.*)|*.*||"});
-    ASSERT_EQ(links.size(), 3u);
-    EXPECT_EQ(links[0], L";DATABASE=/home/анна/старая база.mdb;PWD=|Clients|lnk_Clients");
-    EXPECT_EQ(executed, (std::vector<std::wstring>{
-                            L"INSERT INTO [Clients] SELECT * FROM [lnk_Clients] WHERE NOT EXISTS "
-                            L"(SELECT * FROM [Clients] WHERE ID=[lnk_Clients].ID)",
-                            L"INSERT INTO [Products] SELECT * FROM [lnk_Products] WHERE NOT EXISTS "
-                            L"(SELECT * FROM [Products] WHERE ID=[lnk_Products].ID)",
-                        }));
-    EXPECT_EQ(dropped, (std::vector<std::wstring>{L"lnk_Clients", L"lnk_Products"}));
-    EXPECT_EQ(progress, (std::vector<std::wstring>{L"show", L"Перенос таблицы Clients... 33",
-                                                   L"Перенос таблицы Employees... 67",
-                                                   L"Перенос таблицы Products... 100", L"hide"}));
+    EXPECT_EQ(boxes, std::vector<wxString>{wxString::FromUTF8("Не перенесены таблицы:\r\nEmployees\r\n")});
+    // The link to a table the other file lacks was reported by the method itself.
+    EXPECT_EQ(GetRecentErrorReports().size(), 1u);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Prices"), 2);
+    EXPECT_EQ(database.Count("SELECT Price FROM Prices WHERE ID = 1"), 1400) << "a row of its own is kept";
+    EXPECT_FALSE(database.Get().TableExists("lnk_Prices"));
+    EXPECT_FALSE(database.Get().TableExists("lnk_Employees"));
+    EXPECT_EQ(Progress(), (std::vector<wxString>{"show", wxString::FromUTF8("Перенос таблицы Prices... 50"),
+                                                 wxString::FromUTF8("Перенос таблицы Employees... 100"), "hide"}));
 
     // Cancelled: the dialog gives Empty.
-    chosenFile.clear();
-    links.clear();
-    EXPECT_EQ(Run(
-                  "f = DoFileDialog(False, \"mdb\", \"copy.mdb\", \"*.mdb|*.mdb||\")\n"
+    EXPECT_EQ(Run("f = DoFileDialog(False, \"mdb\", \"copy.mdb\", \"*.mdb|*.mdb||\")\n"
                   "If IsEmpty(f) Then MsgBox \"Файл не выбран\", vbExclamation\n"),
-              std::vector<wxString>{"Файл не выбран"});
+              std::vector<wxString>{wxString::FromUTF8("Файл не выбран")});
 }
 
 TEST_F(MaintenanceScriptsTest, OldRowsAreDeletedByADateBuiltIntoTheSqlAfterAQuestion)
 {
-    answers[L"SELECT Count(*) FROM Sales WHERE [Time] < #9/1/2010#"] = L"125";
-    responder.Answer("Удалить 125", ui::IDYES);
+    for (const char* day : {"#8/15/2010#", "#8/31/2010 23:59:00#", "#9/1/2010#"})
+        database.Execute((std::string("INSERT INTO Sales (Number, [Time], ProductArticul, Quantity) VALUES (990001, ") +
+                          day + ", 'old', 1)")
+                             .c_str());
+    const int before = database.Count("SELECT Count(*) FROM Sales");
+    database.Responder().Answer(wxString::FromUTF8("Удалить 2"), ui::IDYES);
     const auto boxes = Run(
         "Dim cutoff, sqlDate, cnt\n"
         "cutoff = DateAdd(\"m\", -6, Date)\n"
@@ -249,8 +220,9 @@ TEST_F(MaintenanceScriptsTest, OldRowsAreDeletedByADateBuiltIntoTheSqlAfterAQues
         "     Replace(FormatDateTime(Time, vbShortTime), \":\", \"\") & \".mdb\"\n"
         "Echo DateDiff(\"d\", cutoff, Date) & \" \" & Weekday(cutoff, vbMonday) & \" \" & _\n"
         "     (DateSerial(Year(Date), Month(Date) + 1, 0) = #3/31/2011#)\n");
-    EXPECT_EQ(boxes, std::vector<wxString>{"Удалить 125 строк продаж до 01.09.2010?"});
-    EXPECT_EQ(executed, std::vector<std::wstring>{L"DELETE * FROM Sales WHERE [Time] < #9/1/2010#"});
+    EXPECT_EQ(boxes, std::vector<wxString>{wxString::FromUTF8("Удалить 2 строк продаж до 01.09.2010?")});
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Sales"), before - 2);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Sales WHERE Number = 990001"), 1);
     EXPECT_EQ(echoed, (std::vector<std::wstring>{L"backup_20110305_1430.mdb", L"185 3 True"}));
 }
 
@@ -277,7 +249,7 @@ TEST_F(MaintenanceScriptsTest, RecordsAreWalkedAndPhoneNumbersCleanedWithMidAndI
         "Do While Not rs.EOF\n"
         "  phone = Trim(rs(\"Phone\") & \"\")\n"
         "  If phone <> \"\" And Digits(phone) <> phone Then\n"
-        "    ExecuteActionQuery \"UPDATE Clients SET Phone='\" & Digits(phone) & \"' WHERE ID=\" & rs(\"ID\")\n"
+        "    ExecuteActionQuery \"UPDATE Clients SET Phones='\" & Digits(phone) & \"' WHERE ID=\" & rs(\"ID\")\n"
         "    changed = changed + 1\n"
         "  ElseIf IsNull(rs.Fields(\"Phone\").Value) Then\n"
         "    names = names & rs.Fields(\"Name\") & \";\"\n"
@@ -295,15 +267,14 @@ TEST_F(MaintenanceScriptsTest, RecordsAreWalkedAndPhoneNumbersCleanedWithMidAndI
         "x = rs(\"ID\")\n"
         "Echo (Err.Number = 3021) & \" \" & Err.Source & \": \" & Err.Description\n");
     EXPECT_EQ(boxes, std::vector<wxString>{});
-    EXPECT_EQ(executed, (std::vector<std::wstring>{L"UPDATE Clients SET Phone='79123456789' WHERE ID=1",
-                                                   L"UPDATE Clients SET Phone='79123456789' WHERE ID=3"}));
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Clients WHERE Phones = '79123456789' AND ID IN (1, 3)"), 2);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Clients WHERE Phones = '79123456789'"), 2);
     EXPECT_EQ(echoed, (std::vector<std::wstring>{L"True 2 Петров;", L"True Recordset: Either BOF or EOF is True"}));
 }
 
 TEST_F(MaintenanceScriptsTest, ProceduresArraysAndHandledErrorsOfTheHost)
 {
-    tables = {L"Clients", L"Options"};
-    answers[L"SELECT Value FROM Options WHERE Name='version'"] = L"2.8.0";
+    database.Execute("INSERT INTO Options (Name, [Value]) VALUES ('version', '2.8.0')");
     const auto boxes = Run(
         "Option Explicit\n"
         "Dim found(), count, t, version, parts, major, minor, ok\n"
@@ -337,7 +308,7 @@ TEST_F(MaintenanceScriptsTest, ProceduresArraysAndHandledErrorsOfTheHost)
         "End Function\n"
         "\n"
         "count = 0\n"
-        "For Each t In Array(\"Clients\", \"Sales\", \"Options\", 42)\n"
+        "For Each t In Array(\"Clients\", \"NoSuchTable\", \"Options\", 42)\n"
         "  Select Case TableState(t)\n"
         "    Case \"yes\": Note t\n"
         "    Case \"no\"\n"
@@ -352,7 +323,7 @@ TEST_F(MaintenanceScriptsTest, ProceduresArraysAndHandledErrorsOfTheHost)
         "ok = ParseVersion(\"x\", major, minor)\n"
         "Echo ok & \" \" & major & \" \" & UBound(found) & \" \" & Err.Number\n");
     EXPECT_EQ(boxes, std::vector<wxString>{});
-    EXPECT_EQ(echoed, (std::vector<std::wstring>{L"Clients,-Sales,Options,!error 80070057 | True 2.8 Integer",
+    EXPECT_EQ(echoed, (std::vector<std::wstring>{L"Clients,-NoSuchTable,Options,!error 80070057 | True 2.8 Integer",
                                                  L"False 2 3 0"}));
 }
 

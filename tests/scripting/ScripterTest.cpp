@@ -2,6 +2,7 @@
 // running and idle states, auto-stop, and message boxes answered by the responder.
 #include "scripting/Scripter.h"
 
+#include "app/MessageText.h"
 #include "platform/script/Conversion.h"
 #include "platform/script/Object.h"
 #include "platform/ui/MessageBox.h"
@@ -28,7 +29,11 @@ protected:
                            return Value();
                        })
             .AddMethod("Fail", [](script::Args&) -> Value { throw script::HostError(script::E_INVALIDARG_SCODE); })
-            .AddMethod("StopFromInside", [this](script::Args&) { return Value::MakeBoolean(host.StopScript()); });
+            .AddMethod("StopFromInside", [this](script::Args&) { return Value::MakeBoolean(host.StopScript()); })
+            .AddMethod("PressEscape", [this](script::Args&) {
+                responder.PressEscape();
+                return Value();
+            });
     }
 
     std::vector<wxString> Messages() const
@@ -152,6 +157,28 @@ TEST_F(ScripterTest, MessageBoxesAndInputBoxesGoThroughTheResponder)
     host.StopScript();
     host.ExecuteScript("Echo IsEmpty(InputBox(\"Имя?\"))\n");
     EXPECT_EQ(echoed.back(), L"True");
+}
+
+TEST_F(ScripterTest, EscWhileAScriptRunsAsksWhetherToStopIt)
+{
+    const wxString question = GetMessageText("scripter/ask-stop-script");
+    // No: the script goes on to its end.
+    responder.Answer(question, ui::IDNO);
+    host.ExecuteScript("Echo \"start\"\nPressEscape\nt = Timer\nDo While Timer - t < 0.3 : Loop\nEcho \"done\"\n");
+    host.StopScript();
+    EXPECT_EQ(echoed, (std::vector<std::wstring>{L"start", L"done"}));
+    EXPECT_EQ(Messages(), std::vector<wxString>{question});
+
+    // Yes: a runaway loop ends there, without an error box, and the host is idle again.
+    echoed.clear();
+    responder.ClearLog();
+    responder.Answer(question, ui::IDYES);
+    host.SetAutoStop();
+    EXPECT_TRUE(host.ExecuteScript("Echo \"start\"\nPressEscape\nDo : Loop\nEcho \"never\"\n"));
+    EXPECT_EQ(echoed, std::vector<std::wstring>{L"start"});
+    EXPECT_EQ(Messages(), std::vector<wxString>{question});
+    EXPECT_TRUE(host.ExecuteScript("Echo \"next\"\n"));
+    EXPECT_EQ(echoed.back(), L"next");
 }
 
 TEST_F(ScripterTest, NoOutsideObjectCanBeCreated)

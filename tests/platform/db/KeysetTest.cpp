@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,32 @@ TEST_F(KeysetTest, RowsAreReadByKeyAsTheyAreNow)
     EXPECT_EQ("Новая", Text(set, "LastName"));
 }
 
+// Moving one row at a time reads the row as it is now too, inside the rows read together:
+// after another connection's change, this one's own, and a transaction's rollback here.
+TEST_F(KeysetTest, MovingOneRowAtATimeReadsEachRowAsItIsNow)
+{
+    db::Recordset set(f.Db());
+    set.Open(OpenType::Dynaset, "SELECT * FROM [Clients] ORDER BY [ID]");
+    other->Execute("UPDATE [Clients] SET [LastName] = 'Громова' WHERE [ID] = 2");
+    set.MoveNext();
+    EXPECT_EQ("Громова", Text(set, "LastName"));
+    f.Db().Execute("UPDATE [Clients] SET [LastName] = 'Волкова' WHERE [ID] = 3");
+    set.MoveNext();
+    EXPECT_EQ("Волкова", Text(set, "LastName"));
+    other->Execute("DELETE FROM [Clients] WHERE [ID] = 2");
+    set.MovePrev();
+    EXPECT_EQ(db::kErrorRecordDeleted, CodeOf([&] { set.GetFieldValue("LastName"); }));
+
+    f.Db().BeginTrans();
+    f.Db().Execute("UPDATE [Clients] SET [LastName] = 'Зайцева' WHERE [ID] = 4");
+    set.SetAbsolutePosition(3);
+    EXPECT_EQ("Зайцева", Text(set, "LastName"));
+    set.MovePrev();
+    f.Db().Rollback();
+    set.MoveNext();
+    EXPECT_EQ("Орлова", Text(set, "LastName"));
+}
+
 // The rows of a join are held by the keys of both tables; a join to many rows of a table whose
 // key it does not show has no key per row and keeps its rows.
 TEST_F(KeysetTest, JoinsAreHeldByTheirTablesKeys)
@@ -206,6 +233,68 @@ TEST_F(KeysetTest, ALongSetReadsTheRowsItVisits)
     set.MoveFirst();
     set.SetBookmark(set.GetLastModifiedBookmark());
     EXPECT_EQ("Анна", Text(set, "FirstName"));
+}
+
+// A forward-only set holds its first rows (some megabytes of them) and reads the rest by their
+// keys when it gets to them: every row once and in order, another workstation's change as it is
+// when reached, a row it deleted left out. A set whose rows have no keys of their own holds them.
+TEST_F(KeysetTest, ALongForwardOnlySetReadsTheRestByItsKeys)
+{
+    AddClients(1500);
+    // Each row carries some kilobytes that fill what the set holds; rows are compared without them.
+    f.Db().Execute("ALTER TABLE [Clients] ADD COLUMN [Notes] MEMO");
+    f.Db().Execute("ALTER TABLE [Clients] ADD COLUMN [Note] MEMO");
+    f.Db().Execute(wxString::FromUTF8("UPDATE [Clients] SET [Notes] = String(6000, 'ж'), [Note] = String(1100, 'ж')"));
+    const auto rowsOf = [&](OpenType type, const wxString& sql, int stopAt = -1, std::function<void()> meanwhile = {}) {
+        std::vector<std::string> rows;
+        db::Recordset set(f.Db());
+        set.Open(type, sql);
+        const int pad = set.GetFieldIndex("Pad");
+        for (; !set.IsEOF(); set.MoveNext())
+        {
+            if (static_cast<int>(rows.size()) == stopAt)
+                meanwhile();
+            std::string row;
+            for (int i = 0; i < set.GetFieldCount(); ++i)
+            {
+                const Variant value = set.GetFieldValue(i);
+                if (i == pad)
+                    EXPECT_GT(value.GetTextUtf8().size(), 2000u);
+                else
+                    row += value.IsNull()                          ? "null|"
+                           : value.GetType() == ole::VarType::Text ? value.GetText().utf8_string() + "|"
+                                                                   : std::to_string(value.GetI4()) + "|";
+            }
+            rows.push_back(row);
+        }
+        EXPECT_EQ(static_cast<long>(rows.size()), set.GetRecordCount());
+        return rows;
+    };
+    const wxString sorted = "SELECT [ID], [LastName], [FirstName], [Notes] AS [Pad] FROM [Clients] ORDER BY [LastName], [ID]";
+    std::vector<std::string> expected = rowsOf(OpenType::Snapshot, sorted);
+    ASSERT_EQ(1504u, expected.size());
+    EXPECT_EQ(expected, rowsOf(OpenType::ForwardOnly, sorted));
+
+    const auto idAt = [&](size_t row) { return wxString::FromUTF8(expected[row].substr(0, expected[row].find('|'))); };
+    const wxString deleted = idAt(1000), changed = idAt(1200);
+    const std::vector<std::string> seen = rowsOf(OpenType::ForwardOnly, sorted, 100, [&] {
+        other->Execute("DELETE FROM [Clients] WHERE [ID] = " + deleted);
+        other->Execute("UPDATE [Clients] SET [FirstName] = 'Вера' WHERE [ID] = " + changed);
+    });
+    expected[1200].replace(expected[1200].rfind("null|"), 5, "Вера|");
+    expected.erase(expected.begin() + 1000);
+    EXPECT_EQ(expected, seen);
+
+    // Rows without a key of their own, and rows of a table shown twice (one key for three rows).
+    for (const char* sql : {"SELECT c.[ID], v.[Service], c.[Note] AS [Pad] FROM [Clients] AS c, [Visits] AS v",
+                            "SELECT a.[ID], b.[ID], a.[Note] AS [Pad] FROM [Clients] AS a, [Clients] AS b "
+                            "WHERE b.[ID] < 4 ORDER BY a.[ID], b.[ID]"})
+    {
+        SCOPED_TRACE(sql);
+        const std::vector<std::string> all = rowsOf(OpenType::Snapshot, sql);
+        EXPECT_EQ(4509u, all.size());
+        EXPECT_EQ(all, rowsOf(OpenType::ForwardOnly, sql));
+    }
 }
 
 // A Requery that fails (criteria it cannot read, a table another workstation dropped, a file held

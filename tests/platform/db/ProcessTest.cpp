@@ -98,6 +98,8 @@ TEST(ChildProcess, Job)
         database->Execute("ALTER TABLE [Clients] ADD COLUMN [LastName] TEXT(50)");
         database->Execute("UPDATE [Clients] SET [LastName] = 'Moved' & [ID]");
     }
+    else if (job == "rename")
+        db::Database::Open(path, kPassword)->Execute("UPDATE [Clients] SET [LastName] = 'Renamed' WHERE [ID] = 2");
     else if (job == "compact")
         db::Database::Compact(path, path + ".compacted", kPassword);
     else if (job == "open")
@@ -137,6 +139,20 @@ TEST(TwoProcesses, ASchemaChangeIsSeenByTheOthersNextOpen)
     set.Update();
     EXPECT_EQ("First1", dbtest::Value(f.Db(), "SELECT [FirstName] FROM [Clients] WHERE [ID] = 2").GetText());
     EXPECT_EQ("+7 2", dbtest::Value(f.Db(), "SELECT [Phone] FROM [Clients] WHERE [ID] = 2").GetText());
+}
+
+// A row another process changed is read as it is now when this one moves onto it one row at a
+// time, though it was read with the row before.
+TEST(TwoProcesses, AChangeIsSeenByTheOthersNextMove)
+{
+    dbtest::DatabaseFixture f;
+    MakeClients(f.Db(), 3, 1);
+    db::Recordset set(f.Db());
+    set.Open(OpenType::Dynaset, "SELECT * FROM [Clients] ORDER BY [ID]");
+    ASSERT_EQ("Last0", set.GetFieldValue("LastName").GetText());
+    ASSERT_TRUE(Finished(StartChild("rename", f.Path().utf8_string())));
+    set.MoveNext();
+    EXPECT_EQ("Renamed", set.GetFieldValue("LastName").GetText());
 }
 
 // A process killed while it compacts leaves the source as it was and no file that opens.

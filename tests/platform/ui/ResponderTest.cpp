@@ -1,4 +1,5 @@
 // Logic asks questions and shows progress through the layer; a test's responder answers and records.
+#include "platform/ui/FileChoice.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Progress.h"
 #include "platform/ui/TestResponder.h"
@@ -175,6 +176,40 @@ TEST(HeadlessHost, AnswersWithTheDefaultButtonAndCancelsDialogs)
     EXPECT_EQ(GetHost().AnswerDialog("any")->id, wxID_CANCEL);
     BeginProgress("x");
     EXPECT_FALSE(IsProgressShown());
+}
+
+TEST(FileChoice, TheOldFilterBecomesTheWildcardOfTheFileDialog)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Сценарии VB Script (*.vb)|*.vb;|Все файлы (*.*)|*.*||", "Сценарии VB Script (*.vb)|*.vb|Все файлы (*.*)|*.*"},
+        {"Базы (*.mdb)|*.mdb; *.bak|Все|*.*||", "Базы (*.mdb)|*.mdb;*.bak|Все|*.*"},
+        {"*.mdb|*.mdb||", "*.mdb|*.mdb"},
+        {"Без пары|", ""},
+        {"Пусто||Все|*.*||", "Все|*.*"},
+        {"|*.txt||", "*.txt|*.txt"},
+        {"", ""},
+    };
+    for (const auto& [filter, wildcard] : cases)
+        EXPECT_EQ(FilterToWildcard(wxString::FromUTF8(filter)), wxString::FromUTF8(wildcard)) << filter;
+}
+
+TEST(FileChoice, TheResponderAnswersByTitleOrFilterAndCancelsTheRest)
+{
+    TestResponder responder;
+    ScopedHost scope(responder);
+    responder.AnswerFile("*.vb", "/tmp/a.vb").AnswerFileCancel("");
+    FileChoice choice;
+    choice.title = "Open";
+    choice.filter = "*.mdb|*.mdb||";
+    // The first answer waits for its filter; the second takes this dialog.
+    EXPECT_FALSE(ChooseFile(choice));
+    choice.filter = "*.vb|*.vb||";
+    EXPECT_EQ(ChooseFile(choice), wxString("/tmp/a.vb"));
+    EXPECT_FALSE(ChooseFile(choice));
+    EXPECT_EQ(responder.CountUnusedAnswers(), 0);
+    ASSERT_EQ(responder.GetLog().size(), 3u);
+    EXPECT_EQ(responder.GetLog()[1].kind, TestResponder::Kind::File);
+    EXPECT_EQ(responder.GetLog()[1].value, IDOK);
 }
 
 TEST(ScopedHost, RestoresThePreviousHost)

@@ -146,6 +146,19 @@ TEST_F(WxTest, EscapePressedMeanwhileIsReportedOnce)
     m_frame->ProcessWindowEvent(escape);
     EXPECT_TRUE(PollEscape());
     EXPECT_FALSE(PollEscape());
+
+    // Esc in a modal dialog answers that dialog: the work asked nothing.
+    wxDialog dialog(m_frame, wxID_ANY, "modal");
+    auto* edit = new wxTextCtrl(&dialog, wxID_ANY);
+    dialog.CallAfter([&dialog, edit] {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = WXK_ESCAPE;
+        key.SetEventObject(edit);
+        edit->ProcessWindowEvent(key);
+        dialog.EndModal(wxID_CANCEL);
+    });
+    dialog.ShowModal();
+    EXPECT_FALSE(PollEscape());
 }
 
 TEST_F(WxTest, MessageDialogHasTheOldButtons)

@@ -1,0 +1,56 @@
+#include "scripting/ConnectString.h"
+
+#include <wx/tokenzr.h>
+
+bool ParseConnectString(const wxString& text, ConnectTarget& target)
+{
+    ConnectTarget read;
+    bool hasDatabase = false;
+    bool hasPassword = false;
+    wxStringTokenizer parts(text, ";", wxTOKEN_RET_EMPTY_ALL);
+    while (parts.HasMoreTokens())
+    {
+        const wxString part = parts.GetNextToken();
+        if (part.Strip(wxString::both).empty())
+            continue;
+        const int equals = part.Find('=');
+        if (equals == wxNOT_FOUND)
+            return false;
+        const wxString key = part.Left(equals).Strip(wxString::both).Upper();
+        const wxString value = part.Mid(equals + 1);
+        if (key == "DATABASE" && !hasDatabase)
+        {
+            hasDatabase = true;
+            read.path = value;
+        }
+        else if (key == "PWD" && !hasPassword)
+        {
+            hasPassword = true;
+            read.password = value;
+        }
+        else
+            return false;
+    }
+    if (!hasDatabase || read.path.Strip(wxString::both).empty())
+        return false;
+    read.hasPassword = hasPassword;
+    target = read;
+    return true;
+}
+
+wxString ConnectStringWithoutPassword(const wxString& text)
+{
+    wxString shown;
+    wxStringTokenizer parts(text, ";", wxTOKEN_RET_EMPTY_ALL);
+    bool first = true;
+    while (parts.HasMoreTokens())
+    {
+        wxString part = parts.GetNextToken();
+        const int equals = part.Find('=');
+        if (equals != wxNOT_FOUND && part.Left(equals).Strip(wxString::both).IsSameAs("PWD", false))
+            part = part.Left(equals + 1);
+        shown += (first ? "" : ";") + part;
+        first = false;
+    }
+    return shown;
+}

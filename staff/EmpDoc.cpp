@@ -1,0 +1,96 @@
+#include "staff/EmpDoc.h"
+
+#include "app/AppDatabase.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "platform/ui/MessageBox.h"
+#include "staff/EmployeesSet.h"
+
+CEmpDoc::CEmpDoc(EmpPageMaker pageMaker) : m_pageMaker(std::move(pageMaker)) {}
+
+std::unique_ptr<db::Recordset> CEmpDoc::CreateRecordset()
+{
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        throw db::Exception(0, "No database is open.");
+    auto recordset = std::make_unique<CEmployeesSet>(*database);
+    // The list's order, asked before the rows are read.
+    const wxString sort = GetOpenSort();
+    if (!sort.empty())
+        recordset->SetSort(sort);
+    recordset->Open();
+    return recordset;
+}
+
+std::vector<EmpCardPage> CEmpDoc::GetCardPages()
+{
+    std::vector<EmpCardPage> pages = {EmpCardPage::Private, EmpCardPage::Work};
+    db::Recordset* recordset = GetRecordset();
+    if (recordset && recordset->GetEditMode() != db::Recordset::EditMode::Add)
+    {
+        pages.push_back(EmpCardPage::Finance);
+        pages.push_back(EmpCardPage::Plans);
+    }
+    return pages;
+}
+
+void CEmpDoc::AddPages(wxBookCtrlBase* sheet)
+{
+    CRecordsetDoc::AddPages(sheet);
+    if (!m_pageMaker)
+        return;
+    for (EmpCardPage page : GetCardPages())
+        m_pageMaker(page, sheet, *this);
+}
+
+void CEmpDoc::InitNewRecord(db::Recordset& recordset)
+{
+    CRecordsetDoc::InitNewRecord(recordset);
+    recordset.SetFieldValue("Code", ole::Variant(IntToText(GetFieldInt(recordset, "ID"))));
+}
+
+wxString CEmpDoc::GetRecordName()
+{
+    try
+    {
+        db::Recordset* recordset = GetRecordset();
+        if (!recordset || recordset->IsBOF() || recordset->IsEOF())
+            return wxString();
+        return VariantToText(recordset->GetFieldValue("NameForList"));
+    }
+    catch (const db::Exception&)
+    {
+        return wxString();
+    }
+}
+
+wxString FindEmployeeReferences(int employeeId)
+{
+    static const std::vector<wxString> tables = {"SalesMaster", "SalesMaster", "Transfers", "EmpPayments",
+                                                 "Advances",    "Reminders",   "Users",     "WorkDays"};
+    static const std::vector<wxString> columns = {"EmployeeID", "ClientEmployeeID", "EmployeeID", "EmployeeID",
+                                                  "EmployeeID", "EmployeeID",       "EmployeeID", "EmployeeID"};
+    return FindRecordReferences(tables, columns, "employees/cannot-delete/begin", employeeId, wxString());
+}
+
+bool CEmpDoc::RefuseReferencedEmployee(db::Recordset& recordset)
+{
+    const wxString references = FindEmployeeReferences(GetFieldInt(recordset, "ID"));
+    if (references.empty())
+        return false;
+    ui::MessageBox(references, wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return true;
+}
+
+bool CEmpDoc::ConfirmDelete()
+{
+    db::Recordset* recordset = GetRecordset();
+    if (RefuseReferencedEmployee(*recordset))
+        return false;
+    return CRecordsetDoc::ConfirmDelete();
+}
+
+bool CEmpDoc::OnDeleteRecord(db::Recordset& recordset)
+{
+    return !RefuseReferencedEmployee(recordset);
+}

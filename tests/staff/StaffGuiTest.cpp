@@ -1,0 +1,410 @@
+// The staff and expenses journals on a real display (Xvfb), opened through the templates the
+// program registers: an employee edited and saved, refused without a name, added through the
+// new-record sheet with its two pages; a payment, a sales plan and a salary rule entered through
+// their sheets (the last one from its report command); an expense whose group is not one of the
+// list refused, and one saved at midnight of its day.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/datectrl.h>
+#include <wx/dialog.h>
+#include <wx/docview.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+
+#include "StaffDatabase.h"
+#include "app/Conversions.h"
+#include "app/DaoComboBox.h"
+#include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
+#include "app/MainFrame.h"
+#include "database/tools/DatabaseText.h"
+#include "expenses/ExpensePage.h"
+#include "platform/ui/WxDates.h"
+#include "records/NewRecordPropSheet.h"
+#include "records/RecListView.h"
+#include "records/RecPageView.h"
+#include "records/RecordDocument.h"
+#include "records/SplitFrame.h"
+#include "reports/ReportCommandExecuter.h"
+#include "staff/EmpFinancePage.h"
+#include "staff/EmpPlansPage.h"
+#include "staff/StaffProgram.h"
+#include "tests/support/SchemaDatabase.h"
+#include "tests/support/WxTestApp.h"
+
+namespace {
+
+const auto* const g_app = testsupport::AddWxTestApp("staff_gui_test", testsupport::Resources::all);
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessIdle();
+    }
+}
+
+template <typename T>
+T* Control(wxWindow& parent, const char* name)
+{
+    return wxDynamicCast(parent.FindWindow(name), T);
+}
+
+class StaffGuiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::WxTestApp::Ready()) << "needs a display: run under xvfb-run";
+        m_db = std::make_unique<StaffDatabase>();
+        // The journals' queries and list layouts as the shipped database has them.
+        const dbtext::Rows options = dbtext::ReadTable(testsupport::ReadTextFile(
+            testsupport::SourceDir() + "/database/data/Options-clients-products-service.tsv"));
+        for (const auto& row : options.values)
+            if (row[0] && row[1])
+                m_db->SetOption(wxString::FromUTF8(*row[0]), wxString::FromUTF8(*row[1]));
+        m_db->Execute(U("INSERT INTO [Jobs] ([ID], [Name]) VALUES (1, 'Парикмахер')"));
+        m_db->Execute(U("INSERT INTO [Jobs] ([ID], [Name]) VALUES (2, 'Косметолог')"));
+        m_db->Execute(U("INSERT INTO [Qualifications] ([ID], [Name]) VALUES (4, 'Мастер')"));
+        m_db->Execute(U("INSERT INTO [Employees] ([ID], [Code], [LastName], [FirstName], [JobID], [HireDate], [Gender]) "
+                        "VALUES (1, '1', 'Смирнова', 'Ольга', 1, #3/1/2010#, 'ж')"));
+        m_db->Execute(U("INSERT INTO [EmpPaymentsTypes] VALUES (10, 'Аванс', 1, True)"));
+        m_db->Execute(U("INSERT INTO [EmpPaymentsTypes] VALUES (20, 'Зарплата', 1, True)"));
+        InstallRecordViewHooks();
+
+        m_manager = std::make_unique<wxDocManager>();
+        m_mainFrame = new CMainFrame(m_manager.get());
+        m_mainFrame->SetSize(wxSize(1100, 800));
+        m_mainFrame->Show();
+        wxTheApp->SetTopWindow(m_mainFrame);
+        RegisterStaffTemplates(*m_manager);
+        RegisterExpensesTemplates(*m_manager);
+        InstallStaffReportCommands([this]() -> wxWindow* { return m_mainFrame; });
+    }
+
+    void TearDown() override
+    {
+        // Nothing the user did went wrong behind a message of its own.
+        for (const ErrorReportInfo& report : GetRecentErrorReports())
+            ADD_FAILURE() << report.description << " " << report.engineMessage << " " << report.additional;
+        SetReportCommandServices(ReportCommandServices());
+        if (m_manager)
+        {
+            m_db->Responder().AnswerAlways("", ui::IDNO);
+            m_manager->CloseDocuments(true);
+        }
+        Settle();
+        if (m_mainFrame)
+        {
+            wxTheApp->SetTopWindow(nullptr);
+            m_mainFrame->Destroy();
+        }
+        Settle();
+        m_manager.reset();
+        m_db.reset();
+    }
+
+    // The journal of the document type as the form opener opens it.
+    CSplitFrame* OpenJournal(const char* type)
+    {
+        wxDocTemplate* found = nullptr;
+        for (wxDocTemplate* docTemplate : m_manager->GetTemplatesVector())
+            if (docTemplate->GetDocumentName().IsSameAs(type, false))
+                found = docTemplate;
+        auto* recordTemplate = dynamic_cast<CRecordDocTemplate*>(found);
+        if (!recordTemplate)
+            return nullptr;
+        wxDocument* document = recordTemplate->OpenRecordDocument(wxString());
+        if (!document)
+            return nullptr;
+        document->GetFirstView()->Activate(true);
+        auto* view = dynamic_cast<CSplitFrameView*>(document->GetFirstView());
+        CSplitFrame* frame = view ? view->GetSplitFrame() : nullptr;
+        if (frame)
+            testsupport::WaitFor([frame] { return frame->IsInitialised(); }, std::chrono::seconds(5), Settle);
+        Settle();
+        return frame;
+    }
+
+    template <typename Page>
+    static Page* FindPage(CSplitFrame& frame)
+    {
+        for (CRecPage* page : frame.GetPageView()->GetPages())
+            if (auto* found = dynamic_cast<Page*>(page))
+                return found;
+        return nullptr;
+    }
+
+    std::unique_ptr<StaffDatabase> m_db;
+    std::unique_ptr<wxDocManager> m_manager;
+    CMainFrame* m_mainFrame = nullptr;
+};
+
+TEST_F(StaffGuiTest, TheStaffJournalEditsSavesAndAddsEmployees)
+{
+    CSplitFrame* frame = OpenJournal("employees");
+    ASSERT_NE(frame, nullptr);
+    CRecordsetDoc* document = frame->GetDocument();
+    EXPECT_EQ(document->GetTitle(), U("Смирнова Ольга - Журнал персонала"));
+    wxNotebook* sheet = frame->GetPageView()->GetSheet();
+    ASSERT_EQ(sheet->GetPageCount(), 4u);
+    EXPECT_EQ(sheet->GetPageText(2), U("Финансы"));
+
+    auto* lastName = Control<wxTextCtrl>(*sheet, "1014");
+    ASSERT_NE(lastName, nullptr);
+    EXPECT_EQ(lastName->GetValue(), U("Смирнова"));
+    EXPECT_EQ(Control<wxTextCtrl>(*sheet, "1015")->GetValue(), "1");
+    EXPECT_FALSE(Control<wxCheckBox>(*sheet, "1035_set")->GetValue()) << "no birthday";
+
+    // A phone typed, the birthday ticked, the position changed: saved as typed.
+    Control<wxTextCtrl>(*sheet, "1018")->SetValue("555-01-02");
+    EXPECT_TRUE(document->IsModified());
+    auto* birthdaySet = Control<wxCheckBox>(*sheet, "1035_set");
+    birthdaySet->SetValue(true);
+    Control<wxDatePickerCtrl>(*sheet, "1035")->SetValue(wxDateTime(17, wxDateTime::Apr, 1993));
+    Control<CDaoComboBox>(*sheet, "1109")->SelectByKey(2);
+    document->SaveRecord();
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(m_db->Count(U("SELECT Count(*) FROM Employees WHERE Phones='555-01-02' AND JobID=2 AND "
+                            "Birthday=#4/17/1993# AND ID=1 AND Gender='ж'")),
+              1) << "a gender written otherwise is kept";
+
+    // No name at all: refused, the stop icon, nothing written.
+    for (const char* name : {"1014", "1012", "1046"})
+        Control<wxTextCtrl>(*sheet, name)->SetValue(wxString());
+    document->SaveRecord();
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(m_db->Questions(), "emp/missing-name\n");
+    EXPECT_EQ(m_db->Count(U("SELECT Count(*) FROM Employees WHERE LastName='Смирнова'")), 1);
+    Control<wxTextCtrl>(*sheet, "1046")->SetValue(U("Викторовна"));
+    document->SaveRecord();
+    EXPECT_EQ(m_db->Count(U("SELECT Count(*) FROM Employees WHERE LastName IS NULL AND Patronymic='Викторовна'")), 1);
+
+    // A new employee: the sheet has the first two pages, the code is the row's number.
+    m_db->Responder().ClearLog();
+    size_t pagesOfTheNewSheet = 0;
+    m_db->Responder().AnswerDialog("CNewRecordPropSheet", wxID_OK, [&](wxDialog& dialog) {
+        auto* book = Control<wxNotebook>(dialog, "");
+        for (wxWindow* child : dialog.GetChildren())
+            if (auto* notebook = wxDynamicCast(child, wxNotebook))
+                book = notebook;
+        ASSERT_NE(book, nullptr);
+        pagesOfTheNewSheet = book->GetPageCount();
+        Control<wxTextCtrl>(dialog, "1014")->SetValue(U("Орлов"));
+        Control<CDaoComboBox>(dialog, "1109")->SelectByKey(1);
+    });
+    ASSERT_TRUE(document->NewRecord());
+    EXPECT_EQ(pagesOfTheNewSheet, 2u);
+    EXPECT_EQ(m_db->Count(U("SELECT Count(*) FROM Employees WHERE LastName='Орлов' AND Code=CStr(ID) AND "
+                            "JobID=1 AND HireDate IS NOT NULL AND DismissDate IS NULL")),
+              1);
+    EXPECT_EQ(GetFieldString(*document->GetRecordset(), "LastName"), U("Орлов"));
+}
+
+// The card shows each employee's own position and qualification: one added meanwhile (by another
+// sheet, the qualifications page or another workstation) is offered, and an employee without a
+// qualification shows none instead of the previous employee's, which a save would then write.
+TEST_F(StaffGuiTest, TheCardShowsTheEmployeesOwnPositionAndQualification)
+{
+    CSplitFrame* frame = OpenJournal("employees");
+    ASSERT_NE(frame, nullptr);
+    CRecordsetDoc* document = frame->GetDocument();
+    wxNotebook* sheet = frame->GetPageView()->GetSheet();
+    auto* jobs = Control<CDaoComboBox>(*sheet, "1109");
+    auto* qualifications = Control<CDaoComboBox>(*sheet, "1044");
+    ASSERT_NE(qualifications, nullptr);
+    qualifications->SelectByKey(4);
+    document->SetModifiedFlag(true);
+    document->SaveRecord();
+    ASSERT_EQ(m_db->Count("SELECT Count(*) FROM Employees WHERE ID=1 AND QualificationID=4"), 1);
+
+    m_db->Execute(U("INSERT INTO [Jobs] ([ID], [Name]) VALUES (3, 'Визажист')"));
+    m_db->Execute(U("INSERT INTO [Qualifications] ([ID], [Name]) VALUES (5, 'Стажёр')"));
+    m_db->Execute(U("INSERT INTO [Employees] ([ID], [Code], [LastName], [JobID], [HireDate]) "
+                    "VALUES (2, '2', 'Лебедева', 3, #3/1/2012#)"));
+    document->OnRefreshJournal();
+    Settle();
+    for (int step = 0; step < 3 && GetFieldInt(*document->GetRecordset(), "ID") != 2; ++step)
+        document->OnRecordNext();
+    Settle();
+    ASSERT_EQ(GetFieldInt(*document->GetRecordset(), "ID"), 2);
+    EXPECT_EQ(jobs->GetSelectedKey(), 3);
+    EXPECT_EQ(jobs->GetValue(), U("Визажист"));
+    EXPECT_EQ(qualifications->GetSelectedKey(), -1);
+    EXPECT_EQ(qualifications->GetValue(), wxString());
+    EXPECT_NE(qualifications->FindString(U("Стажёр")), wxNOT_FOUND) << "offered for the choice";
+
+    Control<wxTextCtrl>(*sheet, "1018")->SetValue("555-77-77");
+    document->SaveRecord();
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM Employees WHERE ID=2 AND JobID=3 AND QualificationID IS NULL AND "
+                          "Phones='555-77-77'"),
+              1);
+}
+
+TEST_F(StaffGuiTest, PaymentsAndPlansAreEnteredOnTheirSheets)
+{
+    CSplitFrame* frame = OpenJournal("employees");
+    ASSERT_NE(frame, nullptr);
+    auto* finance = FindPage<CEmpFinancePage>(*frame);
+    ASSERT_NE(finance, nullptr);
+    EXPECT_EQ(finance->GetList()->GetItemCount(), 0);
+
+    // A sum that is not a number keeps the sheet open; the next answer saves the advance.
+    m_db->Responder().AnswerDialog("IDD_EMP_FINANCE_ADD", wxID_OK, [](wxDialog& sheet) {
+        Control<wxTextCtrl>(sheet, "1236")->SetValue("1 500");
+    });
+    m_db->Responder().AnswerDialog("IDD_EMP_FINANCE_ADD", wxID_OK, [](wxDialog& sheet) {
+        EXPECT_FALSE(Control<wxDatePickerCtrl>(sheet, "1032")->IsEnabled()) << "an advance covers its pay day";
+        Control<wxDatePickerCtrl>(sheet, "1235")->SetValue(wxDateTime(10, wxDateTime::Mar, 2011));
+        Control<wxTextCtrl>(sheet, "1236")->SetValue("1500,50");
+    });
+    finance->OnNewPayment();
+    EXPECT_EQ(m_db->Questions(), "common/enter-number\n");
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM EmpPayments WHERE EmployeeID=1 AND TypeID=10 AND "
+                          "PayDay=#3/10/2011# AND FromDate=#3/10/2011# AND ToDate=#3/10/2011# AND "
+                          "Sum=1500.5 AND Calculated=1500.5"),
+              1);
+    EXPECT_EQ(finance->GetList()->GetItemCount(), 1);
+
+    // Deleting asks first.
+    finance->GetList()->SelectOnly(0);
+    Settle();
+    m_db->Responder().Answer("confirm-delete-record", ui::IDYES);
+    finance->OnDeletePayment();
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM EmpPayments"), 0);
+    EXPECT_EQ(finance->GetList()->GetItemCount(), 0);
+    m_db->Responder().ClearLog();
+    finance->OnEditPayment();
+    EXPECT_EQ(m_db->Questions(), "common/select-item\n");
+
+    // A plan with an empty middle row; the list shows it on one row.
+    auto* plans = FindPage<CEmpPlansPage>(*frame);
+    ASSERT_NE(plans, nullptr);
+    m_db->Responder().AnswerDialog("IDD_EMP_PLANS_ADD", wxID_OK, [](wxDialog& sheet) {
+        Control<wxDatePickerCtrl>(sheet, "1292")->SetValue(wxDateTime(1, wxDateTime::Jan, 2011));
+        Control<wxTextCtrl>(sheet, "1350")->SetValue("1000");
+        Control<wxTextCtrl>(sheet, "1355")->SetValue("3");
+        Control<wxTextCtrl>(sheet, "1352")->SetValue("2000");
+        Control<wxTextCtrl>(sheet, "1357")->SetValue("5");
+    });
+    plans->OpenPlan(true);
+    ASSERT_EQ(plans->GetList()->GetItemCount(), 1);
+    EXPECT_EQ(plans->GetList()->GetItemText(0, 0), "01.01.2011");
+    EXPECT_EQ(plans->GetList()->GetItemText(0, 3), "2000.0");
+    EXPECT_EQ(plans->GetList()->GetItemText(0, 4), "5.0");
+
+    // A second plan of the same day is refused and the sheet stays; cancelled, nothing is added.
+    m_db->Responder().ClearLog();
+    m_db->Responder().AnswerDialog("IDD_EMP_PLANS_ADD", wxID_OK, [](wxDialog& sheet) {
+        Control<wxDatePickerCtrl>(sheet, "1292")->SetValue(wxDateTime(1, wxDateTime::Jan, 2011));
+        EXPECT_EQ(Control<wxTextCtrl>(sheet, "1350")->GetValue(), "0.00");
+    });
+    plans->OpenPlan(true);
+    EXPECT_TRUE(m_db->Questions().Contains(U("уже установлен план"))) << m_db->Questions();
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM EmpPlans"), 1);
+}
+
+TEST_F(StaffGuiTest, TheReportCommandsOpenTheRuleAndPaymentEditors)
+{
+    m_db->Execute(U("INSERT INTO [SalaryAlgorithms] ([ID], [Name], [IsRule], [IsPercent], [IsGroup], [Formula]) "
+                    "VALUES (20, 'Процент от выручки', True, True, True, 'Зарплата = Процент × выручка')"));
+    m_db->Execute(U("INSERT INTO [SalaryAlgorithms] ([ID], [Name], [IsRule], [IsAmount]) VALUES (11, 'Оклад', True, True)"));
+    m_db->Execute(U("INSERT INTO [ProductGroups] ([ID], [Name]) VALUES (2, 'Стрижки')"));
+
+    m_db->Responder().AnswerDialog("IDD_SALARY_RULE", wxID_OK, [](wxDialog& sheet) {
+        auto* algorithm = Control<CDaoComboBox>(sheet, "1190");
+        EXPECT_EQ(algorithm->GetCount(), 2u);
+        EXPECT_FALSE(Control<wxTextCtrl>(sheet, "1194")->IsEnabled()) << "no algorithm, nothing to enter";
+        algorithm->SelectByKey(11);
+        wxCommandEvent change(wxEVT_COMBOBOX, algorithm->GetId());
+        change.SetEventObject(algorithm);
+        algorithm->GetEventHandler()->ProcessEvent(change);
+        EXPECT_FALSE(Control<wxTextCtrl>(sheet, "1194")->IsEnabled());
+        EXPECT_TRUE(Control<wxTextCtrl>(sheet, "1195")->IsEnabled());
+        Control<wxTextCtrl>(sheet, "1195")->SetValue("35000");
+    });
+    CReportCommandExecuter().Execute("SalaryRuleNew(4)", nullptr);
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM SalaryRules WHERE QualificationID=4 AND Algorithm=11 AND "
+                          "Amount=35000 AND [Percent] IS NULL"),
+              1);
+
+    const int rule = m_db->Count("SELECT Max(ID) FROM SalaryRules");
+    m_db->Responder().AnswerDialog("IDD_SALARY_RULE", wxID_OK, [](wxDialog& sheet) {
+        EXPECT_EQ(Control<wxTextCtrl>(sheet, "1195")->GetValue(), "35000");
+        auto* algorithm = Control<CDaoComboBox>(sheet, "1190");
+        algorithm->SelectByKey(20);
+        wxCommandEvent change(wxEVT_COMBOBOX, algorithm->GetId());
+        change.SetEventObject(algorithm);
+        algorithm->GetEventHandler()->ProcessEvent(change);
+        Control<wxTextCtrl>(sheet, "1194")->SetValue("12.5");
+    });
+    CReportCommandExecuter().Execute(wxString::Format("SalaryRuleEdit(%d)", rule), nullptr);
+    EXPECT_EQ(m_db->Count(wxString::Format("SELECT Count(*) FROM SalaryRules WHERE ID=%d AND Algorithm=20 AND "
+                                           "[Percent]=0.125 AND Amount IS NULL AND GroupUse=0",
+                                           rule)),
+              1);
+
+    // A period without a salary row: said so, nothing saved.
+    m_db->Responder().ClearLog();
+    CReportCommandExecuter().Execute("EmpPayment(1, #3/1/2011#, #3/31/2011#)", nullptr);
+    EXPECT_EQ(m_db->Questions(), "emp/no-salary-payment\n");
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM EmpPayments"), 0);
+
+    // The period's computed salary: the sum proposed is saved with the pay day.
+    m_db->Execute("INSERT INTO [EmpPayments] ([EmployeeID], [TypeID], [FromDate], [ToDate], [Sum], [Calculated]) "
+                  "VALUES (1, 20, #3/1/2011#, #3/31/2011#, 0, 30000)");
+    m_db->Execute("INSERT INTO [EmpPayments] ([EmployeeID], [TypeID], [PayDay], [FromDate], [ToDate], [Sum], "
+                  "[Calculated]) VALUES (1, 10, #3/10/2011#, #3/10/2011#, #3/10/2011#, 5000, 5000)");
+    m_db->Responder().AnswerDialog("IDD_EMP_FINANCE_ADD", wxID_OK, [](wxDialog& sheet) {
+        EXPECT_EQ(Control<wxTextCtrl>(sheet, "1236")->GetValue(), "25000");
+        EXPECT_EQ(Control<wxTextCtrl>(sheet, "1293")->GetValue(), "30000.00");
+        EXPECT_TRUE(Control<wxDatePickerCtrl>(sheet, "1032")->IsEnabled());
+        Control<wxDatePickerCtrl>(sheet, "1235")->SetValue(wxDateTime(5, wxDateTime::Apr, 2011));
+    });
+    CReportCommandExecuter().Execute("EmpPayment(1, #3/1/2011#, #3/31/2011#)", nullptr);
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM EmpPayments WHERE TypeID=20 AND PayDay=#4/5/2011# AND Sum=25000 "
+                          "AND Calculated=30000"),
+              1);
+}
+
+TEST_F(StaffGuiTest, TheExpensesJournalWantsAGroupOfTheListAndKeepsTheDayOnly)
+{
+    m_db->Execute(U("INSERT INTO [ExpensesGroups] ([ID], [GroupName]) VALUES (1, 'Аренда')"));
+    m_db->Execute(U("INSERT INTO [ExpensesGroups] ([ID], [GroupName]) VALUES (3, 'Реклама')"));
+    m_db->Execute(U("INSERT INTO [Expenses] ([ID], [Day], [Description], [Value], [GroupID]) "
+                    "VALUES (1, #3/5/2011 14:30:00#, 'Листовки', 4800, 3)"));
+    CSplitFrame* frame = OpenJournal("Expenses");
+    ASSERT_NE(frame, nullptr);
+    CRecordsetDoc* document = frame->GetDocument();
+    EXPECT_EQ(document->GetTitle(), U("Журнал дополнительных расходов"));
+    wxNotebook* sheet = frame->GetPageView()->GetSheet();
+    ASSERT_EQ(sheet->GetPageCount(), 1u);
+    auto* group = Control<CDaoComboBox>(*sheet, "1095");
+    auto* description = Control<CDaoComboBox>(*sheet, "1152");
+    EXPECT_EQ(group->GetValue(), U("Реклама"));
+    EXPECT_EQ(description->GetValue(), U("Листовки"));
+
+    // A group that differs from the list by one letter is refused; typed exactly it is taken.
+    group->SetValue(U("Арендa")); // a Latin "a" at the end
+    document->SaveRecord();
+    EXPECT_EQ(m_db->Questions(), U("Необходимо выбрать группу из списка.\n"));
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM Expenses WHERE GroupID=3"), 1);
+    group->SetValue(U("Аренда"));
+    description->SetValue(wxString());
+    Control<wxTextCtrl>(*sheet, "1151")->SetValue("5000");
+    document->SaveRecord();
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM Expenses WHERE GroupID=1 AND Description IS NULL AND Value=5000 "
+                          "AND Day=#3/5/2011#"),
+              1);
+}
+
+} // namespace
