@@ -1,6 +1,7 @@
 #include "reports/ReportPages.h"
 
 #include "reports/BookingJournal.h"
+#include "reports/OnlineBookingPage.h"
 #include "reports/PricePages.h"
 #include "reports/ReportHandlers.h"
 #include "reports/SalaryPages.h"
@@ -10,6 +11,7 @@
 
 void RegisterReportPages()
 {
+    SetReportHandler("OVAppointmentsTable", &OVAppointmentsTablePage);
     SetReportHandler("AppointmentsTable", &AppointmentsTablePage);
     SetReportHandler("StockBalanceFIFO", &StockBalanceFifoPage);
     SetReportHandler("StockBalanceMiddle", &StockBalanceMiddlePage);
