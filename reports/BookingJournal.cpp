@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 
+#include <wx/filename.h>
+
 #include "app/AppConst.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
@@ -12,6 +14,7 @@
 #include "app/MessageText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/Xrc.h"
 #include "reports/PageText.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportFlags.h"
@@ -57,6 +60,12 @@ ole::DateTime VariantToDate(const ole::Variant& value)
 std::string Amount(double value)
 {
     return DoubleToText(value).utf8_string();
+}
+
+// The address of a picture of the program's resources: the page file lies in a folder of its own.
+std::string ImageUrl(const char* name)
+{
+    return wxFileName::FileNameToURL(wxFileName(ui::GetResourceFolder() + "/" + name)).utf8_string();
 }
 
 // "%H:%M" of seconds after midnight.
@@ -155,6 +164,11 @@ private:
     // The visits that are not drawn: outside working time (0), or of a master without a column (1).
     std::vector<std::string> m_notPlaced[2];
     PageText m_page;
+    const std::string m_edit = ImageUrl("edit.gif");
+    const std::string m_delete = ImageUrl("delete.gif");
+    const std::string m_goods = ImageUrl("product_icon.gif");
+    const std::string m_services = ImageUrl("service_icon.gif");
+    const std::string m_lamp = ImageUrl("lamp.gif");
 };
 
 int JournalWriter::ReadShift()
@@ -464,7 +478,7 @@ void JournalWriter::WriteMastersCardNote(PageText& page, const Visit& visit) con
     }
     if (!any)
         return;
-    page.Put("<img src=\"resources/lamp.gif\" title=\"");
+    page.Format("<img src=\"%s\" title=\"", m_lamp.c_str());
     page.Escaped(GetMessageText("re/edit-masters-card"));
     page.Put("\n");
     page.Put(note.Text());
@@ -486,19 +500,20 @@ std::string JournalWriter::NotPlacedRow(const Visit& visit, const wxString& mast
         row.Escaped(visit.comments + visit.productName);
     row.Put("</td><td class=\"cell_border\"><div>");
     if (visit.countProduct > 0)
-        row.Format("<nobr><span title=\"%s\"><img src=\"resources/product_icon.gif\"></img>%sр </span></nobr><br>\n",
-                   ServiceList(visit.id, false, visit.countProduct).c_str(), Amount(visit.goodsSum).c_str());
+        row.Format("<nobr><span title=\"%s\"><img src=\"%s\"></img>%sр </span></nobr><br>\n",
+                   ServiceList(visit.id, false, visit.countProduct).c_str(), m_goods.c_str(),
+                   Amount(visit.goodsSum).c_str());
     if (visit.countService > 0)
-        row.Format("<nobr><span title=\"%s\"><img src=\"resources/service_icon.gif\"></img>%sр </span></nobr>\n",
-                   ServiceList(visit.id, true, visit.countService).c_str(), Amount(visit.serviceSum).c_str());
+        row.Format("<nobr><span title=\"%s\"><img src=\"%s\"></img>%sр </span></nobr>\n",
+                   ServiceList(visit.id, true, visit.countService).c_str(), m_services.c_str(),
+                   Amount(visit.serviceSum).c_str());
     if (visit.countProduct <= 0 && visit.countService <= 0)
         row.Put("&nbsp;");
     row.Put("</div>\n</td><td class=\"cell_border\">");
-    row.Format("<a href=\"rc:PlanSaleSale(%d)\"><img align=\"left\" src=\"resources/edit.gif\" title=\"", visit.id);
+    row.Format("<a href=\"rc:PlanSaleSale(%d)\"><img align=\"left\" src=\"%s\" title=\"", visit.id, m_edit.c_str());
     row.Escaped(GetMessageText("re/edit-service-card"));
-    row.Format("\"></img></a><a href=\"rc:PlanSaleDelete(%d)\"><img align=\"left\" src=\"resources/delete.gif\" "
-               "title=\"",
-               visit.id);
+    row.Format("\"></img></a><a href=\"rc:PlanSaleDelete(%d)\"><img align=\"left\" src=\"%s\" title=\"",
+               visit.id, m_delete.c_str());
     row.Escaped(GetMessageText("re/delete-service-card"));
     row.Put("\"></img></a></td></tr>");
     return row.Text();
@@ -550,9 +565,8 @@ void JournalWriter::WriteVisit(const Visit& visit, const std::vector<CAppointmen
         m_page.Format("<div onclick=\"click_card(this)\"  class=\"task_product\"  style=\"z-index: 2; position: "
                       "absolute; left: %dpx; top: %dpx\">\n",
                       left + (columnWidth - 17) - 30, y1);
-        m_page.Format("<span title=\"%s\"><a href=\"rc:PlanSaleSale(%d)\"><img src=\"resources/product_icon.gif\" "
-                      "title=\"%s\"></img></a>%sр",
-                      goods.c_str(), visit.id, goods.c_str(), Amount(visit.goodsSum).c_str());
+        m_page.Format("<span title=\"%s\"><a href=\"rc:PlanSaleSale(%d)\"><img src=\"%s\" title=\"%s\"></img></a>%sр",
+                      goods.c_str(), visit.id, m_goods.c_str(), goods.c_str(), Amount(visit.goodsSum).c_str());
         if (visit.countProduct > 1)
             m_page.Format(" (%dп)", visit.countProduct);
         m_page.Put("</span></div>\n");
@@ -567,10 +581,10 @@ void JournalWriter::WriteVisit(const Visit& visit, const std::vector<CAppointmen
     m_page.Escaped(GetMessageText("common/number"));
     m_page.Format("%d\n</td><td align=\"right\">\n", visit.id);
     WriteMastersCardNote(m_page, visit);
-    m_page.Format("<a href=\"rc:PlanSaleSale(%d)\"><img src=\"resources/edit.gif\" title=\"", visit.id);
+    m_page.Format("<a href=\"rc:PlanSaleSale(%d)\"><img src=\"%s\" title=\"", visit.id, m_edit.c_str());
     m_page.Escaped(GetMessageText(booking ? "re/edit-appointment-card" : "re/edit-service-card"));
-    m_page.Format("\"></img></a><a href=\"rc:PlanSaleDelete(%d)\"><img src=\"resources/delete.gif\" title=\"",
-                  visit.id);
+    m_page.Format("\"></img></a><a href=\"rc:PlanSaleDelete(%d)\"><img src=\"%s\" title=\"", visit.id,
+                  m_delete.c_str());
     m_page.Escaped(GetMessageText(booking ? "re/delete-appointment-card" : "re/delete-service-card"));
     m_page.Put("\"></img></a></td></tr></table>\n");
     for (const wxString* line : {&visit.clientName, &visit.productName, &visit.comments})
@@ -581,17 +595,17 @@ void JournalWriter::WriteVisit(const Visit& visit, const std::vector<CAppointmen
         m_page.Escaped(*line);
         m_page.Put("</div>\n");
     }
-    const auto sum = [&](bool services, const char* icon, double amount, int count) {
-        m_page.Format("<nobr><span title=\"%s\"><img src=\"resources/%s\"></img>%sр",
-                      ServiceList(visit.id, services, count).c_str(), icon, Amount(amount).c_str());
+    const auto sum = [&](bool services, const std::string& icon, double amount, int count) {
+        m_page.Format("<nobr><span title=\"%s\"><img src=\"%s\"></img>%sр",
+                      ServiceList(visit.id, services, count).c_str(), icon.c_str(), Amount(amount).c_str());
         if (count > 1)
             m_page.Format(" (%dп)", count);
         m_page.Put("</span></nobr>\n");
     };
     if (visit.countService > 0)
-        sum(true, "service_icon.gif", visit.serviceSum, visit.countService);
+        sum(true, m_services, visit.serviceSum, visit.countService);
     if (visit.countProduct > 0)
-        sum(false, "product_icon.gif", visit.goodsSum, visit.countProduct);
+        sum(false, m_goods, visit.goodsSum, visit.countProduct);
     m_page.Put("</div>\n");
 }
 

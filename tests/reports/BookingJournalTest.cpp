@@ -88,14 +88,12 @@ TEST_F(BookingJournalTest, PlacesEachVisitInItsMastersColumnAtItsTime)
     // 39 px into it): 80 px high; the appointment texts on its icons.
     EXPECT_TRUE(page.Contains("class=\"task\" style=\"position: absolute; width: 453px; height: 80px; left: 63px; "
                               "top: 129px\""));
-    EXPECT_TRUE(page.Contains(U("rc:PlanSaleSale(9001)\"><img src=\"resources/edit.gif\" title=\"Открыть "
-                                "предварительную запись\"")));
+    EXPECT_TRUE(page.Contains(U("edit.gif\" title=\"Открыть предварительную запись\"")));
     // The served visit without a length: 15 px at 12:00 in column 1; the lamp names the client's
     // other master of the day with the number and time of that visit.
     EXPECT_TRUE(page.Contains("class=\"task\" style=\"position: absolute; width: 453px; height: 15px; left: 533px; "
                               "top: 289px\""));
-    EXPECT_TRUE(page.Contains(U("rc:PlanSaleSale(9002)\"><img src=\"resources/edit.gif\" title=\"Открыть карточку "
-                                "обслуживания\"")));
+    EXPECT_TRUE(page.Contains(U("edit.gif\" title=\"Открыть карточку обслуживания\"")));
     EXPECT_TRUE(page.Contains(U("\n № 9001( 10:00 )\"></img>")));
     EXPECT_TRUE(page.Contains(U("\n № 9002( 12:00 )\"></img>")));
     EXPECT_TRUE(page.Contains(U("1500р</span>")));
