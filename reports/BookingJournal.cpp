@@ -15,6 +15,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Xrc.h"
+#include "reports/PageComputation.h"
 #include "reports/PageText.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportFlags.h"
@@ -45,15 +46,6 @@ wxString Constant(const char* key)
 int SecondOfDay(const ole::DateTime& moment)
 {
     return moment.GetHour() * 3600 + moment.GetMinute() * 60 + moment.GetSecond();
-}
-
-ole::DateTime VariantToDate(const ole::Variant& value)
-{
-    if (value.GetType() == ole::VarType::Date)
-        return value.GetDate();
-    ole::DateTime none;
-    none.SetStatus(ole::DateTime::Status::null);
-    return none;
 }
 
 // Amounts on the page: every digit a double holds that matters, never an exponent for money.
@@ -208,7 +200,7 @@ void JournalWriter::ReadDayCards()
     {
         DayCard card;
         card.id = VariantToInt(rows.GetFieldValue(0));
-        card.time = VariantToDate(rows.GetFieldValue(1));
+        card.time = RowDate(rows.GetFieldValue(1));
         card.clientId = VariantToInt(rows.GetFieldValue(2));
         card.employeeId = VariantToInt(rows.GetFieldValue(3));
         card.employeeName = VariantToText(rows.GetFieldValue(4));
@@ -252,12 +244,12 @@ void JournalWriter::ReadVisits(std::vector<Visit>& visits)
     {
         Visit visit;
         visit.id = VariantToInt(rows.GetFieldValue("ID"));
-        visit.time = VariantToDate(rows.GetFieldValue("Time"));
+        visit.time = RowDate(rows.GetFieldValue("Time"));
         visit.clientId = VariantToInt(rows.GetFieldValue("ClientID"));
         visit.clientName = VariantToText(rows.GetFieldValue("ClientNameForList"));
         visit.employeeId = VariantToInt(rows.GetFieldValue("EmployeeID"));
         visit.productName = VariantToText(rows.GetFieldValue("ProductName"));
-        visit.duration = VariantToDate(rows.GetFieldValue("Duration"));
+        visit.duration = RowDate(rows.GetFieldValue("Duration"));
         visit.comments = VariantToText(rows.GetFieldValue("Comments"));
         visit.serviceSum = VariantToDouble(rows.GetFieldValue("SumServiceIncome"));
         visit.goodsSum = VariantToDouble(rows.GetFieldValue("SumProductIncome"));
@@ -291,9 +283,9 @@ bool JournalWriter::ReadWorkingHours(int shiftId, int& begin, int& end, int& min
 int JournalWriter::Write(db::Recordset& row)
 {
     // The day is read as a date, whatever text the row carries beside it.
-    ole::DateTime day = VariantToDate(row.GetFieldValue("dateDay"));
+    ole::DateTime day = RowDate(row.GetFieldValue("dateDay"));
     if (!day.IsValid())
-        day = SqlDateLiteralToDate(VariantToText(row.GetFieldValue("strDay")));
+        day = RowDate(row.GetFieldValue("strDay"));
     if (!day.IsValid())
         day = ole::DateTime::Today();
     m_day = DatePart(day);

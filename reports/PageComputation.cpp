@@ -1,5 +1,6 @@
 #include "reports/PageComputation.h"
 
+#include "app/Conversions.h"
 #include "app/MessageText.h"
 #include "app/ProgressDlg.h"
 #include "platform/db/Database.h"
@@ -8,6 +9,23 @@
 #include "platform/ui/Progress.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportFlags.h"
+
+ole::DateTime RowDate(const ole::Variant& value)
+{
+    if (value.GetType() == ole::VarType::Date)
+        return value.GetDate();
+    if (value.GetType() == ole::VarType::Text)
+    {
+        wxString text = value.GetText();
+        text.Trim(true).Trim(false);
+        if (text.length() >= 2 && (text[0] == '\'' || text[0] == '"') && text.Last() == text[0])
+            text = text.Mid(1, text.length() - 2);
+        return SqlDateLiteralToDate(text);
+    }
+    ole::DateTime none;
+    none.SetStatus(ole::DateTime::Status::null);
+    return none;
+}
 
 CPageComputation::CPageComputation(const wxString& caption)
 {
@@ -49,6 +67,14 @@ void CPageComputation::TellInterrupted(CReportEngine& engine) const
     const wxString text = GetMessageText("transfer/calc-interrupted");
     ui::MessageBox(text, wxString(), ui::MB_OK | ui::MB_ICONINFORMATION);
     engine.GetOutput().Write("<p><font color=red>" + HtmlEscape(text) + "</font></p>\n");
+}
+
+int CPageComputation::Conclude(CReportEngine& engine) const
+{
+    if (!m_cancelled)
+        return 0;
+    TellInterrupted(engine);
+    return 1;
 }
 
 void CWorkTableRows::Put(db::Database& database, bool emptyFirst) const

@@ -10,12 +10,17 @@
 
 #include <wx/string.h>
 
+#include "platform/ole/DateTime.h"
 #include "platform/ole/Variant.h"
 
 namespace db {
 class Database;
 }
 class CReportEngine;
+
+// A date a page's row carries as a date or as a Jet date literal (a text); null otherwise. The
+// row's text never reaches SQL itself: a page writes the literal of the date it read.
+ole::DateTime RowDate(const ole::Variant& value);
 
 class CPageComputation
 {
@@ -33,6 +38,9 @@ public:
     // The stopped computation's notice: the message box of "transfer/calc-interrupted" and a
     // paragraph where the page would have shown the result.
     void TellInterrupted(CReportEngine& engine) const;
+    // A page's result after its computation: 1 (the page stops there) with the notice when the
+    // computation was stopped, else 0.
+    int Conclude(CReportEngine& engine) const;
 
 private:
     bool m_ownProgress = false;

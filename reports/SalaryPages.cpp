@@ -18,17 +18,7 @@ namespace {
 // the row's text never reaches SQL itself. "Null" for no valid day.
 wxString DayLiteral(const ole::Variant& value)
 {
-    ole::DateTime day;
-    if (value.GetType() == ole::VarType::Date)
-        day = value.GetDate();
-    else
-    {
-        wxString text = VariantToText(value);
-        text.Trim(true).Trim(false);
-        if (text.length() >= 2 && (text[0] == '\'' || text[0] == '"') && text.Last() == text[0])
-            text = text.Mid(1, text.length() - 2);
-        day = SqlDateLiteralToDate(text);
-    }
+    const ole::DateTime day = RowDate(value);
     return day.IsValid() ? SqlDateLiteral(day) : wxString("Null");
 }
 

@@ -8,6 +8,7 @@
 #include "app/ErrorReport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "reports/PageComputation.h"
 #include "reports/PageText.h"
 #include "reports/ReportEngine.h"
 
@@ -22,11 +23,8 @@ constexpr int kDaysLeft = kJobWidth + kNameWidth;
 
 ole::DateTime DayOf(const ole::Variant& value)
 {
-    if (value.GetType() == ole::VarType::Date)
-        return DatePart(value.GetDate());
-    ole::DateTime none;
-    none.SetStatus(ole::DateTime::Status::null);
-    return none;
+    const ole::DateTime date = RowDate(value);
+    return date.IsValid() ? DatePart(date) : date;
 }
 
 bool IsWeekEnd(const ole::DateTime& day)

@@ -29,17 +29,6 @@ wxString U(const char* utf8)
     return wxString::FromUTF8(utf8);
 }
 
-ole::DateTime VariantToDate(const ole::Variant& value)
-{
-    if (value.GetType() == ole::VarType::Date)
-        return value.GetDate();
-    if (value.GetType() == ole::VarType::Text)
-        return SqlDateLiteralToDate(value.GetText());
-    ole::DateTime none;
-    none.SetStatus(ole::DateTime::Status::null);
-    return none;
-}
-
 // Articuls compare as the database compares them: without regard to case.
 std::wstring ArticulKey(const wxString& articul)
 {
@@ -90,8 +79,8 @@ public:
             line.to = VariantToInt(rows.GetFieldValue(2));
             line.quantity = VariantToDouble(rows.GetFieldValue(3));
             line.count = OleVariantToBool(rows.GetFieldValue(4));
-            line.time = VariantToDate(rows.GetFieldValue(5));
-            line.day = VariantToDate(rows.GetFieldValue(6));
+            line.time = RowDate(rows.GetFieldValue(5));
+            line.day = RowDate(rows.GetFieldValue(6));
             line.currency = VariantToText(rows.GetFieldValue(7));
             line.entryPrice = VariantToDouble(rows.GetFieldValue(8));
             line.price = VariantToDouble(rows.GetFieldValue(9));
@@ -292,7 +281,7 @@ int StockBalanceDateImpl(CReportEngine& engine, db::Recordset& row)
 {
     db::Database& database = engine.GetDatabase();
     const int place = VariantToInt(row.GetFieldValue("nPlaceID"));
-    const ole::DateTime cutOff = VariantToDate(row.GetFieldValue("strDayNext"));
+    const ole::DateTime cutOff = RowDate(row.GetFieldValue("strDayNext"));
     CPageComputation computation(GetMessageText("transfer/recalc-stock-balance"));
     std::vector<Balance> balances;
     try
@@ -311,12 +300,7 @@ int StockBalanceDateImpl(CReportEngine& engine, db::Recordset& row)
                            __LINE__);
         return 0;
     }
-    if (computation.IsCancelled())
-    {
-        computation.TellInterrupted(engine);
-        return 1;
-    }
-    return 0;
+    return computation.Conclude(engine);
 }
 
 bool ParseValuation(const wxString& name, StockValuation& valuation)
@@ -395,12 +379,7 @@ int StockBalanceMiddleImpl(CReportEngine& engine)
                            __LINE__);
         return 0;
     }
-    if (computation.IsCancelled())
-    {
-        computation.TellInterrupted(engine);
-        return 1;
-    }
-    return 0;
+    return computation.Conclude(engine);
 }
 
 int StockBalanceInOneUnitImpl(CReportEngine& engine, db::Recordset& row)
@@ -556,7 +535,7 @@ int StockBalanceFifoImpl(CReportEngine& engine, db::Recordset& row, bool toDate)
         PlaceLines lines;
         if (!run.failed)
             lines.Read(database, place,
-                       toDate ? " AND Time<" + SqlDateTimeLiteral(VariantToDate(row.GetFieldValue("nCurrentDay")))
+                       toDate ? " AND Time<" + SqlDateTimeLiteral(RowDate(row.GetFieldValue("nCurrentDay")))
                               : wxString());
         CWorkTableRows rows(kStockTable);
         const size_t count = lines.Items().size();
@@ -630,8 +609,8 @@ int TurnoverBalanceImpl(CReportEngine& engine, db::Recordset& row)
     db::Database& database = engine.GetDatabase();
     const int place = VariantToInt(row.GetFieldValue("nPlaceID"));
     const wxString currency = VariantToText(row.GetFieldValue("strCurrency"));
-    const ole::DateTime from = DatePart(VariantToDate(row.GetFieldValue("FromDate")));
-    const ole::DateTime to = DatePart(VariantToDate(row.GetFieldValue("ToDate")));
+    const ole::DateTime from = DatePart(RowDate(row.GetFieldValue("FromDate")));
+    const ole::DateTime to = DatePart(RowDate(row.GetFieldValue("ToDate")));
     const int group = VariantToInt(row.GetFieldValue("GroupID"));
 
     CPageComputation computation(GetMessageText("transfer/recalc-stock-balance"));

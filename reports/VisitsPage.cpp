@@ -17,13 +17,8 @@ constexpr int kSeriesGapDays = 180;
 
 ole::DateTime DayOf(const ole::Variant& value)
 {
-    if (value.GetType() == ole::VarType::Date)
-        return DatePart(value.GetDate());
-    if (value.GetType() == ole::VarType::Text)
-        return DatePart(SqlDateLiteralToDate(value.GetText()));
-    ole::DateTime none;
-    none.SetStatus(ole::DateTime::Status::null);
-    return none;
+    const ole::DateTime date = RowDate(value);
+    return date.IsValid() ? DatePart(date) : date;
 }
 
 // Whole days from one day to a later one.
