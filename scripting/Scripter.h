@@ -59,8 +59,7 @@ public:
     // Links the table sourceTable of the database file at path under linkName. An existing link of
     // that name is replaced (and kept when the new one cannot be made); a local table of that
     // name is never deleted for it. With report off a failure only gives false. Scripts name the
-    // file by a connect string (ConnectString.h); one without PWD opens the file with the
-    // program's own database key, which every database file of the program has.
+    // file by a connect string (ConnectString.h); one without PWD opens a file without a key.
     bool CreateLinkedTable(const wxString& path, const wxString& password, const wxString& sourceTable,
                            const wxString& linkName, bool report = true);
     wxString GetDatabaseFileName();
@@ -75,13 +74,17 @@ public:
     // TransportTables (script form): the table transport is not part of this version; scripts
     // get a script error that says so.
 
-    // Maintenance scenarios.
-    // The periodic automatic backup.
+    // Maintenance scenarios (Backup.cpp, StartupFixes.cpp).
+    // The manual backup to a file the user chooses (right "ScriptsBackup").
+    void BackupDatabase();
+    // The automatic backup when it is due, with the rotation of the older ones; shows no message.
     void RunAutoBackup();
-    // Deletes [Sales] rows whose [SalesMaster] row is missing.
+    // Deletes the lines of service cards that no longer exist (see StartupFixes.cpp for which).
     void DeleteOrphanSales();
     // Adds this month's rate 1.0 of the base currency when it is missing.
     void EnsureCurrencyRate();
+    // Empties the assistant's history of visited pages (right "ScriptsAssistantClearHistory").
+    void ClearAssistantHistory();
 
 private:
     bool CreateScriptEngine();
