@@ -241,6 +241,31 @@ TEST_F(StockPagesTest, StockByEachValuationAndBeforeADay)
     EXPECT_EQ(StockRows(), "Z-1:6@# Z-2:0@#");
 }
 
+TEST_F(StockPagesTest, BalancesInOneUnit)
+{
+    // A tube of 250 ml converts to millilitres; a piece without a rule keeps its own unit; a
+    // balance of an articul the catalogue lacks counts in the default unit.
+    AddProduct(9101, "Z-1", 1, "RUR", 1);
+    AddProduct(9102, "Z-2", 1, "RUR", 1);
+    Execute(U("UPDATE Products SET MeasureUnit='туба' WHERE ID=9101"));
+    Execute(U("INSERT INTO UnitsRates (ProductID, SourceRate, SourceUnit, DestRate, DestUnit) VALUES (9101, 1, 'туба', "
+              "250, 'мл')"));
+    Execute("INSERT INTO StockBalance (ProductArticul, PlaceID, InStock) VALUES ('Z-1', 900, 2.5)");
+    Execute("INSERT INTO StockBalance (ProductArticul, PlaceID, InStock) VALUES ('Z-2', 900, 3)");
+    Execute("INSERT INTO StockBalance (ProductArticul, PlaceID, InStock) VALUES ('Z-9', 900, 4)");
+    Execute("INSERT INTO StockBalance (ProductArticul, PlaceID, InStock) VALUES ('Z-1', 902, 7)");
+    RunHandler(&StockBalanceInOneUnitPage, U("SELECT 900 AS nPlaceID, 'мл' AS strDestUnit"));
+    wxString text;
+    db::Recordset rows(shipped.Get());
+    rows.Open(db::Recordset::OpenType::Snapshot,
+              "SELECT Articul, Quantity, MeasureUnit FROM TempStockBalanceResults ORDER BY Articul", db::ReadOnly);
+    for (; !rows.IsEOF(); rows.MoveNext())
+        text += VariantToText(rows.GetFieldValue(0)) + ":" + VariantToText(rows.GetFieldValue(1)) +
+                VariantToText(rows.GetFieldValue(2)) + " ";
+    EXPECT_EQ(text, U("Z-1:625мл Z-2:3шт Z-9:4") + GetMessageText("common/unit") + " ") << DescribeErrorReports();
+    EXPECT_TRUE(shipped.Responder().GetQuestions().empty());
+}
+
 TEST_F(StockPagesTest, TwoConnectionsComputeTheSamePageEachForItself)
 {
     Move(9001, "1/5/2030 10:00", kSupplier, kPlace, "Z-1", 10, 10);
