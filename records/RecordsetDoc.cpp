@@ -522,8 +522,14 @@ bool CRecordsetDoc::NewRecord()
         {
             try
             {
+                std::unique_ptr<db::Transaction> together;
+                if (!BeginTogether(together))
+                    continue;
                 OnNewRecordSaved();
                 recordset->Update();
+                OnNewRecordStored();
+                if (together)
+                    together->Commit();
             }
             catch (const db::Exception& error)
             {
