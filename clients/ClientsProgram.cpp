@@ -3,6 +3,7 @@
 #include <wx/bookctrl.h>
 #include <wx/tokenzr.h>
 
+#include "clients/ClientCardPage.h"
 #include "clients/ClientPages.h"
 #include "platform/ui/StringTable.h"
 #include "records/RecordDocument.h"
@@ -21,6 +22,7 @@ void MakeClientPage(ClientPage page, wxBookCtrlBase* sheet, CClientsDoc& documen
         sheet->AddPage(new CClientMainPage(sheet, &document), wxString::FromUTF8("Сведения о клиенте"));
         break;
     case ClientPage::Cards:
+        sheet->AddPage(new CClientCardPage(sheet, &document), wxString::FromUTF8("Карта"));
         break;
     case ClientPage::Bonuses:
         break;
