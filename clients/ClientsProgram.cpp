@@ -3,6 +3,7 @@
 #include <wx/bookctrl.h>
 #include <wx/tokenzr.h>
 
+#include "clients/BonusTransferPages.h"
 #include "clients/ClientCardPage.h"
 #include "clients/ClientPages.h"
 #include "platform/ui/StringTable.h"
@@ -25,6 +26,7 @@ void MakeClientPage(ClientPage page, wxBookCtrlBase* sheet, CClientsDoc& documen
         sheet->AddPage(new CClientCardPage(sheet, &document), wxString::FromUTF8("Карта"));
         break;
     case ClientPage::Bonuses:
+        sheet->AddPage(new CBonusTransfersMainPage(sheet, &document), wxString::FromUTF8("Бонусы"));
         break;
     case ClientPage::Jur:
         sheet->AddPage(new CClientJurPage(sheet, &document), wxString::FromUTF8("Юридическое лицо"));
