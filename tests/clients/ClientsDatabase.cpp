@@ -29,7 +29,8 @@ ClientsDatabase::ClientsDatabase() : m_folder("clientsdb")
     db::Transaction transaction(*m_database);
     for (const char* schema : {"core.sql", "clients.sql", "service.sql", "products.sql", "scripting.sql"})
         testsupport::RunSchemaFile(*m_database, schema);
-    for (const char* query : {"ClientsQuery", "ProductGroupsQuery", "CertificatesQuery"})
+    for (const char* query :
+         {"ClientsQuery", "ProductGroupsQuery", "CertificatesQuery", "ClientsCardsQuery", "BonusTransfersQuery"})
         CreateQuery(*m_database, query);
     for (const char* file :
          {"app-and-reports.tsv", "clients-products-service.tsv", "scripting-and-services.tsv", "loyalty.tsv"})
