@@ -455,8 +455,7 @@ bool ExecuteSql(db::Database& database, const wxString& sql)
     }
     catch (const db::Exception& error)
     {
-        ReportDaoException(error, GetMessageText("app/errors/cannot-execute-query"), sql, __FILE__,
-                           __LINE__);
+        ReportDaoError(error, "app/errors/cannot-execute-query", sql, __FILE__, __LINE__);
         return false;
     }
 }
@@ -466,8 +465,8 @@ bool AppExecuteSql(const wxString& sql)
     db::Database* database = GetAppDatabase();
     if (!database)
     {
-        ReportDaoException(db::Exception(0, "no database is open"),
-                           GetMessageText("app/errors/cannot-execute-query"), sql, __FILE__, __LINE__);
+        ReportDaoError(db::Exception(0, "no database is open"), "app/errors/cannot-execute-query", sql,
+                       __FILE__, __LINE__);
         return false;
     }
     return ExecuteSql(*database, sql);

@@ -18,6 +18,7 @@
 #include <wx/dialog.h>
 #include <wx/docview.h>
 #include <wx/ffile.h>
+#include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/imaglist.h>
@@ -39,6 +40,7 @@
 #include "app/CommandIds.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
+#include "app/DocTemplates.h"
 #include "app/MainFrame.h"
 #include "app/ManualWindow.h"
 #include "app/MessageText.h"
@@ -58,6 +60,7 @@
 #include "reports/ReportCommandExecuter.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportViewLogic.h"
+#include "reports/ReportWindows.h"
 #include "records/RecPageView.h"
 #include "records/RecordDocument.h"
 #include "records/RecordsetDoc.h"
@@ -381,6 +384,60 @@ TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
     EXPECT_EQ(g_responder.GetQuestions()[0].text, Text("Форма «Transfer» пока недоступна в этой версии программы."));
     manager->CloseDocuments(true);
     Settle();
+}
+
+// A page opened from a file enters the File menu's recent files, reopens from there, and one whose
+// file is gone is named and leaves the list.
+TEST_F(ProgramGuiTest, TheRecentFilesOfTheFileMenuReopenTheirPages)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    while (manager->GetHistoryFilesCount() > 0)
+        manager->RemoveFileFromHistory(0);
+    const wxString path = g_folder + "/saved page.htm";
+    ASSERT_TRUE(wxFFile(path, "w").Write("<html><body>saved</body></html>"));
+    ASSERT_NE(::OpenHtmlView(path), nullptr);
+    Settle();
+    ASSERT_EQ(manager->GetHistoryFilesCount(), 1u);
+    EXPECT_EQ(manager->GetHistoryFile(0), path);
+    wxMenuItem* recent = MainFrame()->GetMenuBar()->FindItem(XRCID("IDM_RECENT_FILES"));
+    ASSERT_NE(recent, nullptr);
+    ASSERT_NE(recent->GetSubMenu()->FindItem(wxID_FILE1), nullptr);
+    EXPECT_TRUE(recent->GetSubMenu()->FindItem(wxID_FILE1)->GetItemLabelText().Contains("saved page.htm"));
+
+    manager->CloseDocuments(true);
+    Settle();
+    MainFrame()->ProcessCommand(wxID_FILE1);
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    auto* document = wxDynamicCast(manager->GetDocumentsVector().back(), CHtmlDoc);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetReportFile(), path);
+    manager->CloseDocuments(true);
+    Settle();
+
+    // The profile keeps the list between runs, without the pages that are gone.
+    auto& recentFiles = static_cast<CVelmoraDocManager&>(*manager);
+    const wxString gone = g_folder + "/gone.htm";
+    manager->AddFileToHistory(gone);
+    wxFileConfig profile(wxString(), wxString(), g_folder + "/recent.conf", wxString(), wxCONFIG_USE_LOCAL_FILE);
+    recentFiles.SaveRecentFiles(profile);
+    EXPECT_EQ(profile.Read("/Recent File List/file1"), path);
+    EXPECT_EQ(profile.Read("/Recent File List/file2"), "");
+    manager->RemoveFileFromHistory(0);
+    recentFiles.LoadRecentFiles(profile);
+    ASSERT_EQ(manager->GetHistoryFilesCount(), 1u);
+    EXPECT_EQ(manager->GetHistoryFile(0), path);
+
+    ASSERT_TRUE(wxRemoveFile(path));
+    g_responder.ClearLog();
+    MainFrame()->ProcessCommand(wxID_FILE1);
+    Settle();
+    EXPECT_TRUE(manager->GetDocumentsVector().empty());
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_TRUE(g_responder.GetQuestions()[0].text.Contains(path)) << g_responder.GetQuestions()[0].text;
+    EXPECT_EQ(manager->GetHistoryFilesCount(), 0u);
 }
 
 // A stored script runs from its link in the report of the maintenance scripts, through the

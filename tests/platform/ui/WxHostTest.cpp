@@ -1,5 +1,7 @@
 // The wx side of the layer on a real display (Xvfb): the progress and wait windows appear and go
 // without blocking, message boxes have the old buttons, and modal runs are answered by the responder.
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/KeyQueue.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageDialog.h"
 #include "platform/ui/ModalRun.h"
@@ -9,6 +11,8 @@
 #include "platform/ui/Xrc.h"
 #include "tests/support/WxTestApp.h"
 #include "tests/support/TempFolder.h"
+
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -26,6 +30,8 @@
 #include <wx/valtext.h>
 #include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
+
+#include <dlfcn.h>
 
 using namespace ui;
 
@@ -159,6 +165,92 @@ TEST_F(WxTest, EscapePressedMeanwhileIsReportedOnce)
     });
     dialog.ShowModal();
     EXPECT_FALSE(PollEscape());
+}
+
+// Key presses as the display delivers them, put into GDK's queue the way they wait there while
+// work runs and only painting is let through.
+class QueuedKeys
+{
+public:
+    QueuedKeys()
+    {
+        Find(m_new, "gdk_event_new");
+        Find(m_free, "gdk_event_free");
+        Find(m_display, "gdk_display_get_default");
+        Find(m_put, "gdk_display_put_event");
+        Find(m_get, "gdk_display_get_event");
+        Find(m_keyval, "gdk_event_get_keyval");
+    }
+
+    void Press(unsigned keyval)
+    {
+        // The first fields of GdkEventKey (GDK 3): type, window, send_event, time, state, keyval.
+        struct KeyStart
+        {
+            int type;
+            void* window;
+            signed char sendEvent;
+            unsigned time;
+            unsigned state;
+            unsigned keyval;
+        };
+        void* event = m_new(kKeyPress);
+        static_cast<KeyStart*>(event)->keyval = keyval;
+        unsigned read = 0;
+        ASSERT_TRUE(m_keyval(event, &read) && read == keyval) << "GdkEventKey laid out otherwise";
+        m_put(m_display(), event);
+        m_free(event);
+    }
+
+    // The key values of the key presses left in the queue, which is emptied.
+    std::vector<unsigned> Drain()
+    {
+        std::vector<unsigned> left;
+        while (void* event = m_get(m_display()))
+        {
+            unsigned keyval = 0;
+            if (m_keyval(event, &keyval))
+                left.push_back(keyval);
+            m_free(event);
+        }
+        return left;
+    }
+
+private:
+    static constexpr int kKeyPress = 8;
+    template <typename Function>
+    static void Find(Function& function, const char* name)
+    {
+        function = reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+        ASSERT_NE(function, nullptr) << name;
+    }
+
+    void* (*m_new)(int) = nullptr;
+    void (*m_free)(void*) = nullptr;
+    void* (*m_display)() = nullptr;
+    void (*m_put)(void*, const void*) = nullptr;
+    void* (*m_get)(void*) = nullptr;
+    int (*m_keyval)(const void*, unsigned*) = nullptr;
+};
+
+TEST_F(WxTest, AnEscapeTappedWhileWorkRanIsFoundInTheQueueAndTakenOutOfIt)
+{
+    WxPlatform platform;
+    QueuedKeys keys;
+    keys.Drain();
+    keys.Press('a');
+    EXPECT_FALSE(TakeQueuedEscape());
+    keys.Press(0xff1b);
+    keys.Press('b');
+    EXPECT_TRUE(TakeQueuedEscape());
+    // The Esc asked the work to stop and reaches no window afterwards; the other keys wait in order.
+    EXPECT_EQ(keys.Drain(), (std::vector<unsigned>{'a', 'b'}));
+
+    // The work's own poll finds it, though the key was long up when it looked.
+    keys.Press(0xff1b);
+    EXPECT_TRUE(PollEscape());
+    EXPECT_FALSE(PollEscape());
+    keys.Drain();
 }
 
 TEST_F(WxTest, MessageDialogHasTheOldButtons)
@@ -351,6 +443,8 @@ TEST_F(WxTest, XrcResourcesLoadFromAFolder)
         "  <object class=\"wxDialog\" name=\"IDD_XRC_TEST\"><title>Тест</title>\n"
         "    <object class=\"wxBoxSizer\"><object class=\"sizeritem\">\n"
         "      <object class=\"wxButton\" name=\"wxID_OK\"><label>OK</label></object>\n"
+        "    </object><object class=\"sizeritem\">\n"
+        "      <object class=\"DatePicker\" name=\"IDC_DATE\"><style>wxDP_DROPDOWN|wxDP_SHOWCENTURY</style></object>\n"
         "    </object></object>\n"
         "  </object>\n"
         "</resource>\n"));
@@ -360,7 +454,58 @@ TEST_F(WxTest, XrcResourcesLoadFromAFolder)
     ASSERT_TRUE(wxXmlResource::Get()->LoadDialog(&dialog, m_frame, "IDD_XRC_TEST"));
     EXPECT_EQ(dialog.GetName(), "IDD_XRC_TEST");
     EXPECT_EQ(dialog.GetTitle(), wxString::FromUTF8("Тест"));
+    ASSERT_NE(XRCCTRL(dialog, "IDC_DATE", DatePicker), nullptr);
     wxXmlResource::Get()->Unload(folder + "/test.xrc");
+}
+
+TEST(PickerDates, AreReadAndWrittenAsDayMonthYear)
+{
+    EXPECT_EQ(FormatPickerDate(wxDateTime(17, wxDateTime::Dec, 2026)), "17.12.2026");
+    EXPECT_EQ(FormatPickerDate(wxDateTime(5, wxDateTime::Jan, 2027)), "05.01.2027");
+    EXPECT_EQ(FormatPickerDate(wxDefaultDateTime), "");
+    const struct
+    {
+        const char* text;
+        bool reads;
+        int day, month, year;
+    } cases[] = {
+        {"17.12.2026", true, 17, 12, 2026}, {" 5.1.2027 ", true, 5, 1, 2027}, {"5.1.27", true, 5, 1, 2027},
+        {"29.02.2024", true, 29, 2, 2024},  {"29.02.2026", false},             {"31.04.2026", false},
+        {"12/17/2026", false},              {"17.13.2026", false},             {"0.1.2026", false},
+        {"17.12", false},                   {"a.b.c", false},                  {"+1.1.2026", false},
+        {"1.1.202", false},                 {"", false},
+    };
+    for (const auto& c : cases)
+    {
+        wxDateTime date;
+        ASSERT_EQ(ParsePickerDate(c.text, date), c.reads) << c.text;
+        if (c.reads)
+            EXPECT_EQ(date, wxDateTime(c.day, static_cast<wxDateTime::Month>(c.month - 1), c.year)) << c.text;
+    }
+}
+
+// Whatever the locale (the tests run under C, where the toolkit's picker shows 12/17/2026).
+TEST_F(WxTest, TheDatePickerShowsAndReadsTheProgramsDates)
+{
+    auto* picker = new DatePicker(m_frame, wxID_ANY, wxDateTime(17, wxDateTime::Dec, 2026));
+    std::vector<wxDateTime> changes;
+    picker->Bind(wxEVT_DATE_CHANGED, [&changes](wxDateEvent& event) { changes.push_back(event.GetDate()); });
+    EXPECT_EQ(picker->GetValue(), "17.12.2026");
+    EXPECT_EQ(picker->GetDate(), wxDateTime(17, wxDateTime::Dec, 2026));
+    // A date typed in is a change, as the toolkit's picker says; one set by the program is not.
+    picker->SetValue("5.1.27");
+    EXPECT_EQ(picker->GetDate(), wxDateTime(5, wxDateTime::Jan, 2027));
+    picker->SetValue("5.1.");
+    EXPECT_EQ(changes, std::vector<wxDateTime>{wxDateTime(5, wxDateTime::Jan, 2027)});
+    // What does not read as a date gives the last good one back.
+    picker->SetDate(wxDateTime(1, wxDateTime::Mar, 2026));
+    picker->SetValue("31.02.2026");
+    EXPECT_EQ(picker->GetDate(), wxDateTime(1, wxDateTime::Mar, 2026));
+    picker->SetDate(wxDefaultDateTime);
+    EXPECT_EQ(picker->GetValue(), "01.03.2026");
+    EXPECT_EQ(changes.size(), 1u);
+    picker->Destroy();
+    Settle();
 }
 
 } // namespace
