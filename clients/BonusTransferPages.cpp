@@ -1,7 +1,6 @@
 #include "clients/BonusTransferPages.h"
 
 #include <wx/button.h>
-#include <wx/datectrl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -15,6 +14,7 @@
 #include "app/EditEx.h"
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxDates.h"
 #include "records/DialogLogic.h"
@@ -184,7 +184,7 @@ void CClientBonusTransfersPage::OnInitDialog()
     m_client = XRCCTRL(*this, "1017", CDaoComboBox);
     m_clientCode = XRCCTRL(*this, "1164", CEditEx);
     m_office = XRCCTRL(*this, "1254", CDaoComboBox);
-    m_date = XRCCTRL(*this, "1292", wxDatePickerCtrl);
+    m_date = XRCCTRL(*this, "1292", ui::DatePicker);
     m_within = XRCCTRL(*this, "1250", wxRadioButton);
     m_between = XRCCTRL(*this, "1251", wxRadioButton);
     m_receiving = XRCCTRL(*this, "1252", wxRadioButton);
@@ -253,7 +253,7 @@ void CClientBonusTransfersPage::OnInitDialog()
         }
     }
     XRCCTRL(*this, "1257", wxTextCtrl)->ChangeValue(FormatDialogNumber(m_transfer.count, 7));
-    m_date->SetValue(ui::ToWxDateTime(m_transfer.createDate));
+    m_date->SetDate(ui::ToWxDateTime(m_transfer.createDate));
     UpdateLabels();
 
     m_within->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnWithinSalon(); });
@@ -330,7 +330,7 @@ bool CClientBonusTransfersPage::OnKillActive()
     BonusTransferValues transfer;
     transfer.id = m_isNew ? 0 : m_transferId;
     transfer.count = static_cast<float>(count);
-    transfer.createDate = ui::FromWxDate(m_date->GetValue(), m_transfer.createDate);
+    transfer.createDate = ui::FromWxDate(m_date->GetDate(), m_transfer.createDate);
     const wxString refusal = MakeBonusTransferParties(choice, transfer);
     if (!refusal.empty())
     {

@@ -13,7 +13,9 @@ class CAutoRecListView;
 class CDaoComboBox;
 class CEditEx;
 class CRecSpinButton;
-class wxDatePickerCtrl;
+namespace ui {
+class DatePicker;
+}
 class wxRadioButton;
 
 class CBonusTransfersMainPage : public CRecPage
@@ -66,7 +68,7 @@ private:
     CEditEx* m_clientCode = nullptr;
     CRecSpinButton* m_clientSpin = nullptr;
     CDaoComboBox* m_office = nullptr;
-    wxDatePickerCtrl* m_date = nullptr;
+    ui::DatePicker* m_date = nullptr;
     wxRadioButton* m_within = nullptr;
     wxRadioButton* m_between = nullptr;
     wxRadioButton* m_receiving = nullptr;

@@ -1,8 +1,7 @@
 #include "clients/ClientCardPage.h"
 
 #include <wx/button.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
+#include <wx/combo.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -14,6 +13,7 @@
 #include "app/MessageText.h"
 #include "clients/ClientCardActions.h"
 #include "clients/ClientCards.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxDates.h"
 #include "records/DialogLogic.h"
@@ -278,8 +278,8 @@ CClientCardProperty::CClientCardProperty(bool isNew, int clientId, int cardId)
 void CClientCardProperty::OnInitDialog()
 {
     m_type = XRCCTRL(*this, "1208", CDaoComboBox);
-    m_createDate = XRCCTRL(*this, "1217", wxDatePickerCtrl);
-    m_closeDate = XRCCTRL(*this, "1218", wxDatePickerCtrl);
+    m_createDate = XRCCTRL(*this, "1217", ui::DatePicker);
+    m_closeDate = XRCCTRL(*this, "1218", ui::DatePicker);
     m_type->Init(GetAppDatabase(), true);
     m_type->Fill("SELECT [ID], [Name] FROM [CardsType] ORDER BY [Merit] ");
     if (m_card.isNew)
@@ -307,8 +307,21 @@ void CClientCardProperty::OnInitDialog()
     ShowValues();
 
     m_type->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnTypeChanged(); });
-    m_createDate->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent&) { OnCreateDateChanged(); });
-    m_closeDate->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent&) { OnCloseDateChanged(); });
+    // A date is checked once it is committed: picked when the calendar closes, or typed when the
+    // field is left (the half-typed dates on the way are not checked).
+    for (auto [picker, check] : {std::pair{m_createDate, &CClientCardProperty::OnCreateDateChanged},
+                                 std::pair{m_closeDate, &CClientCardProperty::OnCloseDateChanged}})
+    {
+        picker->Bind(wxEVT_COMBOBOX_CLOSEUP, [this, check = check](wxCommandEvent& event) {
+            event.Skip();
+            CallAfter(check);
+        });
+        if (wxWindow* field = picker->GetTextCtrl())
+            field->Bind(wxEVT_KILL_FOCUS, [this, check = check](wxFocusEvent& event) {
+                event.Skip();
+                CallAfter(check);
+            });
+    }
 }
 
 void CClientCardProperty::ShowValues()
@@ -321,8 +334,8 @@ void CClientCardProperty::ShowValues()
     TextOf(this, "1212")->ChangeValue(m_clientCode);
     TextOf(this, "1214")->ChangeValue(m_clientName);
     TextOf(this, "1213")->ChangeValue(m_card.cardNumber);
-    m_createDate->SetValue(ui::ToWxDateTime(m_card.createDate.IsValid() ? m_card.createDate : ole::DateTime::Now()));
-    m_closeDate->SetValue(ui::ToWxDateTime(m_card.closeDate.IsValid() ? m_card.closeDate : ole::DateTime::Now()));
+    m_createDate->SetDate(ui::ToWxDateTime(m_card.createDate.IsValid() ? m_card.createDate : ole::DateTime::Now()));
+    m_closeDate->SetDate(ui::ToWxDateTime(m_card.closeDate.IsValid() ? m_card.closeDate : ole::DateTime::Now()));
 }
 
 bool CClientCardProperty::ReadControls()
@@ -340,9 +353,9 @@ bool CClientCardProperty::ReadControls()
         *value = static_cast<float>(number);
     }
     m_card.cardNumber = TextOf(this, "1213")->GetValue();
-    m_card.createDate = ui::FromWxDate(m_createDate->GetValue(), m_card.createDate);
+    m_card.createDate = ui::FromWxDate(m_createDate->GetDate(), m_card.createDate);
     if (m_card.isClosed)
-        m_card.closeDate = ui::FromWxDate(m_closeDate->GetValue(), m_card.closeDate);
+        m_card.closeDate = ui::FromWxDate(m_closeDate->GetDate(), m_card.closeDate);
     return true;
 }
 
@@ -392,6 +405,19 @@ void CClientCardProperty::OnCloseDateChanged()
 
 bool CClientCardProperty::OnKillActive()
 {
+    // A date typed just before OK is checked first; a refused one keeps the sheet open.
+    const ole::DateTime create = m_acceptedCreate;
+    const ole::DateTime close = m_acceptedClose;
+    if (!ReadControls())
+        return false;
+    const bool createChanged = m_card.createDate != create;
+    const bool closeChanged = m_card.isClosed && m_card.closeDate != close;
+    if (createChanged)
+        OnCreateDateChanged();
+    if (closeChanged)
+        OnCloseDateChanged();
+    if ((createChanged && m_acceptedCreate == create) || (closeChanged && m_acceptedClose == close))
+        return false;
     if (!ReadControls())
         return false;
     m_card.typeId = m_type->GetSelectedKey();

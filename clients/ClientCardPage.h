@@ -12,7 +12,9 @@
 
 class CAutoRecListView;
 class CDaoComboBox;
-class wxDatePickerCtrl;
+namespace ui {
+class DatePicker;
+}
 class wxTextCtrl;
 
 class CClientCardPage : public CRecPage
@@ -74,8 +76,8 @@ private:
     int m_acceptedType = 0;
     bool m_checking = false;
     CDaoComboBox* m_type = nullptr;
-    wxDatePickerCtrl* m_createDate = nullptr;
-    wxDatePickerCtrl* m_closeDate = nullptr;
+    ui::DatePicker* m_createDate = nullptr;
+    ui::DatePicker* m_closeDate = nullptr;
 };
 
 // The card dialog in its sheet; true when the card was saved.
