@@ -14,6 +14,7 @@
 #include "app/EditEx.h"
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
+#include "clients/ClientChooser.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxDates.h"
@@ -190,10 +191,7 @@ void CClientBonusTransfersPage::OnInitDialog()
     m_receiving = XRCCTRL(*this, "1252", wxRadioButton);
     m_handing = XRCCTRL(*this, "1253", wxRadioButton);
 
-    m_clientSpin = new CRecSpinButton(m_clientCode->GetParent(), XRCID("1165"));
-    m_clientCode->GetContainingSizer()->Insert(1, m_clientSpin, 0, wxALIGN_CENTER_VERTICAL);
-    m_clientSpin->SetBuddy(m_clientCode);
-    Layout();
+    m_clientSpin = AttachClientChooser(m_clientCode, m_client, XRCID("1165"));
 
     const wxString client = IntToText(m_clientId);
     XRCCTRL(*this, "1138", wxTextCtrl)->ChangeValue(QueryString("SELECT Name FROM Offices WHERE ID={0}",
@@ -206,15 +204,7 @@ void CClientBonusTransfersPage::OnInitDialog()
     m_office->Fill("SELECT [ID], [Name] FROM [Offices]");
     m_office->SelectByKey(m_thisOffice);
 
-    m_client->Init(GetAppDatabase(), true);
-    m_client->Fill("SELECT [ID], [NameForList] FROM [ClientsQuery]");
     CRecSpinCtrl& spin = m_clientSpin->GetLogic();
-    spin.Open(GetAppDatabase(), "SELECT [Code], [NameForList], [ID], [Discount] FROM [ClientsQuery]");
-    m_clientCode->ChangeValue(wxString());
-    spin.SetFindOptions("[Code]={0}", "[Code] LIKE {1}", "SELECT * FROM ClientsQuery WHERE ([Code] LIKE {1})",
-                        "ClientChoice", GetMessageText("common/errors/invalid-client-code"), true);
-    spin.BindField(1, m_client->GetId(), wxString());
-    m_client->LinkSpinCtrl(m_clientSpin, "ID=%s");
 
     if (m_isNew)
     {

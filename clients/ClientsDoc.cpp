@@ -61,17 +61,7 @@ void CClientsDoc::InitNewRecord(db::Recordset& recordset)
 
 wxString CClientsDoc::GetRecordName()
 {
-    try
-    {
-        db::Recordset* recordset = GetRecordset();
-        if (!recordset || recordset->IsBOF() || recordset->IsEOF())
-            return wxString();
-        return VariantToText(recordset->GetFieldValue("NameForList"));
-    }
-    catch (const db::Exception&)
-    {
-        return wxString();
-    }
+    return GetCurrentRowText("NameForList");
 }
 
 bool IsClientCardAutoCreated()
@@ -137,7 +127,7 @@ bool CClientsDoc::ConfirmDelete()
     return CRecordsetDoc::ConfirmDelete();
 }
 
-bool CClientsDoc::OnDeleteRecord(db::Recordset& recordset)
+bool CClientsDoc::CanDeleteRecord(db::Recordset& recordset)
 {
     return !RefuseDeletion(recordset);
 }

@@ -46,7 +46,7 @@ public:
     // why); otherwise the framework's question.
     bool ConfirmDelete() override;
     // The same checks for each of several clients deleted from the list at once.
-    bool OnDeleteRecord(db::Recordset& recordset) override;
+    bool CanDeleteRecord(db::Recordset& recordset) override;
     // A scanned code goes to the main page when it is the active page of the editor; the event
     // always goes on to the main frame.
     bool OnScannerEvent(const wxString& code) override;

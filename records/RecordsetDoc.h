@@ -195,6 +195,8 @@ protected:
                                                           const wxString& sort = wxString());
     // The order the first listener asks for.
     wxString GetOpenSort() const;
+    // The field of the current row as text (a record name); empty without a current row.
+    wxString GetCurrentRowText(const wxString& field);
     void CloseWindow();
     // Remembers the focus through the hooks; the result puts it back (does nothing without them).
     static std::function<void()> RememberFocus();
