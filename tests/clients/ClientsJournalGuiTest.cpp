@@ -10,11 +10,17 @@
 #include <wx/dialog.h>
 #include <wx/docview.h>
 #include <wx/notebook.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/image.h>
 #include <wx/textctrl.h>
 
 #include "ClientsDatabase.h"
 #include "app/MainFrame.h"
+#include "platform/ui/Xrc.h"
+#include "records/MBitmap.h"
 #include "clients/ClientCardPage.h"
+#include "clients/ClientPages.h"
 #include "clients/ClientsProgram.h"
 #include "records/NewRecordPropSheet.h"
 #include "records/RecPageView.h"
@@ -157,6 +163,34 @@ TEST_F(ClientsJournalGuiTest, TheJournalEditsAndAddsClients)
     sheet->SetSelection(1);
     Settle();
     EXPECT_FALSE(Control<wxWindow>(*cards, "1178")->IsEnabled()) << "the new client has an open card";
+}
+
+// A photo that fits into the frame shows at its own size, a larger one is fitted into it.
+TEST_F(ClientsJournalGuiTest, APhotoLargerThanTheFrameIsFittedASmallerOneShownAsItIs)
+{
+    const wxString folder = ui::GetProgramFolder() + "/img";
+    const bool made = !wxDirExists(folder) && wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const struct
+    {
+        int side;
+        int mode;
+    } cases[] = {{40, 2}, {2000, 6}};
+    for (const auto& c : cases)
+    {
+        const wxString name = wxString::Format("clients_photo_test_%d.bmp", c.side);
+        ASSERT_TRUE(wxImage(c.side, c.side).SaveFile(folder + "/" + name, wxBITMAP_TYPE_BMP));
+        m_db->Execute("UPDATE Clients SET Photo='" + name + "' WHERE ID=5");
+        CSplitFrame* frame = OpenJournal();
+        ASSERT_NE(frame, nullptr);
+        auto* main = dynamic_cast<CClientMainPage*>(frame->GetPageView()->GetSheet()->GetPage(0));
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->GetPicture()->GetDisplayMode(), c.mode) << c.side;
+        m_manager->CloseDocuments(true);
+        Settle();
+        wxRemoveFile(folder + "/" + name);
+    }
+    if (made)
+        wxRmdir(folder);
 }
 
 } // namespace
