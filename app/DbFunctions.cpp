@@ -174,7 +174,11 @@ bool GetFieldBool(db::Recordset& recordset, const wxString& field, bool rethrow)
 
 ole::DateTime GetFieldDate(db::Recordset& recordset, const wxString& field)
 {
-    const ole::Variant value = recordset.GetFieldValue(field);
+    return VariantToDate(recordset.GetFieldValue(field));
+}
+
+ole::DateTime VariantToDate(const ole::Variant& value)
+{
     ole::DateTime date = ole::DateTime::Null();
     if (value.GetType() == ole::VarType::Date)
         date = value.GetDate();

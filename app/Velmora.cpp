@@ -384,6 +384,7 @@ bool CVelmoraApp::CreateMainFrame()
     hooks.rearmScanner = [this] { m_scaner.Rearm(); };
     frame->SetHooks(std::move(hooks));
     RegisterFrameCommands(*frame);
+    RegisterMaintenanceCommands(*frame);
     InstallReportWindows();
     InstallStaffReportCommands([this]() -> wxWindow* { return m_mainFrame; });
     InstallLoyaltyCommands();
