@@ -35,6 +35,9 @@ wxString MakeBonusTransferParties(const BonusTransferChoice& choice, BonusTransf
     const int thisOffice = GetThisOfficeId();
     if (choice.withinSalon)
     {
+        // Bonuses move between two clients: a transfer to nobody or to the client herself is not one.
+        if (choice.otherClient <= 0 || choice.otherClient == choice.currentClient)
+            return "bonus-transfer/choose-other-client";
         transfer.clientFromId = choice.receiving ? choice.otherClient : choice.currentClient;
         transfer.clientToId = choice.receiving ? choice.currentClient : choice.otherClient;
         transfer.officeFromId = thisOffice;

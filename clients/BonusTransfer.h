@@ -32,7 +32,8 @@ struct BonusTransferChoice
 int GetThisOfficeId();
 
 // The parties of the transfer into the values; empty when they are sound, otherwise the key of
-// the refusal ("choose-saloon/to-continue", "cannot-equal").
+// the refusal ("choose-saloon/to-continue", "cannot-equal", and within the salon
+// "bonus-transfer/choose-other-client" when no other client is chosen).
 wxString MakeBonusTransferParties(const BonusTransferChoice& choice, BonusTransferValues& transfer);
 
 // The stored transfer; false when there is none.

@@ -325,7 +325,10 @@ bool CClientBonusTransfersPage::OnKillActive()
     if (!refusal.empty())
     {
         ui::MessageBox(GetMessageText(refusal));
-        m_office->SetFocus();
+        if (choice.withinSalon)
+            m_clientCode->SetFocus();
+        else
+            m_office->SetFocus();
         return false;
     }
     return SaveBonusTransfer(transfer);

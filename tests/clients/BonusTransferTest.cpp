@@ -66,6 +66,8 @@ TEST_F(BonusTransferTest, TheChoiceNamesThePartiesOrIsRefused)
     EXPECT_EQ(MakeBonusTransferParties({false, true, kA, kB, 2}, transfer), "");
     EXPECT_EQ((std::vector<int>{transfer.clientFromId, transfer.clientToId, transfer.officeFromId, transfer.officeToId}),
               (std::vector<int>{kA, kA, 2, 1}));
+    EXPECT_EQ(MakeBonusTransferParties({true, true, kA, -1, 1}, transfer), "bonus-transfer/choose-other-client");
+    EXPECT_EQ(MakeBonusTransferParties({true, false, kA, kA, 1}, transfer), "bonus-transfer/choose-other-client");
     EXPECT_EQ(MakeBonusTransferParties({true, true, kA, kB, 2}, transfer), "");
     EXPECT_EQ((std::vector<int>{transfer.clientFromId, transfer.clientToId, transfer.officeFromId, transfer.officeToId}),
               (std::vector<int>{kB, kA, 1, 1}));

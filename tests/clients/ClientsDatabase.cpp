@@ -33,7 +33,8 @@ ClientsDatabase::ClientsDatabase() : m_folder("clientsdb")
          {"ClientsQuery", "ProductGroupsQuery", "CertificatesQuery", "ClientsCardsQuery", "BonusTransfersQuery"})
         CreateQuery(*m_database, query);
     for (const char* file :
-         {"app-and-reports.tsv", "clients-products-service.tsv", "scripting-and-services.tsv", "loyalty.tsv"})
+         {"app-and-reports.tsv", "clients-products-service.tsv", "scripting-and-services.tsv", "loyalty.tsv",
+          "clients-journal.tsv"})
     {
         const wxString path = testsupport::SourceDir() + "/database/data/messages/" + file;
         const dbtext::Rows rows = dbtext::ReadMessages(testsupport::ReadTextFile(path), path.utf8_string());

@@ -126,7 +126,7 @@ TEST_F(ClientsJournalTest, DeletionIsRefusedWithALineForEachTableThatNamesTheCli
 
     database.Execute("INSERT INTO Clients (ID, Code, LastName) VALUES (6, '6', 'Olga')");
     database.Execute("INSERT INTO Certificates (Number, ClientID) VALUES ('C1', 6)");
-    EXPECT_EQ(FindClientReferences(6), begin + "\n - " + GetMessageText("clients/cannot-delete/Certificates"));
+    EXPECT_EQ(FindClientReferences(6), begin + U("\n - сертификаты и депозиты"));
     database.Execute("INSERT INTO Clients (ID, Code, LastName) VALUES (7, '7', 'Ira')");
     database.Execute("INSERT INTO BonusTransfers (ClientFromID, ClientToID) VALUES (6, 7)");
     EXPECT_EQ(FindClientReferences(7), begin + "\n - " + GetMessageText("clients/cannot-delete/BonusTransfers"));
