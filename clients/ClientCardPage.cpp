@@ -19,6 +19,7 @@
 #include "records/DialogLogic.h"
 #include "records/RecListView.h"
 #include "records/RecordsetDoc.h"
+#include "records/UpdateHints.h"
 #include "reports/ReportCommandExecuter.h"
 
 namespace {
@@ -208,8 +209,12 @@ void CClientCardPage::OpenCardDialog(bool isNew)
 {
     if (m_clientId <= 0)
         return;
-    if (RunClientCardSheet(this, isNew, m_clientId, m_currentCard))
-        Reload();
+    if (!RunClientCardSheet(this, isNew, m_clientId, m_currentCard))
+        return;
+    // The card's number may have become the client's code, which the journal's list shows.
+    if (CRecordsetDoc* clients = GetDocument())
+        clients->UpdateViews(nullptr, hint::kListRefill);
+    Reload();
 }
 
 void CClientCardPage::OnCreateCard()
