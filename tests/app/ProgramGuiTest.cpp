@@ -408,10 +408,17 @@ TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
     EXPECT_TRUE(started.args[0].EndsWith("/kelvane")) << started.args[0];
     EXPECT_EQ(started.args[1], chart);
 
+    // The clients journal opens on the client the link names; a form whose template is not there
+    // yet says so.
     g_responder.ClearLog();
+    const size_t before = manager->GetDocumentsVector().size();
     g_app->RunReportCommand("OpenForm(clients,ID=1)", nullptr);
+    Settle();
+    EXPECT_TRUE(g_responder.GetQuestions().empty());
+    EXPECT_EQ(manager->GetDocumentsVector().size(), before + 1);
+    g_app->RunReportCommand("OpenForm(Transfer,ID=1)", nullptr);
     ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
-    EXPECT_EQ(g_responder.GetQuestions()[0].text, Text("Форма «clients» пока недоступна в этой версии программы."));
+    EXPECT_EQ(g_responder.GetQuestions()[0].text, Text("Форма «Transfer» пока недоступна в этой версии программы."));
     manager->CloseDocuments(true);
     Settle();
 }
