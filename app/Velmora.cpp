@@ -51,6 +51,7 @@
 #include "platform/ui/Xrc.h"
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
+#include "service/ServiceProgram.h"
 #include "staff/StaffProgram.h"
 #include "stock/StockBalance.h"
 
@@ -364,6 +365,8 @@ bool CVelmoraApp::CreateMainFrame()
     // The journals of the staff and of the additional expenses.
     RegisterStaffTemplates(*m_docManager);
     RegisterExpensesTemplates(*m_docManager);
+    // The reminders journal.
+    RegisterRemindTemplates(*m_docManager);
 
     auto* frame = new CMainFrame(m_docManager.get());
     if (!frame->IsCreated())
@@ -382,6 +385,7 @@ bool CVelmoraApp::CreateMainFrame()
     InstallReportWindows();
     InstallStaffReportCommands([this]() -> wxWindow* { return m_mainFrame; });
     InstallLoyaltyCommands();
+    InstallReminderCommands();
     RegisterReportCommands(*frame);
     RegisterReportWindowCommands(*frame);
     InstallScripting(*frame);

@@ -1,0 +1,82 @@
+#include "service/RemindDoc.h"
+
+#include "app/ErrorReport.h"
+#include "app/MessageText.h"
+#include "platform/db/Exception.h"
+#include "platform/ui/MessageBox.h"
+#include "records/UpdateHints.h"
+
+namespace {
+
+// What the views are told after a reminder was edited: the rows are read again, the current row
+// and the list refreshed.
+constexpr long kReminderEdited = 0x22e;
+
+} // namespace
+
+CRemindDoc::CRemindDoc(ReminderEditor editor) : m_editor(std::move(editor)) {}
+
+void CRemindDoc::RequeryAfterChange(long hint)
+{
+    try
+    {
+        GetRecordset()->Requery();
+        UpdateViews(nullptr, hint);
+    }
+    catch (const db::Exception&)
+    {
+        ui::MessageBox(GetMessageText("remind-add/errors/in-update-list"), wxString(),
+                       ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    }
+}
+
+void CRemindDoc::OnNewReminder()
+{
+    if (m_editor && m_editor(0))
+        RequeryAfterChange(hint::kJournalRequeried);
+}
+
+void CRemindDoc::OnEditReminder()
+{
+    const std::vector<int>& selected = GetSelectedIds();
+    if (selected.empty() || selected.front() <= 0)
+        return;
+    if (m_editor && m_editor(selected.front()))
+        RequeryAfterChange(kReminderEdited);
+}
+
+bool CRemindDoc::OnCommand(int id)
+{
+    switch (id)
+    {
+    case ID_REMIND_NEW:
+    case ID_REMIND_CREATE_BUTTON:
+        OnNewReminder();
+        return true;
+    case ID_REMIND_EDIT:
+        OnEditReminder();
+        return true;
+    default:
+        return CRecordsetDoc::OnCommand(id);
+    }
+}
+
+std::vector<int> CRemindDoc::GetOwnCommandIds() const
+{
+    return {ID_REMIND_EDIT};
+}
+
+bool CRemindDoc::IsCommandEnabled(int id, bool& handled)
+{
+    if (id == ID_REMIND_EDIT)
+    {
+        handled = true;
+        return !GetSelectedIds().empty();
+    }
+    if (id == ID_REMIND_NEW)
+    {
+        handled = true;
+        return static_cast<bool>(m_editor);
+    }
+    return CRecordsetDoc::IsCommandEnabled(id, handled);
+}
