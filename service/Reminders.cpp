@@ -16,6 +16,7 @@
 #include "app/MessageText.h"
 #include "app/ProgressDlg.h"
 #include "clients/CardBalance.h"
+#include "platform/db/Database.h"
 #include "platform/db/Exception.h"
 #include "platform/db/Recordset.h"
 #include "platform/ole/Clock.h"
@@ -246,13 +247,25 @@ void CreateCertificateReminders(const LoyaltySql& sql, const ole::DateTime& now,
                         IntToText(-days), SqlDateTimeLiteral(now), IntToText(kCertificateEndReminder)));
 }
 
-// Runs one section; a database error is reported with the section's key and ends only it.
+// Runs one section; a database error is reported with the section's key and ends only it. The
+// section's reminders are written together, in one write of the file instead of one a reminder;
+// what it made before a failure stays.
 template <typename Section>
-void RunSection(const char* errorKey, Section section)
+void RunSection(db::Database& database, const char* errorKey, Section section)
 {
     try
     {
-        section();
+        db::Transaction together(database);
+        try
+        {
+            section();
+        }
+        catch (const db::Exception&)
+        {
+            together.Commit();
+            throw;
+        }
+        together.Commit();
     }
     catch (const db::Exception& error)
     {
@@ -280,20 +293,20 @@ void CreateAutoReminders()
     ReminderProgress progress(rows);
     const ole::DateTime now = ole::Clock::Now();
 
-    RunSection("velmoraapp/remidnersfilling-birthdays", [&] {
+    RunSection(*database, "velmoraapp/remidnersfilling-birthdays", [&] {
         CreateBirthdayReminders(sql, now, "ClientsBirthdayQuery", "ClientID", kClientBirthdayReminder, clientDays,
                                 progress);
         CreateBirthdayReminders(sql, now, "EmployeesBirthdayQuery", "EmployeeID", kEmployeeBirthdayReminder,
                                 employeeDays, progress);
     });
     if (cardGap != 0)
-        RunSection("velmoraapp/remidnersfilling-client-cards",
+        RunSection(*database, "velmoraapp/remidnersfilling-client-cards",
                    [&] { CreateCardUpgradeReminders(sql, ole::Clock::Now(), cardGap, progress); });
     if (clearDays != 0)
-        RunSection("velmoraapp/remidnersfilling-client-cards",
+        RunSection(*database, "velmoraapp/remidnersfilling-client-cards",
                    [&] { CreateCardClearReminders(sql, now, clearDays, progress); });
     if (certificateDays != 0)
-        RunSection("velmoraapp/remidnersfilling-certificates",
+        RunSection(*database, "velmoraapp/remidnersfilling-certificates",
                    [&] { CreateCertificateReminders(sql, now, certificateDays); });
 }
 
