@@ -128,6 +128,9 @@ bool CSalaryRule::Save(const SalaryAlgorithm& taken)
     if (!database)
         return false;
     const bool hasPlace = taken.isPlace && placeId >= 0;
+    // Gone while the sheet was open: neither the rule nor its groups would belong to anything.
+    if (!CheckStillThere())
+        return false;
     try
     {
         db::Transaction transaction(*database);

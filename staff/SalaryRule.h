@@ -58,8 +58,9 @@ public:
 
     Check Validate(const SalaryAlgorithm& taken) const;
     // The rule with what its algorithm takes (Null for the rest), then its product groups written
-    // afresh when it works by chosen groups; one transaction. False after a reported failure, and
-    // nothing was written then. A new rule gets its number here.
+    // afresh when it works by chosen groups; one transaction. False after a reported failure (the
+    // rule or its qualification gone meanwhile included), and nothing was written then. A new rule
+    // gets its number here.
     bool Save(const SalaryAlgorithm& taken);
 
     int algorithm = -1;
