@@ -6,22 +6,18 @@
 #include "platform/ui/MessageBox.h"
 #include "records/UpdateHints.h"
 
-namespace {
-
-// What the views are told after a reminder was edited: the rows are read again, the current row
-// and the list refreshed.
-constexpr long kReminderEdited = 0x22e;
-
-} // namespace
-
 CRemindDoc::CRemindDoc(ReminderEditor editor) : m_editor(std::move(editor)) {}
 
-void CRemindDoc::RequeryAfterChange(long hint)
+void CRemindDoc::RequeryAfterChange(int reminderId)
 {
     try
     {
-        GetRecordset()->Requery();
-        UpdateViews(nullptr, hint);
+        db::Recordset* recordset = GetRecordset();
+        recordset->Requery();
+        // The list is filled again and shows the reminder edited as the current one.
+        if (reminderId > 0 && !(recordset->IsBOF() && recordset->IsEOF()))
+            recordset->FindFirst(wxString::Format("[ID]=%d", reminderId));
+        UpdateViews(nullptr, hint::kJournalRequeried);
     }
     catch (const db::Exception&)
     {
@@ -33,7 +29,7 @@ void CRemindDoc::RequeryAfterChange(long hint)
 void CRemindDoc::OnNewReminder()
 {
     if (m_editor && m_editor(0))
-        RequeryAfterChange(hint::kJournalRequeried);
+        RequeryAfterChange(0);
 }
 
 void CRemindDoc::OnEditReminder()
@@ -42,7 +38,7 @@ void CRemindDoc::OnEditReminder()
     if (selected.empty() || selected.front() <= 0)
         return;
     if (m_editor && m_editor(selected.front()))
-        RequeryAfterChange(kReminderEdited);
+        RequeryAfterChange(selected.front());
 }
 
 bool CRemindDoc::OnCommand(int id)

@@ -34,7 +34,7 @@ public:
     bool IsCommandEnabled(int id, bool& handled) override;
 
 private:
-    void RequeryAfterChange(long hint);
+    void RequeryAfterChange(int reminderId);
 
     ReminderEditor m_editor;
 };

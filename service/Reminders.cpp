@@ -48,7 +48,12 @@ public:
     ~ReminderProgress()
     {
         if (CProgressDlg* progress = GetProgressDlg())
+        {
             progress->SetProgress(1.0);
+            // In the status bar the text would stay after the bar has gone.
+            if (m_own)
+                progress->SetText(wxString());
+        }
         if (m_own)
             EndProgress();
     }

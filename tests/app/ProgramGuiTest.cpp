@@ -405,11 +405,29 @@ TEST_F(ProgramGuiTest, TheStartupMadeEachKindOfReminderAndTheJournalAddsOne)
                                        "ClientID>0 AND EmployeeID Is Null AND IsDone=False")),
               1);
     EXPECT_EQ(list->GetItemCount(), made + 1);
+
+    // Edited from its row, the reminder shows its new text in the list at once.
+    const int id = SelectInt(database, Text("SELECT ID FROM Reminders WHERE Comments='Перезвонить поставщику'"));
+    const auto rowOf = [list](int reminder) {
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            if (list->GetCellText(row, 0) == wxString::Format("%d", reminder))
+                return row;
+        return -1L;
+    };
+    ASSERT_GE(rowOf(id), 0);
+    list->SelectOnly(rowOf(id));
+    Settle();
+    g_responder.AnswerDialog("IDD_REMIND_ADD", wxID_OK, [](wxDialog& sheet) {
+        wxDynamicCast(sheet.FindWindow("1072"), wxTextCtrl)->SetValue(Text("Заказать краску"));
+    });
+    records->OnCommand(32770);
+    Settle();
+    ASSERT_GE(rowOf(id), 0);
+    EXPECT_EQ(list->GetCellText(rowOf(id), 5), Text("Заказать краску"));
     manager->CloseDocuments(true);
     Settle();
 
     // The link of the reminders page: done, from the page, with the flag following.
-    const int id = SelectInt(database, Text("SELECT ID FROM Reminders WHERE Comments='Перезвонить поставщику'"));
     g_responder.AnswerDialog("IDD_REMIND_ADD", wxID_OK, [](wxDialog& sheet) {
         auto* done = wxDynamicCast(sheet.FindWindow("1227"), wxCheckBox);
         ASSERT_NE(done, nullptr);
