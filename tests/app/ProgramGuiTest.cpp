@@ -436,12 +436,22 @@ TEST_F(ProgramGuiTest, TheStartupMadeEachKindOfReminderAndTheJournalAddsOne)
     g_app->RunReportCommand(wxString::Format("ReminderEdit(%d)", id), nullptr);
     Settle();
     EXPECT_EQ(SelectInt(database, wxString::Format("SELECT Count(*) FROM Reminders WHERE ID=%d AND IsDone=True", id)), 1);
+    // "Активные напоминания" is offered while a reminder not done is due: the new one is, today.
+    const auto activeOffered = [] {
+        wxUpdateUIEvent update(ToWxCommandId(CMainFrame::ID_ACTIVE_REMINDERS));
+        update.SetEventObject(MainFrame());
+        MainFrame()->ProcessWindowEvent(update);
+        return !update.GetSetEnabled() || update.GetEnabled();
+    };
     database.Execute("UPDATE Reminders SET IsDone=True");
     g_app->RunReportCommand(wxString::Format("ReminderIsDone(%d,False)", id), nullptr);
-    EXPECT_EQ(g_app->HasActiveReminders(), SelectInt(database, wxString::Format(
-        "SELECT Count(*) FROM Reminders WHERE ID=%d AND [Time]<Date()+1", id)) == 1);
+    EXPECT_TRUE(g_app->HasActiveReminders());
+    EXPECT_TRUE(activeOffered());
     g_app->RunReportCommand(wxString::Format("ReminderIsDone(%d,True)", id), nullptr);
     EXPECT_FALSE(g_app->HasActiveReminders());
+    EXPECT_FALSE(activeOffered());
+    // The menu sweep runs the command too.
+    g_app->RunReportCommand(wxString::Format("ReminderIsDone(%d,False)", id), nullptr);
 }
 
 // A journal of the least kind for the template tests: counts the updates its view hears.
