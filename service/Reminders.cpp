@@ -276,6 +276,15 @@ void RunSection(db::Database& database, const char* errorKey, Section section)
     {
         ReportDaoError(error, errorKey, error.GetSql(), __FILE__, __LINE__);
     }
+    catch (const CUserException&)
+    {
+        // Reported where it was raised.
+    }
+    catch (const std::exception&)
+    {
+        // Nothing leaves the start-up: the next section still runs.
+        ReportError(errorKey, __FILE__, __LINE__);
+    }
 }
 
 } // namespace

@@ -106,6 +106,15 @@ TEST_F(ReminderTest, ANewReminderKeepsThePickersDateAndTheOpeningTime)
               1);
 }
 
+TEST_F(ReminderTest, AFailedSaveIsReportedAndSaysSo)
+{
+    CReminder reminder;
+    ASSERT_TRUE(PrepareEditReminder(reminder, 2));
+    db.Execute("DROP TABLE Reminders");
+    EXPECT_FALSE(reminder.Save()) << "the page keeps its sheet open";
+    EXPECT_NE(ServiceDatabase::Errors(), "");
+}
+
 TEST_F(ReminderTest, AReminderDeletedMeanwhileIsSaidToBeGone)
 {
     CReminder reminder;
