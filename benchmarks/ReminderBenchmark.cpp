@@ -9,10 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <wx/filefn.h>
-#include <wx/filename.h>
-
 #include "app/AppConst.h"
+#include "benchmarks/BenchmarkSupport.h"
 #include "app/AppDatabase.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
@@ -29,23 +27,8 @@ const int kLinesPerClient = 3;
 const int kEmployees = 200;
 const int kCertificates = 2000;
 
-std::string ReadSource(const wxString& relative)
-{
-    FILE* file = std::fopen((wxString(VELMORA_SOURCE_DIR) + "/" + relative).utf8_str(), "rb");
-    std::string text;
-    if (!file)
-        return text;
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, got);
-    std::fclose(file);
-    return text;
-}
-
 struct ReminderSetting
 {
-    wxString folder;
     std::unique_ptr<db::Database> database;
     std::unique_ptr<CAppConst> constants;
 
@@ -55,8 +38,6 @@ struct ReminderSetting
         SetAppConstants(nullptr);
         SetAppDatabase(nullptr);
         database.reset();
-        if (!folder.empty())
-            wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     }
 };
 
@@ -65,18 +46,16 @@ ReminderSetting& Setting()
     static ReminderSetting setting;
     if (setting.database)
         return setting;
-    setting.folder = wxFileName::CreateTempFileName("velmora-reminder-bench");
-    wxRemoveFile(setting.folder);
-    wxMkdir(setting.folder);
-    setting.database = db::Database::Create(setting.folder + "/bench.mdb", "bench-password");
+    setting.database = db::Database::Create(bench::ScratchFile("velmora-reminder-bench"), "bench-password");
     db::Database& database = *setting.database;
     db::Transaction transaction(database);
+    const auto source = [](const std::string& path) { return bench::ReadSourceFile(path.c_str()); };
     for (const char* schema : {"core.sql", "clients.sql", "staff.sql", "service.sql"})
-        for (const std::string& statement : dbtext::SplitStatements(ReadSource(wxString("database/schema/") + schema)))
+        for (const std::string& statement : dbtext::SplitStatements(source(std::string("database/schema/") + schema)))
             database.Execute(wxString::FromUTF8(statement));
     for (const char* query : {"ClientsBirthdayQuery", "EmployeesBirthdayQuery", "CertificatesRemindersQuery"})
-        database.CreateQueryDef(query, wxString::FromUTF8(dbtext::SplitStatements(
-                                           ReadSource(wxString("database/queries/") + query + ".sql")).at(0)));
+        database.CreateQueryDef(
+            query, wxString::FromUTF8(dbtext::SplitStatements(source(std::string("database/queries/") + query + ".sql")).at(0)));
     for (const char* constant : {"('%clients_plus%', '3')", "('%employees_plus%', '3')",
                                  "('%remind_client_card_gap%', '3000')", "('%remind_client_card_clear%', '7')",
                                  "('%certificates_plus%', '14')"})
