@@ -436,6 +436,19 @@ TEST_F(ProgramGuiTest, TheStartupMadeEachKindOfReminderAndTheJournalAddsOne)
     g_app->RunReportCommand(wxString::Format("ReminderEdit(%d)", id), nullptr);
     Settle();
     EXPECT_EQ(SelectInt(database, wxString::Format("SELECT Count(*) FROM Reminders WHERE ID=%d AND IsDone=True", id)), 1);
+    // A birthday the program made keeps its type, date and people on the page.
+    const int birthday = SelectInt(database, "SELECT Min(ID) FROM Reminders WHERE TypeID=200");
+    bool locked = false;
+    g_responder.AnswerDialog("IDD_REMIND_ADD", wxID_CANCEL, [&locked](wxDialog& sheet) {
+        locked = true;
+        for (const char* name : {"1224", "1031", "1164", "1017", "1090", "1131"})
+            locked = locked && !sheet.FindWindow(name)->IsEnabled();
+        EXPECT_TRUE(sheet.FindWindow("1072")->IsEnabled());
+    });
+    g_app->RunReportCommand(wxString::Format("ReminderEdit(%d)", birthday), nullptr);
+    Settle();
+    EXPECT_TRUE(locked);
+
     // "Активные напоминания" is offered while a reminder not done is due: the new one is, today.
     const auto activeOffered = [] {
         wxUpdateUIEvent update(ToWxCommandId(CMainFrame::ID_ACTIVE_REMINDERS));
