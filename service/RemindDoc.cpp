@@ -1,6 +1,5 @@
 #include "service/RemindDoc.h"
 
-#include "app/ErrorReport.h"
 #include "app/MessageText.h"
 #include "platform/db/Exception.h"
 #include "platform/ui/MessageBox.h"
@@ -46,7 +45,6 @@ bool CRemindDoc::OnCommand(int id)
     switch (id)
     {
     case ID_REMIND_NEW:
-    case ID_REMIND_CREATE_BUTTON:
         OnNewReminder();
         return true;
     case ID_REMIND_EDIT:

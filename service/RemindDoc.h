@@ -15,7 +15,6 @@ enum RemindCommand : int
 {
     ID_REMIND_EDIT = 32770,
     ID_REMIND_NEW = ID_RECORD_NEW, // 32771: the journal's new record is a new reminder
-    ID_REMIND_CREATE_BUTTON = 1221,
 };
 
 class CRemindDoc : public CRecordsetDoc
