@@ -52,6 +52,7 @@
 #include "platform/ui/Xrc.h"
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
+#include "service/ServiceProgram.h"
 #include "staff/StaffProgram.h"
 #include "stock/StockBalance.h"
 
@@ -370,6 +371,8 @@ bool CVelmoraApp::CreateMainFrame()
     RegisterExpensesTemplates(*m_docManager);
     // The clients journal.
     RegisterClientsTemplates(*m_docManager);
+    // The reminders journal.
+    RegisterRemindTemplates(*m_docManager);
 
     auto* frame = new CMainFrame(m_docManager.get());
     if (!frame->IsCreated())
@@ -389,6 +392,7 @@ bool CVelmoraApp::CreateMainFrame()
     InstallReportWindows();
     InstallStaffReportCommands([this]() -> wxWindow* { return m_mainFrame; });
     InstallLoyaltyCommands();
+    InstallReminderCommands();
     RegisterReportCommands(*frame);
     RegisterReportWindowCommands(*frame);
     InstallScripting(*frame);

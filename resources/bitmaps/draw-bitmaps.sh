@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the program's bitmaps with ImageMagick (each picture at four times its size, then scaled
 # down smoothly): 182.png the main toolbar's buttons (16 x 15 each, in the order of the buttons),
-# 160.png and 173.png the buttons of a journal's and of a form's toolbar, 179.png the sort mark,
+# 160.png and 173.png the buttons of a journal's and of a form's toolbar, 174.png the reminders
+# journal's, 179.png the sort mark,
 # 164.png the pictures of the group tree (16 x 16, closed and open in pairs), 230.png the row
 # pictures of record lists and the service journal (30 x 16), and ../lamp.gif of the hint page.
 # The PNG files are kept in the repository; run this only to change the artwork.
@@ -93,8 +94,11 @@ eval draw f_savenew "${T[@]}" "$(floppy f_savenew 2 2 40 40)" -fill white -strok
     -draw "'polygon 28,22 48,22 60,34 60,62 28,62'" -stroke none -fill "'#2f9e44'" \
     -draw "'rectangle 41,34 47,58'" -draw "'rectangle 32,43 56,49'"
 eval draw f_deldoc "${T[@]}" "$(sheet 0)" "$(cross 14 18 50 54)"
+eval draw k_edit "${T[@]}" "$(sheet 0)" -stroke none -fill "'#e0a800'" -draw "'polygon 26,50 52,14 60,20 34,56 24,58'" \
+    -fill "'#7a5520'" -draw "'polygon 24,58 26,50 34,56'"
 convert "$tmp"/k_{first,prev,next,last,new,delete,save,cancel,refresh,savepos}.png +append 160.png
 convert "$tmp"/f_{saveclose,savenew,deldoc}.png "$tmp"/k_{new,altnew,save,cancel,delete,savepos}.png +append 173.png
+convert "$tmp"/k_{first,prev,next,last,new,edit,delete,refresh}.png +append 174.png
 
 # --- the sort mark of a list's header (179): 16 x 8, ascending then descending ---
 M=(16 8)
