@@ -51,6 +51,7 @@
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
 #include "staff/StaffProgram.h"
+#include "products/ProductsProgram.h"
 #include "stock/StockBalance.h"
 
 namespace {
@@ -363,6 +364,9 @@ bool CVelmoraApp::CreateMainFrame()
     // The journals of the staff and of the additional expenses.
     RegisterStaffTemplates(*m_docManager);
     RegisterExpensesTemplates(*m_docManager);
+    // The products window with its group tree and editor pages.
+    RegisterProductsTemplates(*m_docManager, [this] { return GetImageList(); },
+                              [this]() -> wxWindow* { return m_mainFrame; });
 
     auto* frame = new CMainFrame(m_docManager.get());
     if (!frame->IsCreated())

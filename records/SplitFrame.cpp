@@ -18,11 +18,7 @@
 
 namespace {
 
-struct ToolDef
-{
-    int id;  // 0: a separator
-    const char* prompt;
-};
+using ToolDef = CSplitFrame::ToolDef;
 
 // The journal's toolbar: the record commands, with their prompts as the menus give them. Bitmap
 // 160 holds their pictures in this order, separators left out.
@@ -61,7 +57,9 @@ const ToolDef kFormTools[] = {
 
 const wxSize kToolImageSize(16, 15);
 
-wxToolBar* MakeToolBar(wxWindow* parent, unsigned bitmap, const ToolDef* tools, size_t count)
+} // namespace
+
+wxToolBar* CSplitFrame::MakeToolBar(wxWindow* parent, unsigned bitmap, const ToolDef* tools, size_t count)
 {
     auto* toolbar = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                   wxTB_HORIZONTAL | wxTB_FLAT | wxNO_BORDER);
@@ -87,6 +85,8 @@ wxToolBar* MakeToolBar(wxWindow* parent, unsigned bitmap, const ToolDef* tools, 
     toolbar->Realize();
     return toolbar;
 }
+
+namespace {
 
 // The title of the menu that a form adds to the main window's while its tab is the active one.
 const char* const kDocumentMenuTitle = "&Документ";

@@ -72,7 +72,17 @@ public:
     wxMenu* GetShownFrameMenu() const { return m_frameMenu; }
     virtual void CreatePanes();
     // Placement and pane heights into [Options] (command 32815).
-    void SavePosition();
+    virtual void SavePosition();
+
+    // A toolbar button (id 0: a separator) with its prompt, which is also its tool tip.
+    struct ToolDef
+    {
+        int id;
+        const char* prompt;
+    };
+    // A flat toolbar whose pictures are the images of the bitmap strip, in the order of the
+    // buttons, separators left out.
+    static wxToolBar* MakeToolBar(wxWindow* parent, unsigned bitmap, const ToolDef* tools, size_t count);
 
 protected:
     CSplitFrame(CViewFactory view, int rows);

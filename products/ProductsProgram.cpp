@@ -1,0 +1,28 @@
+#include "products/ProductsProgram.h"
+
+#include <wx/tokenzr.h>
+
+#include "platform/ui/StringTable.h"
+#include "products/ProductsDoc.h"
+#include "products/ProductsFrame.h"
+#include "records/RecordDocument.h"
+
+namespace {
+
+// The document string of the catalogue: its document name and its title.
+const unsigned kProductsDocString = 133;
+
+} // namespace
+
+void RegisterProductsTemplates(wxDocManager& manager, std::function<wxImageList*()> images,
+                               std::function<wxWindow*()> parent)
+{
+    CProductsView::SetImageSource(std::move(images));
+    const wxArrayString names = wxStringTokenize(ui::LoadString(kProductsDocString), "\n", wxTOKEN_RET_EMPTY_ALL);
+    const wxString documentName = names.size() > 1 ? names[1] : wxString("Products");
+    const wxString title = names.size() > 2 ? names[2] : documentName;
+    new CRecordDocTemplate(&manager, title, documentName, documentName + "View", CLASSINFO(CProductsView),
+                           [] { return std::make_unique<CProductsDoc>(); });
+    ProductsWindowHooks hooks;
+    SetProductsWindowHooks(std::move(hooks));
+}
