@@ -59,8 +59,9 @@ void CProductsFrame::CreatePanes()
 {
     const wxSize area = PaneAreaSize();
     m_splitter = MakeSplitter(this, area);
-    m_innerSplitter = new wxSplitterWindow(m_splitter, wxID_ANY, wxDefaultPosition,
-                                           wxSize(area.x, area.y / 4 * 3), wxSP_3D | wxSP_LIVE_UPDATE);
+    // No size of its own: a size given here would become the pane's least size.
+    m_innerSplitter = new wxSplitterWindow(m_splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                           wxSP_3D | wxSP_LIVE_UPDATE);
     m_innerSplitter->SetMinimumPaneSize(0);
     m_tree = new CGoodsTreeView(m_innerSplitter, dynamic_cast<CProductsDoc*>(m_document),
                                 m_images ? m_images() : nullptr);

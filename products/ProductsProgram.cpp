@@ -5,6 +5,9 @@
 #include "platform/ui/StringTable.h"
 #include "products/ProductsDoc.h"
 #include "products/ProductsFrame.h"
+#include "products/ProductPage.h"
+
+#include <wx/bookctrl.h>
 #include "records/RecordDocument.h"
 
 namespace {
@@ -24,5 +27,8 @@ void RegisterProductsTemplates(wxDocManager& manager, std::function<wxImageList*
     new CRecordDocTemplate(&manager, title, documentName, documentName + "View", CLASSINFO(CProductsView),
                            [] { return std::make_unique<CProductsDoc>(); });
     ProductsWindowHooks hooks;
+    hooks.addPages = [](CProductsDoc& doc, wxBookCtrlBase* sheet, bool cardOnly) {
+        sheet->AddPage(new CProductPage(sheet, &doc), wxString::FromUTF8("Товар/услуга"));
+    };
     SetProductsWindowHooks(std::move(hooks));
 }
