@@ -131,7 +131,10 @@ void CProductPage::ClearFields()
     Text("1232")->ChangeValue(wxString());
     Text("1317")->ChangeValue(wxString());
     for (CDaoComboBox* combo : {m_types, m_groups, m_units, m_currencies, m_durations})
+    {
         combo->SetSelection(wxNOT_FOUND);
+        combo->ChangeValue(wxString());
+    }
     m_obsolete->SetValue(false);
 }
 

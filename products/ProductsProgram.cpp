@@ -6,6 +6,7 @@
 #include "products/ProductsDoc.h"
 #include "products/ProductsFrame.h"
 #include "products/ProductPage.h"
+#include "products/ProductGroupPage.h"
 
 #include <wx/bookctrl.h>
 #include "records/RecordDocument.h"
@@ -29,6 +30,9 @@ void RegisterProductsTemplates(wxDocManager& manager, std::function<wxImageList*
     ProductsWindowHooks hooks;
     hooks.addPages = [](CProductsDoc& doc, wxBookCtrlBase* sheet, bool cardOnly) {
         sheet->AddPage(new CProductPage(sheet, &doc), wxString::FromUTF8("Товар/услуга"));
+    };
+    hooks.runGroupSheet = [parent](CProductsDoc&, const wxString& caption, bool newGroup, int& groupId) {
+        return RunProductGroupSheet(parent(), caption, newGroup, groupId);
     };
     SetProductsWindowHooks(std::move(hooks));
 }
