@@ -7,6 +7,7 @@
 #include "products/ProductsFrame.h"
 #include "products/ProductPage.h"
 #include "products/ProductGroupPage.h"
+#include "products/UnitsPage.h"
 
 #include <wx/bookctrl.h>
 #include "records/RecordDocument.h"
@@ -30,6 +31,9 @@ void RegisterProductsTemplates(wxDocManager& manager, std::function<wxImageList*
     ProductsWindowHooks hooks;
     hooks.addPages = [](CProductsDoc& doc, wxBookCtrlBase* sheet, bool cardOnly) {
         sheet->AddPage(new CProductPage(sheet, &doc), wxString::FromUTF8("Товар/услуга"));
+        if (cardOnly)
+            return;
+        sheet->AddPage(new CUnitsPage(sheet, &doc), wxString::FromUTF8("Преобразование единиц"));
     };
     hooks.runGroupSheet = [parent](CProductsDoc&, const wxString& caption, bool newGroup, int& groupId) {
         return RunProductGroupSheet(parent(), caption, newGroup, groupId);
