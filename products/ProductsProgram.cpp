@@ -8,6 +8,7 @@
 #include "products/ProductPage.h"
 #include "products/ProductGroupPage.h"
 #include "products/UnitsPage.h"
+#include "products/SetPage.h"
 
 #include <wx/bookctrl.h>
 #include "records/RecordDocument.h"
@@ -33,6 +34,7 @@ void RegisterProductsTemplates(wxDocManager& manager, std::function<wxImageList*
         sheet->AddPage(new CProductPage(sheet, &doc), wxString::FromUTF8("Товар/услуга"));
         if (cardOnly)
             return;
+        sheet->AddPage(new CSetPage(sheet, &doc), wxString::FromUTF8("Набор"));
         sheet->AddPage(new CUnitsPage(sheet, &doc), wxString::FromUTF8("Преобразование единиц"));
     };
     hooks.runGroupSheet = [parent](CProductsDoc&, const wxString& caption, bool newGroup, int& groupId) {

@@ -132,8 +132,7 @@ CUnitsPage::CUnitsPage(wxWindow* parent, CRecordsetDoc* document)
     wxXmlResource::Get()->AttachUnknownControl("1078", m_list, this);
     m_list->SetDocument(m_rules.get());
     m_list->SetLayoutKey("UnitsForProduct");
-    if (m_rules->OpenSql("SELECT ID, ProductID, SourceRate,SourceUnit,'=' AS [Equals],DestRate,DestUnit FROM UnitsRates "
-                         "WHERE False"))
+    if (m_rules->OpenSql("SELECT ID, ProductID, SourceRate,SourceUnit,'=' AS [Equals],DestRate,DestUnit FROM UnitsRates"))
         m_list->OnInitialUpdate();
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnEditRule(); });
     m_list->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
