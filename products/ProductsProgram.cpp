@@ -9,6 +9,7 @@
 #include "products/ProductGroupPage.h"
 #include "products/UnitsPage.h"
 #include "products/SetPage.h"
+#include "products/ProductsTagsPage.h"
 
 #include <wx/bookctrl.h>
 #include "records/RecordDocument.h"
@@ -36,6 +37,7 @@ void RegisterProductsTemplates(wxDocManager& manager, std::function<wxImageList*
             return;
         sheet->AddPage(new CSetPage(sheet, &doc), wxString::FromUTF8("Набор"));
         sheet->AddPage(new CUnitsPage(sheet, &doc), wxString::FromUTF8("Преобразование единиц"));
+        sheet->AddPage(new CProductsTagsPage(sheet, &doc), wxString::FromUTF8("Метки"));
     };
     hooks.runGroupSheet = [parent](CProductsDoc&, const wxString& caption, bool newGroup, int& groupId) {
         return RunProductGroupSheet(parent(), caption, newGroup, groupId);
