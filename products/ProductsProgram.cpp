@@ -10,9 +10,14 @@
 #include "products/UnitsPage.h"
 #include "products/SetPage.h"
 #include "products/ProductsTagsPage.h"
+#include "products/PriceFormation.h"
+#include "app/AppDatabase.h"
+#include "app/Conversions.h"
+#include "reports/ReportEngine.h"
 
 #include <wx/bookctrl.h>
 #include "records/RecordDocument.h"
+#include "records/UpdateHints.h"
 
 namespace {
 
@@ -41,6 +46,25 @@ void RegisterProductsTemplates(wxDocManager& manager, std::function<wxImageList*
     };
     hooks.runGroupSheet = [parent](CProductsDoc&, const wxString& caption, bool newGroup, int& groupId) {
         return RunProductGroupSheet(parent(), caption, newGroup, groupId);
+    };
+    hooks.priceFormation = [](CProductsDoc& doc) {
+        db::Database* database = GetAppDatabase();
+        if (!database)
+            return;
+        CReportEngine engine(*database);
+        if (!engine.PrepareParameters(kPriceFormationReport))
+            return;
+        PriceFormationParams params;
+        params.priceType = engine.GetParamValue("PriceType");
+        params.basePrice = engine.GetParamValue("BasePrice");
+        params.deltaType = TextToInt(engine.GetParamValue("DeltaType"));
+        params.deltaValue = TextToInt(engine.GetParamValue("DeltaValue"));
+        params.roundType = TextToInt(engine.GetParamValue("RoundType"));
+        if (!RunPriceFormation(params, doc.GetSelectedIds()))
+            return;
+        doc.UpdateViews(nullptr, products_hint::kRecordReload);
+        // Every changed row of the list shows its new price, not only the current one.
+        doc.UpdateViews(nullptr, hint::kRowsRemoved);
     };
     SetProductsWindowHooks(std::move(hooks));
 }
