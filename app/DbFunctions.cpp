@@ -493,3 +493,16 @@ wxString FindRecordReferences(const std::vector<wxString>& tables,
     }
     return message == beginText ? wxString() : message;
 }
+
+int AddNewRow(db::Database& database, const wxString& table,
+              const std::vector<std::pair<wxString, ole::Variant>>& values)
+{
+    db::Recordset recordset(database);
+    recordset.Open(db::Recordset::OpenType::Dynaset, "SELECT * FROM [" + table + "] WHERE False", db::AppendOnly);
+    recordset.AddNew();
+    for (const auto& [field, value] : values)
+        recordset.SetFieldValue(field, value);
+    recordset.Update();
+    recordset.SetBookmark(recordset.GetLastModifiedBookmark());
+    return VariantToInt(recordset.GetFieldValue("ID"));
+}

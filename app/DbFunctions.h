@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -144,3 +145,9 @@ bool AppExecuteSql(const wxString& sql);
 wxString FindRecordReferences(const std::vector<wxString>& tables,
                               const std::vector<wxString>& keyColumns, const wxString& beginKey,
                               long integerKey, const wxString& textKey);
+
+// Adds one row to the table with the values of its columns and gives the row's counter "ID":
+// this row's own, even while another workstation adds rows (an INSERT read back by Max(ID) is
+// not). The layer's exception on failure, nothing reported.
+int AddNewRow(db::Database& database, const wxString& table,
+              const std::vector<std::pair<wxString, ole::Variant>>& values);

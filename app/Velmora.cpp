@@ -33,6 +33,7 @@
 #include "app/WindowLayout.h"
 #include "assistant/Assistant.h"
 #include "booking_sync/BookingSync.h"
+#include "clients/LoyaltyCommands.h"
 #include "expenses/ExpensePage.h"
 #include "messaging/Messager.h"
 #include "platform/ui/Bitmaps.h"
@@ -384,6 +385,7 @@ bool CVelmoraApp::CreateMainFrame()
     RegisterFrameCommands(*frame);
     InstallReportWindows();
     InstallStaffReportCommands([this]() -> wxWindow* { return m_mainFrame; });
+    InstallLoyaltyCommands();
     RegisterReportCommands(*frame);
     RegisterReportWindowCommands(*frame);
     InstallScripting(*frame);

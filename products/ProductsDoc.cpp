@@ -152,6 +152,11 @@ bool CProductsDoc::FindRecord(const wxString& criteria)
 
 void CProductsDoc::RefreshJournal()
 {
+    // The question about the product being edited comes first: Cancel keeps the edit, and the
+    // search below would re-read the list under it; after a save the product is found by the
+    // articul it was saved with.
+    if (!ConfirmEndEdit())
+        return;
     db::Recordset* recordset = GetRecordset();
     wxString criterion;
     if (HasCurrentRow(*recordset))

@@ -6,19 +6,6 @@
 
 #include "platform/ui/WxDates.h"
 
-namespace {
-
-// The picker gives the day; the time of day the member had stays, as the old picker kept it.
-ole::DateTime FromWx(const wxDateTime& day, const ole::DateTime& before)
-{
-    const bool hadTime = before.IsValid();
-    return ole::DateTime(day.GetYear(), day.GetMonth() + 1, day.GetDay(),
-                         hadTime ? before.GetHour() : 0, hadTime ? before.GetMinute() : 0,
-                         hadTime ? before.GetSecond() : 0);
-}
-
-} // namespace
-
 CCheckTimePeriod::CCheckTimePeriod(wxWindow* parent)
     : m_dateFrom(ole::DateTime::Now()), m_dateTo(ole::DateTime::Now())
 {
@@ -44,8 +31,8 @@ bool CCheckTimePeriod::TransferDataToWindow()
 
 bool CCheckTimePeriod::TransferDataFromWindow()
 {
-    m_dateFrom = FromWx(m_fromPicker->GetValue(), m_dateFrom);
-    m_dateTo = FromWx(m_toPicker->GetValue(), m_dateTo);
+    m_dateFrom = ui::FromWxDate(m_fromPicker->GetValue(), m_dateFrom);
+    m_dateTo = ui::FromWxDate(m_toPicker->GetValue(), m_dateTo);
     return wxDialog::TransferDataFromWindow();
 }
 

@@ -2,6 +2,9 @@
 
 #include "app/Conversions.h"
 #include "app/Options.h"
+#include "app/TextUtils.h"
+
+#include <cmath>
 
 wxString GetChoiceQuery(const wxString& optionsName, const wxString& query)
 {
@@ -39,4 +42,26 @@ CFindFastStep FindFastStep(const wxString& previousText, const wxString& newText
     step.text = previousText;
     step.restored = true;
     return step;
+}
+
+bool ParseDialogNumber(const wxString& text, double& value)
+{
+    wxString number = text;
+    number.Trim(true).Trim(false);
+    number.Replace(",", ".");
+    if (number.empty())
+    {
+        value = 0;
+        return true;
+    }
+    double parsed = 0;
+    if (!number.ToCDouble(&parsed) || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+wxString FormatDialogNumber(double value, int significantDigits)
+{
+    return FormatString(wxString::Format("%%.%dg", significantDigits), value);
 }

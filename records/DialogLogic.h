@@ -33,3 +33,10 @@ struct CFindFastStep
 // the previous text and row stay.
 CFindFastStep FindFastStep(const wxString& previousText, const wxString& newText, long lastSelected,
                            const std::function<long(long start, const wxString& prefix)>& search);
+
+// A number typed into a dialog's field: blanks around it are dropped, a comma stands for the
+// decimal point, an empty field is 0. False when the text is not one number.
+bool ParseDialogNumber(const wxString& text, double& value);
+// A number shown in a dialog's field with at most that many significant digits and without
+// trailing zeros ("12.5", "15"); a single-precision value shows its own seven.
+wxString FormatDialogNumber(double value, int significantDigits = 15);

@@ -2,6 +2,7 @@
 // What the record lists decide without a window: the word for a count of selected rows, the sort
 // direction of a header click, the prefix search over a column, the text shortening of a cell.
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -45,3 +46,10 @@ struct DetailCell
 std::vector<DetailCell> LayoutDetailRow(const wxString& fields, const std::vector<wxString>& captions,
                                         const std::vector<int>& widths, int rowLeft, int rowRight,
                                         const std::function<int(const wxString&)>& measure);
+
+// The item to select after the item at index was removed from a list now count long: the one now
+// at that place, else the new last one; -1 when the list is empty.
+inline int SelectionAfterRemoval(int index, int count)
+{
+    return count <= 0 ? -1 : std::min(index, count - 1);
+}

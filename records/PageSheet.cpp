@@ -1,6 +1,8 @@
 #include "records/PageSheet.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
+#include <wx/mdi.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
@@ -51,6 +53,17 @@ bool CPageSheet::Run()
             page->OnInitDialog();
     GetSizer()->SetSizeHints(this);
     CentreOnParent();
+    // A window manager may put a sheet that a page's link opened into a corner: when it first
+    // becomes active it goes over the middle of its window.
+    const wxPoint centred = GetPosition();
+    Bind(wxEVT_ACTIVATE, [this, centred, placed = false](wxActivateEvent& event) mutable {
+        event.Skip();
+        if (!event.GetActive() || placed)
+            return;
+        placed = true;
+        if (GetPosition() != centred)
+            Move(centred);
+    });
     return ui::RunModal(*this) == wxID_OK;
 }
 
@@ -66,4 +79,15 @@ void CPageSheet::OnOK(wxCommandEvent&)
         }
     }
     EndModal(wxID_OK);
+}
+
+wxWindow* GetSheetParent()
+{
+    wxWindow* top = wxWindow::FindFocus() ? wxGetTopLevelParent(wxWindow::FindFocus()) : nullptr;
+    // A tab of the main window is no window of its own to centre a sheet on: the main window is.
+    if (auto* child = wxDynamicCast(top, wxMDIChildFrame))
+        top = child->GetMDIParent();
+    if (!top && wxTheApp)
+        top = wxTheApp->GetTopWindow();
+    return top;
 }

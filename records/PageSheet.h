@@ -46,3 +46,7 @@ private:
 
     wxNotebook* m_book = nullptr;
 };
+
+// The window that a modal sheet opened now belongs over: the active top-level window (the main
+// window for one of its tabs).
+wxWindow* GetSheetParent();

@@ -544,7 +544,7 @@ void CReportCommandExecuter::OnTableEditorSave()
 void CReportCommandExecuter::OnDiscountsRuleNew()
 {
     int program = 0;
-    if (IdArgument(0, program) && HasService(static_cast<bool>(g_services.newDiscountRule)) &&
+    if (IdArgument(0, program) && CheckRight("Clients") && HasService(static_cast<bool>(g_services.newDiscountRule)) &&
         g_services.newDiscountRule(program))
         m_refresh = true;
 }
@@ -552,7 +552,7 @@ void CReportCommandExecuter::OnDiscountsRuleNew()
 void CReportCommandExecuter::OnDiscountsRuleEdit()
 {
     int rule = 0;
-    if (IdArgument(0, rule) && HasService(static_cast<bool>(g_services.editDiscountRule)) &&
+    if (IdArgument(0, rule) && CheckRight("Clients") && HasService(static_cast<bool>(g_services.editDiscountRule)) &&
         g_services.editDiscountRule(rule))
         m_refresh = true;
 }

@@ -33,7 +33,6 @@ bool ParseConnectString(const wxString& text, ConnectTarget& target)
     }
     if (!hasDatabase || read.path.Strip(wxString::both).empty())
         return false;
-    read.hasPassword = hasPassword;
     target = read;
     return true;
 }
@@ -43,12 +42,22 @@ wxString ConnectStringWithoutPassword(const wxString& text)
     wxString shown;
     wxStringTokenizer parts(text, ";", wxTOKEN_RET_EMPTY_ALL);
     bool first = true;
+    // A password may hold a ";" itself: what follows it up to the next key belongs to it.
+    bool inPassword = false;
     while (parts.HasMoreTokens())
     {
         wxString part = parts.GetNextToken();
         const int equals = part.Find('=');
-        if (equals != wxNOT_FOUND && part.Left(equals).Strip(wxString::both).IsSameAs("PWD", false))
+        const wxString key = equals == wxNOT_FOUND ? wxString() : part.Left(equals).Strip(wxString::both).Upper();
+        if (key == "PWD")
+        {
+            inPassword = true;
             part = part.Left(equals + 1);
+        }
+        else if (key == "DATABASE")
+            inPassword = false;
+        else if (inPassword)
+            continue;
         shown += (first ? "" : ";") + part;
         first = false;
     }

@@ -8,8 +8,7 @@
 struct ConnectTarget
 {
     wxString path;
-    wxString password;
-    bool hasPassword = false; // whether the text gave a PWD (which may be empty)
+    wxString password; // empty when the text has no PWD
 };
 
 // Reads the keys DATABASE and PWD (in either order, without regard to case; an empty part such as
@@ -17,5 +16,6 @@ struct ConnectTarget
 // another key, a part that is no "key=value", or a key given twice.
 bool ParseConnectString(const wxString& text, ConnectTarget& target);
 
-// The text as it may be shown: the value after ";PWD=" (up to the next ";") left out.
+// The text as it may be shown: the value after ";PWD=" left out, up to the next key (a password
+// may hold a ";").
 wxString ConnectStringWithoutPassword(const wxString& text);

@@ -7,7 +7,6 @@
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
 #include "app/ProgressDlg.h"
-#include "app/Secrets.h"
 #include "platform/db/Database.h"
 #include "platform/script/Conversion.h"
 #include "platform/script/Error.h"
@@ -139,9 +138,8 @@ void CScripter::BindObjectModel(script::HostObject& object)
                                    __FILE__, __LINE__);
                 return Boolean(false);
             }
-            // The database files of the program share its key: a script need not know it.
-            const wxString password = target.hasPassword ? target.password : GetDatabasePassword();
-            return Boolean(LinkTable(target.path, password, source, link, true,
+            // No PWD means a file without a key: a script opens another file only with its own key.
+            return Boolean(LinkTable(target.path, target.password, source, link, true,
                                      ConnectStringWithoutPassword(connect)));
         });
     add("GetDatabaseFileName",

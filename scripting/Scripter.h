@@ -59,8 +59,7 @@ public:
     // Links the table sourceTable of the database file at path under linkName. An existing link of
     // that name is replaced (and kept when the new one cannot be made); a local table of that
     // name is never deleted for it. With report off a failure only gives false. Scripts name the
-    // file by a connect string (ConnectString.h); one without PWD opens the file with the
-    // program's own database key, which every database file of the program has.
+    // file by a connect string (ConnectString.h); one without PWD opens a file without a key.
     bool CreateLinkedTable(const wxString& path, const wxString& password, const wxString& sourceTable,
                            const wxString& linkName, bool report = true);
     wxString GetDatabaseFileName();

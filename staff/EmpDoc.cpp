@@ -6,6 +6,19 @@
 #include "platform/ui/MessageBox.h"
 #include "staff/EmployeesSet.h"
 
+namespace {
+
+// The employee's sales plans and their intervals; false after a reported failure.
+bool DeleteEmployeePlans(int employeeId)
+{
+    const wxString id = IntToText(employeeId);
+    return ExecSql("DELETE FROM EmpPlansIntervals WHERE PlanID IN (SELECT ID FROM EmpPlans WHERE EmployeeID={0})",
+                   id) &&
+           ExecSql("DELETE FROM EmpPlans WHERE EmployeeID={0}", id);
+}
+
+} // namespace
+
 CEmpDoc::CEmpDoc(EmpPageMaker pageMaker) : m_pageMaker(std::move(pageMaker)) {}
 
 std::unique_ptr<db::Recordset> CEmpDoc::CreateRecordset()
@@ -90,7 +103,14 @@ bool CEmpDoc::ConfirmDelete()
     return CRecordsetDoc::ConfirmDelete();
 }
 
-bool CEmpDoc::OnDeleteRecord(db::Recordset& recordset)
+bool CEmpDoc::CanDeleteRecord(db::Recordset& recordset)
 {
     return !RefuseReferencedEmployee(recordset);
+}
+
+bool CEmpDoc::OnDeleteRecord(db::Recordset& recordset)
+{
+    // Plans name nobody else and are worth nothing without their employee; left behind, they
+    // would be taken over by a later employee who gets the same number.
+    return DeleteEmployeePlans(GetFieldInt(recordset, "ID"));
 }

@@ -39,7 +39,9 @@ public:
     // An employee that other records name is not deleted (the user is told which); otherwise the
     // framework's question.
     bool ConfirmDelete() override;
-    // The same reference check for each of several employees deleted from the list at once.
+    // The same reference check before each employee is deleted, several from the list included.
+    bool CanDeleteRecord(db::Recordset& recordset) override;
+    // The employee's sales plans with their intervals go in the deletion's transaction.
     bool OnDeleteRecord(db::Recordset& recordset) override;
 
 protected:

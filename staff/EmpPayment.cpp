@@ -89,6 +89,12 @@ void CEmpPayment::FollowPayDay()
 
 bool CEmpPayment::Save()
 {
+    // Deleted by another workstation while its sheet was open: an UPDATE would change nothing.
+    if (!Exists())
+    {
+        ui::MessageBox(GetMessageText("emp/payment-not-found"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        return false;
+    }
     // Whatever the pay day picker last told, a payment of any type but the salary covers its day.
     FollowPayDay();
     if (type != kSalary)

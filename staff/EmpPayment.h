@@ -41,7 +41,7 @@ public:
     bool IsPeriodChosen() const { return type == kSalary; }
     void FollowPayDay();
 
-    // Writes the payment; false after a failure was reported.
+    // Writes the payment; false after a failure was reported (the payment gone meanwhile included).
     bool Save();
 
     int type = kAdvance;

@@ -4,7 +4,9 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
+#include "app/MessageText.h"
 #include "platform/db/Database.h"
+#include "platform/ui/MessageBox.h"
 
 void CEmpPlansList::Open(db::Database& database)
 {
@@ -109,6 +111,16 @@ CEmpPlan::SaveResult CEmpPlan::Save()
     const wxString dayLiteral = SqlDateLiteral(startDay);
     try
     {
+        // Another workstation may have deleted the plan, or the employee, while the sheet was open:
+        // intervals written then would belong to nobody.
+        const bool ownerThere =
+            m_new ? SelectExists(*database, MakeSql("SELECT ID FROM Employees WHERE ID={0}", IntToText(m_employeeId)))
+                  : SelectExists(*database, MakeSql("SELECT ID FROM EmpPlans WHERE ID={0}", IntToText(m_planId)));
+        if (!ownerThere)
+        {
+            ui::MessageBox(GetMessageText("emp/plan-not-found"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+            return SaveResult::Failed;
+        }
         if (SelectExists(*database, MakeSql("SELECT * FROM EmpPlans WHERE StartDay = {0} AND EmployeeID = {1} "
                                             "AND ID<>{2}",
                                             dayLiteral, IntToText(m_employeeId), IntToText(m_planId))))

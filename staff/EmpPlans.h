@@ -56,7 +56,8 @@ public:
     {
         Saved,
         DuplicateDay, // the employee has another plan of that start day; nothing was written
-        Failed,       // a database failure, reported; nothing was written
+        Failed,       // a database failure, or the plan or its employee gone meanwhile, reported;
+                      // nothing was written
     };
 
     CEmpPlan();

@@ -128,6 +128,9 @@ bool CSalaryRule::Save(const SalaryAlgorithm& taken)
     if (!database)
         return false;
     const bool hasPlace = taken.isPlace && placeId >= 0;
+    // Gone while the sheet was open: neither the rule nor its groups would belong to anything.
+    if (!CheckStillThere())
+        return false;
     try
     {
         db::Transaction transaction(*database);
@@ -206,11 +209,4 @@ std::vector<int> AddGroups(std::vector<int> groups, const std::vector<int>& chos
         if (std::find(groups.begin(), groups.end(), group) == groups.end())
             groups.push_back(group);
     return groups;
-}
-
-int SelectionAfterRemoval(int index, int count)
-{
-    if (count <= 0)
-        return -1;
-    return std::min(index, count - 1);
 }

@@ -58,8 +58,9 @@ public:
 
     Check Validate(const SalaryAlgorithm& taken) const;
     // The rule with what its algorithm takes (Null for the rest), then its product groups written
-    // afresh when it works by chosen groups; one transaction. False after a reported failure, and
-    // nothing was written then. A new rule gets its number here.
+    // afresh when it works by chosen groups; one transaction. False after a reported failure (the
+    // rule or its qualification gone meanwhile included), and nothing was written then. A new rule
+    // gets its number here.
     bool Save(const SalaryAlgorithm& taken);
 
     int algorithm = -1;
@@ -82,9 +83,6 @@ std::vector<std::pair<int, wxString>> ReadSalaryRuleGroups(int ruleId);
 wxString GetProductGroupName(int groupId);
 // The groups list after the chosen ones were added: each not there yet goes at the end.
 std::vector<int> AddGroups(std::vector<int> groups, const std::vector<int>& chosen);
-// The item selected after the one at index was removed from a list that now has count items: the
-// one now at the same place, the last one when the removed one was last, none (-1) when empty.
-int SelectionAfterRemoval(int index, int count);
 
 // A percentage or amount as the page shows it: at most three decimals, without trailing zeros
 // (0.123 stored shows as 12.3 percent).

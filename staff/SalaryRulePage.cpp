@@ -15,6 +15,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRun.h"
 #include "records/AutoChoiceDlg.h"
+#include "records/ListLogic.h"
 #include "records/RecListView.h"
 #include "records/RecordsetDoc.h"
 

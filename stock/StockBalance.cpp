@@ -254,17 +254,15 @@ int RecalcPlaceStockBalance(int placeId, CProgressDlg* progress, double share, i
 
     InsertBatch batch(database);
     int handled = 0;
-    // Writes the product's row; every tenth product moves the progress and polls Esc. False
-    // stops the place: a failure (reported) or the user's cancel (result 1).
+    // Writes the product's row; every tenth product moves the progress and polls Esc. A row that
+    // cannot be written is reported and the rebuild goes on with the next product, so that the
+    // others get theirs. False stops the place: the user's cancel (result 1).
     int result = 0;
     const auto finishProduct = [&](const wxString& articul, double balance) {
         if (!ExecSql("INSERT INTO [StockBalance] (ProductArticul, PlaceID, InStock) VALUES ({0}, {1}, {2}) ",
-                     SqlTextLiteral(articul), place, DoubleToText(balance)))
-        {
-            if (failed)
-                *failed = true;
-            return false;
-        }
+                     SqlTextLiteral(articul), place, DoubleToText(balance)) &&
+            failed)
+            *failed = true;
         ++handled;
         if (handled % 10 != 0)
             return true;
@@ -335,6 +333,10 @@ bool RecalcAllStockBalances()
 
     bool cancelled = false;
     bool failed = false;
+    // Out of date from the moment the table is emptied until every place is rebuilt, so that a
+    // rebuild that never ends (the program killed, the machine off) does not leave a half-empty
+    // table marked as current.
+    MarkStockBalanceExpired();
     try
     {
         db::Database& database = Database();
@@ -357,7 +359,7 @@ bool RecalcAllStockBalances()
             for (const int place : places)
             {
                 cancelled = RecalcPlaceStockBalance(place, progress, share, count, &failed) == 1;
-                if (cancelled || failed)
+                if (cancelled)
                     break;
             }
         }

@@ -20,13 +20,14 @@ bool ApplyStocktaking(int transferId, int place);
 // Rebuilds the rows of one place (the table's rows of the place are gone already) by replaying
 // its movements in time order: a count replaces what came before, other lines add or take away.
 // share is the place's part of the progress. 1 when the user cancelled with Esc, else 0;
-// `failed` is set when a statement failed (reported), which ends the place there.
+// `failed` is set when a row could not be written (reported); the other products go on.
 int RecalcPlaceStockBalance(int placeId, CProgressDlg* progress, double share, int places,
                             bool* failed = nullptr);
 
 // Empties [StockBalance] and rebuilds every place that keeps balances, with progress and Esc to
-// cancel; "%stock_balance_expired%" becomes "False" only when every place was rebuilt without a
-// failure, and only then is the answer true. Needs the right "TransferEdit".
+// cancel; "%stock_balance_expired%" is "True" while it runs and becomes "False" only when every
+// place was rebuilt without a failure, and only then is the answer true. Needs the right
+// "TransferEdit".
 bool RecalcAllStockBalances();
 
 // Marks the balances as out of date (written to the database at once).

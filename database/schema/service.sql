@@ -76,6 +76,8 @@ CREATE TABLE [Sales] (
 CREATE INDEX [SalesNumberIndex] ON [Sales] ([Number]);
 CREATE INDEX [SalesTimeIndex] ON [Sales] ([Time]);
 CREATE INDEX [SalesClientIndex] ON [Sales] ([ClientID]);
+-- A client's sales of a period: the balances of the client cards sum them card by card.
+CREATE INDEX [SalesClientTimeIndex] ON [Sales] ([ClientID], [Time]);
 CREATE INDEX [SalesProductIndex] ON [Sales] ([ProductArticul]);
 CREATE INDEX [SalesTransferIndex] ON [Sales] ([TransferID]);
 CREATE INDEX [SalesCertificateIndex] ON [Sales] ([CertificateID]);

@@ -5,7 +5,7 @@ Const TITLE = "Сравнение цен"
 Const LINK = "lnk_compare_Products"
 Const SHOWN = 10
 
-Dim fileName
+Dim fileName, password
 
 ' Текст в кавычках для SQL.
 Function Quoted(text)
@@ -40,8 +40,7 @@ Sub Compare()
   Dim differ, onlyHere, onlyThere, report
   ' Связь, оставшаяся от прерванного сравнения, удаляется.
   If CheckTableExists(LINK) Then DropTable LINK
-  ' Без PWD файл открывается ключом самой программы, общим для её баз данных.
-  If Not CreateLinkedTable(";DATABASE=" & fileName, "Products", LINK) Then Exit Sub
+  If Not CreateLinkedTable(";DATABASE=" & fileName & ";PWD=" & password, "Products", LINK) Then Exit Sub
 
   differ = CountOf("FROM Products p INNER JOIN [" & LINK & "] l ON p.Articul = l.Articul WHERE p.Price <> l.Price")
   onlyHere = CountOf("FROM Products p WHERE NOT EXISTS (SELECT * FROM [" & LINK & "] l WHERE l.Articul = p.Articul)")
@@ -63,5 +62,6 @@ ElseIf LCase(fileName) = LCase(GetDatabaseFileName()) Then
 ElseIf InStr(fileName, ";") > 0 Then
   MsgBox "Путь к базе данных не должен содержать символ «;»:" & vbCrLf & fileName, vbExclamation, TITLE
 Else
-  Compare
+  password = InputBox("Пароль базы данных" & vbCrLf & fileName & vbCrLf & "(оставьте пустым, если пароля нет):", TITLE)
+  If Not IsEmpty(password) Then Compare
 End If

@@ -3,7 +3,7 @@ Option Explicit
 
 Const TITLE = "Перенос данных"
 
-Dim fileName, done
+Dim fileName, password, done
 
 fileName = DoFileDialog(True, "mdb", "", "Базы данных (*.mdb)|*.mdb|Все файлы (*.*)|*.*||")
 If IsEmpty(fileName) Then
@@ -13,22 +13,24 @@ ElseIf LCase(fileName) = LCase(GetDatabaseFileName()) Then
 ElseIf InStr(fileName, ";") > 0 Then
   MsgBox "Путь к базе данных не должен содержать символ «;»:" & vbCrLf & fileName, vbExclamation, TITLE
 Else
-  If MsgBox("Данные этой базы будут заменены данными базы" & vbCrLf & fileName & vbCrLf & vbCrLf & _
-            "Перед переносом сделайте резервную копию. Продолжить?", _
-            vbYesNo + vbQuestion + vbDefaultButton2, TITLE) = vbYes Then
-    ShowProgressDlg
-    SetProgress "Перенос таблиц из базы " & fileName & "...", 10
-    On Error Resume Next
-    ' Без PWD файл открывается ключом самой программы, общим для её баз данных.
-    done = TransportTables(";DATABASE=" & fileName)
-    If Err.Number <> 0 Then
-      HideProgressDlg
-      MsgBox "Перенос не выполнен: " & Err.Description, vbExclamation, TITLE
-    Else
-      SetProgress "Перенос завершён.", 100
-      HideProgressDlg
-      If done Then MsgBox "Перенос данных завершён.", vbInformation, TITLE
+  password = InputBox("Пароль базы данных" & vbCrLf & fileName & vbCrLf & "(оставьте пустым, если пароля нет):", TITLE)
+  If Not IsEmpty(password) Then
+    If MsgBox("Данные этой базы будут заменены данными базы" & vbCrLf & fileName & vbCrLf & vbCrLf & _
+              "Перед переносом сделайте резервную копию. Продолжить?", _
+              vbYesNo + vbQuestion + vbDefaultButton2, TITLE) = vbYes Then
+      ShowProgressDlg
+      SetProgress "Перенос таблиц из базы " & fileName & "...", 10
+      On Error Resume Next
+      done = TransportTables(";DATABASE=" & fileName & ";PWD=" & password)
+      If Err.Number <> 0 Then
+        HideProgressDlg
+        MsgBox "Перенос не выполнен: " & Err.Description, vbExclamation, TITLE
+      Else
+        SetProgress "Перенос завершён.", 100
+        HideProgressDlg
+        If done Then MsgBox "Перенос данных завершён.", vbInformation, TITLE
+      End If
+      On Error GoTo 0
     End If
-    On Error GoTo 0
   End If
 End If

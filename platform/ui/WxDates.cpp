@@ -20,4 +20,11 @@ ole::DateTime FromWxDate(const wxDateTime& date)
     return ole::DateTime(date.GetYear(), date.GetMonth() + 1, date.GetDay());
 }
 
+ole::DateTime FromWxDate(const wxDateTime& day, const ole::DateTime& keep)
+{
+    const bool hadTime = keep.IsValid();
+    return ole::DateTime(day.GetYear(), day.GetMonth() + 1, day.GetDay(), hadTime ? keep.GetHour() : 0,
+                         hadTime ? keep.GetMinute() : 0, hadTime ? keep.GetSecond() : 0);
+}
+
 } // namespace ui

@@ -11,5 +11,8 @@ namespace ui {
 wxDateTime ToWxDateTime(const ole::DateTime& date);
 // The day of the picker at 00:00; an invalid picker value gives the null date.
 ole::DateTime FromWxDate(const wxDateTime& date);
+// The day a picker gives, with the time of day that `keep` had (midnight when it had none): a
+// picker changes the day, never the time.
+ole::DateTime FromWxDate(const wxDateTime& day, const ole::DateTime& keep);
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "platform/ui/WxHost.h"
 
 #include "platform/ui/FileChoice.h"
+#include "platform/ui/KeyQueue.h"
 #include "platform/ui/MessageDialog.h"
 
 #include <wx/app.h>
@@ -303,12 +304,15 @@ void FocusDialogControl(wxWindow* dialog, int controlId)
 
 bool WxHost::PollEscape()
 {
+    // A tap that came while the work ran waits in the queue, since only painting is let through;
+    // it is read before the painting, which puts the queue's other events back behind it.
+    const bool queued = TakeQueuedEscape();
     LetPaintingThrough();
     bool down = false;
     // The keyboard can be asked directly only on X11.
     if (wxGetDisplayInfo().type == wxDisplayX11)
         down = wxGetKeyState(WXK_ESCAPE);
-    return m_escapeWatch->Take() || down;
+    return m_escapeWatch->Take() || queued || down;
 }
 
 void WxHost::Repaint(wxWindow* window)

@@ -30,6 +30,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 #include <wx/webview.h>
 #include <wx/xrc/xmlres.h>
 
@@ -517,6 +518,30 @@ TEST_F(ProgramGuiTest, AScannedCodeGoesToTheActiveDocumentAndTheMainFrameArmsThe
     manager->CloseDocuments(true);
     manager->DisassociateTemplate(products);
     delete products;
+    Settle();
+}
+
+// The keys that no menu item carries (Ctrl+R the command box, F12 the staff report) work when
+// the user presses them, also while no window is open in the frame and so nothing has the focus.
+TEST_F(ProgramGuiTest, TheFramesOwnKeysWorkWhenTheUserPressesThem)
+{
+    using namespace std::chrono_literals;
+    CMainFrame& frame = *MainFrame();
+    g_app->GetDocManager()->CloseDocuments(true);
+    Settle();
+    ASSERT_EQ(CountOpenWindows(), 0);
+    wxUIActionSimulator user;
+    const wxRect area = frame.GetScreenRect();
+    user.MouseMove(area.GetLeft() + area.width / 2, area.GetTop() + area.height / 2);
+    frame.Raise();
+    ASSERT_TRUE(WaitFor([&frame] { return frame.IsActive(); }, 3s)) << "the main window is not active";
+    WaitFor([] { return false; }, 200ms);
+
+    user.Char('R', wxMOD_CONTROL);
+    EXPECT_TRUE(WaitFor([] { return !g_responder.GetDialogRuns().empty(); }, 3s)) << "Ctrl+R opens the command box";
+    user.Char(WXK_F12);
+    EXPECT_TRUE(WaitFor([] { return CountOpenWindows() > 0; }, 5s)) << "F12 opens the staff report";
+    g_app->GetDocManager()->CloseDocuments(true);
     Settle();
 }
 

@@ -180,6 +180,23 @@ TEST_F(ProductsDocTest, TheSearchMakesTheProductsGroupCurrentAndTheRefreshKeepsT
     EXPECT_EQ(doc.GetRecordName(), U("Шампунь новый"));
     EXPECT_EQ(views.hints.front(), hint::kJournalRequeried);
     EXPECT_EQ(views.hints.back(), hint::kRecordMoved);
+
+    // Cancel on the question about the product being edited keeps the edit, the list and the
+    // product: nothing is re-read.
+    ShowGroup(2);
+    ASSERT_TRUE(doc.GetRecordset()->FindFirst("[Articul]='AB0099'"));
+    doc.SetModifiedFlag(true);
+    base.Execute(U("UPDATE [Products] SET [Name]='Шампунь другой' WHERE [ID]=11"));
+    base.Responder().ClearLog();
+    base.Responder().Answer(MessageText("rec-doc/confirm-end-edit-record"), ui::IDCANCEL);
+    views.hints.clear();
+    EXPECT_TRUE(doc.OnCommand(ID_JOURNAL_REFRESH));
+    EXPECT_EQ(base.Messages(), std::vector<wxString>{MessageText("rec-doc/confirm-end-edit-record")});
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(views.hints.empty());
+    EXPECT_EQ(doc.GetRecordset()->GetFilter(), "[GroupID]=2");
+    EXPECT_EQ(CurrentArticul(), "AB0099");
+    EXPECT_EQ(doc.GetRecordName(), U("Шампунь новый"));
 }
 
 TEST_F(ProductsDocTest, AProductInUseIsNotDeletedAndTheRefusalNamesWhatUsesItInOrder)

@@ -68,15 +68,18 @@ TEST_F(ObjectModelTest, ALinkIsReadReplacedAndDroppedButNeverTakesTheNameOfALoca
         << reports[0].engineMessage;
 }
 
-TEST_F(ObjectModelTest, AConnectStringWithoutPasswordOpensTheFileWithTheProgramsKey)
+TEST_F(ObjectModelTest, AConnectStringOpensTheFileOnlyWithThePasswordItGives)
 {
+    // A file with the program's own key is no exception: without PWD the script reaches nothing.
     const wxString path = database.File("same-key.mdb");
     db::Database::Create(path, GetDatabasePassword())->Execute("CREATE TABLE [T] ([A] LONG)");
     EXPECT_EQ(database.Run("MsgBox CreateLinkedTable(\";DATABASE=" + path + "\", \"T\", \"lnk_T\") & \" \" & " +
-                           "CreateLinkedTable(\";DATABASE=" + database.OtherPath() + "\", \"Prices\", \"lnk_P\")\n"),
-              std::vector<wxString>{"True False"});
-    EXPECT_TRUE(database.Get().IsLinkedTable("lnk_T"));
-    EXPECT_EQ(GetRecentErrorReports().size(), 1u) << "the other file has a key of its own";
+                           "CreateLinkedTable(\";DATABASE=" + path + ";PWD=" + GetDatabasePassword() +
+                           "\", \"T\", \"lnk_T2\")\n"),
+              std::vector<wxString>{"False True"});
+    EXPECT_FALSE(database.Get().TableExists("lnk_T"));
+    EXPECT_TRUE(database.Get().IsLinkedTable("lnk_T2"));
+    EXPECT_EQ(GetRecentErrorReports().size(), 1u);
 }
 
 TEST_F(ObjectModelTest, AFailedLinkIsReportedWithoutThePassword)

@@ -7,7 +7,6 @@
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
-#include "app/Secrets.h"
 #include "platform/script/Engine.h"
 #include "platform/ui/MessageBox.h"
 #include "scripting/Scripter.h"
@@ -129,7 +128,7 @@ TEST_F(ShippedScriptsTest, ThePriceComparisonLinksTheCatalogueOfTheChosenFileAnd
 {
     const wxString catalog = database.File("catalog.mdb");
     {
-        auto other = db::Database::Create(catalog, GetDatabasePassword());
+        auto other = db::Database::Create(catalog, U("каталог"));
         other->Execute("CREATE TABLE [Products] ([ID] COUNTER PRIMARY KEY, [Articul] TEXT(50), [Name] TEXT(255), "
                        "[Price] DOUBLE)");
         other->Execute(U("INSERT INTO [Products] ([Articul], [Name], [Price]) VALUES ('У-001', 'Стрижка', 1650)"));
@@ -137,10 +136,11 @@ TEST_F(ShippedScriptsTest, ThePriceComparisonLinksTheCatalogueOfTheChosenFileAnd
         other->Execute(U("INSERT INTO [Products] ([Articul], [Name], [Price]) VALUES ('Н-100', 'Новинка', 10)"));
     }
     // A link left behind by a comparison that was stopped.
-    database.Get().CreateLinkedTable("lnk_compare_Products", catalog, GetDatabasePassword(), "Products");
+    database.Get().CreateLinkedTable("lnk_compare_Products", catalog, U("каталог"), "Products");
     const int products = database.Count("SELECT Count(*) FROM Products");
 
     database.Responder().AnswerFile(U("Базы данных"), catalog);
+    database.Responder().AnswerInput(U("Пароль"), U("каталог"));
     const auto boxes = RunStored("compare_prices");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], U("База для сравнения: ") + catalog +
@@ -163,6 +163,7 @@ TEST_F(ShippedScriptsTest, TheTransportScriptAsksThenSaysTheTransportIsNotAvaila
 {
     const wxString other = database.OtherPath();
     database.Responder().AnswerFile(U("Базы данных"), other);
+    database.Responder().AnswerInput(U("Пароль"), wxString::FromUTF8(ScriptingDatabase::kOtherPassword));
     database.Responder().Answer(U("будут заменены"), ui::IDYES);
     const auto boxes = RunStored("import_tables");
     ASSERT_EQ(boxes.size(), 2u);
@@ -171,10 +172,12 @@ TEST_F(ShippedScriptsTest, TheTransportScriptAsksThenSaysTheTransportIsNotAvaila
     EXPECT_EQ(boxes[1], U("Перенос не выполнен: ") + GetMessageText("scripter/errors/transport-not-available"));
     EXPECT_EQ(Progress(), (std::vector<wxString>{"show", "10", "hide"}));
 
-    // No, a cancelled choice and a path the connect string cannot hold stop before the transport.
+    // No, a cancelled password and a path the connect string cannot hold stop before the transport.
     database.Responder().AnswerFile(U("Базы данных"), other);
     database.Responder().Answer(U("будут заменены"), ui::IDNO);
     EXPECT_EQ(RunStored("import_tables").size(), 1u);
+    database.Responder().AnswerFile(U("Базы данных"), other);
+    database.Responder().AnswerInputCancel(U("Пароль"));
     EXPECT_TRUE(RunStored("import_tables").empty());
     database.Responder().AnswerFile(U("Базы данных"), database.File("a;b.mdb"));
     const auto refused = RunStored("import_tables");

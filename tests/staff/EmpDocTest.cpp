@@ -6,6 +6,7 @@
 #include "StaffDatabase.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
 #include "staff/EmpDoc.h"
 #include "staff/EmployeesSet.h"
 
@@ -138,6 +139,43 @@ TEST_F(EmpDocTest, AnEmployeeOtherRecordsNameIsNotDeleted)
         rows.push_back(row);
     doc.DeleteRows(rows);
     EXPECT_EQ(database.Count("SELECT Count(*) FROM Employees"), 2);
+}
+
+// Plans do not keep an employee: they go with the employee, intervals included, in the deletion's
+// own transaction. Left behind, they would be taken over by a later employee of the same number.
+TEST_F(EmpDocTest, AnEmployeesSalesPlansGoWithTheEmployee)
+{
+    AddEmployee(1, "Смирнова");
+    AddEmployee(2, "Кузнецова");
+    database.Execute("INSERT INTO [EmpPlans] ([ID], [EmployeeID], [StartDay]) VALUES (10, 2, #1/1/2011#)");
+    database.Execute("INSERT INTO [EmpPlans] ([ID], [EmployeeID], [StartDay]) VALUES (11, 2, #1/1/2012#)");
+    database.Execute("INSERT INTO [EmpPlans] ([ID], [EmployeeID], [StartDay]) VALUES (12, 1, #1/1/2011#)");
+    for (int plan : {10, 10, 11, 12})
+        database.Execute(wxString::Format("INSERT INTO [EmpPlansIntervals] ([PlanID], [To], [Value]) "
+                                          "VALUES (%d, 1000, 0.03)",
+                                          plan));
+    EXPECT_EQ(FindEmployeeReferences(2), "") << "plans alone do not refuse the deletion";
+
+    database.Responder().AnswerAlways("", ui::IDYES);
+    GoTo(2);
+    doc.DeleteRecord();
+    EXPECT_TRUE(doc.WasDeleted());
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Employees WHERE ID=2"), 0);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM EmpPlans WHERE EmployeeID=2"), 0);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM EmpPlansIntervals WHERE PlanID IN (10, 11)"), 0);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM EmpPlansIntervals WHERE PlanID=12"), 1) << "another's plan";
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM EmpPlans WHERE EmployeeID=1"), 1);
+    EXPECT_EQ(database.Questions(), "rec-doc/confirm-delete-record-1\n");
+
+    // Plans that cannot be deleted keep the employee, plans and all.
+    database.Execute("DROP TABLE [EmpPlansIntervals]");
+    ASSERT_TRUE(doc.FindRecord("ID=1"));
+    doc.DeleteRecord();
+    EXPECT_FALSE(doc.WasDeleted());
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Employees WHERE ID=1"), 1);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM EmpPlans WHERE EmployeeID=1"), 1);
+    ASSERT_FALSE(GetRecentErrorReports().empty());
+    ClearRecentErrorReports();
 }
 
 } // namespace

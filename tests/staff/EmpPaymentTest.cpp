@@ -181,6 +181,19 @@ TEST_F(EmpPaymentTest, ThePeriodsSalaryIsOnlyItsSalaryRow)
     EXPECT_EQ(database.Questions(), "emp/payment-not-found\n");
 }
 
+TEST_F(EmpPaymentTest, APaymentDeletedMeanwhileIsNotSavedIntoNothing)
+{
+    AddMarchSalary();
+    CEmpPayment payment;
+    ASSERT_TRUE(PrepareEditPayment(payment, 2));
+    ASSERT_TRUE(payment.Load());
+    database.Execute("DELETE FROM [EmpPayments] WHERE [ID]=2");
+    payment.sum = 6000;
+    EXPECT_FALSE(payment.Save());
+    EXPECT_EQ(database.Questions(), "emp/payment-not-found\n");
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM EmpPayments"), 2);
+}
+
 TEST_F(EmpPaymentTest, AFailedSaveSaysSo)
 {
     database.Execute("DROP TABLE [EmpPayments]");

@@ -13,6 +13,12 @@ namespace {
 class EmpPlansTest : public testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        database.Execute("INSERT INTO [Employees] ([ID], [LastName]) VALUES (7, 'Orlova')");
+        database.Execute("INSERT INTO [Employees] ([ID], [LastName]) VALUES (8, 'Lebedeva')");
+    }
+
     // A new plan of employee 7 from the day with the rows (bound, percent).
     CEmpPlan::SaveResult SaveNew(const ole::DateTime& day, std::vector<EmpPlanInterval> rows)
     {
@@ -106,6 +112,28 @@ TEST_F(EmpPlansTest, APlanWhoseIntervalsCannotBeWrittenIsNotWrittenEither)
 {
     database.Execute("DROP TABLE [EmpPlansIntervals]");
     EXPECT_EQ(SaveNew(ole::DateTime(2011, 1, 1), {{1000, 3}}), CEmpPlan::SaveResult::Failed);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM EmpPlans"), 0);
+}
+
+// Another workstation deleted the plan, or its employee, while the sheet was open: the save says
+// so and leaves no intervals of a plan nobody has.
+TEST_F(EmpPlansTest, APlanDeletedMeanwhileIsNotSavedIntoNothing)
+{
+    ASSERT_EQ(SaveNew(ole::DateTime(2011, 1, 1), {{1000, 3}}), CEmpPlan::SaveResult::Saved);
+    CEmpPlan edited;
+    edited.SetEditPlan(7, lastPlan);
+    ASSERT_TRUE(edited.Load());
+    CEmpPlan added;
+    added.SetNewPlan(7);
+    added.rows[0] = {500, 2};
+
+    ASSERT_TRUE(DeleteEmpPlan(lastPlan));
+    database.Execute("DELETE FROM [Employees]");
+    edited.rows[1] = {2000, 5};
+    EXPECT_EQ(edited.Save(), CEmpPlan::SaveResult::Failed);
+    EXPECT_EQ(added.Save(), CEmpPlan::SaveResult::Failed);
+    EXPECT_EQ(database.Questions(), "emp/plan-not-found\nemp/plan-not-found\n");
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM EmpPlansIntervals"), 0);
     EXPECT_EQ(database.Count("SELECT Count(*) FROM EmpPlans"), 0);
 }
 

@@ -6,6 +6,7 @@
 
 #include "StaffDatabase.h"
 #include "app/Conversions.h"
+#include "records/ListLogic.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
 #include "staff/SalaryRule.h"
@@ -27,6 +28,7 @@ protected:
                          "VALUES (22, 'm', True, True, True)");
         database.Execute("INSERT INTO [ProductGroups] ([ID], [Name]) VALUES (2, 'Hair')");
         database.Execute("INSERT INTO [ProductGroups] ([ID], [Name]) VALUES (3, 'Nails')");
+        database.Execute("INSERT INTO [Qualifications] ([ID], [Name]) VALUES (4, 'q')");
     }
 
     // The rule's row as "Algorithm Percent Amount PlaceID GroupUse IntervalID", Null as "-".
@@ -200,7 +202,6 @@ TEST_F(SalaryRuleTest, NothingIsWrittenWhenTheRuleOrItsGroupsCannotBe)
 
 TEST_F(SalaryRuleTest, ARuleOrQualificationDeletedMeanwhileIsNotEdited)
 {
-    database.Execute("INSERT INTO [Qualifications] ([ID], [Name]) VALUES (4, 'q')");
     CSalaryRule rule;
     rule.algorithm = 11;
     const int id = SaveNew(rule);
@@ -212,11 +213,24 @@ TEST_F(SalaryRuleTest, ARuleOrQualificationDeletedMeanwhileIsNotEdited)
     EXPECT_TRUE(create.CheckStillThere());
     EXPECT_EQ(database.Questions(), "");
 
+    ASSERT_TRUE(edit.Load());
     database.Execute("DELETE FROM [SalaryRules]");
     database.Execute("DELETE FROM [Qualifications]");
     EXPECT_FALSE(edit.CheckStillThere());
     EXPECT_FALSE(create.CheckStillThere());
     EXPECT_EQ(database.Questions(), "qualifications/record-gone\nqualifications/record-gone\n");
+
+    // Gone while the sheet was open: saving says so and writes neither a rule nor groups.
+    database.Responder().ClearLog();
+    edit.algorithm = 20;
+    edit.groupUse = kOnlyChosenGroups;
+    edit.groups = {2, 3};
+    EXPECT_FALSE(edit.Save(ReadSalaryAlgorithm(20)));
+    create.algorithm = 11;
+    EXPECT_FALSE(create.Save(ReadSalaryAlgorithm(11)));
+    EXPECT_EQ(database.Questions(), "qualifications/record-gone\nqualifications/record-gone\n");
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM SalaryRulesGroups"), 0);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM SalaryRules"), 0);
 }
 
 TEST_F(SalaryRuleTest, RemovingAGroupSelectsTheOneInItsPlace)

@@ -65,12 +65,15 @@ protected:
     {
         ASSERT_TRUE(testsupport::WxTestApp::Ready()) << "needs a display: run under xvfb-run";
         m_db = std::make_unique<StaffDatabase>();
-        // The journals' queries and list layouts as the shipped database has them.
+        // The journals' queries and list layouts as the shipped database has them, written in one
+        // commit: a commit a row cost each test three seconds of waiting for the disk.
         const dbtext::Rows options = dbtext::ReadTable(testsupport::ReadTextFile(
             testsupport::SourceDir() + "/database/data/Options-clients-products-service.tsv"));
+        db::Transaction transaction(m_db->Get());
         for (const auto& row : options.values)
             if (row[0] && row[1])
                 m_db->SetOption(wxString::FromUTF8(*row[0]), wxString::FromUTF8(*row[1]));
+        transaction.Commit();
         m_db->Execute(U("INSERT INTO [Jobs] ([ID], [Name]) VALUES (1, 'Парикмахер')"));
         m_db->Execute(U("INSERT INTO [Jobs] ([ID], [Name]) VALUES (2, 'Косметолог')"));
         m_db->Execute(U("INSERT INTO [Qualifications] ([ID], [Name]) VALUES (4, 'Мастер')"));

@@ -2,6 +2,7 @@
 // balances, a count with later movements, duplicate count lines, all-or-nothing application), the
 // rebuild (its replay equal to applying a random run of invoices, its cancel and failure states,
 // its right), and the rebuild of the demonstration balances.
+#include <functional>
 #include <map>
 #include <random>
 
@@ -39,12 +40,20 @@ struct Line
 class EscapeAt : public ui::TestResponder
 {
 public:
-    explicit EscapeAt(int poll) : m_poll(poll) {}
-    bool PollEscape() override { return ++polls == m_poll; }
+    explicit EscapeAt(int poll, std::function<wxString()> readMark = {}) : m_poll(poll), m_readMark(std::move(readMark)) {}
+    bool PollEscape() override
+    {
+        if (m_readMark)
+            marks.push_back(m_readMark());
+        return ++polls == m_poll;
+    }
     int polls = 0;
+    // "%stock_balance_expired%" as the database held it at each poll.
+    std::vector<wxString> marks;
 
 private:
     int m_poll;
+    std::function<wxString()> m_readMark;
 };
 
 class StockBalanceTest : public ::testing::Test
@@ -264,10 +273,14 @@ TEST_F(StockBalanceTest, ACancelledRebuildKeepsThePlacesDoneAndIsMarkedOutOfDate
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        EscapeAt responder(3);
+        base.Execute("UPDATE [Constants] SET [Value]='False' WHERE [Name]='%stock_balance_expired%'");
+        EscapeAt responder(3, [this] { return Expired(); });
         ui::ScopedHost host(responder);
         responder.Answer(MessageText("transfer/ask-cancel"), c.answer);
         EXPECT_EQ(RecalcAllStockBalances(), c.answer == ui::IDNO);
+        // Out of date while the table is being rebuilt, had the program ended there.
+        ASSERT_GE(responder.marks.size(), 3u);
+        EXPECT_EQ(responder.marks[1], "True");
         EXPECT_EQ(base.Int("SELECT Count(*) FROM StockBalance WHERE PlaceID=1"), 12);
         EXPECT_EQ(base.Int("SELECT Count(*) FROM StockBalance WHERE PlaceID=2"), c.rowsAt2);
         EXPECT_EQ(base.Int("SELECT Count(*) FROM StockBalance WHERE PlaceID=5"), c.rowsAt5);
@@ -295,13 +308,17 @@ TEST_F(StockBalanceTest, ARebuildThatFailsIsMarkedOutOfDateAndNeedsItsRight)
     EXPECT_TRUE(Read().empty());
     EXPECT_EQ(Expired(), "False");
 
-    base.Execute("UPDATE [Places] SET [HasBalance]=True WHERE [ID]=1");
-    base.Execute("DROP TABLE [StockBalance]");
-    base.Execute("CREATE TABLE [StockBalance] ([ID] COUNTER PRIMARY KEY, [ProductArticul] TEXT(50), [PlaceID] LONG, "
-                 "[InStock] DOUBLE, [Extra] LONG NOT NULL)");
+    // A row that cannot be written (one articul at two places under an index that allows one) is
+    // reported; the place's other products and the later places are rebuilt all the same.
+    base.Execute(U("INSERT INTO [Places] ([ID], [Name], [HasBalance]) VALUES (5, 'Третий', True)"));
+    base.Execute("UPDATE [Places] SET [HasBalance]=True WHERE [ID] IN (1, 2)");
+    AddInvoice(2, 3, 2, false, {{"A", 2}, {"B", 3}});
+    AddInvoice(2, 3, 5, false, {{"D", 4}});
+    base.Execute("CREATE UNIQUE INDEX [OnePlace] ON [StockBalance] ([ProductArticul])");
     ClearRecentErrorReports();
     EXPECT_FALSE(RecalcAllStockBalances());
-    EXPECT_EQ(GetRecentErrorReports().size(), 1u) << "the rebuild stops at the first failure";
+    EXPECT_EQ(GetRecentErrorReports().size(), 1u);
+    EXPECT_EQ(Read(), Expect({{1, "A", 1}, {2, "B", 3}, {5, "D", 4}}));
     EXPECT_EQ(Expired(), "True");
 
     // Only who may edit invoices rebuilds the balances.

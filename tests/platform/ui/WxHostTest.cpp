@@ -1,5 +1,6 @@
 // The wx side of the layer on a real display (Xvfb): the progress and wait windows appear and go
 // without blocking, message boxes have the old buttons, and modal runs are answered by the responder.
+#include "platform/ui/KeyQueue.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageDialog.h"
 #include "platform/ui/ModalRun.h"
@@ -26,6 +27,8 @@
 #include <wx/valtext.h>
 #include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
+
+#include <dlfcn.h>
 
 using namespace ui;
 
@@ -159,6 +162,92 @@ TEST_F(WxTest, EscapePressedMeanwhileIsReportedOnce)
     });
     dialog.ShowModal();
     EXPECT_FALSE(PollEscape());
+}
+
+// Key presses as the display delivers them, put into GDK's queue the way they wait there while
+// work runs and only painting is let through.
+class QueuedKeys
+{
+public:
+    QueuedKeys()
+    {
+        Find(m_new, "gdk_event_new");
+        Find(m_free, "gdk_event_free");
+        Find(m_display, "gdk_display_get_default");
+        Find(m_put, "gdk_display_put_event");
+        Find(m_get, "gdk_display_get_event");
+        Find(m_keyval, "gdk_event_get_keyval");
+    }
+
+    void Press(unsigned keyval)
+    {
+        // The first fields of GdkEventKey (GDK 3): type, window, send_event, time, state, keyval.
+        struct KeyStart
+        {
+            int type;
+            void* window;
+            signed char sendEvent;
+            unsigned time;
+            unsigned state;
+            unsigned keyval;
+        };
+        void* event = m_new(kKeyPress);
+        static_cast<KeyStart*>(event)->keyval = keyval;
+        unsigned read = 0;
+        ASSERT_TRUE(m_keyval(event, &read) && read == keyval) << "GdkEventKey laid out otherwise";
+        m_put(m_display(), event);
+        m_free(event);
+    }
+
+    // The key values of the key presses left in the queue, which is emptied.
+    std::vector<unsigned> Drain()
+    {
+        std::vector<unsigned> left;
+        while (void* event = m_get(m_display()))
+        {
+            unsigned keyval = 0;
+            if (m_keyval(event, &keyval))
+                left.push_back(keyval);
+            m_free(event);
+        }
+        return left;
+    }
+
+private:
+    static constexpr int kKeyPress = 8;
+    template <typename Function>
+    static void Find(Function& function, const char* name)
+    {
+        function = reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+        ASSERT_NE(function, nullptr) << name;
+    }
+
+    void* (*m_new)(int) = nullptr;
+    void (*m_free)(void*) = nullptr;
+    void* (*m_display)() = nullptr;
+    void (*m_put)(void*, const void*) = nullptr;
+    void* (*m_get)(void*) = nullptr;
+    int (*m_keyval)(const void*, unsigned*) = nullptr;
+};
+
+TEST_F(WxTest, AnEscapeTappedWhileWorkRanIsFoundInTheQueueAndTakenOutOfIt)
+{
+    WxPlatform platform;
+    QueuedKeys keys;
+    keys.Drain();
+    keys.Press('a');
+    EXPECT_FALSE(TakeQueuedEscape());
+    keys.Press(0xff1b);
+    keys.Press('b');
+    EXPECT_TRUE(TakeQueuedEscape());
+    // The Esc asked the work to stop and reaches no window afterwards; the other keys wait in order.
+    EXPECT_EQ(keys.Drain(), (std::vector<unsigned>{'a', 'b'}));
+
+    // The work's own poll finds it, though the key was long up when it looked.
+    keys.Press(0xff1b);
+    EXPECT_TRUE(PollEscape());
+    EXPECT_FALSE(PollEscape());
+    keys.Drain();
 }
 
 TEST_F(WxTest, MessageDialogHasTheOldButtons)

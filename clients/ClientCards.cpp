@@ -1,0 +1,282 @@
+#include "clients/ClientCards.h"
+
+#include <set>
+#include <vector>
+
+#include "app/AppDatabase.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
+#include "clients/CardBalance.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+namespace {
+
+const char* const kFailureKey = "app/errors/cannot-execute-query";
+
+// One card of a chain as the recalculation needs it.
+struct ChainCard
+{
+    int id = 0;
+    ole::DateTime firstDay;
+    ole::DateTime endDay;
+    CardTypeInfo type;
+};
+
+bool ReadChainCard(const LoyaltySql& sql, int cardId, ChainCard& card)
+{
+    db::Recordset row(sql.GetDatabase());
+    row.Open(db::Recordset::OpenType::ForwardOnly,
+             MakeSql("SELECT CreateDate, IsClosed, CloseDate, TypeID FROM ClientCards WHERE ID={0}", IntToText(cardId)),
+             db::ReadOnly | db::ForwardOnlyOption);
+    if (row.IsEOF())
+        return false;
+    card.id = cardId;
+    card.firstDay = VariantToDate(row.GetFieldValue(0));
+    const bool closed = OleVariantToBool(row.GetFieldValue(1));
+    const ole::DateTime closeDate = VariantToDate(row.GetFieldValue(2));
+    // A closed card that lost its close date runs, as an open one, up to today.
+    card.endDay = closed && closeDate.IsValid() ? closeDate : ole::DateTime::Now();
+    card.type = ReadCardType(sql, VariantToInt(row.GetFieldValue(3)));
+    return card.firstDay.IsValid();
+}
+
+// The card created next after the date: the one with the smallest later CreateDate.
+int NextCardId(const LoyaltySql& sql, int clientId, const ole::DateTime& createDate)
+{
+    return sql.Int(MakeSql("SELECT ID FROM ClientCards WHERE ClientID={0} AND CreateDate=(SELECT Min(CreateDate) "
+                           "FROM ClientCards WHERE ClientID={0} AND CreateDate>{1})",
+                           IntToText(clientId), SqlDateLiteral(createDate)));
+}
+
+// The card and every later one, in their order.
+std::vector<ChainCard> ReadChain(const LoyaltySql& sql, int clientId, int cardId)
+{
+    std::vector<ChainCard> chain;
+    std::set<int> seen;
+    for (int id = cardId; id != 0 && seen.insert(id).second;)
+    {
+        ChainCard card;
+        if (!ReadChainCard(sql, id, card))
+            break;
+        chain.push_back(card);
+        id = NextCardId(sql, clientId, card.firstDay);
+    }
+    return chain;
+}
+
+void ReportFailure(const db::Exception& error)
+{
+    ReportDaoError(error, kFailureKey, wxString(), __FILE__, __LINE__);
+}
+
+void ReadPrevCardCarry(const LoyaltySql& sql, int clientId, int cardId, double& accumulation, double& bonusUnits)
+{
+    accumulation = 0;
+    bonusUnits = 0;
+    const ole::DateTime createDate =
+        sql.Date(MakeSql("SELECT CreateDate FROM ClientCards WHERE ID={0}", IntToText(cardId)));
+    if (!createDate.IsValid())
+        return;
+    const int previous = sql.Int(MakeSql(
+        "SELECT ID FROM ClientCards WHERE ClientID={0} AND CreateDate=(SELECT Max(CreateDate) FROM ClientCards "
+        "WHERE ClientID={0} AND CreateDate<{1})",
+        IntToText(clientId), SqlDateLiteral(createDate)));
+    if (previous == 0)
+        return;
+    const wxString id = IntToText(previous);
+    if (sql.Bool(MakeSql("SELECT [IsNoBonus] FROM CardsType WHERE ID=(SELECT TypeID FROM ClientCards WHERE ID={0})", id)))
+        return;
+    accumulation = sql.Double(MakeSql("SELECT AccumSum FROM ClientCards WHERE ID={0}", id));
+    bonusUnits = sql.Double(MakeSql("SELECT Debit2 FROM ClientCards WHERE ID={0}", id));
+}
+
+} // namespace
+
+int RecalcClientCard(int clientId, int cardId, double& accumulation, double& bonusUnits, bool silent)
+{
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        return 0;
+    try
+    {
+        const LoyaltySql sql(*database);
+        const std::vector<ChainCard> chain = ReadChain(sql, clientId, cardId);
+        // Every question comes before the first write, so that no lock of the database waits for
+        // the user's answer.
+        size_t count = chain.size();
+        int result = 1;
+        for (size_t i = 0; i < chain.size(); ++i)
+        {
+            const ChainCard& card = chain[i];
+            if (card.type.noBonus || !ReadHasArchivedSales(sql, clientId, card.firstDay, card.endDay))
+                continue;
+            if ((i == 0 && silent) || !AskRecalcArchivedCard())
+            {
+                count = i;
+                result = 0;
+                break;
+            }
+        }
+
+        double carriedAccumulation = accumulation;
+        double carriedBonus = bonusUnits;
+        db::Transaction transaction(*database);
+        for (size_t i = 0; i < count; ++i)
+        {
+            const ChainCard& card = chain[i];
+            const wxString id = IntToText(card.id);
+            if (card.type.noBonus)
+            {
+                carriedAccumulation = 0;
+                carriedBonus = 0;
+                sql.Execute(MakeSql("UPDATE ClientCards cc SET cc.Debit2=0, cc.AccumSum=0 WHERE cc.ID={0}", id));
+                continue;
+            }
+            ApplyBalanceRule(sql, clientId, card.firstDay, card.endDay, card.type.rate, carriedAccumulation,
+                             carriedBonus);
+            // The card shows whole bonus units; the fraction travels on with the carry.
+            sql.Execute(MakeSql("UPDATE ClientCards cc SET cc.Debit2={1}, cc.AccumSum={2} WHERE cc.ID={0}", id,
+                                IntToText(TruncateToInt32(carriedBonus)), DoubleToText(carriedAccumulation)));
+        }
+        transaction.Commit();
+        accumulation = carriedAccumulation;
+        bonusUnits = carriedBonus;
+        return result;
+    }
+    catch (const db::Exception& error)
+    {
+        ReportFailure(error);
+        return 0;
+    }
+}
+
+int FindCardAtDate(int clientId, const ole::DateTime& date, bool silent)
+{
+    db::Database* database = GetAppDatabase();
+    if (!database || !date.IsValid())
+        return 0;
+    int cardId = 0;
+    double accumulation = 0;
+    double bonusUnits = 0;
+    try
+    {
+        const LoyaltySql sql(*database);
+        const wxString client = IntToText(clientId);
+        cardId = sql.Int(MakeSql("SELECT ID FROM ClientCards WHERE ClientID={0} AND CreateDate=(SELECT Max(CreateDate) "
+                                 "FROM ClientCards WHERE ClientID={0} AND CreateDate<={1})",
+                                 client, SqlDateLiteral(date)));
+        if (cardId == 0)
+            cardId = sql.Int(MakeSql("SELECT ID FROM ClientCards WHERE ClientID={0} AND CreateDate=(SELECT "
+                                     "Min(CreateDate) FROM ClientCards WHERE ClientID={0} AND CreateDate>={1})",
+                                     client, SqlDateLiteral(date)));
+        if (cardId == 0)
+            return 0;
+        ReadPrevCardCarry(sql, clientId, cardId, accumulation, bonusUnits);
+    }
+    catch (const db::Exception& error)
+    {
+        ReportFailure(error);
+        return 0;
+    }
+    return RecalcClientCard(clientId, cardId, accumulation, bonusUnits, silent);
+}
+
+int RecalcClientCardFrom(int cardId, bool silent)
+{
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        return 0;
+    int clientId = 0;
+    double accumulation = 0;
+    double bonusUnits = 0;
+    try
+    {
+        const LoyaltySql sql(*database);
+        clientId = sql.Int(MakeSql("SELECT ClientID FROM ClientCards WHERE ID={0}", IntToText(cardId)));
+        ReadPrevCardCarry(sql, clientId, cardId, accumulation, bonusUnits);
+    }
+    catch (const db::Exception& error)
+    {
+        ReportFailure(error);
+        return 0;
+    }
+    return RecalcClientCard(clientId, cardId, accumulation, bonusUnits, silent);
+}
+
+int RecalcAllClientCards(int clientId, bool silent)
+{
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        return 0;
+    int cardId = 0;
+    try
+    {
+        cardId = LoyaltySql(*database).Int(
+            MakeSql("SELECT ID FROM ClientCards WHERE ClientID={0} AND CreateDate=(SELECT Min(CreateDate) FROM "
+                    "ClientCards WHERE ClientID={0})",
+                    IntToText(clientId)));
+    }
+    catch (const db::Exception& error)
+    {
+        ReportFailure(error);
+        return 0;
+    }
+    if (cardId == 0)
+        return 0;
+    double accumulation = 0;
+    double bonusUnits = 0;
+    return RecalcClientCard(clientId, cardId, accumulation, bonusUnits, silent);
+}
+
+void GetPrevCardCarry(int clientId, int cardId, double& accumulation, double& bonusUnits)
+{
+    accumulation = 0;
+    bonusUnits = 0;
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        return;
+    try
+    {
+        ReadPrevCardCarry(LoyaltySql(*database), clientId, cardId, accumulation, bonusUnits);
+    }
+    catch (const db::Exception& error)
+    {
+        ReportFailure(error);
+        accumulation = 0;
+        bonusUnits = 0;
+    }
+}
+
+double GetBonusTransfersSum(int clientId, const ole::DateTime& firstDay, const ole::DateTime& lastDay)
+{
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        return 0;
+    try
+    {
+        return ReadBonusTransfersSum(LoyaltySql(*database), clientId, firstDay, lastDay);
+    }
+    catch (const db::Exception& error)
+    {
+        ReportFailure(error);
+        return 0;
+    }
+}
+
+bool HasArchivedSales(int clientId, const ole::DateTime& firstDay, const ole::DateTime& lastDay)
+{
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        return false;
+    try
+    {
+        return ReadHasArchivedSales(LoyaltySql(*database), clientId, firstDay, lastDay);
+    }
+    catch (const db::Exception& error)
+    {
+        ReportFailure(error);
+        return false;
+    }
+}

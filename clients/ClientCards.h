@@ -1,0 +1,44 @@
+#pragma once
+// A client's succession of cards and their balances. Each card owns the client's sales of its
+// period, from its CreateDate to its end day (the CloseDate of a closed card, today for an open
+// one), both whole days. Its total is the accumulation carried in from the card before plus the
+// period's income; every full step of the card type's Rate becomes a bonus unit and the rest stays
+// as the card's accumulation; bonus units spent (lines of the bonus articul) and moved by bonus
+// transfers are subtracted and added. Balances are rebuilt from the rows, never incremented: a
+// change from a date on recalculates the card in force then and every later card, the carry
+// flowing on. A card of a no-bonus type keeps 0 and 0 and breaks the chain.
+//
+// All of it runs on the application's database. A failing statement is reported once and leaves
+// the cards as they were: the writes of one recalculation go together or not at all.
+
+#include "platform/ole/DateTime.h"
+
+// Recalculates the card and, one after another, every later card of the client. accumulation and
+// bonusUnits carry in what the card before left and carry out what the last card processed left.
+// Before anything is written, a bonus card whose period reaches into the archived sales asks
+// whether to go on ("client-card/ask-card-in-archive"); No stops the chain there, the earlier
+// cards written. silent stops at the first card without asking. 1 when every card was done, 0
+// when the user, the archive or a failure stopped it.
+int RecalcClientCard(int clientId, int cardId, double& accumulation, double& bonusUnits, bool silent);
+
+// The card in force at the date (the latest created on or before it; else the client's first)
+// and every later card, from the carry of the card before it. 0 when the client has no card.
+int FindCardAtDate(int clientId, const ole::DateTime& date, bool silent);
+
+// From the card, with the carry of the card before it.
+int RecalcClientCardFrom(int cardId, bool silent);
+
+// From the client's first card with nothing carried in; 0 when the client has no card.
+int RecalcAllClientCards(int clientId, bool silent);
+
+// What the card created last before this one carries on (its stored AccumSum and Debit2), or 0
+// and 0 when there is none or it is of a no-bonus type.
+void GetPrevCardCarry(int clientId, int cardId, double& accumulation, double& bonusUnits);
+
+// The net bonus units moved to the client by the transfers of the days from first to last. A
+// transfer inside one office counts on both of its sides; one between two offices only on the
+// side that lies in this office ("%this_office_id%").
+double GetBonusTransfersSum(int clientId, const ole::DateTime& firstDay, const ole::DateTime& lastDay);
+
+// Whether archived sales of the client fall into the days from first to last.
+bool HasArchivedSales(int clientId, const ole::DateTime& firstDay, const ole::DateTime& lastDay);
