@@ -14,6 +14,7 @@
 #include "app/Users.h"
 #include "platform/ui/MessageBox.h"
 #include "products/MeasureUnitDialogs.h"
+#include "products/NumberEdit.h"
 #include "products/ProductCard.h"
 
 namespace {
@@ -184,33 +185,18 @@ void CProductPage::LoadRecord(db::Recordset& recordset)
     ShowTypeLayout();
 }
 
-bool CProductPage::ReadNumber(const char* name, double& value)
-{
-    const wxString text = Text(name)->GetValue();
-    if (text.Strip(wxString::both).empty())
-    {
-        value = 0;
-        return true;
-    }
-    if (ParseNumberText(text, value))
-        return true;
-    ui::MessageBox(GetMessageText("common/enter-number"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
-    FocusDlgItem(name, true);
-    return false;
-}
-
 bool CProductPage::Validate(db::Recordset& recordset)
 {
     for (const auto& [control, field] : kNumberFields)
     {
         double value = 0;
-        if (!ReadNumber(control, value))
+        if (!ReadNumberEdit(Text(control), value))
             return false;
     }
     for (const char* name : {"1232", "1317"})
     {
         double value = 0;
-        if (!ReadNumber(name, value))
+        if (!ReadNumberEdit(Text(name), value))
             return false;
     }
     ProductCardInput input;

@@ -34,8 +34,6 @@ private:
     // The norm label and the fields that apply to the chosen type.
     void ShowTypeLayout();
     void ClearFields();
-    // The number typed into the edit; false, after saying so and focusing it, when it is none.
-    bool ReadNumber(const char* name, double& value);
     void OnAddUnit();
     void OnDeleteUnit();
 

@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/MessageBox.h"
 #include "products/MeasureUnitDialogs.h"
+#include "products/NumberEdit.h"
 #include "records/RecListView.h"
 #include "records/RecSpinButton.h"
 #include "products/ProductsDoc.h"
@@ -29,19 +30,6 @@ bool HasRow(db::Recordset* recordset)
 wxTextCtrl* TextIn(wxWindow* parent, const char* name)
 {
     return wxDynamicCast(parent->FindWindow(name), wxTextCtrl);
-}
-
-// The number typed into the edit (empty is 0); false, after saying so, when it is none.
-bool ReadNumber(wxTextCtrl* edit, double& value)
-{
-    const wxString text = edit->GetValue();
-    value = 0;
-    if (text.Strip(wxString::both).empty() || ParseNumberText(text, value))
-        return true;
-    ui::MessageBox(GetMessageText("common/enter-number"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
-    edit->SetFocus();
-    edit->SelectAll();
-    return false;
 }
 
 } // namespace
@@ -101,7 +89,7 @@ bool CSetEntryPage::OnKillActive()
     SetEntryInput entry = m_entry;
     entry.entryArticul = TextIn(this, "1054")->GetValue();
     entry.unit = dynamic_cast<CDaoComboBox*>(FindWindow("1203"))->GetValue();
-    if (!ReadNumber(TextIn(this, "1025"), entry.quantity))
+    if (!ReadNumberEdit(TextIn(this, "1025"), entry.quantity))
         return false;
     bool stored = false;
     switch (StoreSetEntry(entry, stored))
@@ -178,7 +166,7 @@ void CSetPage::LoadRecord(db::Recordset& recordset)
 bool CSetPage::Validate(db::Recordset&)
 {
     double markup = 0;
-    return ReadNumber(TextIn(this, "1143"), markup);
+    return ReadNumberEdit(TextIn(this, "1143"), markup);
 }
 
 void CSetPage::SaveRecord(db::Recordset& recordset)

@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/MessageBox.h"
 #include "products/MeasureUnitDialogs.h"
+#include "products/NumberEdit.h"
 #include "products/Units.h"
 #include "records/RecListView.h"
 #include "records/UpdateHints.h"
@@ -74,27 +75,11 @@ void CUnitRatePage::OnInitDialog()
     dest->SelectByTextKey(m_rule.destUnit);
 }
 
-bool CUnitRatePage::ReadRate(const char* name, double& value)
-{
-    auto* edit = wxDynamicCast(FindWindow(name), wxTextCtrl);
-    const wxString text = edit->GetValue();
-    if (text.Strip(wxString::both).empty())
-    {
-        value = 0;
-        return true;
-    }
-    if (ParseNumberText(text, value))
-        return true;
-    ui::MessageBox(GetMessageText("common/enter-number"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
-    edit->SetFocus();
-    edit->SelectAll();
-    return false;
-}
-
 bool CUnitRatePage::OnKillActive()
 {
     UnitRuleInput rule = m_rule;
-    if (!ReadRate("1199", rule.sourceRate) || !ReadRate("1197", rule.destRate))
+    if (!ReadNumberEdit(wxDynamicCast(FindWindow("1199"), wxTextCtrl), rule.sourceRate) ||
+        !ReadNumberEdit(wxDynamicCast(FindWindow("1197"), wxTextCtrl), rule.destRate))
         return false;
     rule.sourceUnit = Combo("1203")->GetValue();
     rule.destUnit = Combo("1202")->GetValue();
@@ -272,13 +257,8 @@ void CUnitsPage::OnConvert()
     if (unit.empty() || m_productId < 0)
         return;
     double quantity = 0;
-    const wxString text = wxDynamicCast(FindWindow("1205"), wxTextCtrl)->GetValue();
-    if (!text.Strip(wxString::both).empty() && !ParseNumberText(text, quantity))
-    {
-        ui::MessageBox(GetMessageText("common/enter-number"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
-        FocusDlgItem("1205", true);
+    if (!ReadNumberEdit(wxDynamicCast(FindWindow("1205"), wxTextCtrl), quantity))
         return;
-    }
     wxString own;
     bool ok = false;
     const double result = ConvertUnits(m_productId, float(quantity), unit, own, &ok, false);

@@ -28,7 +28,6 @@ public:
 
 private:
     CDaoComboBox* Combo(const char* name) const;
-    bool ReadRate(const char* name, double& value);
 
     UnitRuleInput m_rule;
 };
