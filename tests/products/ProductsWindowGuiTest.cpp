@@ -209,6 +209,39 @@ TEST_F(ProductsWindowGuiTest, APriceEditedOnTheCardIsSaved)
     Settle();
 }
 
+TEST_F(ProductsWindowGuiTest, AUserWithoutTheNormRightKeepsTheStoredNormAndGetsTheDefaultCurrency)
+{
+    m_db->Execute("INSERT INTO [Users] ([Login], [Password], [Name]) VALUES ('desk', Null, 'Desk')");
+    m_db->Execute("INSERT INTO [UsersRoles] ([Login], [RoleSysName]) VALUES ('desk', 'desk')");
+    m_db->Execute("INSERT INTO [RolesRightsForObjects] ([RoleSysName], [ObjectSysName]) VALUES ('desk', 'Products')");
+    m_db->LogInAs("desk");
+    const wxString articul = m_db->Text(U("SELECT TOP 1 [Articul] FROM [Products] WHERE [Norma]>0 ORDER BY [Articul]"));
+    ASSERT_FALSE(articul.empty());
+    m_db->Execute("UPDATE [Products] SET [Norma]=12.5, [NormaCurrency]=Null WHERE [Articul]=" + SqlTextLiteral(articul));
+    CProductsFrame* frame = OpenWindow();
+    ASSERT_NE(frame, nullptr);
+    CRecordsetDoc* doc = frame->GetDocument();
+    const int group = m_db->Int("SELECT [GroupID] FROM [Products] WHERE [Articul]=" + SqlTextLiteral(articul));
+    ASSERT_TRUE(frame->GetTree()->ClickLabel(frame->GetTree()->FindItemByID(group), false));
+    Settle();
+    ASSERT_TRUE(doc->FindRecord("[Articul]=" + SqlTextLiteral(articul)));
+    Settle();
+    CProductPage* card = nullptr;
+    for (CRecPage* page : frame->GetPageView()->GetPages())
+        if (auto* found = dynamic_cast<CProductPage*>(page))
+            card = found;
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->FindWindow("1062")->IsShown()) << "the norm is hidden";
+    wxDynamicCast(card->FindWindow("1055"), wxTextCtrl)->SetValue(U("Новое имя"));
+    Settle();
+    ASSERT_TRUE(doc->OnCommand(ID_RECORD_SAVE));
+    Settle();
+    const wxString where = " FROM [Products] WHERE [Articul]=" + SqlTextLiteral(articul);
+    EXPECT_EQ(m_db->Text("SELECT [Name]" + where), U("Новое имя"));
+    EXPECT_DOUBLE_EQ(m_db->Double("SELECT [Norma]" + where), 12.5);
+    EXPECT_EQ(m_db->Text("SELECT [NormaCurrency]" + where), "RUR");
+}
+
 TEST_F(ProductsWindowGuiTest, PlacementAndSplittersComeBackAfterReopening)
 {
     CProductsFrame* frame = OpenWindow();
