@@ -174,14 +174,24 @@ void CProductPage::LoadRecord(db::Recordset& recordset)
     Text("1232")->Show(m_subscription);
     m_durations->Show(!m_subscription);
     FindWindow("1230")->Show(!m_subscription);
-    if (!m_units->SelectByTextKey(GetFieldString(recordset, "MeasureUnit")))
+    // A unit or duration the lists do not offer is shown as stored, and kept unless it is changed.
+    m_storedUnit = GetFieldString(recordset, "MeasureUnit");
+    if (!m_units->SelectByTextKey(m_storedUnit))
+    {
         m_units->SetSelection(wxNOT_FOUND);
+        m_units->ChangeValue(m_storedUnit);
+    }
     if (IsFieldNull(recordset, "TypeID") || !m_types->SelectByKey(GetFieldInt(recordset, "TypeID")))
         m_types->SetSelection(wxNOT_FOUND);
     m_groups->Refill();
     if (IsFieldNull(recordset, "GroupID") || !m_groups->SelectByKey(GetFieldInt(recordset, "GroupID")))
         m_groups->SetSelection(wxNOT_FOUND);
-    m_durations->SelectByTextKey(FormatDurationKey(GetFieldDate(recordset, "Duration")));
+    m_storedDuration = FormatDurationKey(GetFieldDate(recordset, "Duration"));
+    if (!m_durations->SelectByTextKey(m_storedDuration))
+    {
+        m_durations->SetSelection(wxNOT_FOUND);
+        m_durations->ChangeValue(m_storedDuration);
+    }
     ShowTypeLayout();
 }
 
@@ -205,7 +215,7 @@ bool CProductPage::Validate(db::Recordset& recordset)
     input.typeId = GetTypeID();
     input.groupId = m_groups->GetCurrentIndex() < 0 ? -1 : m_groups->GetSelectedKey();
     input.normaCurrencyKnown = m_currencies->GetCurrentIndex() >= 0;
-    input.durationKey = m_durations->GetCurrentIndex() < 0 ? wxString() : m_durations->GetSelectedTextKey();
+    input.durationKey = GetDurationKey();
     input.adding = recordset.GetEditMode() == db::Recordset::EditMode::Add;
     input.storedArticul = m_storedArticul;
     const ProductCardRefusal refusal = CheckProductCard(input);
@@ -244,13 +254,13 @@ void CProductPage::SaveRecord(db::Recordset& recordset)
     SetFieldFloat(recordset, "Norma", float(number("1062")));
     SetFieldStringIfChanged(recordset, "NormaCurrency", m_currencies->GetValue(), true);
     SetFieldStringIfChanged(recordset, "Currency", m_currencies->GetValue(), true);
-    if (m_units->GetCurrentIndex() < 0)
-        SetFieldNull(recordset, "MeasureUnit");
-    else
+    const bool unitKept = !m_storedUnit.empty() && m_units->GetValue() == m_storedUnit;
+    if (m_units->GetCurrentIndex() >= 0)
         SetFieldStringIfChanged(recordset, "MeasureUnit", m_units->GetSelectedTextKey(), true);
+    else if (!unitKept)
+        SetFieldNull(recordset, "MeasureUnit");
     SetFieldInt(recordset, "TypeID", typeId);
-    const wxString duration = m_durations->GetCurrentIndex() < 0 ? wxString() : m_durations->GetSelectedTextKey();
-    const ole::DateTime time = ParseDurationKey(duration);
+    const ole::DateTime time = ParseDurationKey(GetDurationKey());
     SetFieldDateOrNull(recordset, "Duration", time, !time.IsValid());
     if (m_groups->GetCurrentIndex() < 0)
         SetFieldNull(recordset, "GroupID");
@@ -264,6 +274,13 @@ void CProductPage::SaveRecord(db::Recordset& recordset)
     SetFieldFloat(recordset, "InnerToSalary", float(number("1059")));
     SetFieldStringIfChanged(recordset, "ScanCode", Text("1316")->GetValue(), true);
     SetFieldInt(recordset, "Department", int(number("1317")));
+}
+
+wxString CProductPage::GetDurationKey() const
+{
+    if (m_durations->GetCurrentIndex() >= 0)
+        return m_durations->GetSelectedTextKey();
+    return m_durations->GetValue() == m_storedDuration ? m_storedDuration : wxString();
 }
 
 void CProductPage::OnScannedCode(const wxString& code)

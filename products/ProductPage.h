@@ -34,6 +34,8 @@ private:
     // The norm label and the fields that apply to the chosen type.
     void ShowTypeLayout();
     void ClearFields();
+    // The chosen duration's key; a stored duration the list does not offer stays as it was.
+    wxString GetDurationKey() const;
     void OnAddUnit();
     void OnDeleteUnit();
 
@@ -46,4 +48,6 @@ private:
     bool m_showNorma = true;
     bool m_subscription = false;
     wxString m_storedArticul;
+    wxString m_storedUnit;
+    wxString m_storedDuration;
 };

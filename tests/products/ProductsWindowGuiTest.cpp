@@ -193,6 +193,11 @@ TEST_F(ProductsWindowGuiTest, APriceEditedOnTheCardIsSaved)
     CRecordsetDoc* doc = frame->GetDocument();
     const wxString articul = GetFieldString(*doc->GetRecordset(), "Articul");
     ASSERT_FALSE(articul.empty());
+    // A duration and a unit that the lists do not offer stay as stored.
+    m_db->Execute("UPDATE [Products] SET [Duration]=#00:50:00#, [MeasureUnit]='old unit' WHERE [Articul]=" +
+                  SqlTextLiteral(articul));
+    doc->OnCommand(ID_RECORD_CANCEL_EDIT);
+    Settle();
     wxDynamicCast(card->FindWindow("1057"), wxTextCtrl)->SetValue("777.5");
     Settle();
     EXPECT_TRUE(doc->IsModified());
@@ -200,6 +205,9 @@ TEST_F(ProductsWindowGuiTest, APriceEditedOnTheCardIsSaved)
     Settle();
     EXPECT_FALSE(doc->IsModified());
     EXPECT_DOUBLE_EQ(m_db->Double("SELECT [Price] FROM [Products] WHERE [Articul]=" + SqlTextLiteral(articul)), 777.5);
+    EXPECT_EQ(m_db->Text("SELECT Format([Duration], 'hh:nn') FROM [Products] WHERE [Articul]=" + SqlTextLiteral(articul)),
+              "00:50");
+    EXPECT_EQ(m_db->Text("SELECT [MeasureUnit] FROM [Products] WHERE [Articul]=" + SqlTextLiteral(articul)), "old unit");
 
     // A scanned code replaces the barcode and marks the record modified.
     card->OnScannedCode("4600000000017");
