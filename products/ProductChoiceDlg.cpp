@@ -3,6 +3,7 @@
 #include <wx/listctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "platform/ui/ModalRun.h"
 #include "products/ProductsSet.h"
 
 CProductChoiceDlg::CProductChoiceDlg(db::Recordset& recordset, wxWindow* parent)
@@ -28,6 +29,11 @@ CProductChoiceDlg::CProductChoiceDlg(db::Recordset& recordset, wxWindow* parent)
             m_list->SetItem(index, column, row[column]);
     }
     Bind(wxEVT_BUTTON, &CProductChoiceDlg::OnOK, this, wxID_OK);
+}
+
+int CProductChoiceDlg::DoModal()
+{
+    return ui::RunModal(*this);
 }
 
 void CProductChoiceDlg::OnOK(wxCommandEvent&)

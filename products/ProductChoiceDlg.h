@@ -14,6 +14,8 @@ class CProductChoiceDlg : public wxDialog
 public:
     CProductChoiceDlg(db::Recordset& recordset, wxWindow* parent);
 
+    // wxID_OK or wxID_CANCEL.
+    int DoModal();
     wxString GetArticul() const { return m_articul; }
     wxListCtrl* GetList() const { return m_list; }
 

@@ -10,6 +10,7 @@
 
 #include <wx/app.h>
 #include <wx/docview.h>
+#include <wx/listctrl.h>
 #include <wx/splitter.h>
 #include <wx/textctrl.h>
 
@@ -19,6 +20,8 @@
 #include "app/ErrorReport.h"
 #include "app/MainFrame.h"
 #include "products/GoodsTreeView.h"
+#include "products/ProductChoiceDlg.h"
+#include "products/ProductsSet.h"
 #include "products/ProductPage.h"
 #include "products/ProductsDoc.h"
 #include "products/ProductsFrame.h"
@@ -248,6 +251,31 @@ TEST_F(ProductsWindowGuiTest, AUserWithoutTheNormRightKeepsTheStoredNormAndGetsT
     EXPECT_EQ(m_db->Text("SELECT [Name]" + where), U("Новое имя"));
     EXPECT_DOUBLE_EQ(m_db->Double("SELECT [Norma]" + where), 12.5);
     EXPECT_EQ(m_db->Text("SELECT [NormaCurrency]" + where), "RUR");
+}
+
+TEST_F(ProductsWindowGuiTest, TheChoiceGivesTheTopmostSelectedArticul)
+{
+    CProductsSet products(m_db->Get());
+    products.Open(db::Recordset::OpenType::Dynaset, U("SELECT * FROM [ProductsQuery] WHERE [Articul] LIKE 'У-00*' ORDER BY [Articul]"));
+    products.MoveLast();
+    {
+        CProductChoiceDlg dialog(products, m_mainFrame);
+        ASSERT_GE(dialog.GetList()->GetItemCount(), 3);
+        EXPECT_EQ(dialog.GetList()->GetItemText(0, 0), U("У-001")) << "listed from the first row";
+        EXPECT_EQ(dialog.GetList()->GetItemText(0, 2), "1500.00");
+        m_db->Responder().AnswerDialog("IDD_PRODUCT_CHOICE", wxID_OK, [](wxDialog& shown) {
+            auto* list = wxDynamicCast(shown.FindWindow("1078"), wxListCtrl);
+            for (long item : {2L, 1L})
+                list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        });
+        EXPECT_EQ(dialog.DoModal(), wxID_OK);
+        EXPECT_EQ(dialog.GetArticul(), U("У-002"));
+    }
+    CProductChoiceDlg none(products, m_mainFrame);
+    EXPECT_EQ(none.GetList()->GetItemCount(), 0) << "a recordset at its end lists nothing";
+    m_db->Responder().AnswerDialog("IDD_PRODUCT_CHOICE", wxID_OK);
+    EXPECT_EQ(none.DoModal(), wxID_OK);
+    EXPECT_TRUE(none.GetArticul().empty());
 }
 
 TEST_F(ProductsWindowGuiTest, PlacementAndSplittersComeBackAfterReopening)
