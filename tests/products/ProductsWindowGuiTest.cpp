@@ -178,6 +178,20 @@ TEST_F(ProductsWindowGuiTest, GroupsAreMarkedAndSelectedToListTheirProducts)
     auto* doc = dynamic_cast<CProductsDoc*>(frame->GetDocument());
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetCurrentGroup(), services);
+
+    // With unsaved changes the end-of-edit question comes first; Cancel keeps the group.
+    doc->SetModifiedFlag(true);
+    m_db->Responder().Answer("", ui::IDCANCEL);
+    tree->SelectItem(goodsItem);
+    Settle();
+    EXPECT_EQ(tree->GetSelection(), servicesItem);
+    EXPECT_EQ(doc->GetCurrentGroup(), services);
+    EXPECT_EQ(list->GetRowCount(), servicesCount);
+    m_db->Responder().Answer("", ui::IDCANCEL);
+    EXPECT_FALSE(tree->ClickLabel(goodsItem, false));
+    EXPECT_EQ(list->GetRowCount(), servicesCount);
+    EXPECT_EQ(m_db->Responder().CountUnusedAnswers(), 0);
+    doc->SetModifiedFlag(false);
 }
 
 TEST_F(ProductsWindowGuiTest, APriceEditedOnTheCardIsSaved)
