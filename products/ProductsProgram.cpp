@@ -1,28 +1,49 @@
 #include "products/ProductsProgram.h"
 
+#include <wx/bookctrl.h>
 #include <wx/tokenzr.h>
 
-#include "platform/ui/StringTable.h"
-#include "products/ProductsDoc.h"
-#include "products/ProductsFrame.h"
-#include "products/ProductPage.h"
-#include "products/ProductGroupPage.h"
-#include "products/UnitsPage.h"
-#include "products/SetPage.h"
-#include "products/ProductsTagsPage.h"
-#include "products/PriceFormation.h"
 #include "app/AppDatabase.h"
 #include "app/Conversions.h"
-#include "reports/ReportEngine.h"
-
-#include <wx/bookctrl.h>
+#include "platform/ui/StringTable.h"
+#include "products/PriceFormation.h"
+#include "products/ProductGroupPage.h"
+#include "products/ProductPage.h"
+#include "products/ProductsDoc.h"
+#include "products/ProductsFrame.h"
+#include "products/ProductsTagsPage.h"
+#include "products/SetPage.h"
+#include "products/UnitsPage.h"
 #include "records/RecordDocument.h"
 #include "records/UpdateHints.h"
+#include "reports/ReportEngine.h"
 
 namespace {
 
 // The document string of the catalogue: its document name and its title.
 const unsigned kProductsDocString = 133;
+
+// Price formation with the parameters the user confirms on report 10002's sheet.
+void FormPrices(CProductsDoc& doc)
+{
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        return;
+    CReportEngine engine(*database);
+    if (!engine.PrepareParameters(kPriceFormationReport))
+        return;
+    PriceFormationParams params;
+    params.priceType = engine.GetParamValue("PriceType");
+    params.basePrice = engine.GetParamValue("BasePrice");
+    params.deltaType = TextToInt(engine.GetParamValue("DeltaType"));
+    params.deltaValue = TextToInt(engine.GetParamValue("DeltaValue"));
+    params.roundType = TextToInt(engine.GetParamValue("RoundType"));
+    if (!RunPriceFormation(params, doc.GetSelectedIds()))
+        return;
+    doc.UpdateViews(nullptr, products_hint::kRecordReload);
+    // Every changed row of the list shows its new price, not only the current one.
+    doc.UpdateViews(nullptr, hint::kRowsRemoved);
+}
 
 } // namespace
 
@@ -47,24 +68,6 @@ void RegisterProductsTemplates(wxDocManager& manager, std::function<wxImageList*
     hooks.runGroupSheet = [parent](CProductsDoc&, const wxString& caption, bool newGroup, int& groupId) {
         return RunProductGroupSheet(parent(), caption, newGroup, groupId);
     };
-    hooks.priceFormation = [](CProductsDoc& doc) {
-        db::Database* database = GetAppDatabase();
-        if (!database)
-            return;
-        CReportEngine engine(*database);
-        if (!engine.PrepareParameters(kPriceFormationReport))
-            return;
-        PriceFormationParams params;
-        params.priceType = engine.GetParamValue("PriceType");
-        params.basePrice = engine.GetParamValue("BasePrice");
-        params.deltaType = TextToInt(engine.GetParamValue("DeltaType"));
-        params.deltaValue = TextToInt(engine.GetParamValue("DeltaValue"));
-        params.roundType = TextToInt(engine.GetParamValue("RoundType"));
-        if (!RunPriceFormation(params, doc.GetSelectedIds()))
-            return;
-        doc.UpdateViews(nullptr, products_hint::kRecordReload);
-        // Every changed row of the list shows its new price, not only the current one.
-        doc.UpdateViews(nullptr, hint::kRowsRemoved);
-    };
+    hooks.priceFormation = FormPrices;
     SetProductsWindowHooks(std::move(hooks));
 }
