@@ -20,12 +20,6 @@
 
 namespace {
 
-const int kEmbeddedListRows = 20;
-
-bool HasRow(db::Recordset* recordset)
-{
-    return recordset && !recordset->IsBOF() && !recordset->IsEOF();
-}
 
 wxTextCtrl* TextIn(wxWindow* parent, const char* name)
 {
@@ -115,23 +109,8 @@ bool CSetEntryPage::OnKillActive()
 CSetPage::CSetPage(wxWindow* parent, CRecordsetDoc* document)
     : CRecPage(parent, document, "IDD_SET"), m_entries(std::make_unique<CRecordsetDoc>())
 {
-    m_list = new CAutoRecListView(this, nullptr);
-    m_list->SetInDialog(true);
-    m_list->SetCacheRadius(kEmbeddedListRows);
-    wxXmlResource::Get()->AttachUnknownControl("1122", m_list, this);
-    m_list->SetDocument(m_entries.get());
-    m_list->SetLayoutKey("SetForProduct");
-    if (m_entries->OpenSql("SELECT * FROM SetEntriesQuery"))
-        m_list->OnInitialUpdate();
-    m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnEditEntry(); });
-    m_list->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_INSERT)
-            OnAddEntry();
-        else if (event.GetKeyCode() == WXK_DELETE)
-            OnDeleteEntry();
-        else
-            event.Skip();
-    });
+    m_list = MakeEmbeddedList(this, "1122", *m_entries, "SetForProduct", "SELECT * FROM SetEntriesQuery",
+                              {[this] { OnAddEntry(); }, [this] { OnEditEntry(); }, [this] { OnDeleteEntry(); }});
     WatchChanges(FindWindow("1143"));
     FindWindow("1142")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddEntry(); });
     FindWindow("1024")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnEditEntry(); });
@@ -194,12 +173,7 @@ void CSetPage::RequeryEntries()
 
 int CSetPage::GetChosenEntry() const
 {
-    const std::vector<long> rows = m_list->GetSelectedRows();
-    db::Recordset* entries = m_entries->GetRecordset();
-    if (rows.empty() || !HasRow(entries))
-        return 0;
-    entries->SetAbsolutePosition(rows.front());
-    return GetFieldInt(*entries, "ID");
+    return GetChosenRowId(*m_list, *m_entries);
 }
 
 void CSetPage::RunEntrySheet(CSetEntryPage* page)

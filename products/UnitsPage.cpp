@@ -2,7 +2,6 @@
 
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
-#include <wx/xrc/xmlres.h>
 
 #include "app/AppDatabase.h"
 #include "app/Conversions.h"
@@ -20,7 +19,6 @@
 
 namespace {
 
-const int kEmbeddedListRows = 20;
 const char* const kUnitsSql = "SELECT [Code] FROM [Units] ORDER BY [ID]";
 
 bool HasRow(db::Recordset* recordset)
@@ -111,23 +109,10 @@ bool CUnitRatePage::OnKillActive()
 CUnitsPage::CUnitsPage(wxWindow* parent, CRecordsetDoc* document)
     : CRecPage(parent, document, "IDD_UNITS"), m_rules(std::make_unique<CRecordsetDoc>())
 {
-    m_list = new CAutoRecListView(this, nullptr);
-    m_list->SetInDialog(true);
-    m_list->SetCacheRadius(kEmbeddedListRows);
-    wxXmlResource::Get()->AttachUnknownControl("1078", m_list, this);
-    m_list->SetDocument(m_rules.get());
-    m_list->SetLayoutKey("UnitsForProduct");
-    if (m_rules->OpenSql("SELECT ID, ProductID, SourceRate,SourceUnit,'=' AS [Equals],DestRate,DestUnit FROM UnitsRates"))
-        m_list->OnInitialUpdate();
-    m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnEditRule(); });
-    m_list->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_INSERT)
-            OnAddRule();
-        else if (event.GetKeyCode() == WXK_DELETE)
-            OnDeleteRule();
-        else
-            event.Skip();
-    });
+    m_list = MakeEmbeddedList(
+        this, "1078", *m_rules, "UnitsForProduct",
+        "SELECT ID, ProductID, SourceRate,SourceUnit,'=' AS [Equals],DestRate,DestUnit FROM UnitsRates",
+        {[this] { OnAddRule(); }, [this] { OnEditRule(); }, [this] { OnDeleteRule(); }});
     m_unit = wxDynamicCast(FindWindow("1203"), wxComboBox);
     FindWindow("1200")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddRule(); });
     FindWindow("1204")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnEditRule(); });
@@ -187,12 +172,7 @@ void CUnitsPage::FillUnitCombo()
 
 int CUnitsPage::GetChosenRule() const
 {
-    const std::vector<long> rows = m_list->GetSelectedRows();
-    db::Recordset* rules = m_rules->GetRecordset();
-    if (rows.empty() || !HasRow(rules))
-        return 0;
-    rules->SetAbsolutePosition(rows.front());
-    return GetFieldInt(*rules, "ID");
+    return GetChosenRowId(*m_list, *m_rules);
 }
 
 bool CUnitsPage::RunRuleSheet(CUnitRatePage* page)

@@ -51,6 +51,14 @@ void Settle()
     }
 }
 
+CProductPage* FindCard(CProductsFrame& frame)
+{
+    for (CRecPage* page : frame.GetPageView()->GetPages())
+        if (auto* card = dynamic_cast<CProductPage*>(page))
+            return card;
+    return nullptr;
+}
+
 class ProductsWindowGuiTest : public ::testing::Test
 {
 protected:
@@ -202,10 +210,7 @@ TEST_F(ProductsWindowGuiTest, APriceEditedOnTheCardIsSaved)
     const int services = m_db->Int(U("SELECT [ID] FROM [ProductGroups] WHERE [Name]='Услуги'"));
     ASSERT_TRUE(tree->ClickLabel(tree->FindItemByID(services), false));
     Settle();
-    CProductPage* card = nullptr;
-    for (CRecPage* page : frame->GetPageView()->GetPages())
-        if (auto* found = dynamic_cast<CProductPage*>(page))
-            card = found;
+    CProductPage* card = FindCard(*frame);
     ASSERT_NE(card, nullptr);
     CRecordsetDoc* doc = frame->GetDocument();
     const wxString articul = GetFieldString(*doc->GetRecordset(), "Articul");
@@ -251,10 +256,7 @@ TEST_F(ProductsWindowGuiTest, AUserWithoutTheNormRightKeepsTheStoredNormAndGetsT
     Settle();
     ASSERT_TRUE(doc->FindRecord("[Articul]=" + SqlTextLiteral(articul)));
     Settle();
-    CProductPage* card = nullptr;
-    for (CRecPage* page : frame->GetPageView()->GetPages())
-        if (auto* found = dynamic_cast<CProductPage*>(page))
-            card = found;
+    CProductPage* card = FindCard(*frame);
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(card->FindWindow("1062")->IsShown()) << "the norm is hidden";
     wxDynamicCast(card->FindWindow("1055"), wxTextCtrl)->SetValue(U("Новое имя"));
