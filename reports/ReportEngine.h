@@ -60,6 +60,10 @@ public:
     bool RunById(int reportId, wxString& path);
     // arguments: the SysName, then values in parameter order in their stored form.
     bool RunBySysName(const std::vector<wxString>& arguments, wxString& path, bool askParameters);
+    // Runs the report with the values given (never asking for others) as a step of another
+    // computation: its statements and built-in pages run, but no page file is written and the run
+    // is not logged. False when it could not run.
+    bool RunWithoutPage(const std::vector<wxString>& arguments);
     // Reruns the report into the same file with the same title and the current values.
     bool Refresh();
 
@@ -172,6 +176,7 @@ private:
     // The run's progress share per component and whether the top level shows it.
     bool m_profiling = false;
     bool m_saveToFile = false;
+    bool m_withoutPage = false;
 };
 
 // The run time statistics of [Reports] after a run of that many whole seconds: the least, the

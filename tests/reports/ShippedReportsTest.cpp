@@ -15,9 +15,13 @@
 #include "platform/db/Recordset.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportHandlers.h"
+#include "reports/ReportPages.h"
 #include "reports/ReportSets.h"
 
 namespace {
+
+// The built-in pages as the program binds them at its start.
+const bool kPagesRegistered = (RegisterReportPages(), true);
 
 struct ShippedReport
 {
@@ -81,8 +85,11 @@ TEST_P(ShippedReportsTest, RunsOnTheDemonstrationData)
         EXPECT_TRUE(expected) << error.errorCode << ": " << error.description << "\n" << error.additional << "\n"
                               << error.engineMessage;
     }
-    EXPECT_TRUE(shipped.Responder().GetQuestions().empty())
-        << shipped.Responder().GetQuestions()[0].text;
+    // The price pages start with nothing chosen and say so.
+    for (const auto& question : shipped.Responder().GetQuestions())
+        EXPECT_TRUE((report.sysName == "price_list" || report.sysName == "prices_table") &&
+                    question.text == wxString::FromUTF8("Необходимо выбрать товары формирования ценников."))
+            << question.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedReportsTest, testing::ValuesIn(ReadShippedReports()),
