@@ -54,6 +54,7 @@
 #include "service/Reminders.h"
 #include "service/ServiceProgram.h"
 #include "staff/StaffProgram.h"
+#include "products/ProductsProgram.h"
 #include "stock/StockBalance.h"
 
 namespace {
@@ -373,6 +374,9 @@ bool CVelmoraApp::CreateMainFrame()
     RegisterClientsTemplates(*m_docManager);
     // The reminders journal.
     RegisterRemindTemplates(*m_docManager);
+    // The products window with its group tree and editor pages.
+    RegisterProductsTemplates(*m_docManager, [this] { return GetImageList(); },
+                              [this]() -> wxWindow* { return m_mainFrame; });
 
     auto* frame = new CMainFrame(m_docManager.get());
     if (!frame->IsCreated())

@@ -83,7 +83,7 @@ public:
     wxMenu* GetShownFrameMenu() const { return m_frameMenu; }
     virtual void CreatePanes();
     // Placement and pane heights into [Options] (command 32815).
-    void SavePosition();
+    virtual void SavePosition();
 
 protected:
     CSplitFrame(CViewFactory view, int rows);

@@ -9,6 +9,7 @@
 // later subsystem that enables its commands is checked here without a test of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -59,13 +60,16 @@
 #include "platform/ui/Launcher.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestResponder.h"
+#include "products/GoodsTreeView.h"
 #include "products/ProductsDoc.h"
+#include "products/ProductsFrame.h"
 #include "reports/HtmlDoc.h"
 #include "reports/HtmlViewEx.h"
 #include "reports/ReportCommandExecuter.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportViewLogic.h"
 #include "reports/ReportWindows.h"
+#include "records/RecListView.h"
 #include "records/RecPageView.h"
 #include "records/RecordDocument.h"
 #include "records/RecordsetDoc.h"
@@ -465,6 +469,45 @@ TEST_F(ProgramGuiTest, TheStartupMadeEachKindOfReminderAndTheJournalAddsOne)
     EXPECT_FALSE(activeOffered());
     // The menu sweep runs the command too.
     g_app->RunReportCommand(wxString::Format("ReminderIsDone(%d,False)", id), nullptr);
+}
+
+// The products window, opened by F4's command on the demonstration data: a marked group lists its
+// products, the group sheet opens for a new group and for the current one, price formation asks
+// its parameters, and none of it ends in an error.
+TEST_F(ProgramGuiTest, TheProductsWindowRunsTheCatalogueCommandsOnTheDemonstrationData)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_PRODUCTS_JOURNAL));
+    Settle();
+    ASSERT_FALSE(manager->GetDocumentsVector().empty());
+    wxDocument* document = manager->GetDocumentsVector().back();
+    auto* products = dynamic_cast<CProductsDoc*>(GetRecordsetDoc(document));
+    auto* view = dynamic_cast<CSplitFrameView*>(document->GetFirstView());
+    ASSERT_TRUE(products && view && view->GetSplitFrame());
+    WaitFor([view] { return view->GetSplitFrame()->IsInitialised(); }, std::chrono::seconds(5));
+    auto* frame = dynamic_cast<CProductsFrame*>(view->GetSplitFrame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetListView()->GetRowCount(), 0) << "nothing until a group is chosen";
+    const int goods = QueryInt(Text("SELECT [ID] FROM [ProductGroups] WHERE [Name]='Товары'"));
+    ASSERT_TRUE(frame->GetTree()->ClickLabel(frame->GetTree()->FindItemByID(goods), false));
+    Settle();
+    EXPECT_GT(frame->GetListView()->GetRowCount(), 0);
+    EXPECT_EQ(products->GetCurrentGroup(), goods);
+
+    g_responder.ClearLog();
+    for (const int command : {ID_PRODUCT_GROUP_NEW, ID_PRODUCT_GROUP_EDIT, ID_PRODUCTS_PRICE_FORMATION})
+    {
+        bool handled = false;
+        EXPECT_TRUE(products->IsCommandEnabled(command, handled)) << command;
+        EXPECT_TRUE(products->OnCommand(command)) << command;
+        Settle();
+    }
+    const std::vector<wxString> runs = g_responder.GetDialogRuns();
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), "IDD_PRODUCT_GROUP"), 2);
+    EXPECT_EQ(runs.size(), 3u) << "and the parameters of price formation";
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    manager->CloseDocuments(true);
+    Settle();
 }
 
 // A journal of the least kind for the template tests: counts the updates its view hears.
