@@ -17,6 +17,21 @@ CRecSpinButton::Chooser& TheChooser()
 
 } // namespace
 
+wxWindow* CRecSpinButton::FindBoundControl(int controlId) const
+{
+    // A button laid out by a resource file sits in a container of its own, so the shown columns
+    // are looked for from the nearest enclosing window that holds them, up to the dialog or page's
+    // top-level window.
+    for (wxWindow* ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent())
+    {
+        if (wxWindow* control = ancestor->FindWindow(controlId))
+            return control;
+        if (ancestor->IsTopLevel())
+            break;
+    }
+    return nullptr;
+}
+
 CRecSpinButton::CRecSpinButton()
 {
     m_logic.SetFace(this);
@@ -124,7 +139,7 @@ void CRecSpinButton::FocusBuddySelectAll()
 
 void CRecSpinButton::ShowBoundControl(int controlId, const wxString& value, long rowId, bool byId)
 {
-    wxWindow* control = GetParent() ? GetParent()->FindWindow(controlId) : nullptr;
+    wxWindow* control = FindBoundControl(controlId);
     if (!control)
         return;
     if (auto* dao = dynamic_cast<CDaoComboBox*>(control); dao && byId)
@@ -141,7 +156,7 @@ void CRecSpinButton::ShowBoundControl(int controlId, const wxString& value, long
 
 void CRecSpinButton::ClearBoundControl(int controlId, const wxString& clearedText)
 {
-    wxWindow* control = GetParent() ? GetParent()->FindWindow(controlId) : nullptr;
+    wxWindow* control = FindBoundControl(controlId);
     if (!control)
         return;
     if (auto* combo = dynamic_cast<wxComboBox*>(control))

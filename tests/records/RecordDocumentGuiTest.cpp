@@ -185,6 +185,23 @@ TEST_F(RecordDocumentGuiTest, TheSpinWindowFindsTypedCodesAndSteps)
     EXPECT_EQ(buddy->GetValue(), "Z-2");
     EXPECT_EQ(name->GetValue(), "Zed");
 
+    // Laid out by a resource file the button sits in a container of its own; the columns are
+    // still shown in the page's controls.
+    auto* container = new wxPanel(panel);
+    auto* placed = new CRecSpinButton(container, 203);
+    auto* placedBuddy = new wxTextCtrl(panel, 204, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    placed->SetBuddy(placedBuddy);
+    ASSERT_TRUE(placed->GetLogic().Open(&base.Get(), "SELECT [Articul], [Name] FROM [Items] ORDER BY [Articul]"));
+    placed->GetLogic().BindField(1, 201, "-");
+    placed->GetLogic().SetFindOptions("[Articul]={0}", "[Articul] LIKE {1}",
+                                      "SELECT [Articul] FROM [Items] WHERE [Articul] LIKE {1}", "ItemsChoice",
+                                      "not found", false);
+    placedBuddy->SetValue("O'Neil");
+    wxCommandEvent placedEnter(wxEVT_TEXT_ENTER, 204);
+    placedEnter.SetEventObject(placedBuddy);
+    placedBuddy->ProcessWindowEvent(placedEnter);
+    EXPECT_EQ(name->GetValue(), "Brush");
+
     frame->Destroy();
     Settle();
 }
