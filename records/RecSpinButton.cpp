@@ -84,9 +84,10 @@ void CRecSpinButton::SetBuddy(wxWindow* buddy)
 void CRecSpinButton::OnSpin(wxSpinEvent& event)
 {
     // Up is the previous row, as the arrows of the old control stepped.
+    // The button's own value is left where the toolkit put it: setting it back while the toolkit
+    // still handles the click makes it report a second step the other way, back to the first row.
     m_logic.SetStepDelta(event.GetEventType() == wxEVT_SPIN_UP ? -1 : 1);
     m_logic.StepByLastDelta();
-    SetValue(0);
 }
 
 void CRecSpinButton::OnBuddyLeft(wxFocusEvent& event)
