@@ -106,6 +106,20 @@ TEST_F(ReminderTest, ANewReminderKeepsThePickersDateAndTheOpeningTime)
               1);
 }
 
+// A database whose lowest type is automatic offers nothing chosen: the page refuses to save a
+// reminder of no type until one is chosen.
+TEST_F(ReminderTest, ANewReminderOfNoTypeIsRefused)
+{
+    db.Execute("INSERT INTO RemindersTypes (ID, Name, IsClient, IsEmployee, IsAuto) VALUES (50, 'A', True, False, True)");
+    CReminder reminder;
+    reminder.SetNewReminder();
+    ASSERT_TRUE(reminder.Load());
+    EXPECT_EQ(reminder.typeId, 0);
+    EXPECT_EQ(reminder.Check(), CReminder::Refusal::NoType);
+    reminder.typeId = 140;
+    EXPECT_EQ(reminder.Check(), CReminder::Refusal::None);
+}
+
 TEST_F(ReminderTest, AFailedSaveIsReportedAndSaysSo)
 {
     CReminder reminder;
