@@ -13,7 +13,9 @@ class CDaoComboBox;
 class CEditEx;
 class CRecSpinButton;
 class wxCheckBox;
-class wxDatePickerCtrl;
+namespace ui {
+class DatePicker;
+}
 class wxTextCtrl;
 
 class CRemindAddPage : public CSheetPage
@@ -55,7 +57,7 @@ private:
     CRecSpinButton* m_clientSpin = nullptr;
     CEditEx* m_clientCode = nullptr;
     wxTextCtrl* m_comments = nullptr;
-    wxDatePickerCtrl* m_date = nullptr;
+    ui::DatePicker* m_date = nullptr;
     wxCheckBox* m_done = nullptr;
 };
 
