@@ -609,13 +609,17 @@ bool CReservLine::CheckSubscription()
         "WHERE s.[ClientID]={0} AND p.[IsAbonement]=True AND e.[EntryArticul]={1} ORDER BY s.[Time], s.[ID]",
         client, articul);
     ole::DateTime purchase;
+    bool purchased = false;
     if (!subscription.empty())
+    {
         purchase = VariantToDate(QueryValue(
             "SELECT TOP 1 [Time] FROM [Sales] WHERE [ClientID]={0} AND [ProductArticul]={1} ORDER BY [Time]", client,
             SqlTextLiteral(subscription)));
+        purchased = purchase.IsValid();
+    }
     wxString usedSql = "SELECT Sum([Quantity]) FROM [Sales] WHERE [ClientID]={0} AND [ProductArticul]={1} AND "
                        "[IsByAbonement]=True AND [ID]<>{2}";
-    if (purchase.IsValid())
+    if (purchased)
     {
         const wxString subscriptionLiteral = SqlTextLiteral(subscription);
         const int lifeTime = QueryInt("SELECT [LifeTime] FROM [Products] WHERE [Articul]={0}", subscriptionLiteral);
