@@ -366,8 +366,9 @@ void CReservDetailPage::OnRecSpinChanged(CRecSpinCtrl* control)
     ShowStockBalance();
     m_line.RecalcLineTotal(true);
     TransferDataToWindow();
-    m_loading = false;
+    // Choosing the product is part of loading; what the user typed marked the card already.
     MarkModified();
+    m_loading = false;
 }
 
 void CReservDetailPage::OnMaterialClick()

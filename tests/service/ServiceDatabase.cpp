@@ -80,6 +80,25 @@ int ServiceDatabase::AddLine(const wxString& articul, double quantity, const wxS
     return Count("SELECT Max(ID) FROM Sales");
 }
 
+namespace {
+
+// The card's lines: a new line gets the card's number, as the card document gives it.
+class FixtureLines : public CRecordsetDoc
+{
+public:
+    explicit FixtureLines(int number) : m_number(number) {}
+    void InitNewRecord(db::Recordset& recordset) override
+    {
+        CRecordsetDoc::InitNewRecord(recordset);
+        recordset.SetFieldValue("Number", ole::Variant(int32_t(m_number)));
+    }
+
+private:
+    int m_number;
+};
+
+} // namespace
+
 FixtureCard::FixtureCard(int number) : number(number)
 {
 }
@@ -102,7 +121,7 @@ CRecordsetDoc& FixtureCard::GetLinesDocument()
 {
     if (!m_lines)
     {
-        m_lines = std::make_unique<CRecordsetDoc>();
+        m_lines = std::make_unique<FixtureLines>(number);
         m_lines->OpenSql(ReadOption("ReservQuery"));
         m_lines->SetFilter("Number=" + IntToText(number));
     }

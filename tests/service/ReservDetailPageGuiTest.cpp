@@ -1,0 +1,169 @@
+// The service card's line page on a real display (Xvfb), on a fixture card: the new-line page adds
+// a line of goods typed by articul in another unit, the edit page saves a changed quantity, and a
+// line an invoice has taken is neither shown nor written.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "ServiceDatabase.h"
+#include "app/ErrorReport.h"
+#include "records/RecSpinButton.h"
+#include "service/ReservDetailPage.h"
+#include "tests/support/WxTestApp.h"
+
+namespace {
+
+const auto* const g_app = testsupport::AddWxTestApp("service_pages_gui_test", testsupport::Resources::all);
+
+wxString U(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+template <typename T>
+T* Control(wxWindow& window, const char* name)
+{
+    T* control = dynamic_cast<T*>(window.FindWindow(XRCID(name)));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+void Leave(wxWindow* control)
+{
+    wxFocusEvent event(wxEVT_KILL_FOCUS, control->GetId());
+    event.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(event);
+    wxTheApp->ProcessPendingEvents();
+}
+
+void Press(wxButton* button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+    wxTheApp->ProcessPendingEvents();
+}
+
+void Type(wxTextCtrl* edit, const wxString& text)
+{
+    edit->SetValue(text);
+    Leave(edit);
+}
+
+class ReservDetailPageGuiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::WxTestApp::Ready()) << "needs a display: run under xvfb-run";
+        frame = new wxFrame(testsupport::MainTestFrame(), wxID_ANY, "card");
+        ClearRecentErrorReports();
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_EQ(wxString(), ServiceDatabase::Errors());
+    }
+
+    CReservDetailPage* Page(bool detail)
+    {
+        auto* page = new CReservDetailPage(frame, card, detail);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(page, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->SetSize(520, 420);
+        frame->Show();
+        return page;
+    }
+
+    ServiceDatabase database;
+    FixtureCard card;
+    wxFrame* frame = nullptr;
+};
+
+TEST_F(ReservDetailPageGuiTest, TheNewLinePageAddsGoodsTypedInAnotherUnit)
+{
+    CReservDetailPage* page = Page(true);
+    EXPECT_TRUE(Control<wxButton>(*page, "1011")->IsShown());
+    EXPECT_FALSE(Control<wxButton>(*page, "1024")->IsShown());
+    Type(Control<wxTextCtrl>(*page, "1054"), "G1");
+    EXPECT_EQ(U("Шампунь"), Control<wxTextCtrl>(*page, "1133")->GetValue());
+    Control<wxComboBox>(*page, "1203")->SetValue(U("уп"));
+    Leave(Control<wxComboBox>(*page, "1203"));
+    Type(Control<wxTextCtrl>(*page, "1025"), "2");
+    EXPECT_EQ("1900.00", Control<wxTextCtrl>(*page, "1130")->GetValue());
+    // Typing on the new-line page never marks the card modified.
+    EXPECT_FALSE(card.modified);
+
+    // 20 pieces against 5 on the sales floor: asked, and Yes goes on.
+    database.Responder().Answer(U("Продолжить?"), ui::IDYES);
+    Press(Control<wxButton>(*page, "1011"));
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE Number=40 AND ProductArticul='G1' AND Quantity=20 "
+                                "AND UnitQuantity=2 AND PosUnit='уп' AND ProductUnit='шт' AND Income=1900"));
+    EXPECT_EQ(1, card.specialLineUpdates);
+    // The page is blank again for the next line.
+    EXPECT_EQ(wxString(), Control<wxTextCtrl>(*page, "1054")->GetValue());
+
+    // A material on a card without a service is refused.
+    Type(Control<wxTextCtrl>(*page, "1054"), "G1");
+    Control<wxCheckBox>(*page, "1270")->SetValue(true);
+    Press(Control<wxButton>(*page, "1011"));
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE Number=40"));
+    EXPECT_EQ(U("Нельзя добавлять материал без указания услуги."), database.Responder().GetQuestions().back().text);
+}
+
+TEST_F(ReservDetailPageGuiTest, TheEditPageSavesAChangedQuantity)
+{
+    database.Execute("UPDATE Products SET Price=500 WHERE Articul='S1'");
+    database.AddLine("S1", 1, ", PosUnit, ProductUnit, SinglePrice, Income", ", 'шт', 'шт', 500, 500");
+    CRecordsetDoc& lines = card.GetLinesDocument();
+    lines.GetRecordset()->MoveFirst();
+    CReservDetailPage* page = Page(false);
+    page->LoadRecord(*lines.GetRecordset());
+    EXPECT_FALSE(card.modified);
+    EXPECT_EQ("S1", Control<wxTextCtrl>(*page, "1054")->GetValue());
+    EXPECT_EQ("1", Control<wxTextCtrl>(*page, "1025")->GetValue());
+    Type(Control<wxTextCtrl>(*page, "1025"), "3");
+    EXPECT_TRUE(card.modified);
+    Press(Control<wxButton>(*page, "1024"));
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE ProductArticul='S1' AND Quantity=3 AND Income=1500"));
+}
+
+TEST_F(ReservDetailPageGuiTest, ALineTakenByAnInvoiceIsNeitherShownNorWritten)
+{
+    database.AddLine("S1", 1, ", SinglePrice, Income", ", 500, 500");
+    database.AddLine("G1", 2, ", SinglePrice, Income, TransferID", ", 95, 190, 12");
+    CRecordsetDoc& lines = card.GetLinesDocument();
+    db::Recordset& recordset = *lines.GetRecordset();
+    recordset.MoveFirst();
+    CReservDetailPage* page = Page(false);
+    page->LoadRecord(recordset);
+    EXPECT_EQ("S1", Control<wxTextCtrl>(*page, "1054")->GetValue());
+    recordset.MoveNext();
+    page->LoadRecord(recordset);
+    EXPECT_NE(wxNOT_FOUND, database.Responder().GetQuestions().back().text.Find(U("накладная №12")));
+    EXPECT_EQ(wxString(), Control<wxTextCtrl>(*page, "1054")->GetValue());
+    EXPECT_FALSE(Control<wxTextCtrl>(*page, "1054")->IsEnabled());
+
+    database.Responder().ClearLog();
+    Press(Control<wxButton>(*page, "1024"));
+    ASSERT_EQ(1u, database.Responder().GetQuestions().size());
+    // The card's own save passes the page by.
+    recordset.Edit();
+    page->SaveRecord(recordset);
+    recordset.Update();
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE ProductArticul='G1' AND Quantity=2 AND Income=190 "
+                                "AND TransferID=12"));
+}
+
+} // namespace
