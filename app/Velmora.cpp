@@ -34,6 +34,7 @@
 #include "assistant/Assistant.h"
 #include "booking_sync/BookingSync.h"
 #include "clients/LoyaltyCommands.h"
+#include "clients/ClientsProgram.h"
 #include "expenses/ExpensePage.h"
 #include "messaging/Messager.h"
 #include "platform/ui/Bitmaps.h"
@@ -367,6 +368,8 @@ bool CVelmoraApp::CreateMainFrame()
     // The journals of the staff and of the additional expenses.
     RegisterStaffTemplates(*m_docManager);
     RegisterExpensesTemplates(*m_docManager);
+    // The clients journal.
+    RegisterClientsTemplates(*m_docManager);
 
     auto* frame = new CMainFrame(m_docManager.get());
     if (!frame->IsCreated())

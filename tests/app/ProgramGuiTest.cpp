@@ -408,10 +408,17 @@ TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
     EXPECT_TRUE(started.args[0].EndsWith("/kelvane")) << started.args[0];
     EXPECT_EQ(started.args[1], chart);
 
+    // The clients journal opens on the client the link names; a form whose template is not there
+    // yet says so.
     g_responder.ClearLog();
+    const size_t before = manager->GetDocumentsVector().size();
     g_app->RunReportCommand("OpenForm(clients,ID=1)", nullptr);
+    Settle();
+    EXPECT_TRUE(g_responder.GetQuestions().empty());
+    EXPECT_EQ(manager->GetDocumentsVector().size(), before + 1);
+    g_app->RunReportCommand("OpenForm(Transfer,ID=1)", nullptr);
     ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
-    EXPECT_EQ(g_responder.GetQuestions()[0].text, Text("Форма «clients» пока недоступна в этой версии программы."));
+    EXPECT_EQ(g_responder.GetQuestions()[0].text, Text("Форма «Transfer» пока недоступна в этой версии программы."));
     manager->CloseDocuments(true);
     Settle();
 }
@@ -697,6 +704,50 @@ TEST_F(ProgramGuiTest, TheFramesOwnKeysWorkWhenTheUserPressesThem)
     user.Char(WXK_F12);
     EXPECT_TRUE(WaitFor([] { return CountOpenWindows() > 0; }, 5s)) << "F12 opens the staff report";
     g_app->GetDocManager()->CloseDocuments(true);
+    Settle();
+}
+
+// The keys typed into a field of a report page reach it: the main window leaves the focus to the
+// page of the open report window.
+TEST_F(ProgramGuiTest, WhatTheUserTypesReachesTheFieldOfAReportPage)
+{
+    using namespace std::chrono_literals;
+    CMainFrame& frame = *MainFrame();
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    g_app->RunReportCommand("Report(edit_places)", nullptr);
+    Settle();
+    ASSERT_FALSE(manager->GetDocumentsVector().empty());
+    auto* view = wxDynamicCast(manager->GetDocumentsVector().back()->GetFirstView(), CHtmlViewEx);
+    ASSERT_NE(view, nullptr);
+    wxWebView* page = view->GetWebView();
+    const char* const field = "document.querySelector('#tableEditor input[type=text]')";
+    wxString where;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return !page->IsBusy() &&
+                   page->RunScript(wxString("var f = ") + field + "; f ? Math.round(f.getBoundingClientRect().left + "
+                                   "8) + ',' + Math.round(f.getBoundingClientRect().top + 6) : ''",
+                                   &where) &&
+                   where.Contains(",");
+        },
+        10s))
+        << where;
+    long x = 0, y = 0;
+    ASSERT_TRUE(where.BeforeFirst(',').ToLong(&x) && where.AfterFirst(',').ToLong(&y));
+    frame.Raise();
+    ASSERT_TRUE(WaitFor([&frame] { return frame.IsActive(); }, 3s)) << "the main window is not active";
+    wxUIActionSimulator user;
+    user.MouseMove(page->ClientToScreen(wxPoint(static_cast<int>(x), static_cast<int>(y))));
+    user.MouseClick();
+    WaitFor([] { return false; }, 500ms);
+    user.Text("qz");
+    wxString value;
+    EXPECT_TRUE(WaitFor([&] { return page->RunScript(wxString(field) + ".value", &value) && value.Contains("qz"); },
+                        3s))
+        << value;
+    manager->CloseDocuments(true);
     Settle();
 }
 
