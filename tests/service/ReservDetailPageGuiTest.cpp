@@ -15,7 +15,17 @@
 #include <wx/xrc/xmlres.h>
 
 #include "ServiceDatabase.h"
+#include "app/AppConst.h"
+#include "app/AppDatabase.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
+#include "app/Localizer.h"
+#include "app/Secrets.h"
+#include "platform/db/Database.h"
+#include "platform/ui/TestResponder.h"
+#include "tests/support/TempFolder.h"
+#include <wx/filefn.h>
 #include "records/RecSpinButton.h"
 #include "service/ReservDetailPage.h"
 #include "tests/support/WxTestApp.h"
@@ -102,6 +112,12 @@ TEST_F(ReservDetailPageGuiTest, TheNewLinePageAddsGoodsTypedInAnotherUnit)
     Leave(Control<wxComboBox>(*page, "1203"));
     Type(Control<wxTextCtrl>(*page, "1025"), "2");
     EXPECT_EQ("1900.00", Control<wxTextCtrl>(*page, "1130")->GetValue());
+    testsupport::SaveScreenshot(*frame, "reserv-detail-new", [] {
+        testsupport::WaitFor([] { return false; }, std::chrono::milliseconds(300), [] {
+            wxTheApp->Yield(true);
+            wxTheApp->ProcessPendingEvents();
+        });
+    });
     // Typing on the new-line page never marks the card modified.
     EXPECT_FALSE(card.modified);
 
@@ -164,6 +180,83 @@ TEST_F(ReservDetailPageGuiTest, ALineTakenByAnInvoiceIsNeitherShownNorWritten)
     recordset.Update();
     EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE ProductArticul='G1' AND Quantity=2 AND Income=190 "
                                 "AND TransferID=12"));
+}
+
+// The demonstration database the program ships, copied, with its constants.
+class DemoDatabase
+{
+public:
+    DemoDatabase() : m_folder("servicedemo")
+    {
+        wxString runDir;
+        wxGetEnv("VELMORA_RUN_DIR", &runDir);
+        const wxString copy = m_folder.File("salon_2_8_0.mdb");
+        if (!wxCopyFile(runDir + "/salon_2_8_0.mdb", copy))
+            throw std::runtime_error("no demonstration database in " + runDir.utf8_string());
+        m_database = db::Database::Open(copy, GetDatabasePassword());
+        SetAppDatabase(m_database.get());
+        GetLocalizer().Open();
+        m_constants = std::make_unique<CAppConst>(m_database.get(), "SELECT [Name], [Value] FROM [Constants]");
+        m_constants->LoadConstants();
+        SetAppConstants(m_constants.get());
+        m_host = std::make_unique<ui::ScopedHost>(m_responder);
+    }
+    ~DemoDatabase()
+    {
+        m_host.reset();
+        SetAppConstants(nullptr);
+        GetLocalizer().Close();
+        SetAppDatabase(nullptr);
+    }
+    ui::TestResponder& Responder() { return m_responder; }
+
+private:
+    testsupport::TempFolder m_folder;
+    std::unique_ptr<db::Database> m_database;
+    std::unique_ptr<CAppConst> m_constants;
+    ui::TestResponder m_responder;
+    std::unique_ptr<ui::ScopedHost> m_host;
+};
+
+TEST(ReservDetailPageDemoGuiTest, AddsAndSavesLinesOfACardOfTheDemonstrationDatabase)
+{
+    ASSERT_TRUE(testsupport::WxTestApp::Ready()) << "needs a display: run under xvfb-run";
+    DemoDatabase demo;
+    demo.Responder().SetDefaultAnswer(ui::IDYES);
+    ClearRecentErrorReports();
+    FixtureCard card(2);
+    card.clientId = QueryInt("SELECT ClientID FROM SalesMaster WHERE ID=2");
+    card.programs = TextToInt(GetAppConstants()->GetConstant("%discounting_programs%"));
+    const int before = QueryInt("SELECT Count(*) FROM Sales WHERE Number=2");
+    auto* frame = new wxFrame(testsupport::MainTestFrame(), wxID_ANY, "card");
+    {
+        auto* page = new CReservDetailPage(frame, card, true);
+        frame->SetSize(520, 420);
+        frame->Show();
+        Type(Control<wxTextCtrl>(*page, "1054"), U("М-001"));
+        Control<wxComboBox>(*page, "1203")->SetValue(U("туба"));
+        Leave(Control<wxComboBox>(*page, "1203"));
+        Type(Control<wxTextCtrl>(*page, "1025"), "2");
+        Press(Control<wxButton>(*page, "1011"));
+        EXPECT_EQ(before + 1, QueryInt("SELECT Count(*) FROM Sales WHERE Number=2"));
+        EXPECT_EQ(1, QueryInt(U("SELECT Count(*) FROM Sales WHERE Number=2 AND ProductArticul='М-001' AND "
+                                "Quantity=120 AND UnitQuantity=2 AND PosUnit='туба' AND ProductUnit='мл'")));
+        page->Destroy();
+    }
+    {
+        db::Recordset& lines = *card.GetLinesDocument().GetRecordset();
+        ASSERT_TRUE(lines.FindFirst(U("ProductArticul='М-001'")));
+        auto* page = new CReservDetailPage(frame, card, false);
+        page->LoadRecord(lines);
+        Type(Control<wxTextCtrl>(*page, "1025"), "3");
+        EXPECT_TRUE(card.modified);
+        Press(Control<wxButton>(*page, "1024"));
+        EXPECT_EQ(1, QueryInt(U("SELECT Count(*) FROM Sales WHERE Number=2 AND ProductArticul='М-001' AND "
+                                "Quantity=180 AND UnitQuantity=3")));
+    }
+    frame->Destroy();
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(wxString(), ServiceDatabase::Errors());
 }
 
 } // namespace
