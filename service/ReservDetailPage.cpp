@@ -168,30 +168,20 @@ void CReservDetailPage::OnInitDialog()
     m_discountCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Recalculate(true); });
     m_abonementCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Recalculate(false); });
     m_materialCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnMaterialClick(); });
-    m_includeCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        if (!TransferDataFromWindow())
-            return;
-        m_line.OnIncludeInCertificate();
-        TransferDataToWindow();
-    });
-    m_payCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        if (!TransferDataFromWindow())
-            return;
-        m_line.OnPayByCertificate();
-        TransferDataToWindow();
-    });
-    m_certificateCard->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (!TransferDataFromWindow())
-            return;
-        m_line.EditLineCertificate();
-        TransferDataToWindow();
-    });
-    m_chooseCertificate->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (!TransferDataFromWindow())
-            return;
-        m_line.OnChooseCertificate();
-        TransferDataToWindow();
-    });
+    // A step of the line between reading the controls and writing them back.
+    const auto around = [this](wxWindow* control, const wxEventTypeTag<wxCommandEvent>& type,
+                              void (CReservLine::*action)()) {
+        control->Bind(type, [this, action](wxCommandEvent&) {
+            if (!TransferDataFromWindow())
+                return;
+            (m_line.*action)();
+            TransferDataToWindow();
+        });
+    };
+    around(m_includeCheck, wxEVT_CHECKBOX, &CReservLine::OnIncludeInCertificate);
+    around(m_payCheck, wxEVT_CHECKBOX, &CReservLine::OnPayByCertificate);
+    around(m_certificateCard, wxEVT_BUTTON, &CReservLine::EditLineCertificateClicked);
+    around(m_chooseCertificate, wxEVT_BUTTON, &CReservLine::OnChooseCertificate);
     m_add->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddLine(); });
     m_save->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSaveLine(); });
     const auto step = [this](int delta) {
@@ -238,8 +228,10 @@ bool CReservDetailPage::TransferDataToWindow()
     m_includeCheck->SetValue(m_line.m_includeInCertificate);
     m_payCheck->SetValue(m_line.m_payByCertificate);
     m_certificateNumber->ChangeValue(m_line.m_certificateNumber);
+    // A certificate's price stays as the line's kind leaves it; otherwise subscription and
+    // material decide.
     if (m_articul->IsEnabled())
-        m_price->Enable(!m_line.m_byAbonement && (!m_line.m_material || m_line.m_saleMaterial));
+        m_price->Enable(m_line.GetControls().priceEnabled);
     m_loading = loading;
     return true;
 }

@@ -117,6 +117,7 @@ public:
 
     bool PrepareCertificateOperation();
     bool EditLineCertificate();
+    void EditLineCertificateClicked() { EditLineCertificate(); }
     void CreateCertificateContents(int certificateId);
     void OnPayByCertificate();
     void OnChooseCertificate();
