@@ -171,6 +171,20 @@ TEST_F(ReservDetailPageGuiTest, ALineTakenByAnInvoiceIsNeitherShownNorWritten)
     EXPECT_EQ(wxString(), Control<wxTextCtrl>(*page, "1054")->GetValue());
     EXPECT_FALSE(Control<wxTextCtrl>(*page, "1054")->IsEnabled());
 
+    // The discount-sum line is not offered either, and the line before it does not show through.
+    database.AddLine(U("СКИДКА-СУММА"), 1, ", SinglePrice, Income", ", -50, -50");
+    card.RequeryLines();
+    ASSERT_TRUE(recordset.FindFirst(U("ProductArticul='СКИДКА-СУММА'")));
+    page->LoadRecord(recordset);
+    EXPECT_EQ(wxString(), Control<wxTextCtrl>(*page, "1054")->GetValue());
+    EXPECT_FALSE(Control<wxTextCtrl>(*page, "1054")->IsEnabled());
+    recordset.Edit();
+    page->SaveRecord(recordset);
+    recordset.Update();
+    EXPECT_DOUBLE_EQ(-50, database.Number(U("SELECT Income FROM Sales WHERE ProductArticul='СКИДКА-СУММА'")));
+
+    ASSERT_TRUE(recordset.FindFirst("TransferID=12"));
+    page->LoadRecord(recordset);
     database.Responder().ClearLog();
     Press(Control<wxButton>(*page, "1024"));
     ASSERT_EQ(1u, database.Responder().GetQuestions().size());

@@ -79,7 +79,8 @@ TEST_F(ReservLineTest, PricesDiscountsAndRoundsTheLine)
         const char* expectedTotal;
     } cases[] = {
         {"programme 3 without a card in force", 3, "G1", 0, "10", 0, false, 0, "95.00"},
-        {"programme 3, no rule for the group", 3, "S2", 0, "1", 0, true, 0, "200.00"},
+        {"programme 3, no rule for the group", 3, "S3", 0, "1", 0, true, 0, "300.00"},
+        {"programme 3, a product without a group", 3, "S2", 0, "1", 0, true, 0, "200.00"},
         {"programme 3, card type's rule", 3, "G1", 0, "10", 0, true, 10, "90.00"},
         {"10 % of 95 at step 10", 1, "G1", 0.1, "10", 0, false, 10, "90.00"},
         {"10 % of 95 at step -100", 1, "G1", 0.1, "-100", 0, false, 10, "85.50"},
@@ -222,6 +223,22 @@ TEST_F(ReservLineTest, PrepaidSchemes)
         }
     }
     EXPECT_EQ(0, database.Responder().CountUnusedAnswers());
+}
+
+TEST_F(ReservLineTest, AnEditedLineDoesNotSpendItsOwnCertificateTwice)
+{
+    database.Execute("INSERT INTO Certificates (ID, [Number], TypeID, ClientID, SalesNumber, StartDate, EndDate) "
+                     "VALUES (3, 'C-3', 60, 7, 39, #1/1/2011#, #1/1/2012#)");
+    database.AddLine("S1", 2, ", CertificateID, CertificateOperation", ", 3, 10", 39);
+    const int paid = database.AddLine("S1", 2, ", CertificateID, CertificateOperation", ", 3, -10");
+    auto line = Line("S1", 2);
+    line->m_payByCertificate = true;
+    line->m_certificateId = 3;
+    line->m_lineId = paid;
+    EXPECT_TRUE(line->PrepareCertificateOperation());
+    // A second line wants what the first has taken.
+    line->m_lineId = 0;
+    EXPECT_FALSE(line->PrepareCertificateOperation());
 }
 
 TEST_F(ReservLineTest, IssuesCertificatesWithTheirContents)

@@ -21,6 +21,11 @@ ServiceDatabase::ServiceDatabase()
         "INSERT INTO Units (Code) VALUES ('шт')",
         "INSERT INTO Units (Code) VALUES ('уп')",
         "INSERT INTO ProductGroups (ID, Name, ParentID) VALUES (1, 'Уход', 0)",
+        "INSERT INTO ProductGroups (ID, Name, ParentID) VALUES (2, 'Маникюр', 0)",
+        "INSERT INTO Products (ID, Articul, Name, GroupID, TypeID, IsService, Price, MeasureUnit, IsObsolete, "
+        "IsAbonement) VALUES (8, 'S3', 'Маникюр', 2, 20, True, 300, 'шт', False, False)",
+        "INSERT INTO Products (ID, Articul, Name, GroupID, TypeID, IsService, Price, MeasureUnit, IsObsolete, "
+        "IsAbonement) VALUES (9, 'СКИДКА-СУММА', 'Скидка суммой', 1, 50, False, 0, 'шт', False, False)",
         "INSERT INTO Products (ID, Articul, Name, GroupID, TypeID, IsService, Price, InnerPrice, MeasureUnit, "
         "ScanCode, IsObsolete, IsAbonement) VALUES (1, 'G1', 'Шампунь', 1, 10, False, 95, 60, 'шт', '4600001', "
         "False, False)",
