@@ -52,7 +52,9 @@
 #include "platform/ui/Xrc.h"
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
+#include "service/ServiceProgram.h"
 #include "staff/StaffProgram.h"
+#include "products/ProductsProgram.h"
 #include "stock/StockBalance.h"
 
 namespace {
@@ -370,6 +372,11 @@ bool CVelmoraApp::CreateMainFrame()
     RegisterExpensesTemplates(*m_docManager);
     // The clients journal.
     RegisterClientsTemplates(*m_docManager);
+    // The reminders journal.
+    RegisterRemindTemplates(*m_docManager);
+    // The products window with its group tree and editor pages.
+    RegisterProductsTemplates(*m_docManager, [this] { return GetImageList(); },
+                              [this]() -> wxWindow* { return m_mainFrame; });
 
     auto* frame = new CMainFrame(m_docManager.get());
     if (!frame->IsCreated())
@@ -389,6 +396,7 @@ bool CVelmoraApp::CreateMainFrame()
     InstallReportWindows();
     InstallStaffReportCommands([this]() -> wxWindow* { return m_mainFrame; });
     InstallLoyaltyCommands();
+    InstallReminderCommands();
     RegisterReportCommands(*frame);
     RegisterReportWindowCommands(*frame);
     InstallScripting(*frame);

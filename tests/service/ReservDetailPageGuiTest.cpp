@@ -14,7 +14,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
-#include "ServiceDatabase.h"
+#include "LineDatabase.h"
 #include "app/AppConst.h"
 #include "app/AppDatabase.h"
 #include "app/Conversions.h"
@@ -82,7 +82,7 @@ protected:
     {
         frame->Destroy();
         wxTheApp->ProcessPendingEvents();
-        EXPECT_EQ(wxString(), ServiceDatabase::Errors());
+        EXPECT_EQ(wxString(), LineDatabase::Errors());
     }
 
     CReservDetailPage* Page(bool detail)
@@ -96,7 +96,7 @@ protected:
         return page;
     }
 
-    ServiceDatabase database;
+    LineDatabase database;
     FixtureCard card;
     wxFrame* frame = nullptr;
 };
@@ -270,7 +270,7 @@ TEST(ReservDetailPageDemoGuiTest, AddsAndSavesLinesOfACardOfTheDemonstrationData
     }
     frame->Destroy();
     wxTheApp->ProcessPendingEvents();
-    EXPECT_EQ(wxString(), ServiceDatabase::Errors());
+    EXPECT_EQ(wxString(), LineDatabase::Errors());
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // service and scanned codes.
 #include <gtest/gtest.h>
 
-#include "ServiceDatabase.h"
+#include "LineDatabase.h"
 #include "app/Conversions.h"
 #include "app/ErrorReport.h"
 #include "platform/ole/Clock.h"
@@ -27,7 +27,7 @@ protected:
     void TearDown() override
     {
         ole::Clock::Reset();
-        EXPECT_EQ(wxString(), ServiceDatabase::Errors());
+        EXPECT_EQ(wxString(), LineDatabase::Errors());
     }
 
     // A line on the fixture card with the product chosen as the page chooses it.
@@ -59,7 +59,7 @@ protected:
         return database.Count("SELECT Max(ID) FROM Sales");
     }
 
-    ServiceDatabase database;
+    LineDatabase database;
     FixtureCard card;
     ReservLineDialogs dialogs;
 };
@@ -247,7 +247,7 @@ TEST_F(ReservLineTest, IssuesCertificatesWithTheirContents)
     dialogs.editCertificate = [this](int type, int client, int number, int certificateId) {
         EXPECT_EQ(60, type);
         EXPECT_EQ(7, client);
-        EXPECT_EQ(ServiceDatabase::kCard, number);
+        EXPECT_EQ(LineDatabase::kCard, number);
         EXPECT_EQ(0, certificateId);
         database.Execute("INSERT INTO Certificates (ID, [Number], TypeID, ClientID, SalesNumber, IsGift, GiftSum) "
                          "VALUES (5, 'G-5', 60, 7, 40, True, 700)");

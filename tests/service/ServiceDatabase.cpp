@@ -1,140 +1,130 @@
 #include "ServiceDatabase.h"
 
+#include <stdexcept>
+
+#include "app/AppDatabase.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
-#include "app/Options.h"
+#include "app/ErrorReport.h"
+#include "app/Localizer.h"
+#include "app/Users.h"
 #include "database/tools/DatabaseText.h"
 #include "tests/support/SchemaDatabase.h"
 
-ServiceDatabase::ServiceDatabase()
+wxString U(const char* utf8)
 {
-    db::Transaction transaction(Get());
-    for (const char* schema : {"stock.sql", "staff.sql"})
-        testsupport::RunSchemaFile(Get(), schema);
-    for (const char* query : {"SalesQueryReserv", "DiscountRulesGroupsQuery", "ProductsQuery"})
-    {
-        const auto statements = dbtext::SplitStatements(testsupport::ReadTextFile(
-            testsupport::SourceDir() + "/database/queries/" + query + ".sql"));
-        Get().CreateQueryDef(query, wxString::FromUTF8(statements.at(0)));
-    }
-    const char* rows[] = {
-        "INSERT INTO Units (Code) VALUES ('шт')",
-        "INSERT INTO Units (Code) VALUES ('уп')",
-        "INSERT INTO ProductGroups (ID, Name, ParentID) VALUES (1, 'Уход', 0)",
-        "INSERT INTO ProductGroups (ID, Name, ParentID) VALUES (2, 'Маникюр', 0)",
-        "INSERT INTO Products (ID, Articul, Name, GroupID, TypeID, IsService, Price, MeasureUnit, IsObsolete, "
-        "IsAbonement) VALUES (8, 'S3', 'Маникюр', 2, 20, True, 300, 'шт', False, False)",
-        "INSERT INTO Products (ID, Articul, Name, GroupID, TypeID, IsService, Price, MeasureUnit, IsObsolete, "
-        "IsAbonement) VALUES (9, 'СКИДКА-СУММА', 'Скидка суммой', 1, 50, False, 0, 'шт', False, False)",
-        "INSERT INTO Products (ID, Articul, Name, GroupID, TypeID, IsService, Price, InnerPrice, MeasureUnit, "
-        "ScanCode, IsObsolete, IsAbonement) VALUES (1, 'G1', 'Шампунь', 1, 10, False, 95, 60, 'шт', '4600001', "
-        "False, False)",
-        "INSERT INTO Products (ID, Articul, Name, GroupID, TypeID, IsService, Price, InnerPrice, MeasureUnit, "
-        "IsObsolete, IsAbonement) VALUES (2, 'S1', 'Стрижка', 1, 20, True, 500, 300, 'шт', False, False)",
-        "INSERT INTO Products (ID, Articul, Name, GroupID, TypeID, IsService, Price, MeasureUnit, IsObsolete, "
-        "IsAbonement) VALUES (3, 'S2', 'Укладка', Null, 20, True, 200, 'шт', False, False)",
-        "INSERT INTO Products (ID, Articul, Name, GroupID, TypeID, IsService, Price, MeasureUnit, IsObsolete, "
-        "IsAbonement) VALUES (4, 'CERT', 'Сертификат', 1, 60, False, 1000, 'шт', False, False)",
-        "INSERT INTO Products (ID, Articul, Name, GroupID, TypeID, IsService, Price, MeasureUnit, IsObsolete, "
-        "IsAbonement) VALUES (5, 'DEP', 'Депозит', 1, 70, False, 0, 'шт', False, False)",
-        "INSERT INTO Products (ID, Articul, Name, GroupID, TypeID, IsService, Price, MeasureUnit, IsObsolete, "
-        "IsAbonement, LifeTime) VALUES (6, 'AB', 'Абонемент', 1, 20, False, 2000, 'шт', False, True, 0)",
-        "INSERT INTO Products (ID, Articul, Name, GroupID, TypeID, IsService, Price, MeasureUnit, IsObsolete, "
-        "IsAbonement) VALUES (7, 'КОРР-МАТЕРИАЛ', 'Корректировка', 1, 50, False, 0, 'шт', False, False)",
-        "INSERT INTO UnitsRates (ProductID, SourceRate, SourceUnit, DestRate, DestUnit) VALUES (1, 1, 'уп', 10, 'шт')",
-        "INSERT INTO SetEntries (ProductArticul, EntryArticul, Quantity, PosUnit, UnitQuantity, ProductUnit) "
-        "VALUES ('CERT', 'S1', 2, 'шт', 2, 'шт')",
-        "INSERT INTO SetEntries (ProductArticul, EntryArticul, Quantity, PosUnit, UnitQuantity, ProductUnit) "
-        "VALUES ('CERT', 'S2', 1, 'шт', 1, 'шт')",
-        "INSERT INTO SetEntries (ProductArticul, EntryArticul, Quantity, PosUnit, UnitQuantity, ProductUnit) "
-        "VALUES ('CERT', 'S1', 1, 'шт', 1, 'шт')",
-        "INSERT INTO SetEntries (ProductArticul, EntryArticul, Quantity, PosUnit, UnitQuantity, ProductUnit) "
-        "VALUES ('AB', 'S1', 5, 'шт', 5, 'шт')",
-        "INSERT INTO Places (ID, Name, HasBalance) VALUES (1, 'Торговый зал', True)",
-        "INSERT INTO Places (ID, Name, HasBalance) VALUES (2, 'Кабинеты', True)",
-        "INSERT INTO StockBalance (ProductArticul, PlaceID, InStock) VALUES ('G1', 1, 5)",
-        "INSERT INTO StockBalance (ProductArticul, PlaceID, InStock) VALUES ('G1', 2, 30)",
-        "INSERT INTO Clients (ID, Code, LastName, DiscountsID) VALUES (7, '7', 'Анна', 1)",
-        "INSERT INTO Clients (ID, Code, LastName) VALUES (8, '8', 'Ольга')",
-        "INSERT INTO SalesMaster (ID, ClientID) VALUES (40, 7)",
-        "INSERT INTO SalesMaster (ID, ClientID) VALUES (41, 7)",
-    };
-    for (const char* row : rows)
-        Execute(row);
-    const wxString options = testsupport::SourceDir() + "/database/data/Options-scripting-and-services.tsv";
-    for (const auto& row : dbtext::ReadTable(testsupport::ReadTextFile(options)).values)
-        Get().Execute("INSERT INTO [Options] ([Name], [Value]) VALUES (" +
-                      SqlTextLiteral(wxString::FromUTF8(*row[0])) + ", " +
-                      SqlTextLiteral(wxString::FromUTF8(row[1].value_or(""))) + ")");
-    transaction.Commit();
-    SetConstant("%products_sales_from_id%", "1");
-    SetConstant("%set_entries_sales_from_id%", "2");
-    SetConstant("%permit_negative_balance%", "True");
-    SetConstant("%price_round%", "1");
-    SetConstant("%sale_material%", "False");
-    SetConstant("%certificate_prefix%", "CT");
-    SetConstant("%client_prefix%", "CL");
-}
-
-int ServiceDatabase::AddLine(const wxString& articul, double quantity, const wxString& extraColumns,
-                             const wxString& extraValues, int number)
-{
-    Execute("INSERT INTO Sales (Number, ClientID, Time, ProductArticul, Quantity, UnitQuantity" + extraColumns +
-            ") VALUES (" + IntToText(number) + ", 7, #3/1/2011 10:00:00#, " + SqlTextLiteral(articul) + ", " +
-            DoubleToText(quantity) + ", " + DoubleToText(quantity) + extraValues + ")");
-    return Count("SELECT Max(ID) FROM Sales");
+    return wxString::FromUTF8(utf8);
 }
 
 namespace {
 
-// The card's lines: a new line gets the card's number, as the card document gives it.
-class FixtureLines : public CRecordsetDoc
+void CreateQuery(db::Database& database, const char* name)
 {
-public:
-    explicit FixtureLines(int number) : m_number(number) {}
-    void InitNewRecord(db::Recordset& recordset) override
-    {
-        CRecordsetDoc::InitNewRecord(recordset);
-        recordset.SetFieldValue("Number", ole::Variant(int32_t(m_number)));
-    }
+    const auto statements = dbtext::SplitStatements(
+        testsupport::ReadTextFile(testsupport::SourceDir() + "/database/queries/" + name + ".sql"));
+    database.CreateQueryDef(name, wxString::FromUTF8(statements.at(0)));
+}
 
-private:
-    int m_number;
-};
+// The rows of a data file whose first column is [Name]/[SysName]-like and second its value.
+void LoadPairs(db::Database& database, const wxString& table, const wxString& columns, const dbtext::Rows& rows)
+{
+    for (const auto& row : rows.values)
+        database.Execute("INSERT INTO [" + table + "] (" + columns + ") VALUES (" +
+                         SqlTextLiteral(wxString::FromUTF8(*row[0])) + ", " +
+                         SqlTextLiteral(wxString::FromUTF8(row[1].value_or(""))) + ")");
+}
 
 } // namespace
 
-FixtureCard::FixtureCard(int number) : number(number)
+ServiceDatabase::ServiceDatabase() : m_folder("servicedb")
 {
-}
-
-void FixtureCard::CountCertificateLines()
-{
-    certificateLines = QueryInt("SELECT Count(*) FROM Sales WHERE Number={0} AND CertificateOperation={1}",
-                                IntToText(number), "60");
-}
-
-int FixtureCard::GetClientCardID()
-{
-    const wxString day = SqlDateLiteral(date);
-    return QueryInt("SELECT ID FROM ClientCards WHERE ClientID={0} AND CreateDate<={1} AND (IsClosed=FALSE OR "
-                    "CloseDate>={1})",
-                    IntToText(clientId), day);
-}
-
-CRecordsetDoc& FixtureCard::GetLinesDocument()
-{
-    if (!m_lines)
+    m_database = db::Database::Create(m_folder.File("service.mdb"), "test-key");
+    // One transaction: one write of the file instead of one a statement.
+    db::Transaction transaction(*m_database);
+    for (const char* schema : {"core.sql", "clients.sql", "staff.sql", "service.sql", "products.sql"})
+        testsupport::RunSchemaFile(*m_database, schema);
+    for (const char* query : {"ClientsQuery", "EmployeesQuery", "ClientsBirthdayQuery", "EmployeesBirthdayQuery",
+                              "CertificatesRemindersQuery"})
+        CreateQuery(*m_database, query);
+    const wxString data = testsupport::SourceDir() + "/database/data/";
+    for (const char* file : {"app-and-reports.tsv", "clients-products-service.tsv", "scripting-and-services.tsv"})
     {
-        m_lines = std::make_unique<FixtureLines>(number);
-        m_lines->OpenSql(ReadOption("ReservQuery"));
-        m_lines->SetFilter("Number=" + IntToText(number));
+        const wxString path = data + "messages/" + file;
+        LoadPairs(*m_database, "Messages", "[SysName], [TextRU]",
+                  dbtext::ReadMessages(testsupport::ReadTextFile(path), path.utf8_string()));
     }
-    return *m_lines;
+    LoadPairs(*m_database, "Options", "[Name], [Value]",
+              dbtext::ReadTable(testsupport::ReadTextFile(data + "Options-clients-products-service.tsv")));
+    for (const auto& row : dbtext::ReadTable(testsupport::ReadTextFile(data + "RemindersTypes.tsv")).values)
+        m_database->Execute(MakeSql("INSERT INTO [RemindersTypes] ([ID], [Name], [IsClient], [IsEmployee], [IsAuto]) "
+                                    "VALUES ({0}, {1}, {2}, {3}, {4})",
+                                    wxString::FromUTF8(*row[0]), SqlTextLiteral(wxString::FromUTF8(*row[1])),
+                                    wxString::FromUTF8(*row[2]), wxString::FromUTF8(*row[3]),
+                                    wxString::FromUTF8(*row[4])));
+    transaction.Commit();
+    SetAppDatabase(m_database.get());
+    GetLocalizer().Open();
+    m_constants = std::make_unique<CAppConst>(m_database.get(), "SELECT [Name], [Value] FROM [Constants]");
+    SetAppConstants(m_constants.get());
+    m_host = std::make_unique<ui::ScopedHost>(m_responder);
+    Execute("INSERT INTO [Users] ([Login], [Password]) VALUES ('boss', Null)");
+    Execute("INSERT INTO [Users] ([Login], [Password]) VALUES ('clerk', Null)");
+    Execute("INSERT INTO [UsersRoles] ([Login], [RoleSysName]) VALUES ('boss', 'admin')");
+    Execute("INSERT INTO [UsersRoles] ([Login], [RoleSysName]) VALUES ('clerk', 'staff')");
+    LogInAs("boss");
+    ClearRecentErrorReports();
 }
 
-void FixtureCard::RequeryLines()
+ServiceDatabase::~ServiceDatabase()
 {
-    if (m_lines)
-        m_lines->SetFilter("Number=" + IntToText(number));
+    m_host.reset();
+    SetAppConstants(nullptr);
+    GetLocalizer().Close();
+    SetAppDatabase(nullptr);
+    m_database.reset();
+}
+
+void ServiceDatabase::Execute(const wxString& sql)
+{
+    try
+    {
+        m_database->Execute(sql);
+    }
+    catch (const db::Exception& error)
+    {
+        throw std::runtime_error(error.what() + std::string(" in: ") + sql.utf8_string());
+    }
+}
+
+int ServiceDatabase::Count(const wxString& sql)
+{
+    return SelectInt(*m_database, sql);
+}
+
+wxString ServiceDatabase::Text(const wxString& sql)
+{
+    return SelectString(*m_database, sql);
+}
+
+void ServiceDatabase::SetConstant(const wxString& key, const wxString& value)
+{
+    Execute(MakeSql("DELETE FROM [Constants] WHERE [Name]={0}", SqlTextLiteral(key)));
+    if (!value.empty())
+        Execute(MakeSql("INSERT INTO [Constants] ([Name], [Value]) VALUES ({0}, {1})", SqlTextLiteral(key),
+                        SqlTextLiteral(value)));
+    m_constants->LoadConstants();
+}
+
+void ServiceDatabase::LogInAs(const wxString& login)
+{
+    if (!LogIn(login, wxString()))
+        throw std::runtime_error("cannot log in as " + login.utf8_string());
+}
+
+wxString ServiceDatabase::Errors()
+{
+    wxString text;
+    for (const ErrorReportInfo& report : GetRecentErrorReports())
+        text += report.errorCode + ": " + report.description + "\n";
+    return text;
 }

@@ -1,62 +1,49 @@
 #pragma once
-// A database for the service card's lines: the clients' fixture with the stock tables and the saved
-// queries the line reads, a small catalogue (goods sold by the piece and the pack, a service, a
-// certificate with a set of three services, a deposit, a subscription of five services, a
-// correction line), two stock places, and a card whose lines the tests add. FixtureCard is the
-// card as the line page sees it, over the card's line query of [Options].
+// A fresh database of the shipped schema with the saved queries the reminders read, the message
+// texts and the reminder types, installed as the application's database with its constants store
+// and a test host that answers the questions. The administrator "boss" is logged in; "clerk" has
+// the role "staff" and no rights until granted.
 
 #include <memory>
 
-#include "ClientsDatabase.h"
-#include "records/RecordsetDoc.h"
-#include "service/ReservCard.h"
+#include <wx/string.h>
 
-class ServiceDatabase : public ClientsDatabase
+#include "app/AppConst.h"
+#include "platform/db/Database.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TestResponder.h"
+#include "tests/support/TempFolder.h"
+
+class ServiceDatabase
 {
 public:
     ServiceDatabase();
-    // The card's number ([SalesMaster].ID).
-    static constexpr int kCard = 40;
-    // A line of the card; its ID.
-    int AddLine(const wxString& articul, double quantity, const wxString& extraColumns = wxString(),
-                const wxString& extraValues = wxString(), int number = kCard);
-};
+    ~ServiceDatabase();
+    ServiceDatabase(const ServiceDatabase&) = delete;
+    ServiceDatabase& operator=(const ServiceDatabase&) = delete;
 
-class FixtureCard : public IReservCard
-{
-public:
-    explicit FixtureCard(int number = ServiceDatabase::kCard);
+    db::Database& Get() { return *m_database; }
+    ui::TestResponder& Responder() { return m_responder; }
+    CAppConst& Constants() { return *m_constants; }
 
-    int clientId = 7;
-    double clientDiscount = 0;
-    int programs = 1;
-    ole::DateTime date{2011, 3, 15, 0, 0, 0};
-    bool useInnerPrice = false;
-    bool employeeSale = false;
-    bool certificates = true;
-    int number;
-    int certificateLines = 0;
-    int specialLineUpdates = 0;
-    bool modified = false;
+    // Jet statements given as UTF-8.
+    void Execute(const wxString& sql);
+    void Execute(const char* utf8Sql) { Execute(wxString::FromUTF8(utf8Sql)); }
+    int Count(const wxString& sql);
+    wxString Text(const wxString& sql);
+    // An empty value removes the constant.
+    void SetConstant(const wxString& key, const wxString& value);
+    void LogInAs(const wxString& login);
 
-    int GetClientID() const override { return clientId; }
-    double GetClientDiscount() const override { return clientDiscount; }
-    int GetDiscountingPrograms() const override { return programs; }
-    int GetDiscountingType() const override { return 1; }
-    ole::DateTime GetCardDate() const override { return date; }
-    bool GetUseInnerPrice() const override { return useInnerPrice; }
-    bool IsEmployeeSale() const override { return employeeSale; }
-    int GetStockBalanceFormat() const override { return 0; }
-    bool UseCertificates() const override { return certificates; }
-    int GetCardNumber() const override { return number; }
-    int GetCertificateLinesCount() const override { return certificateLines; }
-    void CountCertificateLines() override;
-    int GetClientCardID() override;
-    void UpdateSpecialLines() override { ++specialLineUpdates; }
-    CRecordsetDoc& GetLinesDocument() override;
-    void RequeryLines() override;
-    void SetModifiedFlag(bool value = true) override { modified = value; }
+    // The error reports shown since the last clear, one "key: text" a line.
+    static wxString Errors();
 
 private:
-    std::unique_ptr<CRecordsetDoc> m_lines;
+    testsupport::TempFolder m_folder;
+    std::unique_ptr<db::Database> m_database;
+    std::unique_ptr<CAppConst> m_constants;
+    ui::TestResponder m_responder;
+    std::unique_ptr<ui::ScopedHost> m_host;
 };
+
+wxString U(const char* utf8);
