@@ -31,7 +31,7 @@ public:
     // A code the scanner read, on the active page of the card's sheet.
     void OnScannedCode(const wxString& code);
 
-    void OnSetActive();
+    void OnSetActive() override;
     void OnDetailRefresh() override;
     void ResetDetail() override;
     void LoadRecord(db::Recordset& recordset) override;
