@@ -458,24 +458,31 @@ void CReservDetailPage::SaveRecord(db::Recordset& recordset)
     m_lineWritten = true;
 }
 
-void CReservDetailPage::OnAddLine()
+bool CReservDetailPage::PrepareLine()
 {
     if (!TransferDataFromWindow())
-        return;
-    if (!m_line.PrepareCertificateOperation())
-    {
-        TransferDataToWindow();
-        FocusArticul();
-        return;
-    }
+        return false;
+    const bool prepared = m_line.PrepareCertificateOperation();
     TransferDataToWindow();
+    if (!prepared)
+    {
+        // A certificate or deposit the user did not issue: back to the articul.
+        if (m_line.m_productType == kIssueCertificateOperation || m_line.m_productType == kIssueDepositOperation)
+            FocusArticul();
+        return false;
+    }
     if (!m_line.CheckStock())
     {
         FocusArticul();
         m_line.GetCard().SetModifiedFlag(false);
-        return;
+        return false;
     }
-    if (!m_line.FindParentLine())
+    return m_line.FindParentLine();
+}
+
+void CReservDetailPage::OnAddLine()
+{
+    if (!PrepareLine())
         return;
     const int certificateId = m_line.m_certificateId;
     const bool issue = IsDetailPage() && m_line.m_productType == kIssueCertificateOperation;
@@ -503,22 +510,7 @@ void CReservDetailPage::OnSaveLine()
                        ui::MB_OK | ui::MB_ICONEXCLAMATION);
         return;
     }
-    if (m_readOnlyLine || !TransferDataFromWindow())
-        return;
-    if (!m_line.PrepareCertificateOperation())
-    {
-        TransferDataToWindow();
-        FocusArticul();
-        return;
-    }
-    TransferDataToWindow();
-    if (!m_line.CheckStock())
-    {
-        m_line.GetCard().SetModifiedFlag(false);
-        FocusArticul();
-        return;
-    }
-    if (!m_line.FindParentLine())
+    if (m_readOnlyLine || !PrepareLine())
         return;
     try
     {

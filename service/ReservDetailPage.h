@@ -54,6 +54,9 @@ private:
     // Reads the controls, recalculates, marks the card modified and writes the controls back.
     void Recalculate(bool silent);
     void FocusArticul();
+    // The steps before a line is added or saved: its certificate operation, the stock and its
+    // parent line. False stops the add or the save after its message.
+    bool PrepareLine();
     bool ReadNumber(wxTextCtrl* edit, float& value);
 
     CReservLine m_line;
