@@ -138,6 +138,23 @@ TEST_F(ReservDetailPageGuiTest, TheNewLinePageAddsGoodsTypedInAnotherUnit)
     EXPECT_EQ(U("Нельзя добавлять материал без указания услуги."), database.Responder().GetQuestions().back().text);
 }
 
+TEST_F(ReservDetailPageGuiTest, ATypedArticulIsFoundExactlyThenByPartOrRefused)
+{
+    CReservDetailPage* page = Page(true);
+    wxTextCtrl* articul = Control<wxTextCtrl>(*page, "1054");
+    // An articul typed whole (in any case) is found at once.
+    Type(articul, "s1");
+    EXPECT_EQ(U("Стрижка"), Control<wxTextCtrl>(*page, "1133")->GetValue());
+    EXPECT_TRUE(database.Responder().GetDialogRuns().empty());
+    // Several articuls hold "S": the choice dialog laid out as "ProductChoice" is offered.
+    database.Responder().AnswerDialog("IDD_AUTO_CHOICE", wxID_CANCEL);
+    Type(articul, "S");
+    EXPECT_EQ(std::vector<wxString>{"IDD_AUTO_CHOICE"}, database.Responder().GetDialogRuns());
+    Type(articul, "NOPE");
+    EXPECT_EQ(U("Товар или услуга с таким артикулом не найдены."), database.Responder().GetQuestions().back().text);
+    EXPECT_FALSE(card.modified);
+}
+
 TEST_F(ReservDetailPageGuiTest, TheEditPageSavesAChangedQuantity)
 {
     database.Execute("UPDATE Products SET Price=500 WHERE Articul='S1'");
