@@ -1,13 +1,10 @@
 #include "service/ReservDetailPage.h"
 
-#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/image.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/statbmp.h>
-#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -19,6 +16,7 @@
 #include "app/MessageText.h"
 #include "clients/CertificateDialog.h"
 #include "clients/CertificateSelect.h"
+#include "platform/ui/Bitmaps.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRun.h"
 #include "products/StockBalanceText.h"
@@ -46,28 +44,25 @@ ReservLineDialogs MakeDialogs(wxWindow* page)
     return dialogs;
 }
 
-// The pictures of the line kinds: the program's goods and service pictures, stock art for the rest.
+// The picture of a line's kind: the row pictures the service journal shows for goods, services,
+// certificates and special lines, with the box for a material.
 wxBitmap KindIcon(ReservLineControls::Icon icon)
 {
     using Icon = ReservLineControls::Icon;
-    const wxSize size(16, 16);
-    const auto picture = [&size](const char* file) {
-        const wxString folder = wxPathOnly(wxStandardPaths::Get().GetExecutablePath()) + "/resources/";
-        wxImage image;
-        if (wxFileExists(folder + file) && image.LoadFile(folder + file))
-            return wxBitmap(image.Rescale(size.x, size.y));
-        return wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_OTHER, size);
-    };
+    int index = -1;
     switch (icon)
     {
-    case Icon::goods: return picture("product_icon.gif");
-    case Icon::service: return picture("service_icon.gif");
-    case Icon::material: return wxArtProvider::GetBitmap(wxART_CUT, wxART_OTHER, size);
-    case Icon::certificate: return wxArtProvider::GetBitmap(wxART_TIP, wxART_OTHER, size);
-    case Icon::correction: return wxArtProvider::GetBitmap(wxART_WARNING, wxART_OTHER, size);
+    case Icon::goods: index = 0; break;
+    case Icon::service: index = 1; break;
+    case Icon::material: index = 2; break;
+    case Icon::correction: index = 6; break;
+    case Icon::certificate: index = 8; break;
     case Icon::none: break;
     }
-    return wxBitmap();
+    static const wxBitmap strip = ui::LoadBitmapResource(230);
+    if (index < 0 || !strip.IsOk())
+        return wxBitmap();
+    return ui::GetStripImage(strip, wxSize(30, 16), index);
 }
 
 wxString FormatFloat(float value)
