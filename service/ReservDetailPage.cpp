@@ -145,7 +145,9 @@ void CReservDetailPage::OnInitDialog()
     const auto onLeave = [this](wxWindow* control, std::function<void()> action) {
         control->Bind(wxEVT_KILL_FOCUS, [this, action](wxFocusEvent& event) {
             event.Skip();
-            CallAfter(action);
+            // The focus the number message itself takes away asks nothing again.
+            if (!m_complaining)
+                CallAfter(action);
         });
     };
     onLeave(m_articul, [this] { OnArticulKillFocus(); });
@@ -245,8 +247,10 @@ bool CReservDetailPage::ReadNumber(wxTextCtrl* edit, float& value)
         value = float(number);
         return true;
     }
+    m_complaining = true;
     ui::MessageBox(GetMessageText("common/enter-number"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
     FocusDlgItem(edit, true);
+    m_complaining = false;
     return false;
 }
 

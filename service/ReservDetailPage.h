@@ -65,6 +65,8 @@ private:
     // line): the page is empty and disabled, and the card's save writes nothing from it.
     bool m_readOnlyLine = false;
     bool m_lineWritten = false;
+    // The message about a number that is none is up.
+    bool m_complaining = false;
     wxString m_title;
 
     wxTextCtrl* m_articul = nullptr;

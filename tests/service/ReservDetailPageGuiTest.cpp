@@ -118,6 +118,13 @@ TEST_F(ReservDetailPageGuiTest, TheNewLinePageAddsGoodsTypedInAnotherUnit)
             wxTheApp->ProcessPendingEvents();
         });
     });
+    // A quantity that is no number is refused once, and the line stays as it was.
+    Type(Control<wxTextCtrl>(*page, "1025"), "abc");
+    EXPECT_EQ(U("Введите число."), database.Responder().GetQuestions().back().text);
+    EXPECT_EQ(1u, database.Responder().GetQuestions().size());
+    EXPECT_EQ("1900.00", Control<wxTextCtrl>(*page, "1130")->GetValue());
+    Type(Control<wxTextCtrl>(*page, "1025"), "2");
+    database.Responder().ClearLog();
     // Typing on the new-line page never marks the card modified.
     EXPECT_FALSE(card.modified);
 
