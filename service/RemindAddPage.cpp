@@ -123,11 +123,12 @@ void CRemindAddPage::ApplyReminderType()
         window->Enable(rules.client);
 }
 
-void CRemindAddPage::Refuse(const wxString& key, CEditEx* code)
+void CRemindAddPage::Refuse(const wxString& key, wxWindow* control)
 {
     ui::MessageBox(GetMessageText(key), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
-    code->SetFocus();
-    code->SelectAll();
+    control->SetFocus();
+    if (auto* code = dynamic_cast<CEditEx*>(control))
+        code->SelectAll();
 }
 
 bool CRemindAddPage::OnKillActive()
@@ -135,6 +136,9 @@ bool CRemindAddPage::OnKillActive()
     TransferDataFromWindow();
     switch (m_reminder.Check())
     {
+    case CReminder::Refusal::NoType:
+        Refuse("remind-add/errors/no-type", m_type);
+        return false;
     case CReminder::Refusal::NoEmployee:
         Refuse("remind-add/errors/no-employee-code", m_employeeCode);
         return false;

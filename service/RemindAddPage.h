@@ -44,7 +44,7 @@ private:
                                  const wxString& choiceSql, const wxString& choiceName, const wxString& notFoundKey);
     void ShowPerson(CRecSpinButton* spin, CEditEx* code, CDaoComboBox* combo, int id);
     static int ChosenKey(CDaoComboBox* combo);
-    void Refuse(const wxString& key, CEditEx* code);
+    void Refuse(const wxString& key, wxWindow* control);
 
     CReminder m_reminder;
     CDaoComboBox* m_type = nullptr;
