@@ -223,21 +223,20 @@ bool CReportEngine::WriteComponent(Level& level, int parent, db::Recordset* pare
     try
     {
         c.sql = PrepareComponentSql(c, parentRow);
-        const bool styleFound = m_styles && m_styles->FindStyle(styleId);
-        if (styleFound)
+        if (const CReportTableStyle* style = Definitions().FindStyle(m_database, styleId))
         {
-            c.flagsText = m_styles->GetFlags();
+            c.flagsText = style->flags;
             c.style = ParseTableStyleFlags(c.flagsText);
-            c.tableAttributes = m_styles->GetTableAttributes();
-            c.headerCellAttributes = m_styles->GetHeaderCellAttributes();
-            c.headerCellPrefix = m_styles->GetHeaderCellPrefix();
-            c.headerCellSuffix = m_styles->GetHeaderCellSuffix();
-            c.cellAttributes = m_styles->GetCellAttributes();
-            c.cellPrefix = m_styles->GetCellPrefix();
-            c.cellSuffix = m_styles->GetCellSuffix();
-            c.childCellAttributes = m_styles->GetChildCellAttributes();
-            c.childCellPrefix = m_styles->GetChildCellPrefix();
-            c.childCellSuffix = m_styles->GetChildCellSuffix();
+            c.tableAttributes = style->tableAttributes;
+            c.headerCellAttributes = style->headerCellAttributes;
+            c.headerCellPrefix = style->headerCellPrefix;
+            c.headerCellSuffix = style->headerCellSuffix;
+            c.cellAttributes = style->cellAttributes;
+            c.cellPrefix = style->cellPrefix;
+            c.cellSuffix = style->cellSuffix;
+            c.childCellAttributes = style->childCellAttributes;
+            c.childCellPrefix = style->childCellPrefix;
+            c.childCellSuffix = style->childCellSuffix;
         }
 
         if (!c.header.empty() && !c.Has(TS_NO_HEADING))
