@@ -112,6 +112,10 @@ public:
     void AppendInitScript(const wxString& statements) { m_initScript += statements; }
     const wxString& GetInitScript() const { return m_initScript; }
     const wxString& GetComponentPath() const { return m_componentPath; }
+    // The IDs of the rows the table editor of the last run wrote into its page: its save deletes
+    // none but these.
+    void SetTableEditorRows(std::vector<int> ids) { m_tableEditorRows = std::move(ids); }
+    const std::vector<int>& GetTableEditorRows() const { return m_tableEditorRows; }
 
     // The writer's working state of one component and of one level (ReportComponent.h).
     struct Component;
@@ -176,6 +180,7 @@ private:
     wxString m_componentPath;
     bool m_showAddress = false;
     wxString m_pageAddress;
+    std::vector<int> m_tableEditorRows;
     // The run's progress share per component and whether the top level shows it.
     bool m_profiling = false;
     bool m_saveToFile = false;
