@@ -135,6 +135,8 @@ void CReportEngine::Reset()
     if (m_components && m_components->IsOpen())
         m_components->Close();
     m_components.reset();
+    m_componentRows = nullptr;
+    m_component = nullptr;
     m_output.Close();
 }
 
@@ -203,6 +205,34 @@ const CReportProperties* CReportDefinitionCache::FindReport(db::Database& databa
         properties.styleSheet = SelectString(database, "SELECT CSS FROM ReportCSS WHERE ID=1") + " " +
                                 properties.styleSheet;
     return &m_reports.emplace(reportId, std::move(properties)).first->second;
+}
+
+const std::vector<CReportComponentRow>& CReportDefinitionCache::Components(db::Database& database, int reportId)
+{
+    const auto found = m_components.find(reportId);
+    if (found != m_components.end())
+        return found->second;
+    std::vector<CReportComponentRow> rows;
+    CReportComponentsSet components(database);
+    components.Open(db::Recordset::OpenType::Snapshot,
+                    wxString::Format("SELECT * FROM [ReportComponents] WHERE [ReportID]=%d ORDER BY [ID]", reportId),
+                    db::ReadOnly);
+    for (; !components.IsEOF(); components.MoveNext())
+    {
+        CReportComponentRow row;
+        row.id = components.GetId();
+        row.localId = components.GetLocalId();
+        row.parentId = components.GetParentId();
+        row.tableStyleId = components.GetTableStyleId();
+        row.sql = components.GetSql();
+        row.hiddenFields = components.GetHiddenFields();
+        row.joinCondition = components.GetJoinCondition();
+        row.colWidth = components.GetColWidth();
+        row.header = components.GetHeader();
+        row.colFlags = components.GetColFlags();
+        rows.push_back(std::move(row));
+    }
+    return m_components.emplace(reportId, std::move(rows)).first->second;
 }
 
 bool CReportDefinitionCache::MayRun(db::Database& database, const wxString& login, const wxString& sysName)
@@ -302,6 +332,7 @@ bool CReportEngine::MakeReport(const wxString& path, const wxString& title)
                                                 "ORDER BY [ID]",
                                                 m_reportId),
                                db::ReadOnly);
+            m_componentRows = &Definitions().Components(m_database, m_reportId);
             // The work tables the report's statements and pages fill are this connection's own.
             UsePrivateWorkTables(m_database);
         }
@@ -320,7 +351,7 @@ bool CReportEngine::MakeReport(const wxString& path, const wxString& title)
             WriteReportParameterBlock();
         m_initScript.clear();
         m_componentPath.clear();
-        if (m_components)
+        if (m_components && m_componentRows)
             WriteBody(-1, nullptr);
         m_output.Write(m_htmlSuffix + "\n\n");
         m_output.Write(wxString::FromUTF8("<!-- сценарий инициализации -->\n"));

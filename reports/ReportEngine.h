@@ -185,6 +185,9 @@ private:
     bool m_profiling = false;
     bool m_saveToFile = false;
     bool m_withoutPage = false;
+    // The loaded report's components and the one being written.
+    const std::vector<CReportComponentRow>* m_componentRows = nullptr;
+    const CReportComponentRow* m_component = nullptr;
     CReportDefinitionCache m_ownDefinitions;
     CReportDefinitionCache* m_sharedDefinitions = nullptr;
     CReportDefinitionCache& Definitions();

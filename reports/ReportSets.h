@@ -6,6 +6,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "platform/db/Recordset.h"
 #include "reports/ReportParamInfo.h"
@@ -110,6 +111,21 @@ struct CReportTableStyle
     wxString childCellSuffix;
 };
 
+// One component of a report's definition, as the page is written from it.
+struct CReportComponentRow
+{
+    int id = 0;
+    int localId = 0;
+    int parentId = -1;
+    int tableStyleId = 0;
+    wxString sql;
+    wxString hiddenFields;
+    wxString joinCondition;
+    wxString colWidth;
+    wxString header;
+    wxString colFlags;
+};
+
 // A report's properties from [Reports], with its style sheet put together.
 struct CReportProperties
 {
@@ -138,6 +154,8 @@ public:
     int FindReportId(db::Database& database, const wxString& sysName);
     // The properties of the report of that ID; nullptr when there is no such report.
     const CReportProperties* FindReport(db::Database& database, int reportId);
+    // The components of the report of that ID, in ID order.
+    const std::vector<CReportComponentRow>& Components(db::Database& database, int reportId);
     // Whether the login's roles may run the report of that SysName.
     bool MayRun(db::Database& database, const wxString& login, const wxString& sysName);
 
@@ -146,6 +164,7 @@ private:
     std::map<int, CReportTableStyle> m_styles;
     std::map<wxString, int> m_reportIds;
     std::map<int, CReportProperties> m_reports;
+    std::map<int, std::vector<CReportComponentRow>> m_components;
     std::map<std::pair<wxString, wxString>, bool> m_rights;
 };
 

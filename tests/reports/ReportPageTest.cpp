@@ -604,7 +604,7 @@ TEST_F(ReportPageTest, FileNamesAreCleanedAndEveryRunGetsItsOwnFile)
     EXPECT_EQ(dated.GetTitleWithParameters(true), "Dated\tDay 22 06 2011");
 }
 
-// A run reads the styles once; a rerun reads them again. Runs that share one cache of definitions
+// A run reads the styles and components once; a rerun reads them again. Runs that share one cache of definitions
 // (the steps of one computation) keep what the first of them read.
 TEST_F(ReportPageTest, EveryRunReadsTheDefinitionsAgainUnlessItsStepsShareThem)
 {
@@ -616,8 +616,11 @@ TEST_F(ReportPageTest, EveryRunReadsTheDefinitionsAgainUnlessItsStepsShareThem)
     ASSERT_TRUE(window.RunBySysName({"styled"}, path, false));
     EXPECT_TRUE(ReportsDatabase::ReadFile(path).Contains("class=\"before\""));
     database.Execute("UPDATE ReportTableStyles SET TableAttributes='class=\"after\"' WHERE ID=2");
+    database.Execute("UPDATE ReportComponents SET [SQL]='SELECT Name FROM Items WHERE ID=3' WHERE ReportID=1");
     ASSERT_TRUE(window.Refresh());
-    EXPECT_TRUE(ReportsDatabase::ReadFile(path).Contains("class=\"after\""));
+    const wxString again = ReportsDatabase::ReadFile(path);
+    EXPECT_TRUE(again.Contains("class=\"after\"")) << again;
+    EXPECT_TRUE(again.Contains("b &amp; &lt;c&gt;")) << again;
 
     // Steps without a page that share one cache: the second step still sees the style the first
     // one read, an action query, although it has been changed meanwhile.
