@@ -226,14 +226,19 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
     ASSERT_NE(hint, nullptr) << "the program passes the hint to the assistant";
     wxWindow* frame = hint->GetFrame();
     EXPECT_TRUE(frame->IsShown());
-    EXPECT_EQ(frame->GetClientSize(), wxSize(CAssistant::kHintWidth, CAssistant::kHintHeight));
-    // Over the lower right corner of the main window's client area.
+    // Its whole page area over the lower right corner of the main window's client area, also once
+    // a window manager has placed the frame and told its borders.
     const wxRect client(MainFrame()->ClientToScreen(wxPoint(0, 0)), MainFrame()->GetClientSize());
-    EXPECT_TRUE(WaitFor([&] {
+    const auto placed = [&] {
         const wxRect box = frame->GetScreenRect();
-        return client.Contains(box) && box.x > client.x + client.width / 2 && box.y > client.y + client.height / 2;
-    }, std::chrono::seconds(5))) << "hint at " << frame->GetScreenRect().x << "," << frame->GetScreenRect().y
-                                 << " in " << client.x << "," << client.y << " " << client.width << "x" << client.height;
+        return frame->GetClientSize() == wxSize(CAssistant::kHintWidth, CAssistant::kHintHeight) &&
+               client.Contains(box) && box.x > client.x + client.width / 2 && box.y > client.y + client.height / 2;
+    };
+    EXPECT_TRUE(WaitFor(placed, std::chrono::seconds(5)));
+    WaitFor([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_TRUE(placed()) << "hint at " << frame->GetScreenRect().x << "," << frame->GetScreenRect().y << " "
+                          << frame->GetClientSize().x << "x" << frame->GetClientSize().y << " in " << client.x << ","
+                          << client.y << " " << client.width << "x" << client.height;
     wxString page;
     ASSERT_TRUE(wxFFile(hint->GetHtmlDocument()->GetReportFile()).ReadAll(&page, wxConvUTF8));
     EXPECT_TRUE(page.Contains(Text("Имеются несделанные напоминания."))) << page;
