@@ -214,18 +214,8 @@ bool CReportEngine::WriteComponent(Level& level, int parent, db::Recordset* pare
         c.sql = PrepareComponentSql(c, parentRow);
         if (const CReportTableStyle* style = Definitions().FindStyle(m_database, styleId))
         {
-            c.flagsText = style->flags;
-            c.style = ParseTableStyleFlags(c.flagsText);
-            c.tableAttributes = style->tableAttributes;
-            c.headerCellAttributes = style->headerCellAttributes;
-            c.headerCellPrefix = style->headerCellPrefix;
-            c.headerCellSuffix = style->headerCellSuffix;
-            c.cellAttributes = style->cellAttributes;
-            c.cellPrefix = style->cellPrefix;
-            c.cellSuffix = style->cellSuffix;
-            c.childCellAttributes = style->childCellAttributes;
-            c.childCellPrefix = style->childCellPrefix;
-            c.childCellSuffix = style->childCellSuffix;
+            static_cast<CReportTableStyle&>(c) = *style;
+            c.style = ParseTableStyleFlags(c.flags);
         }
 
         if (!c.header.empty() && !c.Has(TS_NO_HEADING))
@@ -343,7 +333,7 @@ bool CReportEngine::WriteComponent(Level& level, int parent, db::Recordset* pare
         {
             // No kind letter, or no style of that ID at all: an empty table and the error.
             m_output.Write(tableTag);
-            ReportError("re/errors/unknown-table-type", __FILE__, __LINE__, c.flagsText);
+            ReportError("re/errors/unknown-table-type", __FILE__, __LINE__, c.flags);
         }
         if (closing == Closing::Table)
             m_output.Write("</table>\n");
