@@ -52,6 +52,7 @@
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
 #include "staff/StaffProgram.h"
+#include "stock/TransferProgram.h"
 #include "stock/StockBalance.h"
 
 namespace {
@@ -364,6 +365,8 @@ bool CVelmoraApp::CreateMainFrame()
     // The journals of the staff and of the additional expenses.
     RegisterStaffTemplates(*m_docManager);
     RegisterExpensesTemplates(*m_docManager);
+    // The transfer invoice's editable and read-only forms.
+    RegisterTransferTemplates(*m_docManager);
 
     auto* frame = new CMainFrame(m_docManager.get());
     if (!frame->IsCreated())
@@ -444,8 +447,17 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
     for (const auto& [id, type] : newForms)
         frame.SetCommand(id, [this, type = wxString(type)] { OpenDocumentByType(type); },
                          [this, type = wxString(type)] { return HasTemplate(type); });
-    // The invoices filled from the sales or the materials (32854, 32869) are registered by the
-    // invoice's document, which does the filling.
+    // The invoices filled from the sales or the materials: the editable form for those who may
+    // edit automatic invoices, the read-only one for the others.
+    const std::pair<int, int> automaticInvoices[] = {
+        {Id::ID_TRANSFER_FROM_SALES, 0},
+        {Id::ID_TRANSFER_FROM_MATERIALS, 1},
+    };
+    for (const auto& [id, kind] : automaticInvoices)
+        frame.SetCommand(id, [this, kind = kind] {
+            const wxString type = HasRight("TransferEditAuto") ? "transfer" : "transfer_ro";
+            FillAutomaticTransfer(OpenDocumentByType(type), kind);
+        }, [this] { return HasTemplate("transfer") && HasTemplate("transfer_ro"); });
     frame.SetCommand(Id::ID_CLEAR_ALL_LOCKS, [this] { ClearAllLocks(); });
     frame.SetCommand(Id::ID_RECALC_STOCK_BALANCES, [this] { OnRecalcStockBalances(); });
     frame.SetCommand(Id::ID_USER_MANUAL,
