@@ -104,9 +104,22 @@ CTransferView::CTransferView(wxWindow* parent, CTransferDoc& document)
     m_fill->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnFill(); });
     m_order->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOrder(); });
 
+    if (document.IsReadOnly())
+    {
+        for (wxWindow* control : form->GetChildren())
+            if (control != m_totals && control != m_number && !wxDynamicCast(control, wxStaticText))
+                control->Enable(false);
+        m_employeeSpin->Enable(false);
+    }
+}
+
+void CTransferView::OnInitialUpdate()
+{
+    if (!m_totals)
+        return;
     try
     {
-        db::Recordset* master = document.GetMasterRecordset();
+        db::Recordset* master = m_transfer.GetMasterRecordset();
         if (master->IsOpen() && (master->GetEditMode() == db::Recordset::EditMode::Add ||
                                  (!master->IsBOF() && !master->IsEOF())))
             LoadFromRecord(*master);
@@ -114,13 +127,6 @@ CTransferView::CTransferView(wxWindow* parent, CTransferDoc& document)
     catch (const db::Exception& error)
     {
         ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
-    }
-    if (document.IsReadOnly())
-    {
-        for (wxWindow* control : form->GetChildren())
-            if (control != m_totals && control != m_number && !wxDynamicCast(control, wxStaticText))
-                control->Enable(false);
-        m_employeeSpin->Enable(false);
     }
 }
 

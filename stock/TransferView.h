@@ -21,6 +21,7 @@ class CTransferView : public CMasterRecView
 public:
     CTransferView(wxWindow* parent, CTransferDoc& document);
 
+    void OnInitialUpdate() override;
     void LoadFromRecord(db::Recordset& master) override;
     void SaveToRecord(db::Recordset& master) override;
     void OnUpdate(long hintValue, void* hintObject) override;
