@@ -366,7 +366,7 @@ bool CTransferDoc::IsCommandEnabled(int id, bool& handled)
     if (id == ID_TRANSFER_PRINT)
     {
         handled = true;
-        return !IsReadOnly();
+        return true;
     }
     if (id == ID_TRANSFER_SEND_MAIL)
     {

@@ -1,9 +1,13 @@
 #include "stock/TransferProgram.h"
 
 #include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
 #include <wx/bookctrl.h>
 #include <wx/tokenzr.h>
 
+#include "app/CommandIds.h"
 #include "platform/ui/ModalRun.h"
 #include "platform/ui/StringTable.h"
 #include "records/CheckTimePeriod.h"
@@ -27,12 +31,45 @@ wxWindow* MakeHeader(wxWindow* parent, CRecordsetDoc& document)
     return new CTransferView(parent, *transfer);
 }
 
+// The invoice's frames add its printing to the form's commands.
+template <typename Base>
+class CTransferFrame : public Base
+{
+public:
+    CTransferFrame() : Base(MakeHeader) {}
+
+    bool CreateRecordToolBar() override
+    {
+        if (!Base::CreateRecordToolBar())
+            return false;
+        wxToolBar* toolbar = this->GetRecordToolBar();
+        toolbar->AddSeparator();
+        toolbar->AddTool(ID_TRANSFER_PRINT, kPrintText(), wxArtProvider::GetBitmap(wxART_PRINT, wxART_TOOLBAR),
+                         kPrintText());
+        toolbar->Realize();
+        return true;
+    }
+
+    wxMenu* MakeFrameMenu() override
+    {
+        wxMenu* menu = Base::MakeFrameMenu();
+        if (!menu)
+            menu = new wxMenu;
+        menu->AppendSeparator();
+        menu->Append(ToWxCommandId(ID_TRANSFER_PRINT), wxString::FromUTF8("Версия для &печати"));
+        return menu;
+    }
+
+private:
+    static wxString kPrintText() { return wxString::FromUTF8("Версия для печати"); }
+};
+
 class CTransferFrameView : public CSplitFrameView
 {
     wxDECLARE_DYNAMIC_CLASS(CTransferFrameView);
 
 protected:
-    CSplitFrame* MakeFrame() override { return new CSplitFrameDoc(MakeHeader); }
+    CSplitFrame* MakeFrame() override { return new CTransferFrame<CSplitFrameDoc>(); }
 };
 wxIMPLEMENT_DYNAMIC_CLASS(CTransferFrameView, CSplitFrameView);
 
@@ -41,7 +78,7 @@ class CTransferRoFrameView : public CSplitFrameView
     wxDECLARE_DYNAMIC_CLASS(CTransferRoFrameView);
 
 protected:
-    CSplitFrame* MakeFrame() override { return new CSplitFrameDocRo(MakeHeader); }
+    CSplitFrame* MakeFrame() override { return new CTransferFrame<CSplitFrameDocRo>(); }
 };
 wxIMPLEMENT_DYNAMIC_CLASS(CTransferRoFrameView, CSplitFrameView);
 

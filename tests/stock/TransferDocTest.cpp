@@ -442,6 +442,40 @@ TEST_F(TransferDocTest, AnAutomaticInvoiceStampsExactlyTheSalesItTook)
     ExpectBalancesAsRebuilt("after the deletion");
 }
 
+TEST_F(TransferDocTest, MaterialsComeFromTheServicesNormsAndTheMaterialLinesOfThePeriod)
+{
+    base.Execute("INSERT INTO [SetEntries] ([ProductArticul], [EntryArticul], [Quantity]) VALUES ('S', 'D', 0.5)");
+    const auto sale = [this](const char* day, const char* articul, double quantity, double income, bool material) {
+        base.Execute(wxString::Format("INSERT INTO [Sales] ([Time], [ProductArticul], [Quantity], [Income], "
+                                      "[IsMaterial]) VALUES (%s, '%s', %s, %s, %s)",
+                                      day, articul, DoubleToText(quantity), DoubleToText(income),
+                                      SqlBoolLiteral(material)));
+    };
+    sale("#3/1/2024 10:00#", "S", 2, 1000, false);
+    sale("#3/1/2024 11:00#", "B", 1, 35, true);
+    sale("#3/1/2024 12:00#", "A", 1, 150, false);
+    sale("#4/1/2024#", "S", 1, 500, false);
+    auto doc = NewForm();
+    // The first of March only; the day's end belongs to it.
+    ASSERT_TRUE(doc->FillFromSetEntries(false, ole::DateTime(2024, 3, 1), ole::DateTime(2024, 3, 2)));
+    const int id = doc->GetHeaderId();
+    EXPECT_EQ(LineCount(id), 2);
+    EXPECT_DOUBLE_EQ(base.Double(wxString::Format("SELECT Quantity FROM TransfersDetails WHERE TransferID=%d AND ProductArticul='D'", id)), 1);
+    EXPECT_DOUBLE_EQ(base.Double(wxString::Format("SELECT Price FROM TransfersDetails WHERE TransferID=%d AND ProductArticul='D'", id)), 10);
+    EXPECT_EQ(base.Text(wxString::Format("SELECT Currency FROM TransfersDetails WHERE TransferID=%d AND ProductArticul='B'", id)), "RUR");
+    EXPECT_EQ(GetFieldInt(*doc->GetMasterRecordset(), "TypeID"), 130);
+    // The place of the materials comes from its constant; no destination is set without one.
+    EXPECT_EQ(GetFieldInt(*doc->GetMasterRecordset(), "FromID"), 2);
+    EXPECT_EQ(doc->GetAutoKind(), 1);
+    SetHeader(*doc, 2, 4);
+    ASSERT_TRUE(doc->SaveMaster());
+    // The service and the material line of the day are stamped; the goods sale and April stay.
+    EXPECT_EQ(base.Int(wxString::Format("SELECT Count(*) FROM Sales WHERE TransferID=%d", id)), 2);
+    EXPECT_EQ(base.Int("SELECT Count(*) FROM Sales WHERE TransferID Is Null"), 2);
+    doc->OnEditFinished();
+    doc->OnCloseDocument();
+}
+
 TEST_F(TransferDocTest, TheBalancesEqualARebuildWheneverAFormCloses)
 {
     AddInvoice(1, 3, 1, false, {{"A", 10, 100, "RUR"}, {"B", 5, 40, "RUR"}});
