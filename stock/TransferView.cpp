@@ -104,13 +104,6 @@ CTransferView::CTransferView(wxWindow* parent, CTransferDoc& document)
     m_fill->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnFill(); });
     m_order->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOrder(); });
 
-    if (document.IsReadOnly())
-    {
-        for (wxWindow* control : form->GetChildren())
-            if (control != m_totals && control != m_number && !wxDynamicCast(control, wxStaticText))
-                control->Enable(false);
-        m_employeeSpin->Enable(false);
-    }
 }
 
 void CTransferView::OnInitialUpdate()
@@ -127,6 +120,13 @@ void CTransferView::OnInitialUpdate()
     catch (const db::Exception& error)
     {
         ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
+    }
+    // The read-only form shows the invoice and takes nothing in.
+    if (m_transfer.IsReadOnly())
+    {
+        for (wxWindow* control : GetForm()->GetChildren())
+            if (control != m_totals && control != m_number && !wxDynamicCast(control, wxStaticText))
+                control->Enable(false);
     }
 }
 
