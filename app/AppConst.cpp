@@ -34,7 +34,7 @@ void ReadPairsOf(db::Database* database, const wxString& sql, const char* errorK
     }
     catch (const db::Exception& error)
     {
-        ReportDaoException(error, GetMessageText(errorKey), sql, __FILE__, __LINE__);
+        ReportDaoError(error, errorKey, sql, __FILE__, __LINE__);
     }
 }
 
@@ -54,7 +54,9 @@ void CAppConst::LoadConstants()
     ReadPairsOf(m_database, "SELECT SysName, TextRU FROM [Messages] WHERE [SysName] LIKE 're/msg/*'",
                 "app/errors/global-var-error-messages",
                 [this](const wxString& name, const wxString& value) {
-                    SetConstant("%" + name.Mid(kReportMessagePrefix.length()) + "%", value, false);
+                    const wxString key = "%" + name.Mid(kReportMessagePrefix.length()) + "%";
+                    SetConstant(key, value, false);
+                    m_reportTexts.insert(key);
                 });
 }
 
@@ -78,6 +80,7 @@ bool CAppConst::SetConstant(const wxString& key, const wxString& value, bool wri
     if (writeBack && !WriteConstant(key, value))
         return false;
     m_values[key] = value;
+    m_reportTexts.erase(key);
     return true;
 }
 
@@ -99,6 +102,20 @@ void CAppConst::ExpandConstants(wxString& text) const
 {
     for (const auto& [key, value] : m_values)
         text.Replace(key, value);
+}
+
+void CAppConst::ExpandConstants(wxString& text, const ValueConverter& convert) const
+{
+    for (const auto& [key, value] : m_values)
+    {
+        if (text.find(key) != wxString::npos)
+            text.Replace(key, convert(key, value));
+    }
+}
+
+bool CAppConst::IsReportText(const wxString& key) const
+{
+    return m_reportTexts.count(key) != 0;
 }
 
 CAppConst* GetAppConstants()

@@ -3,7 +3,9 @@
 // signs ("%use_kkm%"), and the report texts of [Messages] whose keys begin with "re/msg/". Keys
 // compare exactly, case included.
 
+#include <functional>
 #include <map>
+#include <set>
 
 #include <wx/string.h>
 
@@ -36,6 +38,13 @@ public:
 
     // Replaces in the text every occurrence of every key by its value, key after key.
     void ExpandConstants(wxString& text) const;
+    // The same with each value first given to convert with its key (a page makes a setting's text
+    // safe to stand in its markup).
+    using ValueConverter = std::function<wxString(const wxString& key, const wxString& value)>;
+    void ExpandConstants(wxString& text, const ValueConverter& convert) const;
+
+    // True when the key's value is one of the report texts (page markup) rather than a setting.
+    bool IsReportText(const wxString& key) const;
 
 private:
     bool WriteConstant(const wxString& key, const wxString& value);
@@ -43,6 +52,7 @@ private:
     wxString m_sql;
     db::Database* m_database;
     std::map<wxString, wxString> m_values;
+    std::set<wxString> m_reportTexts;
 };
 
 // The store the application uses (null before start-up made it); the application owns it.

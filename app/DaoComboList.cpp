@@ -62,7 +62,7 @@ void DaoComboList::Fill(db::Database& database, const wxString& sql, bool addNul
     }
     catch (const db::Exception& error)
     {
-        ReportDaoException(error, GetMessageText("rec-combo/errors/in-populate"), sql, __FILE__,
+        ReportDaoError(error, "rec-combo/errors/in-populate", sql, __FILE__,
                            __LINE__);
     }
     m_lastSql = sql;

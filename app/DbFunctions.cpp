@@ -174,7 +174,11 @@ bool GetFieldBool(db::Recordset& recordset, const wxString& field, bool rethrow)
 
 ole::DateTime GetFieldDate(db::Recordset& recordset, const wxString& field)
 {
-    const ole::Variant value = recordset.GetFieldValue(field);
+    return VariantToDate(recordset.GetFieldValue(field));
+}
+
+ole::DateTime VariantToDate(const ole::Variant& value)
+{
     ole::DateTime date = ole::DateTime::Null();
     if (value.GetType() == ole::VarType::Date)
         date = value.GetDate();
@@ -455,8 +459,7 @@ bool ExecuteSql(db::Database& database, const wxString& sql)
     }
     catch (const db::Exception& error)
     {
-        ReportDaoException(error, GetMessageText("app/errors/cannot-execute-query"), sql, __FILE__,
-                           __LINE__);
+        ReportDaoError(error, "app/errors/cannot-execute-query", sql, __FILE__, __LINE__);
         return false;
     }
 }
@@ -466,8 +469,8 @@ bool AppExecuteSql(const wxString& sql)
     db::Database* database = GetAppDatabase();
     if (!database)
     {
-        ReportDaoException(db::Exception(0, "no database is open"),
-                           GetMessageText("app/errors/cannot-execute-query"), sql, __FILE__, __LINE__);
+        ReportDaoError(db::Exception(0, "no database is open"), "app/errors/cannot-execute-query", sql,
+                       __FILE__, __LINE__);
         return false;
     }
     return ExecuteSql(*database, sql);

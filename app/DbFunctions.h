@@ -37,6 +37,8 @@ double GetFieldDouble(db::Recordset& recordset, const wxString& field, bool reth
 bool GetFieldBool(db::Recordset& recordset, const wxString& field, bool rethrow = false);
 // Null, and a value that does not convert to a date, give the status null.
 ole::DateTime GetFieldDate(db::Recordset& recordset, const wxString& field);
+// The same for a value already read (a single-value query's, say).
+ole::DateTime VariantToDate(const ole::Variant& value);
 // Null gives the empty text; text as stored; anything else through VariantToText with format.
 wxString GetFieldString(db::Recordset& recordset, const wxString& field, bool rethrow = false,
                         const wxString& format = wxString());

@@ -1,7 +1,12 @@
 #include "app/DocTemplates.h"
 
+#include <vector>
+
+#include <wx/config.h>
 #include <wx/docmdi.h>
 #include <wx/docview.h>
+#include <wx/filehistory.h>
+#include <wx/filename.h>
 
 #include "app/MessageText.h"
 #include "platform/ui/MessageBox.h"
@@ -97,4 +102,66 @@ wxDocument* CDocManagerTemplates::OpenServiceCard(int)
                        ui::MB_OK | ui::MB_ICONSTOP);
     // The older client-service form loads a card only once its document exists.
     return nullptr;
+}
+
+namespace {
+
+// Where the profile keeps the list, as the old program's framework did.
+const char kRecentFilesPath[] = "/Recent File List";
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(CVelmoraDocManager, wxDocManager)
+    EVT_MENU_RANGE(wxID_FILE1, wxID_FILE1 + CVelmoraDocManager::kRecentFiles - 1, CVelmoraDocManager::OnRecentFile)
+wxEND_EVENT_TABLE()
+
+wxFileHistory* CVelmoraDocManager::OnCreateFileHistory()
+{
+    return new wxFileHistory(kRecentFiles);
+}
+
+void CVelmoraDocManager::LoadRecentFiles(wxConfigBase& config)
+{
+    const wxString previous = config.GetPath();
+    config.SetPath(kRecentFilesPath);
+    FileHistoryLoad(config);
+    config.SetPath(previous);
+}
+
+void CVelmoraDocManager::SaveRecentFiles(wxConfigBase& config)
+{
+    // The pages of this run's reports went with their folder: only files that stay are kept. The
+    // list itself is left alone, as the menu it shows in may be gone already.
+    std::vector<wxString> kept;
+    if (wxFileHistory* history = GetFileHistory())
+    {
+        for (size_t i = 0; i < history->GetCount(); ++i)
+        {
+            if (wxFileName::FileExists(history->GetHistoryFile(i)))
+                kept.push_back(history->GetHistoryFile(i));
+        }
+    }
+    const wxString previous = config.GetPath();
+    config.SetPath(kRecentFilesPath);
+    // The entries as the list reads them back: "file1", "file2", ..., empty past the last.
+    for (size_t i = 0; i < static_cast<size_t>(kRecentFiles); ++i)
+        config.Write(wxString::Format("file%zu", i + 1), i < kept.size() ? kept[i] : wxString());
+    config.SetPath(previous);
+}
+
+void CVelmoraDocManager::OnRecentFile(wxCommandEvent& event)
+{
+    const size_t index = static_cast<size_t>(event.GetId() - wxID_FILE1);
+    wxFileHistory* history = GetFileHistory();
+    if (!history || index >= history->GetCount())
+        return;
+    const wxString path = history->GetHistoryFile(index);
+    if (!wxFileName::FileExists(path))
+    {
+        history->RemoveFileFromHistory(index);
+        ui::MessageBox(FormatMessageText("app/recent-file-missing", path), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        return;
+    }
+    if (m_openRecent)
+        m_openRecent(path);
 }

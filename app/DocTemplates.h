@@ -4,10 +4,11 @@
 
 #include <functional>
 
+#include <wx/docview.h>
+
 #include "app/FormOpener.h"
 
-class wxDocManager;
-class wxDocTemplate;
+class wxConfigBase;
 
 class CDocManagerTemplates : public CFormTemplates
 {
@@ -28,4 +29,29 @@ private:
 
     wxDocManager& m_manager;
     RecordFinder m_findRecord;
+};
+
+// The program's document manager, with the recent-file list of the File menu: the last four report
+// pages the user opened from files. An entry opens through the opener (in a report window); one
+// whose file is gone is named to the user and leaves the list.
+class CVelmoraDocManager : public wxDocManager
+{
+public:
+    using FileOpener = std::function<void(const wxString& path)>;
+
+    static constexpr int kRecentFiles = 4;
+
+    void SetRecentFileOpener(FileOpener opener) { m_openRecent = std::move(opener); }
+    // The list as the profile keeps it, and back (without the files that are gone).
+    void LoadRecentFiles(wxConfigBase& config);
+    void SaveRecentFiles(wxConfigBase& config);
+
+    wxFileHistory* OnCreateFileHistory() override;
+
+private:
+    void OnRecentFile(wxCommandEvent& event);
+
+    FileOpener m_openRecent;
+
+    wxDECLARE_EVENT_TABLE();
 };

@@ -256,8 +256,9 @@ void CMainFrame::AddRunTimeMenuItems()
         ->AppendSubMenu(reports, ui::LoadString(kReportsMenuTitle))
         ->Enable(false);
 
+    // The move of demonstration dates comes last: the older menu had no item for it.
     for (int id : {ID_BACKUP, ID_IMPORT_DATA, ID_DELETE_SALES_DATA, ID_COMPACT_DATABASE,
-                   ID_ARCHIVE_DOCUMENTS, ID_CLEAR_ASSISTANT_HISTORY, ID_CHECK_TRANSFERS})
+                   ID_ARCHIVE_DOCUMENTS, ID_CLEAR_ASSISTANT_HISTORY, ID_CHECK_TRANSFERS, ID_ACTUALIZE_DEMO_DATA})
         scenarios->Append(ToWxCommandId(id), ui::LoadString(id));
 
     wxMenu* help = menuBar->GetMenu(MENU_HELP);

@@ -6,15 +6,19 @@
 #include <wx/docview.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/stdpaths.h>
+#include <wx/xrc/xmlres.h>
 
 #include "app/AppConst.h"
+#include "app/DocTemplates.h"
 #include "app/MessageText.h"
 #include "app/Users.h"
 #include "platform/ole/DateTime.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRun.h"
+#include "platform/ui/Profile.h"
 #include "records/EnterDialog.h"
 #include "reports/HtmlViewEx.h"
 #include "reports/ReportCommandExecuter.h"
@@ -51,6 +55,13 @@ bool IsDocumentTypeOfTheProgram(const wxString& type)
         if (type.IsSameAs(known, false))
             return true;
     return false;
+}
+
+// A page from a file has no engine, so it cannot be rerun; it runs no commands either.
+void OpenReportFile(const wxString& path)
+{
+    if (CHtmlViewEx* view = ::OpenHtmlView(path))
+        view->MarkOpenedByUser();
 }
 
 } // namespace
@@ -108,6 +119,21 @@ void CVelmoraApp::RegisterReportWindowCommands(CMainFrame& frame)
         }, enabled);
     }
     frame.SetCommand(CMainFrame::ID_FILE_OPEN_REPORT, [this] { OnOpenReport(); }, shown);
+    // The File menu's recent pages open as a page the user chooses does.
+    if (m_docManager)
+    {
+        auto& manager = static_cast<CVelmoraDocManager&>(*m_docManager);
+        manager.SetRecentFileOpener([](const wxString& path) { OpenReportFile(path); });
+        wxMenuItem* recent = frame.GetMenuBar() ? frame.GetMenuBar()->FindItem(XRCID("IDM_RECENT_FILES")) : nullptr;
+        if (recent && recent->GetSubMenu())
+        {
+            manager.FileHistoryUseMenu(recent->GetSubMenu());
+            frame.Bind(wxEVT_UPDATE_UI, [&manager](wxUpdateUIEvent& event) {
+                event.Enable(manager.GetHistoryFilesCount() > 0);
+            }, recent->GetId());
+        }
+        manager.LoadRecentFiles(ui::GetProfile().GetConfig());
+    }
     frame.SetCommand(CMainFrame::ID_EXECUTE_COMMAND, [this] { OnExecuteCommand(); });
     frame.SetCommand(CMainFrame::ID_RECENT_REPORTS, [this] { OnRecentReports(); });
 }
@@ -156,9 +182,7 @@ void CVelmoraApp::OnOpenReport()
     dialog.SetName("OpenReportDialog");
     if (ui::RunModal(dialog) != wxID_OK)
         return;
-    // A page from a file has no engine, so it cannot be rerun; it runs no commands either.
-    if (CHtmlViewEx* view = ::OpenHtmlView(dialog.GetPath()))
-        view->MarkOpenedByUser();
+    OpenReportFile(dialog.GetPath());
 }
 
 void CVelmoraApp::OnExecuteCommand()

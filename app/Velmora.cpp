@@ -172,7 +172,7 @@ bool CVelmoraApp::OnInit()
     wxInitAllImageHandlers();
     ui::LoadXrcResources();
 
-    m_docManager = std::make_unique<wxDocManager>();
+    m_docManager = std::make_unique<CVelmoraDocManager>();
     CStartupWindows& windows = *this;
     CStartupSubsystems& subsystems = *this;
     m_sequence = std::make_unique<CStartupSequence>(windows, subsystems, ui::GetProfile());
@@ -207,6 +207,8 @@ void CVelmoraApp::ShutDown()
     // After a start that stopped half-way the frame has no more use.
     if (m_mainFrame)
         m_mainFrame->Destroy();
+    if (m_docManager)
+        static_cast<CVelmoraDocManager&>(*m_docManager).SaveRecentFiles(ui::GetProfile().GetConfig());
     ui::GetProfile().Flush();
     m_traceHost.reset();
     if (m_standIns.host)
@@ -382,6 +384,7 @@ bool CVelmoraApp::CreateMainFrame()
     hooks.rearmScanner = [this] { m_scaner.Rearm(); };
     frame->SetHooks(std::move(hooks));
     RegisterFrameCommands(*frame);
+    RegisterMaintenanceCommands(*frame);
     InstallReportWindows();
     InstallStaffReportCommands([this]() -> wxWindow* { return m_mainFrame; });
     InstallLoyaltyCommands();

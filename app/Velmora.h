@@ -117,12 +117,23 @@ public:
     CScaner3& GetScaner() { return m_scaner; }
     CBookingSync* GetBookingSync() const { return m_bookingSync.get(); }
 
+    // The maintenance commands (Maintenance.cpp).
+    void OnBackup();
+    void OnClearAssistantHistory();
+    void OnCompactDatabase();
+    void OnArchiveDocuments();
+    void OnMacrosCheckTransfers();
+    void OnActualizeDemoData();
+    void ActualizeDemoData();
+
 private:
     class TraceHost;
+    class CompactionSite;
 
     void ShutDown();
     void TraceStarted();
     void RegisterFrameCommands(CMainFrame& frame);
+    void RegisterMaintenanceCommands(CMainFrame& frame);
     void InstallReportEngine();
     void RegisterReportCommands(CMainFrame& frame);
     void InstallReportWindows();

@@ -1,9 +1,9 @@
 #include "assistant/Assistant.h"
 
-#include <wx/app.h>
-#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/window.h>
 
 #include "app/MessageText.h"
 #include "app/TempFiles.h"
@@ -13,113 +13,51 @@
 #include "reports/ReportPage.h"
 #include "reports/ReportWindows.h"
 
+const char* const kAssistantPageStyle =
+    "td { border-bottom: 1 solid black; border-right: 1 solid black; font-size: 8pt } "
+    "table { border-top: 1 solid black; border-left: 1 solid black; } "
+    "body {font-size: 8pt; font-family: \"Verdana\"} "
+    "img { border: 0; vertical-align: middle } "
+    "input {border-width: 2; font-size:8pt} "
+    "button {border-width: 2; font-size:8pt} "
+    "select {border: 1 solid black; font-size:8pt} "
+    "h1 { font-size: 10pt; text-align: center } "
+    "h2 { font-size: 8pt; font-weight: bold; text-align: left } "
+    "li { margin-top: 3pt; margin-bottom: 3pt; } "
+    "ul { margin-top: 0pt; margin-bottom: 0pt; } "
+    ".lnkBND { text-decoration: none; font-weight: bold }";
+
 namespace {
 
-// The hint page stays for an hour unless the user closes it.
-const int kHintSeconds = 3600;
+// The lamp, where the page names it: "resources/lamp.gif" beside the page.
+const char* const kLampPicture = "resources/lamp.gif";
 
-const char* const kHintPageStyle =
-    "td { border-bottom: 1 solid black; border-right: 1 solid black; font-size: 8pt }\n"
-    "table { border-top: 1 solid black; border-left: 1 solid black; }\n"
-    "body { font-size: 8pt; font-family: \"Verdana\" }\n"
-    "img { border: 0; vertical-align: middle }\n"
-    "input { border-width: 2; font-size:8pt }\n"
-    "button { border-width: 2; font-size:8pt }\n"
-    "select { border: 1 solid black; font-size:8pt }\n"
-    "h1 { font-size: 10pt; text-align: center }\n"
-    "h2 { font-size: 8pt; font-weight: bold; text-align: left }\n"
-    "li { margin-top: 3pt; margin-bottom: 3pt; }\n"
-    "ul { margin-top: 0pt; margin-bottom: 0pt; }\n"
-    ".lnkBND { text-decoration: none; font-weight: bold }\n";
-
-wxString EscapeHtml(const wxString& text)
-{
-    wxString escaped;
-    for (wxUniChar c : text)
-    {
-        switch (c.GetValue())
-        {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
-
+// The one hint window; null while none is open.
 CHtmlViewEx* g_hintView = nullptr;
 
-} // namespace
-
-CAssistant::~CAssistant()
+void ProvideLamp(const wxString& pageFolder)
 {
-    if (g_hintView)
-    {
-        if (wxWindow* frame = g_hintView->GetFrame())
-            frame->Destroy();
-        g_hintView = nullptr;
-    }
-    if (!m_pageFolder.empty())
-        wxFileName::Rmdir(m_pageFolder, wxPATH_RMDIR_RECURSIVE);
-}
-
-bool CAssistant::Load(const wxString&)
-{
-    return true;
-}
-
-void CAssistant::Add(std::unique_ptr<CAssistantCmd> command)
-{
-    m_commands.push_back(std::move(command));
-}
-
-wxString CAssistant::MakeHintPage(const wxString& text, const wxString& lampUrl)
-{
-    // The text is the program's own HTML (its links run commands); only the title is data.
-    return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-           EscapeHtml(GetMessageText("assistant/assistant")) + "</title>\n<style>\n" +
-           kHintPageStyle + "</style>\n</head>\n<body>\n<img src=\"" + lampUrl + "\"/>\n" + text +
-           "\n</body>\n</html>\n";
-}
-
-wxString CAssistant::WriteHintPage(const wxString& text)
-{
-    // A folder of this run, not the current folder, which a desktop launcher makes the home.
-    if (m_pageFolder.empty())
-        m_pageFolder = wxFileName::CreateTempFileName("velmora-hint");
-    if (m_pageFolder.empty())
-        return wxString();
-    if (wxFileExists(m_pageFolder))
-    {
-        wxRemoveFile(m_pageFolder);
-        wxFileName::Mkdir(m_pageFolder, 0700);
-    }
-    const wxString path = m_pageFolder + "/assistant.htm";
-    const wxString lamp =
-        wxFileName::FileNameToURL(wxFileName(ui::GetResourceFolder() + "/lamp.gif"));
-    wxFFile file(path, "wb");
-    if (!file.IsOpened() || !file.Write(MakeHintPage(text, lamp), wxConvUTF8))
-        return wxString();
-    file.Close();
-    AddTempFile(path);
-    RegisterReportPage(path);
-    return path;
-}
-
-void CAssistant::ShowHint(const wxString& text)
-{
-    const wxString path = WriteHintPage(text);
-    if (path.empty())
+    const wxString lamp = pageFolder + "/" + kLampPicture;
+    if (wxFileExists(lamp))
         return;
+    // A page without its picture still says what it has to say.
+    wxLogNull quiet;
+    wxFileName::Mkdir(wxFileName(lamp).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    if (wxCopyFile(ui::GetResourceFolder() + "/lamp.gif", lamp, true))
+        AddTempFile(lamp);
+}
+
+void ShowInHintWindow(const wxString& path, int width, int height, int seconds)
+{
     if (g_hintView)
     {
         g_hintView->GetHtmlDocument()->SetReportFile(path, true);
-        g_hintView->ShowAsPopup(kHintWidth, kHintHeight, kHintSeconds);
+        g_hintView->ShowAsPopup(width, height, seconds);
+        if (wxWindow* frame = g_hintView->GetFrame())
+            frame->Show();
         return;
     }
-    g_hintView = OpenPopupReport(path, kHintWidth, kHintHeight, kHintSeconds);
+    g_hintView = OpenPopupReport(path, width, height, seconds);
     if (wxWindow* frame = g_hintView ? g_hintView->GetFrame() : nullptr)
         frame->Bind(wxEVT_DESTROY, [frame](wxWindowDestroyEvent& event) {
             if (event.GetEventObject() == frame)
@@ -128,7 +66,72 @@ void CAssistant::ShowHint(const wxString& text)
         });
 }
 
+} // namespace
+
+wxString CAppVar::Get(const wxString& name) const
+{
+    const auto found = m_values.find(name);
+    return found == m_values.end() ? wxString() : found->second;
+}
+
+CAssistant::~CAssistant()
+{
+    for (auto& command : m_commands)
+        command.reset();
+    m_commands.clear();
+    if (g_hintView)
+    {
+        if (wxWindow* frame = g_hintView->GetFrame())
+            frame->Destroy();
+        g_hintView = nullptr;
+    }
+}
+
+bool CAssistant::Load(const wxString& fileName)
+{
+    m_templateFile = fileName;
+    return true;
+}
+
+void CAssistant::Add(std::unique_ptr<CAssistantCmd> command)
+{
+    m_commands.push_back(std::move(command));
+}
+
+void CAssistant::ShowHint(const wxString& text)
+{
+    WriteHtmlPage("assistant.htm", wxString("<img src=\"") + kLampPicture + "\"/>\n" + text, wxString(), kHintWidth,
+                  kHintHeight, kHintSeconds);
+}
+
 CHtmlViewEx* CAssistant::GetHintView() const
 {
     return g_hintView;
+}
+
+wxString WriteHtmlPage(const wxString& fileName, const wxString& body, const wxString& bodyAttributes, int width,
+                       int height, int seconds)
+{
+    // Among this run's report pages, not in the current folder (which a desktop launcher makes
+    // the home folder).
+    const wxString folder = GetReportPageFolder();
+    const wxString path = folder + "/" + fileName;
+    CReportPageFile file;
+    if (!file.Create(path))
+        return wxString();
+    WriteHtmlPageHeader(file, GetMessageText("assistant/assistant"), bodyAttributes, kAssistantPageStyle);
+    file.Write(body);
+    file.Write("\n");
+    WriteHtmlPageFooter(file);
+    if (!file.Close())
+    {
+        // A full disk: no half page is left, and nothing is shown.
+        wxRemoveFile(path);
+        return wxString();
+    }
+    AddTempFile(path);
+    RegisterReportPage(path);
+    ProvideLamp(folder);
+    ShowInHintWindow(path, width, height, seconds);
+    return path;
 }

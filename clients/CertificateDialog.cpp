@@ -1,7 +1,6 @@
 #include "clients/CertificateDialog.h"
 
 #include <wx/checkbox.h>
-#include <wx/datectrl.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -13,6 +12,7 @@
 #include "app/EditEx.h"
 #include "app/MessageText.h"
 #include "app/TextUtils.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxDates.h"
 #include "records/DialogLogic.h"
@@ -26,8 +26,8 @@ CCertificateDialog::CCertificateDialog(unsigned captionId)
 void CCertificateDialog::OnInitDialog()
 {
     m_number = XRCCTRL(*this, "1349", wxTextCtrl);
-    m_startDate = XRCCTRL(*this, "1334", wxDatePickerCtrl);
-    m_endDate = XRCCTRL(*this, "1333", wxDatePickerCtrl);
+    m_startDate = XRCCTRL(*this, "1334", ui::DatePicker);
+    m_endDate = XRCCTRL(*this, "1333", ui::DatePicker);
     m_unlimited = XRCCTRL(*this, "1332", wxCheckBox);
     m_closed = XRCCTRL(*this, "1345", wxCheckBox);
     m_comments = XRCCTRL(*this, "1103", wxTextCtrl);
@@ -66,8 +66,8 @@ bool CCertificateDialog::TransferDataToWindow()
 {
     m_loading = true;
     m_number->ChangeValue(m_certificate.m_number);
-    m_startDate->SetValue(ui::ToWxDateTime(m_certificate.m_startDate));
-    m_endDate->SetValue(ui::ToWxDateTime(m_certificate.m_endDate));
+    m_startDate->SetDate(ui::ToWxDateTime(m_certificate.m_startDate));
+    m_endDate->SetDate(ui::ToWxDateTime(m_certificate.m_endDate));
     m_unlimited->SetValue(m_certificate.m_isUnlimited);
     m_closed->SetValue(m_certificate.m_isClosed);
     m_comments->ChangeValue(m_certificate.m_comments);
@@ -98,8 +98,8 @@ bool CCertificateDialog::TransferDataFromWindow()
     if (!ReadNumber(m_giftSum, giftSum) || !ReadNumber(m_salaryPercent, salaryPercent))
         return false;
     m_certificate.m_number = m_number->GetValue();
-    m_certificate.m_startDate = ui::FromWxDate(m_startDate->GetValue(), m_certificate.m_startDate);
-    m_certificate.m_endDate = ui::FromWxDate(m_endDate->GetValue(), m_certificate.m_endDate);
+    m_certificate.m_startDate = ui::FromWxDate(m_startDate->GetDate(), m_certificate.m_startDate);
+    m_certificate.m_endDate = ui::FromWxDate(m_endDate->GetDate(), m_certificate.m_endDate);
     m_certificate.m_isUnlimited = m_unlimited->GetValue();
     m_certificate.m_isClosed = m_closed->GetValue();
     m_certificate.m_comments = m_comments->GetValue();

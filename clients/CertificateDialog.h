@@ -11,7 +11,9 @@ class CDaoComboBox;
 class CEditEx;
 class CRecSpinButton;
 class wxCheckBox;
-class wxDatePickerCtrl;
+namespace ui {
+class DatePicker;
+}
 class wxTextCtrl;
 
 class CCertificateDialog : public CSheetPage
@@ -50,8 +52,8 @@ private:
     CCertificate m_certificate;
     wxString m_caption;
     wxTextCtrl* m_number = nullptr;
-    wxDatePickerCtrl* m_startDate = nullptr;
-    wxDatePickerCtrl* m_endDate = nullptr;
+    ui::DatePicker* m_startDate = nullptr;
+    ui::DatePicker* m_endDate = nullptr;
     wxCheckBox* m_unlimited = nullptr;
     wxCheckBox* m_closed = nullptr;
     wxTextCtrl* m_comments = nullptr;

@@ -60,19 +60,3 @@ int TruncateToInt32(double value)
         return std::numeric_limits<int32_t>::min();
     return static_cast<int>(value);
 }
-
-ole::DateTime VariantToDate(const ole::Variant& value)
-{
-    switch (value.GetType())
-    {
-    case ole::VarType::Date:
-        return value.GetDate();
-    case ole::VarType::I2:
-    case ole::VarType::I4:
-    case ole::VarType::R4:
-    case ole::VarType::R8:
-        return ole::DateTime(VariantToDouble(value));
-    default:
-        return ole::DateTime::Null();
-    }
-}

@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+#include "app/DbFunctions.h"
 #include "platform/ole/DateTime.h"
 #include "platform/ole/Variant.h"
 
@@ -37,5 +38,3 @@ private:
 // A number of the computations truncated as they count: toward zero, into the 32-bit range.
 int TruncateToInt32(double value);
 
-// A field's value as a date: dates as they are, numbers as day counts; null for anything else.
-ole::DateTime VariantToDate(const ole::Variant& value);

@@ -1,7 +1,6 @@
 #include "expenses/ExpensePage.h"
 
 #include <wx/bookctrl.h>
-#include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/docview.h>
 #include <wx/textctrl.h>
@@ -14,6 +13,7 @@
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
 #include "expenses/ExpensesDoc.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
 #include "platform/ui/WxDates.h"
@@ -30,7 +30,7 @@ const unsigned kExpensesDocString = 135;
 CExpensePage::CExpensePage(wxWindow* parent, CRecordsetDoc* document)
     : CRecPage(parent, document, "IDD_EXPENSE")
 {
-    m_day = wxDynamicCast(FindWindow("1030"), wxDatePickerCtrl);
+    m_day = wxDynamicCast(FindWindow("1030"), ui::DatePicker);
     m_description = wxDynamicCast(FindWindow("1152"), CDaoComboBox);
     m_value = wxDynamicCast(FindWindow("1151"), wxTextCtrl);
     m_group = wxDynamicCast(FindWindow("1095"), CDaoComboBox);
@@ -39,7 +39,7 @@ CExpensePage::CExpensePage(wxWindow* parent, CRecordsetDoc* document)
     m_description->Fill("SELECT DISTINCT '1', [Description] FROM [Expenses]");
     m_group->Init(GetAppDatabase(), true);
     m_group->Fill("SELECT [ID],[GroupName] FROM [ExpensesGroups]");
-    m_day->SetValue(wxDateTime::Now());
+    m_day->SetDate(wxDateTime::Now());
 
     WatchChanges(m_description);
     WatchChanges(m_value);
@@ -59,7 +59,7 @@ void CExpensePage::LoadRecord(db::Recordset& recordset)
     m_description->ChangeValue(GetFieldString(recordset, "Description"));
     m_value->ChangeValue(DoubleToText(GetFieldDouble(recordset, "Value")));
     const ole::DateTime day = GetFieldDate(recordset, "Day");
-    m_day->SetValue(ui::ToWxDateTime(day.IsValid() ? day : ole::DateTime::Now()));
+    m_day->SetDate(ui::ToWxDateTime(day.IsValid() ? day : ole::DateTime::Now()));
     // Groups another workstation added meanwhile are offered too.
     m_group->Refill();
     m_group->SelectFromField(recordset, "GroupID");
@@ -93,7 +93,7 @@ void CExpensePage::SaveRecord(db::Recordset& recordset)
     ParseNumberText(m_value->GetValue(), value);
     recordset.SetFieldValue("Value", ole::Variant(value));
     // The day only, at midnight.
-    const ole::DateTime day = ui::FromWxDate(m_day->GetValue());
+    const ole::DateTime day = ui::FromWxDate(m_day->GetDate());
     SetFieldDateOrNull(recordset, "Day", day, !day.IsValid());
     m_group->StoreToField(recordset, "GroupID");
 }

@@ -5,7 +5,9 @@
 #include "records/RecPage.h"
 
 class CDaoComboBox;
-class wxDatePickerCtrl;
+namespace ui {
+class DatePicker;
+}
 class wxDocManager;
 class wxTextCtrl;
 
@@ -19,7 +21,7 @@ public:
     void SaveRecord(db::Recordset& recordset) override;
 
 private:
-    wxDatePickerCtrl* m_day = nullptr;
+    ui::DatePicker* m_day = nullptr;
     CDaoComboBox* m_description = nullptr;
     wxTextCtrl* m_value = nullptr;
     CDaoComboBox* m_group = nullptr;

@@ -1,9 +1,9 @@
 #include "records/CheckTimePeriod.h"
 
-#include <wx/datectrl.h>
 #include <wx/radiobut.h>
 #include <wx/xrc/xmlres.h>
 
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/WxDates.h"
 
 CCheckTimePeriod::CCheckTimePeriod(wxWindow* parent)
@@ -12,8 +12,8 @@ CCheckTimePeriod::CCheckTimePeriod(wxWindow* parent)
     wxXmlResource::Get()->LoadDialog(this, parent, "IDD_CHECK_TIME_PERIOD");
     m_allTimeButton = XRCCTRL(*this, "IDC_ALL_TIME", wxRadioButton);
     m_periodButton = XRCCTRL(*this, "IDC_PERIOD", wxRadioButton);
-    m_fromPicker = XRCCTRL(*this, "IDC_DATE_FROM", wxDatePickerCtrl);
-    m_toPicker = XRCCTRL(*this, "IDC_DATE_TO", wxDatePickerCtrl);
+    m_fromPicker = XRCCTRL(*this, "IDC_DATE_FROM", ui::DatePicker);
+    m_toPicker = XRCCTRL(*this, "IDC_DATE_TO", ui::DatePicker);
     m_allTimeButton->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetAllTime(true); });
     m_periodButton->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetAllTime(false); });
     Fit();
@@ -22,8 +22,8 @@ CCheckTimePeriod::CCheckTimePeriod(wxWindow* parent)
 
 bool CCheckTimePeriod::TransferDataToWindow()
 {
-    m_fromPicker->SetValue(ui::ToWxDateTime(m_dateFrom));
-    m_toPicker->SetValue(ui::ToWxDateTime(m_dateTo));
+    m_fromPicker->SetDate(ui::ToWxDateTime(m_dateFrom));
+    m_toPicker->SetDate(ui::ToWxDateTime(m_dateTo));
     m_allTimeButton->SetValue(true);
     SetAllTime(true);
     return wxDialog::TransferDataToWindow();
@@ -31,8 +31,8 @@ bool CCheckTimePeriod::TransferDataToWindow()
 
 bool CCheckTimePeriod::TransferDataFromWindow()
 {
-    m_dateFrom = ui::FromWxDate(m_fromPicker->GetValue(), m_dateFrom);
-    m_dateTo = ui::FromWxDate(m_toPicker->GetValue(), m_dateTo);
+    m_dateFrom = ui::FromWxDate(m_fromPicker->GetDate(), m_dateFrom);
+    m_dateTo = ui::FromWxDate(m_toPicker->GetDate(), m_dateTo);
     return wxDialog::TransferDataFromWindow();
 }
 

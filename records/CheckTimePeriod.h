@@ -6,7 +6,9 @@
 
 #include "platform/ole/DateTime.h"
 
-class wxDatePickerCtrl;
+namespace ui {
+class DatePicker;
+}
 class wxRadioButton;
 
 class CCheckTimePeriod : public wxDialog
@@ -28,7 +30,7 @@ private:
 
     wxRadioButton* m_allTimeButton = nullptr;
     wxRadioButton* m_periodButton = nullptr;
-    wxDatePickerCtrl* m_fromPicker = nullptr;
-    wxDatePickerCtrl* m_toPicker = nullptr;
+    ui::DatePicker* m_fromPicker = nullptr;
+    ui::DatePicker* m_toPicker = nullptr;
     bool m_allTime = true;
 };

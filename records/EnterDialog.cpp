@@ -2,7 +2,41 @@
 
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/textwrapper.h>
 #include <wx/xrc/xmlres.h>
+
+namespace {
+
+class LineCounter : public wxTextWrapper
+{
+public:
+    int Count(wxWindow* window, const wxString& text, int width)
+    {
+        m_lines = 1;
+        Wrap(window, text, width);
+        return m_lines;
+    }
+
+protected:
+    void OnOutputLine(const wxString&) override {}
+    void OnNewLine() override { ++m_lines; }
+
+private:
+    int m_lines = 1;
+};
+
+// The prompt stands as tall as its lines, wrapped at the edit's width, so that the value's field
+// follows it closely however short or long it is.
+void FitPromptHeight(wxTextCtrl& prompt, const wxString& text)
+{
+    const int width = prompt.GetSize().GetWidth();
+    const int lines = LineCounter().Count(&prompt, text, width - prompt.FromDIP(8));
+    const int height = lines * prompt.GetCharHeight() + prompt.FromDIP(4);
+    prompt.SetMinSize(wxSize(width, height));
+    prompt.SetSize(wxSize(width, height));
+}
+
+} // namespace
 
 CEnterDialog::CEnterDialog(const wxString& caption, const wxString& prompt, const wxString& value,
                            wxWindow* parent, bool password)
@@ -23,6 +57,7 @@ CEnterDialog::CEnterDialog(const wxString& caption, const wxString& prompt, cons
         m_valueEdit = masked;
     }
     m_promptEdit->SetBackgroundColour(GetBackgroundColour());
+    FitPromptHeight(*m_promptEdit, m_prompt);
     Fit();
     CentreOnParent();
 }

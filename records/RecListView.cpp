@@ -85,8 +85,8 @@ void CRecListView::OnInitialUpdate()
         }
         catch (const db::Exception& error)
         {
-            ReportDaoException(error, GetMessageText("rec-doc/errors/in-open-recordset"),
-                               m_document->GetSql(), __FILE__, __LINE__);
+            ReportDaoError(error, "rec-doc/errors/in-open-recordset",
+                           m_document->GetSql(), __FILE__, __LINE__);
         }
     }
     if (m_recordset && !m_recordset->IsOpen())
@@ -102,8 +102,8 @@ void CRecListView::OnInitialUpdate()
         }
         catch (const db::Exception& error)
         {
-            ReportDaoException(error, GetMessageText("rec-doc/errors/in-open-recordset"),
-                               m_recordset->GetSQL(), __FILE__, __LINE__);
+            ReportDaoError(error, "rec-doc/errors/in-open-recordset",
+                           m_recordset->GetSQL(), __FILE__, __LINE__);
         }
     }
 
@@ -182,8 +182,8 @@ void CRecListView::RefreshList()
     catch (const db::Exception& error)
     {
         m_cache.Clear();
-        ReportDaoException(error, GetMessageText("rec-doc/errors/in-open-recordset"),
-                           m_recordset ? m_recordset->GetSQL() : wxString(), __FILE__, __LINE__);
+        ReportDaoError(error, "rec-doc/errors/in-open-recordset",
+                       m_recordset ? m_recordset->GetSQL() : wxString(), __FILE__, __LINE__);
     }
     m_selecting = true;
     SetItemCount(count);
@@ -350,8 +350,8 @@ void CRecListView::SortByColumn(int column)
             }
             catch (const db::Exception& error)
             {
-                ReportDaoException(error, GetMessageText("rec-doc/errors/in-open-recordset"),
-                                   m_recordset->GetSQL(), __FILE__, __LINE__);
+                ReportDaoError(error, "rec-doc/errors/in-open-recordset",
+                               m_recordset->GetSQL(), __FILE__, __LINE__);
             }
             if (m_document)
                 m_document->UpdateViews(nullptr, hint::kRowsRemoved);

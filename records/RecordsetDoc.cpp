@@ -527,7 +527,7 @@ bool CRecordsetDoc::NewRecord()
             }
             catch (const db::Exception& error)
             {
-                ReportDaoException(error, GetMessageText("rec-doc/cannot-save-record"), wxString(),
+                ReportDaoError(error, "rec-doc/cannot-save-record", wxString(),
                                    __FILE__, __LINE__);
                 continue;
             }

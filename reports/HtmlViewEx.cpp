@@ -26,6 +26,8 @@ namespace {
 using Id = CMainFrame::Command;
 
 constexpr int kPopupTimer = 1;
+constexpr int kPlaceTimer = 2;
+constexpr int kPlaceDelayMs = 250;
 
 // A path as the browser loads it; addresses stay as they are.
 wxString ToAddress(const wxString& page)
@@ -44,9 +46,10 @@ wxWindow* MainWindow()
 
 wxIMPLEMENT_DYNAMIC_CLASS(CHtmlViewEx, wxView);
 
-CHtmlViewEx::CHtmlViewEx() : m_closeTimer(this, kPopupTimer)
+CHtmlViewEx::CHtmlViewEx() : m_closeTimer(this, kPopupTimer), m_placeTimer(this, kPlaceTimer)
 {
     Bind(wxEVT_TIMER, &CHtmlViewEx::OnTimer, this, kPopupTimer);
+    Bind(wxEVT_TIMER, &CHtmlViewEx::OnPlaceTimer, this, kPlaceTimer);
     Bind(wxEVT_MENU, &CHtmlViewEx::OnRefreshReport, this, ToWxCommandId(Id::ID_REFRESH_REPORT));
     Bind(wxEVT_MENU, &CHtmlViewEx::OnSaveReportSize, this, ToWxCommandId(Id::ID_SAVE_REPORT_SIZE));
     Bind(wxEVT_MENU, &CHtmlViewEx::OnSaveReportAs, this, ToWxCommandId(Id::ID_SAVE_REPORT_AS));
@@ -65,6 +68,7 @@ CHtmlViewEx::CHtmlViewEx() : m_closeTimer(this, kPopupTimer)
 CHtmlViewEx::~CHtmlViewEx()
 {
     m_closeTimer.Stop();
+    m_placeTimer.Stop();
 }
 
 CHtmlDoc* CHtmlViewEx::GetHtmlDocument() const
@@ -219,18 +223,42 @@ void CHtmlViewEx::SizeReportWindow(int width, int height)
 
 void CHtmlViewEx::ShowAsPopup(int width, int height, int seconds)
 {
-    SizeReportWindow(width, height);
+    m_popupSize = wxSize(width, height);
+    PlacePopup();
+    // A window manager that is still taking a new window in places it by its own rules and drops
+    // the move, and only then says how wide its borders are: it is asked again once the window is
+    // surely its.
+    m_placeAttempts = 2;
+    m_placeTimer.StartOnce(kPlaceDelayMs);
+    m_closeTimer.StartOnce(seconds * 1000);
+}
+
+void CHtmlViewEx::PlacePopup()
+{
+    SizeReportWindow(m_popupSize.x, m_popupSize.y);
     wxWindow* frame = GetFrame();
     wxWindow* main = frame ? frame->GetParent() : nullptr;
-    if (frame && main)
-    {
-        const wxSize size = frame->GetSize();
-        const wxSize client = main->GetClientSize();
-        int left = 0, top = 0;
-        PlacePopupReport(size.x, size.y, client.x, client.y, left, top);
-        frame->Move(main->ClientToScreen(wxPoint(left, top)));
-    }
-    m_closeTimer.StartOnce(seconds * 1000);
+    if (!frame || !main)
+        return;
+    const wxSize size = frame->GetSize();
+    const wxSize client = main->GetClientSize();
+    int left = 0, top = 0;
+    PlacePopupReport(size.x, size.y, client.x, client.y, left, top);
+    const wxPoint place = main->ClientToScreen(wxPoint(left, top));
+    // The toolkit moves only a window it believes elsewhere, and the window manager may have put
+    // it elsewhere without a word.
+    frame->Move(place + wxPoint(0, 1));
+    frame->Move(place);
+}
+
+void CHtmlViewEx::OnPlaceTimer(wxTimerEvent&)
+{
+    wxWindow* frame = GetFrame();
+    if (!frame || !frame->IsShown())
+        return;
+    PlacePopup();
+    if (--m_placeAttempts > 0)
+        m_placeTimer.StartOnce(kPlaceDelayMs * 4);
 }
 
 void CHtmlViewEx::OnTimer(wxTimerEvent&)

@@ -68,6 +68,8 @@ private:
     // formBody: the posted form's body, or none for a link.
     void RunLink(const wxString& command, const wxString* formBody);
     void OnTimer(wxTimerEvent& event);
+    void OnPlaceTimer(wxTimerEvent& event);
+    void PlacePopup();
 
     void OnRefreshReport(wxCommandEvent& event);
     void OnSaveReportSize(wxCommandEvent& event);
@@ -82,5 +84,8 @@ private:
     wxWebView* m_web = nullptr;
     std::unique_ptr<CReportEngine> m_engine;
     wxTimer m_closeTimer;
+    wxTimer m_placeTimer;   // asks the window manager again where the pop-up goes
+    wxSize m_popupSize;     // the pop-up's page area
+    int m_placeAttempts = 0;
     bool m_openedByUser = false;
 };

@@ -24,7 +24,7 @@ void CReportChoiceModel::LoadGroups()
     }
     catch (const db::Exception& error)
     {
-        ReportDaoException(error, GetMessageText("re/errors/in-create-reports-menu"), wxString(), __FILE__,
+        ReportDaoError(error, "re/errors/in-create-reports-menu", wxString(), __FILE__,
                            __LINE__);
     }
 }
@@ -56,7 +56,7 @@ void CReportChoiceModel::LoadReports(int groupId)
     }
     catch (const db::Exception& error)
     {
-        ReportDaoException(error, GetMessageText("re/errors/in-create-reports-menu"), sql, __FILE__, __LINE__);
+        ReportDaoError(error, "re/errors/in-create-reports-menu", sql, __FILE__, __LINE__);
     }
 }
 

@@ -112,9 +112,8 @@ void CReportCommandExecuter::Execute(const wxString& text, CReportCommandView* v
             m_arguments = SplitReportArguments(m_rawArguments);
             if (!Has("AskParameters") && static_cast<int>(m_arguments.size()) < entry.minimumArguments)
             {
-                ReportError(FormatMessageText("app/rc/missing-arg", static_cast<int>(m_arguments.size()),
-                                              wxString(entry.name)),
-                            __FILE__, __LINE__);
+                ReportError("app/rc/missing-arg", __FILE__, __LINE__, static_cast<int>(m_arguments.size()),
+                            wxString(entry.name));
                 break;
             }
         }
@@ -122,7 +121,7 @@ void CReportCommandExecuter::Execute(const wxString& text, CReportCommandView* v
         break;
     }
     if (!m_entry && !exactPostAction)
-        ReportError(FormatMessageText("app/rc/unknown-command", m_name), __FILE__, __LINE__);
+        ReportError("app/rc/unknown-command", __FILE__, __LINE__, m_name);
 
     if (Has("CloseWindow") && m_view)
         m_view->CloseWindow();
@@ -214,7 +213,7 @@ bool CReportCommandExecuter::IsRawArgumentMissing() const
 {
     if (!m_rawArguments.empty())
         return false;
-    ReportError(FormatMessageText("app/rc/missing-arg", 0, m_name), __FILE__, __LINE__);
+    ReportError("app/rc/missing-arg", __FILE__, __LINE__, 0, m_name);
     return true;
 }
 
@@ -243,7 +242,7 @@ void CReportCommandExecuter::OnExecQuery()
 {
     if (m_rawArguments.empty())
     {
-        ReportError(FormatMessageText("app/rc/missing-arg", 0, wxString("ExecQuery")), __FILE__, __LINE__);
+        ReportError("app/rc/missing-arg", __FILE__, __LINE__, 0, wxString("ExecQuery"));
         return;
     }
     if (!CheckRight("ExecQuery"))
@@ -258,8 +257,8 @@ void CReportCommandExecuter::OnExecQuery()
         SplitQuotedToStringArray(parts, m_rawArguments, "|");
         if (parts.size() < 3)
         {
-            ReportError(FormatMessageText("app/rc/missing-arg", static_cast<int>(parts.size()), wxString("ExecQuery")),
-                        __FILE__, __LINE__);
+            ReportError("app/rc/missing-arg", __FILE__, __LINE__, static_cast<int>(parts.size()),
+                        wxString("ExecQuery"));
             return;
         }
         if (SelectExists(*database, parts[1]))

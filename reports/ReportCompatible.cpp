@@ -188,7 +188,7 @@ void CReportEngine::GetCompatibleReports(std::vector<wxString>& labels, std::vec
     }
     catch (const db::Exception& error)
     {
-        ReportDaoException(error, GetMessageText("re/errors/in-get-compatible-reports"), "ReportEngine", __FILE__,
+        ReportDaoError(error, "re/errors/in-get-compatible-reports", "ReportEngine", __FILE__,
                            __LINE__);
     }
 }

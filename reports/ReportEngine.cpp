@@ -29,10 +29,14 @@ wxString ConstantText(const wxString& key)
     return constants ? constants->GetConstant(key) : wxString();
 }
 
-void ExpandConstantsIn(wxString& text)
+// The report texts are page markup and go in as they stand; a setting (the salon's title, ...) is
+// text that the user typed, escaped as every other text of the page.
+void ExpandConstantsInHtml(wxString& text)
 {
     if (const CAppConst* constants = GetAppConstants())
-        constants->ExpandConstants(text);
+        constants->ExpandConstants(text, [constants](const wxString& key, const wxString& value) {
+            return constants->IsReportText(key) ? value : HtmlEscape(value);
+        });
 }
 
 class CancellingReportDialogs : public CReportDialogs
@@ -143,7 +147,7 @@ bool CReportEngine::LoadReport()
                     wxString::Format("SELECT * FROM Reports WHERE ID=%d", m_reportId), db::ReadOnly);
         if (report.IsEOF())
         {
-            ReportError(FormatMessageText("re/errors/cannot-find-report", m_reportId), __FILE__, __LINE__);
+            ReportError("re/errors/cannot-find-report", __FILE__, __LINE__, m_reportId);
             return true;
         }
         m_bodyAttributes = FieldText(report, "BodyAttributes");
@@ -170,8 +174,8 @@ bool CReportEngine::LoadReport()
     }
     catch (const db::Exception& error)
     {
-        ReportDaoException(error, FormatMessageText("re/errors/in-read-report-properties", m_reportId),
-                           wxString(), __FILE__, __LINE__);
+        ReportDaoError(error, "re/errors/in-read-report-properties", wxString(), __FILE__, __LINE__,
+                       m_reportId);
         return false;
     }
 }
@@ -187,7 +191,7 @@ bool CReportEngine::MakeReport(const wxString& path, const wxString& title)
     if (!m_output.Create(path))
     {
         busy.End();
-        ReportError(FormatMessageText("re/cannot-open-file-write", path), __FILE__, __LINE__);
+        ReportError("re/cannot-open-file-write", __FILE__, __LINE__, path);
         return false;
     }
     m_outputPath = path;
@@ -249,7 +253,7 @@ bool CReportEngine::MakeReport(const wxString& path, const wxString& title)
     const bool written = m_output.Close();
     Reset();
     if (!written)
-        ReportError(FormatMessageText("re/cannot-open-file-write", path), __FILE__, __LINE__);
+        ReportError("re/cannot-open-file-write", __FILE__, __LINE__, path);
 
     const auto elapsed = std::chrono::steady_clock::now() - wallStart;
     const int seconds = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
@@ -298,7 +302,7 @@ void CReportEngine::ForEachShownParameter(
             continue;
         const wxString filter = wxString::Format("ID=%d", param.ID);
         if (!definitions.FindFirst(filter))
-            ReportError(FormatMessageText("re/errors/cannot-find-param-by-filter", filter), __FILE__, __LINE__);
+            ReportError("re/errors/cannot-find-param-by-filter", __FILE__, __LINE__, filter);
         write(param, definitions, i == m_paramCount - 1);
     }
 }
@@ -452,7 +456,7 @@ void CReportEngine::ExpandPrefixSuffixMacros()
     for (wxString* text : {&m_htmlPrefix, &m_htmlSuffix})
     {
         ExpandConditionalBlocks(*text, [this](const wxString& name) { return BlockHolds(name); });
-        ExpandConstantsIn(*text);
+        ExpandConstantsInHtml(*text);
         ExpandParamAndDateMacros(*text, m_params, m_paramCount, MacroTarget::Html);
     }
 }
@@ -462,7 +466,7 @@ bool CReportEngine::FindReportIdBySysName(const wxString& sysName, int& reportId
     reportId = SelectInt(m_database, "SELECT ID FROM Reports WHERE SysName=" + SqlTextLiteral(sysName));
     if (reportId != 0)
         return true;
-    ReportError(FormatMessageText("re/errors/report_not_found_by_sys_name", sysName), __FILE__, __LINE__);
+    ReportError("re/errors/report_not_found_by_sys_name", __FILE__, __LINE__, sysName);
     return false;
 }
 

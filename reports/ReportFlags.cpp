@@ -193,14 +193,3 @@ void AppendHtmlEscaped(std::string& out, std::string_view text)
     }
     out.append(text.data() + done, length - done);
 }
-
-wxString HtmlEscapeText(const wxString& text)
-{
-    if (text.find_first_of("&<>") == wxString::npos)
-        return text;
-    wxString out = text;
-    out.Replace("&", "&amp;");
-    out.Replace("<", "&lt;");
-    out.Replace(">", "&gt;");
-    return out;
-}

@@ -79,5 +79,3 @@ wxString HtmlEscape(const wxString& text);
 // The same on UTF-8 text, appended to out (the page writer's fast path).
 void AppendHtmlEscaped(std::string& out, std::string_view text);
 
-// Text put into markup that may stand in a script as well: only & < > become entities.
-wxString HtmlEscapeText(const wxString& text);

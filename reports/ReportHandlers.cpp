@@ -61,7 +61,7 @@ int CReportEngine::RunHandler(db::Recordset& row, CReportComponentsSet& componen
     const ReportHandlerEntry* entry = FindReportHandler(name);
     if (!entry)
     {
-        ReportError(FormatMessageText("re/unknown-handler", name), __FILE__, __LINE__);
+        ReportError("re/unknown-handler", __FILE__, __LINE__, name);
         return 0;
     }
     // A page whose subsystem is not part of the program yet says so where it would stand.

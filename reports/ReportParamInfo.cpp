@@ -30,7 +30,7 @@ wxString StripFirstAndLast(const wxString& value)
 
 void ReportUnknownType(const wxString& type)
 {
-    ReportError(FormatMessageText("re/unknown-param-type", type), __FILE__, __LINE__);
+    ReportError("re/unknown-param-type", __FILE__, __LINE__, type);
 }
 
 } // namespace

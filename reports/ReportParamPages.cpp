@@ -5,7 +5,6 @@
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/datectrl.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -14,6 +13,7 @@
 #include "app/DaoComboBox.h"
 #include "app/MessageText.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/MessageBox.h"
 #include "reports/ReportSets.h"
 
@@ -136,8 +136,8 @@ void CDefParamPage::OnCheck(int index)
 CParamPeriodPage::CParamPeriodPage(wxWindow* parent, CReportParamInfo* fromDate, CReportParamInfo* toDate)
     : CReportParamPage(parent, "CParamPeriodPage", {fromDate, toDate})
 {
-    m_from = XRCCTRL(*this, "1308", wxDatePickerCtrl);
-    m_to = XRCCTRL(*this, "1309", wxDatePickerCtrl);
+    m_from = XRCCTRL(*this, "1308", ui::DatePicker);
+    m_to = XRCCTRL(*this, "1309", ui::DatePicker);
     for (int button : {kButtonThisMonth, kButtonLastMonth, kButtonToday})
         FindWindow(wxString::Format("%d", button))->Bind(wxEVT_BUTTON, [this, button](wxCommandEvent&) {
             OnButton(button);
@@ -151,15 +151,15 @@ wxString CParamPeriodPage::GetTitle() const
 
 bool CParamPeriodPage::TransferDataToWindow()
 {
-    m_from->SetValue(ToWx(DateInitial(*m_slots[0])));
-    m_to->SetValue(ToWx(DateInitial(*m_slots[1])));
+    m_from->SetDate(ToWx(DateInitial(*m_slots[0])));
+    m_to->SetDate(ToWx(DateInitial(*m_slots[1])));
     return wxPanel::TransferDataToWindow();
 }
 
 bool CParamPeriodPage::TransferDataFromWindow()
 {
-    m_slots[0]->SetValue(DateStoredValue(FromWx(m_from->GetValue())));
-    m_slots[1]->SetValue(DateStoredValue(FromWx(m_to->GetValue())));
+    m_slots[0]->SetValue(DateStoredValue(FromWx(m_from->GetDate())));
+    m_slots[1]->SetValue(DateStoredValue(FromWx(m_to->GetDate())));
     return wxPanel::TransferDataFromWindow();
 }
 
@@ -167,14 +167,14 @@ void CParamPeriodPage::OnButton(int button)
 {
     ole::DateTime from, to;
     PeriodButtonDates(button, ole::DateTime::Now(), from, to);
-    m_from->SetValue(ToWx(from));
-    m_to->SetValue(ToWx(to));
+    m_from->SetDate(ToWx(from));
+    m_to->SetDate(ToWx(to));
 }
 
 CParamDatePage::CParamDatePage(wxWindow* parent, CReportParamInfo* slot)
     : CReportParamPage(parent, "CParamDatePage", {slot})
 {
-    m_date = XRCCTRL(*this, "1071", wxDatePickerCtrl);
+    m_date = XRCCTRL(*this, "1071", ui::DatePicker);
     ShowComment("1072", *slot);
     for (int button : {kButtonThisMonth, kButtonLastMonth})
     {
@@ -187,7 +187,7 @@ CParamDatePage::CParamDatePage(wxWindow* parent, CReportParamInfo* slot)
         }
         control->SetLabel(GetMessageText(key));
         control->Bind(wxEVT_BUTTON, [this, button](wxCommandEvent&) {
-            m_date->SetValue(ToWx(DatePageButtonDate(*m_slots[0], button, ole::DateTime::Today())));
+            m_date->SetDate(ToWx(DatePageButtonDate(*m_slots[0], button, ole::DateTime::Today())));
         });
     }
     Layout();
@@ -195,13 +195,13 @@ CParamDatePage::CParamDatePage(wxWindow* parent, CReportParamInfo* slot)
 
 bool CParamDatePage::TransferDataToWindow()
 {
-    m_date->SetValue(ToWx(DateInitial(*m_slots[0])));
+    m_date->SetDate(ToWx(DateInitial(*m_slots[0])));
     return wxPanel::TransferDataToWindow();
 }
 
 bool CParamDatePage::TransferDataFromWindow()
 {
-    m_slots[0]->SetValue(DateStoredValue(FromWx(m_date->GetValue())));
+    m_slots[0]->SetValue(DateStoredValue(FromWx(m_date->GetDate())));
     return wxPanel::TransferDataFromWindow();
 }
 
@@ -395,6 +395,18 @@ CReportParamSheetDlg::CReportParamSheetDlg(wxWindow* parent, CReportParamSheet& 
     // Wide enough for the tabs of a full sheet to show without scrolling.
     SetSize(wxSize(std::max(GetSize().GetWidth(), 620), GetSize().GetHeight()));
     CentreOnParent();
+    // A window manager may place and size the sheet by its own rule when it maps it (openbox puts
+    // it at the top left, at its natural size, when it is asked for from a report window): the
+    // size and the place are given again once it stands.
+    const wxSize size = GetSize();
+    Bind(wxEVT_SHOW, [this, size](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this, size] {
+                SetSize(size);
+                CentreOnParent();
+            });
+    });
 }
 
 void CReportParamSheetDlg::OnOK(wxCommandEvent&)

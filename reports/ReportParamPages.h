@@ -12,7 +12,9 @@
 
 class CDaoComboBox;
 class wxCheckBox;
-class wxDatePickerCtrl;
+namespace ui {
+class DatePicker;
+}
 class wxListBox;
 class wxTextCtrl;
 
@@ -56,8 +58,8 @@ public:
 private:
     void OnButton(int button);
 
-    wxDatePickerCtrl* m_from = nullptr;
-    wxDatePickerCtrl* m_to = nullptr;
+    ui::DatePicker* m_from = nullptr;
+    ui::DatePicker* m_to = nullptr;
 };
 
 class CParamDatePage : public CReportParamPage
@@ -68,7 +70,7 @@ public:
     bool TransferDataFromWindow() override;
 
 private:
-    wxDatePickerCtrl* m_date = nullptr;
+    ui::DatePicker* m_date = nullptr;
 };
 
 class CParamIntPage : public CReportParamPage

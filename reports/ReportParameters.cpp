@@ -111,7 +111,7 @@ bool CReportEngine::BuildSheet(CReportParamSheet& sheet)
             kind = ReportParamPageKind::IntMulti;
         else
         {
-            ReportError(FormatMessageText("re/unknown-param-type", param.Type), __FILE__, __LINE__);
+            ReportError("re/unknown-param-type", __FILE__, __LINE__, param.Type);
             return false;
         }
         sheet.pages.push_back({kind, {&param}});

@@ -129,7 +129,7 @@ bool LookUpParamMacro(const wxString& macro, const CReportParamInfo* slots, int 
             continue;
         if (macro.length() == param.Name.length() + 2 && macro.Mid(1, param.Name.length()) == param.Name)
         {
-            value = target == MacroTarget::Sql ? param.GetSqlLiteral() : HtmlEscapeText(param.GetSqlValue());
+            value = target == MacroTarget::Sql ? param.GetSqlLiteral() : HtmlEscape(param.GetSqlValue());
             return true;
         }
         if ((param.Name == "ToDate" || param.Name == "Day") && LookUpDateMacro(macro, param.Name, param.GetSqlValue(), value))

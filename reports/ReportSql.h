@@ -22,7 +22,7 @@ using BlockCondition = std::function<bool(const wxString& name)>;
 void ExpandConditionalBlocks(wxString& text, const BlockCondition& holds);
 
 // How a parameter's value is put into the text: into component SQL only as a literal of its type;
-// into the HTML around a report as its stored value, with & < > made entities.
+// into the HTML around a report as its stored value, escaped as every text of the page is.
 enum class MacroTarget
 {
     Sql,

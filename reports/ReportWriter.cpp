@@ -355,7 +355,7 @@ bool CReportEngine::WriteComponent(Level& level, int parent, db::Recordset* pare
         {
             // No kind letter, or no style of that ID at all: an empty table and the error.
             m_output.Write(tableTag);
-            ReportError(FormatMessageText("re/errors/unknown-table-type", c.flagsText), __FILE__, __LINE__);
+            ReportError("re/errors/unknown-table-type", __FILE__, __LINE__, c.flagsText);
         }
         if (closing == Closing::Table)
             m_output.Write("</table>\n");

@@ -144,7 +144,7 @@ void CReportEngine::WriteChartFile(Component& c)
     CReportPageFile file;
     if (!file.Create(path))
     {
-        ReportError(FormatMessageText("re/errors/temp-file", name), __FILE__, __LINE__);
+        ReportError("re/errors/temp-file", __FILE__, __LINE__, name);
         return;
     }
     AddTempFile(path);
@@ -184,7 +184,7 @@ void CReportEngine::WriteChartFile(Component& c)
     }
     if (!file.Close())
     {
-        ReportError(FormatMessageText("re/errors/temp-file", name), __FILE__, __LINE__);
+        ReportError("re/errors/temp-file", __FILE__, __LINE__, name);
         return;
     }
     m_output.Write(c.headerCellPrefix + "<a " + c.headerCellAttributes + " href=\"rc:OpenExternDiagram(" +

@@ -108,7 +108,7 @@ bool ReadTableEditorLayout(db::Database& database, const wxString& table, TableE
     }
     catch (const db::Exception& error)
     {
-        ReportDaoException(error, GetMessageText(failureKey), table, __FILE__, __LINE__);
+        ReportDaoError(error, failureKey, table, __FILE__, __LINE__);
         return false;
     }
 }
@@ -202,7 +202,7 @@ int TableEditorPage(CReportEngine& engine, db::Recordset&, CReportComponentsSet&
         }
         catch (const db::Exception& error)
         {
-            ReportDaoException(error, GetMessageText("re/errors/data-set-read-failed"), table, __FILE__, __LINE__);
+            ReportDaoError(error, "re/errors/data-set-read-failed", table, __FILE__, __LINE__);
         }
     }
     out.Write("</script>");
@@ -398,7 +398,7 @@ bool SaveTableEditor(db::Database& database, const wxString& table, const wxStri
     }
     catch (const db::Exception& error)
     {
-        ReportDaoException(error, GetMessageText("app/rc/exec-query-error"), table, __FILE__, __LINE__);
+        ReportDaoError(error, "app/rc/exec-query-error", table, __FILE__, __LINE__);
         return false;
     }
 }

@@ -34,7 +34,7 @@ bool WxReportDialogs::ChooseReport(db::Database& database, int& reportId, bool& 
 
 bool WxReportDialogs::AskParameters(CReportParamSheet& sheet)
 {
-    // The sheet has no parent, as the old one had none: it stands on its own above the program.
+    // Centred on the program's window, above it.
     CReportParamSheetDlg dialog(DialogParent(), sheet);
     return ui::RunModal(dialog) == wxID_OK;
 }

@@ -1,4 +1,320 @@
+#include "scripting/Backup.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include "app/AppConst.h"
+#include "app/AppDatabase.h"
+#include "app/Conversions.h"
+#include "app/MessageText.h"
+#include "app/ProgressDlg.h"
+#include "app/Users.h"
+#include "platform/db/Database.h"
+#include "platform/ole/Clock.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/StringTable.h"
 #include "scripting/Scripter.h"
 
-// The backups come with their scenario; until then start-up and exit back up nothing.
-void CScripter::RunAutoBackup() {}
+const char* const kCopyBeforeImport = "ПередПереносомДанных_";
+const char* const kCopyBeforeDemoRemoval = "ПередУдалениемДемоДанных_";
+const char* const kCopyBeforeCompaction = "ПередСжатиемБД_";
+const char* const kCopyBeforeArchive = "ПередАрхивациейДанных_";
+const char* const kCopyBeforeDemoShift = "ПередАктуализациейДемоДанных_";
+
+namespace {
+
+const unsigned kDefaultDatabaseName = 104;
+const char* const kCopyTimePattern = "%Y_%m_%d_%H%M%S";
+const char* const kDefaultFolder = "backup";
+
+BackupPathDialog g_pathDialog;
+
+wxString DatabaseFolder()
+{
+    db::Database* database = GetAppDatabase();
+    return database ? wxFileName(database->GetPath()).GetPath() : wxString();
+}
+
+bool MakeFolder(const wxString& folder)
+{
+    // A folder that cannot be made is answered here, not by a log window of the toolkit.
+    wxLogNull quiet;
+    return wxDirExists(folder) || wxMkdir(folder);
+}
+
+int64_t Seconds(const ole::DateTime& moment)
+{
+    return std::llround(moment.GetValue() * 86400.0);
+}
+
+} // namespace
+
+wxString GetBackupBaseName()
+{
+    const wxString name = ui::LoadString(kDefaultDatabaseName);
+    const int dot = name.Find('.', true);
+    return dot == wxNOT_FOUND ? wxString() : name.Left(size_t(dot));
+}
+
+wxString ResolveBackupFolder(const wxString& databaseFolder, const wxString& setting)
+{
+    if (setting.empty())
+        return wxString();
+    wxString folder = setting;
+    folder.Replace("\\", "/");
+    if (!setting.StartsWith("/"))
+        folder = databaseFolder + "/" + folder;
+    while (folder.Replace("//", "/"))
+        ;
+    if (folder.length() > 1 && folder.EndsWith("/"))
+        folder.RemoveLast();
+    return folder;
+}
+
+wxString GetBackupFolder()
+{
+    const wxString databaseFolder = DatabaseFolder();
+    if (databaseFolder.empty())
+        return wxString();
+    CAppConst* constants = GetAppConstants();
+    const wxString setting = constants ? constants->GetConstant("%backup_path%") : wxString();
+    const wxString folder = ResolveBackupFolder(databaseFolder, setting);
+    if (!folder.empty() && MakeFolder(folder))
+        return folder;
+    const wxString fallback = databaseFolder + "/" + kDefaultFolder;
+    MakeFolder(fallback);
+    if (constants && setting != kDefaultFolder)
+        constants->SetConstant("%backup_path%", kDefaultFolder, true);
+    return fallback;
+}
+
+bool CopyOpenDatabase(const wxString& path, wxString* error)
+{
+    db::Database* database = GetAppDatabase();
+    try
+    {
+        if (!database)
+            throw db::Exception(db::kErrorClosed, "No database is open.");
+        database->BackupTo(path);
+        return true;
+    }
+    catch (const db::Exception& failure)
+    {
+        if (error)
+            *error = failure.GetMessage();
+        return false;
+    }
+}
+
+bool MakeSafetyCopy(const wxString& prefix, wxString* error)
+{
+    const wxString folder = GetBackupFolder();
+    if (folder.empty())
+    {
+        if (error)
+            *error = "No database is open.";
+        return false;
+    }
+    const wxString name = (prefix.empty() ? wxString("COPY_") : prefix) +
+                          ole::Clock::Now().Format(kCopyTimePattern) + ".mdb";
+    return CopyOpenDatabase(folder + "/" + name, error);
+}
+
+bool EnsureSafetyCopy(const wxString& prefix)
+{
+    wxString error;
+    if (MakeSafetyCopy(prefix, &error))
+        return true;
+    ui::MessageBox(FormatMessageText("scripter/backup/safety-copy-failed", error), wxString(),
+                   ui::MB_OK | ui::MB_ICONSTOP);
+    return false;
+}
+
+bool IsAutoBackupDue(const wxString& lastBackup, const wxString& periodHours, const ole::DateTime& now)
+{
+    const ole::DateTime last = ParseCompactDateTime(lastBackup);
+    wxString period = periodHours;
+    long hours = 0;
+    if (!period.Trim(true).Trim(false).ToLong(&hours))
+        hours = 0;
+    // A date the digits do not make (month 13, say) counts as no date: the backup is due.
+    if (!last.IsValid())
+        return true;
+    return Seconds(last) + int64_t(hours) * 3600 <= Seconds(now);
+}
+
+wxString MakeAutoBackupName(const wxString& base, const ole::DateTime& moment)
+{
+    return base + "_" + moment.Format(kCopyTimePattern) + ".mdb";
+}
+
+bool IsAutoBackupName(const wxString& fileName, const wxString& base)
+{
+    const wxString prefix = base + "_";
+    const wxString pattern = "0000_00_00_000000";
+    if (!fileName.StartsWith(prefix) || !fileName.EndsWith(".mdb") ||
+        fileName.length() != prefix.length() + pattern.length() + 4)
+        return false;
+    const wxString middle = fileName.Mid(prefix.length(), pattern.length());
+    for (size_t i = 0; i < pattern.length(); ++i)
+    {
+        const bool digitWanted = pattern[i] == '0';
+        const bool digit = middle[i] >= '0' && middle[i] <= '9';
+        if (digitWanted ? !digit : middle[i] != pattern[i])
+            return false;
+    }
+    return true;
+}
+
+std::vector<wxString> ChooseBackupsToDelete(std::vector<BackupFileInfo> files, size_t count,
+                                            const wxString& keep)
+{
+    std::stable_sort(files.begin(), files.end(), [](const BackupFileInfo& a, const BackupFileInfo& b) {
+        if (a.valid != b.valid)
+            return !a.valid;
+        if (a.valid && a.created != b.created)
+            return a.created < b.created;
+        return a.name < b.name;
+    });
+    std::vector<wxString> doomed;
+    size_t left = files.size();
+    for (const BackupFileInfo& file : files)
+    {
+        if (left <= count)
+            break;
+        if (file.name == keep)
+            continue;
+        doomed.push_back(file.name);
+        --left;
+    }
+    return doomed;
+}
+
+bool GetFileCreationTime(const wxString& path, int64_t& nanoseconds)
+{
+    struct statx info = {};
+    const wxScopedCharBuffer name = path.fn_str();
+    if (::statx(AT_FDCWD, name.data(), 0, STATX_BTIME | STATX_MTIME, &info) != 0)
+        return false;
+    if (!(info.stx_mask & (STATX_BTIME | STATX_MTIME)))
+        return false;
+    const struct statx_timestamp& time = (info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime;
+    nanoseconds = int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+    return true;
+}
+
+std::vector<BackupFileInfo> ListAutoBackups(const wxString& folder, const wxString& base)
+{
+    std::vector<BackupFileInfo> files;
+    wxLogNull quiet;
+    wxDir dir(folder);
+    if (!dir.IsOpened())
+        return files;
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxString(), wxDIR_FILES | wxDIR_HIDDEN); more; more = dir.GetNext(&name))
+    {
+        if (!IsAutoBackupName(name, base))
+            continue;
+        BackupFileInfo file;
+        file.name = name;
+        file.valid = GetFileCreationTime(folder + "/" + name, file.created);
+        files.push_back(file);
+    }
+    return files;
+}
+
+void CopyFolderFiles(const wxString& sourceFolder, const wxString& targetFolder)
+{
+    wxString target = targetFolder;
+    if (!target.EndsWith("/"))
+        target += "/";
+    wxLogNull quiet;
+    wxDir dir(sourceFolder);
+    if (!dir.IsOpened())
+        return;
+    wxString name;
+    // Hidden files and folders are left out, as the system files were.
+    for (bool more = dir.GetFirst(&name, wxString(), wxDIR_FILES); more; more = dir.GetNext(&name))
+        wxCopyFile(sourceFolder + "/" + name, target + name, true);
+}
+
+void SetBackupPathDialog(BackupPathDialog dialog)
+{
+    g_pathDialog = std::move(dialog);
+}
+
+void CScripter::BackupDatabase()
+{
+    if (!HasRight("ScriptsBackup"))
+    {
+        ui::MessageBox(GetMessageText("access/not-enough-priv"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        return;
+    }
+    if (ui::MessageBox(GetMessageText("scripter/backup/alert"), wxString(),
+                       ui::MB_YESNO | ui::MB_ICONEXCLAMATION) != ui::IDYES)
+        return;
+    const wxString suggested = GetBackupBaseName() + "_" + ole::Clock::Now().Format("%Y_%m_%d") + ".mdb";
+    wxString path;
+    if (!g_pathDialog || !g_pathDialog(GetBackupFolder(), suggested, GetMessageText("file-templates/mdb"), path) ||
+        path.empty())
+        return;
+    wxString error;
+    if (!CopyOpenDatabase(path, &error))
+        ui::MessageBox(FormatMessageText("scripter/backup/failed", path, error), wxString(),
+                       ui::MB_OK | ui::MB_ICONSTOP);
+}
+
+void CScripter::RunAutoBackup()
+{
+    // The indicator is ended here only when this backup showed it.
+    const bool shown = GetProgressDlg() != nullptr;
+    BeginProgress();
+    auto progress = [](int percent) {
+        if (CProgressDlg* dialog = GetProgressDlg())
+            dialog->SetProgress(percent / 100.0);
+    };
+    if (CProgressDlg* dialog = GetProgressDlg())
+        dialog->SetText(GetMessageText("action/reserving_copy"));
+    progress(20);
+
+    const ole::DateTime now = ole::Clock::Now();
+    const wxString base = GetBackupBaseName();
+    const wxString name = MakeAutoBackupName(base, now);
+    CAppConst* constants = GetAppConstants();
+    bool due = constants && IsAutoBackupDue(constants->GetConstant("%backup_last_date%"),
+                                            constants->GetConstant("%backup_period%"), now);
+    progress(40);
+    const wxString folder = due ? GetBackupFolder() : wxString();
+    due = due && !folder.empty();
+    progress(60);
+    // A failed copy leaves the date as it was, so the next run tries again.
+    const bool copied = due && CopyOpenDatabase(folder + "/" + name);
+    if (copied)
+        constants->SetConstant("%backup_last_date%", now.Format("%Y-%m-%d %H:%M:%S"), true);
+    progress(80);
+    if (copied)
+    {
+        long count = 0;
+        if (!constants->GetConstant("%backup_count%").ToLong(&count) || count < 1)
+        {
+            count = 2;
+            constants->SetConstant("%backup_count%", "2", true);
+        }
+        const std::vector<BackupFileInfo> files = ListAutoBackups(folder, base);
+        progress(90);
+        wxLogNull quiet;
+        for (const wxString& doomed : ChooseBackupsToDelete(files, size_t(count), name))
+            wxRemoveFile(folder + "/" + doomed);
+    }
+    progress(100);
+    if (!shown)
+        EndProgress();
+}

@@ -74,13 +74,17 @@ public:
     // TransportTables (script form): the table transport is not part of this version; scripts
     // get a script error that says so.
 
-    // Maintenance scenarios.
-    // The periodic automatic backup.
+    // Maintenance scenarios (Backup.cpp, StartupFixes.cpp).
+    // The manual backup to a file the user chooses (right "ScriptsBackup").
+    void BackupDatabase();
+    // The automatic backup when it is due, with the rotation of the older ones; shows no message.
     void RunAutoBackup();
-    // Deletes [Sales] rows whose [SalesMaster] row is missing.
+    // Deletes the lines of service cards that no longer exist (see StartupFixes.cpp for which).
     void DeleteOrphanSales();
     // Adds this month's rate 1.0 of the base currency when it is missing.
     void EnsureCurrencyRate();
+    // Empties the assistant's history of visited pages (right "ScriptsAssistantClearHistory").
+    void ClearAssistantHistory();
 
 private:
     bool CreateScriptEngine();

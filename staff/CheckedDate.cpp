@@ -1,14 +1,14 @@
 #include "staff/CheckedDate.h"
 
 #include <wx/checkbox.h>
-#include <wx/datectrl.h>
 #include <wx/dateevt.h>
 
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/WxDates.h"
 
 void CCheckedDate::Attach(wxWindow* parent, const wxString& pickerName)
 {
-    m_picker = wxDynamicCast(parent->FindWindow(pickerName), wxDatePickerCtrl);
+    m_picker = wxDynamicCast(parent->FindWindow(pickerName), ui::DatePicker);
     m_check = wxDynamicCast(parent->FindWindow(pickerName + "_set"), wxCheckBox);
     if (m_check && m_picker)
         m_check->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
@@ -36,7 +36,7 @@ void CCheckedDate::Show(const ole::DateTime& date)
     const bool present = date.IsValid();
     if (m_picker)
     {
-        m_picker->SetValue(ui::ToWxDateTime(present ? date : ole::DateTime::Now()));
+        m_picker->SetDate(ui::ToWxDateTime(present ? date : ole::DateTime::Now()));
         m_picker->Enable(present);
     }
     if (m_check)
@@ -47,5 +47,5 @@ ole::DateTime CCheckedDate::Read() const
 {
     if (!m_picker || (m_check && !m_check->GetValue()))
         return ole::DateTime::Null();
-    return ui::FromWxDate(m_picker->GetValue());
+    return ui::FromWxDate(m_picker->GetDate());
 }

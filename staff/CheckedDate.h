@@ -7,7 +7,9 @@
 #include "platform/ole/DateTime.h"
 
 class wxCheckBox;
-class wxDatePickerCtrl;
+namespace ui {
+class DatePicker;
+}
 class wxWindow;
 
 class CCheckedDate
@@ -23,10 +25,10 @@ public:
     // The picker's day at 00:00, or the null date when the box is unticked.
     ole::DateTime Read() const;
 
-    wxDatePickerCtrl* GetPicker() const { return m_picker; }
+    ui::DatePicker* GetPicker() const { return m_picker; }
     wxCheckBox* GetCheck() const { return m_check; }
 
 private:
     wxCheckBox* m_check = nullptr;
-    wxDatePickerCtrl* m_picker = nullptr;
+    ui::DatePicker* m_picker = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "staff/EmpFinanceAddPage.h"
 
-#include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/textctrl.h>
 
@@ -8,6 +7,7 @@
 #include "app/Conversions.h"
 #include "app/DaoComboBox.h"
 #include "app/MessageText.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxDates.h"
 
@@ -22,9 +22,9 @@ wxString CEmpFinanceAddPage::GetCaption()
 void CEmpFinanceAddPage::OnInitDialog()
 {
     m_type = wxDynamicCast(FindWindow("1096"), CDaoComboBox);
-    m_payDay = wxDynamicCast(FindWindow("1235"), wxDatePickerCtrl);
-    m_from = wxDynamicCast(FindWindow("1032"), wxDatePickerCtrl);
-    m_to = wxDynamicCast(FindWindow("1033"), wxDatePickerCtrl);
+    m_payDay = wxDynamicCast(FindWindow("1235"), ui::DatePicker);
+    m_from = wxDynamicCast(FindWindow("1032"), ui::DatePicker);
+    m_to = wxDynamicCast(FindWindow("1033"), ui::DatePicker);
     m_sum = wxDynamicCast(FindWindow("1236"), wxTextCtrl);
     m_accrued = wxDynamicCast(FindWindow("1293"), wxTextCtrl);
 
@@ -53,9 +53,9 @@ void CEmpFinanceAddPage::OnInitDialog()
 bool CEmpFinanceAddPage::TransferDataToWindow()
 {
     m_type->SelectByKey(m_payment.type);
-    m_payDay->SetValue(ui::ToWxDateTime(m_payment.payDay));
-    m_from->SetValue(ui::ToWxDateTime(m_payment.fromDate));
-    m_to->SetValue(ui::ToWxDateTime(m_payment.toDate));
+    m_payDay->SetDate(ui::ToWxDateTime(m_payment.payDay));
+    m_from->SetDate(ui::ToWxDateTime(m_payment.fromDate));
+    m_to->SetDate(ui::ToWxDateTime(m_payment.toDate));
     m_sum->ChangeValue(DoubleToText(m_payment.sum));
     m_accrued->ChangeValue(FormatNumberText("%0.2f", m_payment.accrued));
     ApplyTypeRule();
@@ -74,9 +74,9 @@ bool CEmpFinanceAddPage::TransferDataFromWindow()
     }
     m_payment.sum = sum;
     m_payment.type = m_type->GetSelectedKey();
-    m_payment.payDay = ui::FromWxDate(m_payDay->GetValue());
-    m_payment.fromDate = ui::FromWxDate(m_from->GetValue());
-    m_payment.toDate = ui::FromWxDate(m_to->GetValue());
+    m_payment.payDay = ui::FromWxDate(m_payDay->GetDate());
+    m_payment.fromDate = ui::FromWxDate(m_from->GetDate());
+    m_payment.toDate = ui::FromWxDate(m_to->GetDate());
     return true;
 }
 
@@ -98,12 +98,12 @@ void CEmpFinanceAddPage::OnPayDayKillFocus()
     if (!m_payDay)
         return;
     m_payment.type = m_type->GetSelectedKey();
-    m_payment.payDay = ui::FromWxDate(m_payDay->GetValue());
+    m_payment.payDay = ui::FromWxDate(m_payDay->GetDate());
     if (m_payment.IsPeriodChosen())
         return;
     m_payment.FollowPayDay();
-    m_from->SetValue(ui::ToWxDateTime(m_payment.fromDate));
-    m_to->SetValue(ui::ToWxDateTime(m_payment.toDate));
+    m_from->SetDate(ui::ToWxDateTime(m_payment.fromDate));
+    m_to->SetDate(ui::ToWxDateTime(m_payment.toDate));
 }
 
 bool CEmpFinanceAddPage::OnKillActive()

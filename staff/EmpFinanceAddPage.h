@@ -7,7 +7,9 @@
 #include "staff/EmpPayment.h"
 
 class CDaoComboBox;
-class wxDatePickerCtrl;
+namespace ui {
+class DatePicker;
+}
 class wxTextCtrl;
 
 class CEmpFinanceAddPage : public CSheetPage
@@ -32,9 +34,9 @@ private:
 
     CEmpPayment m_payment;
     CDaoComboBox* m_type = nullptr;
-    wxDatePickerCtrl* m_payDay = nullptr;
-    wxDatePickerCtrl* m_from = nullptr;
-    wxDatePickerCtrl* m_to = nullptr;
+    ui::DatePicker* m_payDay = nullptr;
+    ui::DatePicker* m_from = nullptr;
+    ui::DatePicker* m_to = nullptr;
     wxTextCtrl* m_sum = nullptr;
     wxTextCtrl* m_accrued = nullptr;
 };

@@ -1,9 +1,9 @@
 #include "staff/EmpPlansAddPage.h"
 
-#include <wx/datectrl.h>
 #include <wx/textctrl.h>
 
 #include "app/Conversions.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxDates.h"
 
@@ -35,7 +35,7 @@ wxTextCtrl* CEmpPlansAddPage::Edit(int id) const
 
 void CEmpPlansAddPage::OnInitDialog()
 {
-    m_startDay = wxDynamicCast(FindWindow("1292"), wxDatePickerCtrl);
+    m_startDay = wxDynamicCast(FindWindow("1292"), ui::DatePicker);
     m_plan.Load();
     TransferDataToWindow();
 }
@@ -63,13 +63,13 @@ void CEmpPlansAddPage::ExchangeIntervals(bool fromControls)
 bool CEmpPlansAddPage::TransferDataToWindow()
 {
     ExchangeIntervals(false);
-    m_startDay->SetValue(ui::ToWxDateTime(m_plan.startDay));
+    m_startDay->SetDate(ui::ToWxDateTime(m_plan.startDay));
     return true;
 }
 
 bool CEmpPlansAddPage::TransferDataFromWindow()
 {
-    m_plan.startDay = ui::FromWxDate(m_startDay->GetValue());
+    m_plan.startDay = ui::FromWxDate(m_startDay->GetDate());
     ExchangeIntervals(true);
     return true;
 }

@@ -5,7 +5,9 @@
 #include "records/PageSheet.h"
 #include "staff/EmpPlans.h"
 
-class wxDatePickerCtrl;
+namespace ui {
+class DatePicker;
+}
 class wxTextCtrl;
 
 class CEmpPlansAddPage : public CSheetPage
@@ -29,5 +31,5 @@ private:
     wxTextCtrl* Edit(int id) const;
 
     CEmpPlan m_plan;
-    wxDatePickerCtrl* m_startDay = nullptr;
+    ui::DatePicker* m_startDay = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "staff/EmpWorkPage.h"
 
 #include <wx/button.h>
-#include <wx/datectrl.h>
 #include <wx/dateevt.h>
 
 #include "app/AppDatabase.h"
@@ -10,6 +9,7 @@
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRun.h"
 #include "platform/ui/WxDates.h"
@@ -22,14 +22,14 @@ CEmpWorkPage::CEmpWorkPage(wxWindow* parent, CRecordsetDoc* document)
 {
     m_jobs = wxDynamicCast(FindWindow("1109"), CDaoComboBox);
     m_qualifications = wxDynamicCast(FindWindow("1044"), CDaoComboBox);
-    m_hireDate = wxDynamicCast(FindWindow("1110"), wxDatePickerCtrl);
+    m_hireDate = wxDynamicCast(FindWindow("1110"), ui::DatePicker);
     m_dismissDate.Attach(this, "1111");
 
     m_jobs->Init(GetAppDatabase(), true);
     m_qualifications->Init(GetAppDatabase(), true);
     FillJobs();
     m_qualifications->Fill("SELECT [ID], [Name] FROM Qualifications");
-    m_hireDate->SetValue(wxDateTime::Now());
+    m_hireDate->SetDate(wxDateTime::Now());
     m_dismissDate.Show(ole::DateTime::Null());
 
     const auto modified = [this](wxEvent& event) {
@@ -53,7 +53,7 @@ void CEmpWorkPage::LoadRecord(db::Recordset& recordset)
 {
     CRecPage::LoadRecord(recordset);
     const ole::DateTime hired = GetFieldDate(recordset, "HireDate");
-    m_hireDate->SetValue(ui::ToWxDateTime(hired.IsValid() ? hired : ole::DateTime::Now()));
+    m_hireDate->SetDate(ui::ToWxDateTime(hired.IsValid() ? hired : ole::DateTime::Now()));
     m_dismissDate.Show(GetFieldDate(recordset, "DismissDate"));
     // Positions and qualifications added meanwhile (another sheet, the qualifications page, another
     // workstation) are offered, and an employee who has one of them shows it.
@@ -77,7 +77,7 @@ bool CEmpWorkPage::Validate(db::Recordset&)
 void CEmpWorkPage::SaveRecord(db::Recordset& recordset)
 {
     CRecPage::SaveRecord(recordset);
-    const ole::DateTime hired = ui::FromWxDate(m_hireDate->GetValue());
+    const ole::DateTime hired = ui::FromWxDate(m_hireDate->GetDate());
     SetFieldDateOrNull(recordset, "HireDate", hired, !hired.IsValid());
     const ole::DateTime dismissed = m_dismissDate.Read();
     SetFieldDateOrNull(recordset, "DismissDate", dismissed, !dismissed.IsValid());

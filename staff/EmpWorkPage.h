@@ -6,7 +6,9 @@
 #include "staff/CheckedDate.h"
 
 class CDaoComboBox;
-class wxDatePickerCtrl;
+namespace ui {
+class DatePicker;
+}
 
 class CEmpWorkPage : public CRecPage
 {
@@ -24,6 +26,6 @@ public:
 private:
     CDaoComboBox* m_jobs = nullptr;
     CDaoComboBox* m_qualifications = nullptr;
-    wxDatePickerCtrl* m_hireDate = nullptr;
+    ui::DatePicker* m_hireDate = nullptr;
     CCheckedDate m_dismissDate;
 };

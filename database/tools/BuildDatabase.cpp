@@ -317,6 +317,8 @@ int main(int argc, char** argv)
                 RunStatements(*database, path);
             database->Close();
         }
+        // The mark of use belongs to the name the file was built under, which nobody opens again.
+        wxRemoveFile(temporary + ".users");
         if (!wxRenameFile(temporary, output, true))
             throw std::runtime_error("cannot move the new database to " + output.utf8_string());
     }

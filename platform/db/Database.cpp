@@ -1,10 +1,15 @@
 #include "platform/db/Database.h"
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include "platform/db/Connection.h"
 
@@ -29,6 +34,50 @@ void RemoveIfThere(const wxString& path)
 {
     if (wxFileName::FileExists(path))
         wxRemoveFile(path);
+}
+
+// The mark beside a database file, and its lock: a lock of the open file description (not of the
+// process), so that two connections of one process see each other's, and so that closing some
+// other descriptor of the file never drops it.
+std::string UseMarkPath(const wxString& databasePath)
+{
+    return ToUtf8(databasePath) + ".users";
+}
+
+bool LockUseMark(int descriptor, short type)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+    return ::fcntl(descriptor, F_OFD_SETLK, &lock) == 0;
+}
+
+Exception InUse(const wxString& path)
+{
+    return Exception(kErrorInUse, "Could not use '" + path + "'; file already in use.");
+}
+
+// A shared lock on the mark of the file; -1 when no mark can be made there (a read-only folder:
+// such a file is not written by anyone here either). Throws when someone holds it alone.
+int TakeSharedUse(const wxString& path)
+{
+    const std::string mark = UseMarkPath(path);
+    int descriptor = ::open(mark.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        descriptor = ::open(mark.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    if (!LockUseMark(descriptor, F_RDLCK))
+    {
+        const int error = errno;
+        ::close(descriptor);
+        if (error == EAGAIN || error == EACCES)
+            throw InUse(path);
+        return -1;
+    }
+    return descriptor;
 }
 
 // One file under two names (another spelling of the path, a link): the same device and inode.
@@ -66,6 +115,8 @@ void ExportTo(Connection& connection, const wxString& target, const wxString& pa
     // The connection was opened without the right to create files, and so is what it attaches:
     // the new file starts empty, which the engine takes for an empty database.
     {
+        // The failure is this layer's exception, not a message of the toolkit's log.
+        wxLogNull quiet;
         wxFile empty;
         if (!empty.Create(target, false))
             throw Exception(kErrorFileNotFound, "Cannot create the file '" + target + "'.");
@@ -97,21 +148,44 @@ void ExportTo(Connection& connection, const wxString& target, const wxString& pa
 
 } // namespace
 
-Database::Database(std::shared_ptr<Connection> connection) : m_connection(std::move(connection)) {}
+Database::Database(std::shared_ptr<Connection> connection, int useMark)
+    : m_connection(std::move(connection)), m_useMark(useMark)
+{
+}
 
 Database::~Database()
 {
     Close();
 }
 
+std::unique_ptr<Database> Database::OpenMarked(const wxString& path, const wxString& password, bool create)
+{
+    return Guarded([&] {
+        // Marked before the file is opened, so that a compaction that found no mark never has
+        // the file opened under it.
+        const int mark = create ? -1 : TakeSharedUse(path);
+        try
+        {
+            auto connection = Connection::Open(path, password, create);
+            return std::unique_ptr<Database>(new Database(std::move(connection), create ? TakeSharedUse(path) : mark));
+        }
+        catch (...)
+        {
+            if (mark >= 0)
+                ::close(mark);
+            throw;
+        }
+    });
+}
+
 std::unique_ptr<Database> Database::Open(const wxString& path, const wxString& password)
 {
-    return Guarded([&] { return std::unique_ptr<Database>(new Database(Connection::Open(path, password, false))); });
+    return OpenMarked(path, password, false);
 }
 
 std::unique_ptr<Database> Database::Create(const wxString& path, const wxString& password)
 {
-    return Guarded([&] { return std::unique_ptr<Database>(new Database(Connection::Open(path, password, true))); });
+    return OpenMarked(path, password, true);
 }
 
 void Database::Close()
@@ -130,6 +204,9 @@ void Database::Close()
         }
     }
     m_connection->Close();
+    if (m_useMark >= 0)
+        ::close(m_useMark);
+    m_useMark = -1;
 }
 
 bool Database::IsOpen() const
@@ -310,6 +387,8 @@ void Database::CreateLinkedTable(const wxString& linkName, const wxString& sourc
 
 void Database::Compact(const wxString& src, const wxString& dst, const wxString& password)
 {
+    // Failures leave as this layer's exception, not as messages of the toolkit's log.
+    wxLogNull quiet;
     if (wxFileName::FileExists(dst))
         throw Exception(kErrorAlreadyExists, "Database '" + dst + "' already exists.");
     // Written under a name of its own and renamed when complete: a copy that never finished
@@ -329,6 +408,8 @@ void Database::Compact(const wxString& src, const wxString& dst, const wxString&
 
 void Database::BackupTo(const wxString& path)
 {
+    // Failures leave as this layer's exception, not as messages of the toolkit's log.
+    wxLogNull quiet;
     // Renamed over the open file itself, the copy would leave this connection and every other
     // workstation's writing into a file that is no longer there (and another's hot journal would
     // be played back into the copy).
@@ -344,6 +425,24 @@ void Database::BackupTo(const wxString& path)
         RemoveIfThere(partial);
         throw Exception(kErrorFileNotFound, "Cannot write the copy '" + path + "'.");
     }
+}
+
+bool Database::CheckIntegrity(wxString* problems)
+{
+    return Guarded([&] {
+        Statement check = m_connection->Prepare("PRAGMA main.integrity_check");
+        wxString found;
+        while (check.Step())
+        {
+            const char* line = reinterpret_cast<const char*>(sqlite3_column_text(check.Get(), 0));
+            const wxString text = FromUtf8(line ? line : "");
+            if (text != "ok")
+                found += (found.empty() ? "" : "\n") + text;
+        }
+        if (problems)
+            *problems = found;
+        return found.empty();
+    });
 }
 
 void Database::BeginTrans()
@@ -403,6 +502,24 @@ void Database::SetBusyTimeout(int milliseconds)
 std::unique_ptr<Database> Database::OpenSecondConnection() const
 {
     return Open(m_connection->GetPath(), m_connection->GetPassword());
+}
+
+ExclusiveUse::ExclusiveUse(const wxString& path) : m_descriptor(-1)
+{
+    const std::string mark = UseMarkPath(path);
+    m_descriptor = ::open(mark.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (m_descriptor < 0)
+        throw Exception(kErrorFileNotFound, "Cannot make the mark of use beside '" + path + "'.");
+    if (!LockUseMark(m_descriptor, F_WRLCK))
+    {
+        ::close(m_descriptor);
+        throw InUse(path);
+    }
+}
+
+ExclusiveUse::~ExclusiveUse()
+{
+    ::close(m_descriptor);
 }
 
 Transaction::Transaction(Database& database) : m_database(database), m_active(true)

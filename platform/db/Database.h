@@ -2,6 +2,11 @@
 // An open database file: an encrypted SQLite file that speaks Jet SQL through the translator.
 // One connection per object; a background thread takes a connection of its own
 // (OpenSecondConnection). Several workstations may open the same file on a shared folder.
+//
+// Every open Database marks its file as in use, with a shared lock on a small file beside it
+// (the database's path + ".users"), which lives as long as the connection and goes with the
+// process however it ends. ExclusiveUse sees those marks: it is what tells a compaction that some
+// other connection, in this process, another one or on another computer, has the file open.
 
 #include <memory>
 #include <vector>
@@ -66,6 +71,10 @@ public:
     // A consistent copy of the open file, with the same password; an existing file is replaced.
     void BackupTo(const wxString& path);
 
+    // The engine's check of the whole file: true when it found nothing wrong; otherwise false with
+    // what it found in problems.
+    bool CheckIntegrity(wxString* problems = nullptr);
+
     // Nested transactions are savepoints inside the outer one.
     void BeginTrans();
     void CommitTrans();
@@ -83,9 +92,26 @@ public:
     const std::shared_ptr<detail::Connection>& GetConnection() const { return m_connection; }
 
 private:
-    explicit Database(std::shared_ptr<detail::Connection> connection);
+    Database(std::shared_ptr<detail::Connection> connection, int useMark);
+    static std::unique_ptr<Database> OpenMarked(const wxString& path, const wxString& password, bool create);
 
     std::shared_ptr<detail::Connection> m_connection;
+    int m_useMark; // the descriptor that holds the in-use lock; -1 when the mark could not be made
+};
+
+// The file for the holder alone while the object lives: no Database can open it meanwhile
+// (kErrorInUse). Throws kErrorInUse when some connection has the file open now; kErrorFileNotFound
+// when the mark beside the file cannot be made (a folder without the right to write).
+class ExclusiveUse
+{
+public:
+    explicit ExclusiveUse(const wxString& path);
+    ~ExclusiveUse();
+    ExclusiveUse(const ExclusiveUse&) = delete;
+    ExclusiveUse& operator=(const ExclusiveUse&) = delete;
+
+private:
+    int m_descriptor;
 };
 
 // Rolls back unless committed.

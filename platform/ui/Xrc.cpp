@@ -1,5 +1,7 @@
 #include "platform/ui/Xrc.h"
 
+#include "platform/ui/DatePicker.h"
+
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
@@ -38,6 +40,7 @@ bool LoadXrcResources(const wxString& folder)
     if (!handlersReady)
     {
         resources->InitAllHandlers();
+        resources->AddHandler(NewDatePickerXmlHandler());
         handlersReady = true;
     }
     const wxString from = folder.empty() ? GetXrcFolder() : folder;

@@ -192,7 +192,7 @@ TEST_F(DbFunctionsTest, ExecSqlAppliesAStatementWholeOrReportsAndAppliesNothing)
     EXPECT_TRUE(AppExecuteSql(violating));
     reports = GetRecentErrorReports();
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0].errorCode, "");
+    EXPECT_EQ(reports[0].errorCode, "app/errors/cannot-execute-query");
     EXPECT_EQ(reports[0].description, "app/errors/cannot-execute-query");
     EXPECT_EQ(reports[0].additional, violating);
     EXPECT_EQ(QueryInt("SELECT Count(*) FROM Codes"), 2);

@@ -172,6 +172,18 @@ TEST_F(MessagesTest, ConstantsLoadFromTheirTableAndReportTextsFromMessages)
     text = "%apptitle% - %apptitle% (%use_kkm%, %unknown%)";
     constants.ExpandConstants(text);
     EXPECT_EQ(text, U("Велмора - Велмора (True, %unknown%)"));
+
+    // A page tells the report texts (its markup) from the settings (text to escape).
+    EXPECT_TRUE(constants.IsReportText("%total%"));
+    EXPECT_FALSE(constants.IsReportText("%use_kkm%"));
+    text = "%use_kkm% %total%";
+    constants.ExpandConstants(text, [&](const wxString& key, const wxString& value) {
+        return constants.IsReportText(key) ? value : "<" + value + ">";
+    });
+    EXPECT_EQ(text, U("<True> Итого:\\n"));
+    // A value set later is a setting, whatever it replaced.
+    constants.SetConstant("%total%", "T", false);
+    EXPECT_FALSE(constants.IsReportText("%total%"));
 }
 
 TEST_F(MessagesTest, AFailedLoadIsReportedAndTheOtherStepStillRuns)

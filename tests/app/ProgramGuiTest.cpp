@@ -15,9 +15,12 @@
 #include <set>
 
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/dir.h>
 #include <wx/docview.h>
 #include <wx/ffile.h>
+#include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/imaglist.h>
@@ -39,6 +42,7 @@
 #include "app/CommandIds.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
+#include "app/DocTemplates.h"
 #include "app/MainFrame.h"
 #include "app/ManualWindow.h"
 #include "app/MessageText.h"
@@ -46,6 +50,7 @@
 #include "app/Users.h"
 #include "app/Velmora.h"
 #include "assistant/Assistant.h"
+#include "maintenance/DocArchiveDlg.h"
 #include "platform/db/Database.h"
 #include "platform/ole/Clock.h"
 #include "platform/ole/DateTime.h"
@@ -58,6 +63,7 @@
 #include "reports/ReportCommandExecuter.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportViewLogic.h"
+#include "reports/ReportWindows.h"
 #include "records/RecPageView.h"
 #include "records/RecordDocument.h"
 #include "records/RecordsetDoc.h"
@@ -77,6 +83,7 @@ CVelmoraApp* g_app = nullptr;
 bool g_started = false;
 wxString g_folder;  // where the database copy and the manuals lie
 wxWindow* g_startupDialogParent = nullptr;
+wxString g_hintPage;  // the assistant's page, which is gone once the program has ended
 
 void Settle()
 {
@@ -149,6 +156,7 @@ public:
         g_app->OnExit();
         wxEntryCleanup();
         g_app = nullptr;
+        EXPECT_FALSE(!g_hintPage.empty() && wxFileExists(g_hintPage)) << "the hint page is a temporary file";
     }
 
 private:
@@ -211,6 +219,13 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
     wxWindow* frame = hint->GetFrame();
     EXPECT_TRUE(frame->IsShown());
     EXPECT_EQ(frame->GetClientSize(), wxSize(CAssistant::kHintWidth, CAssistant::kHintHeight));
+    // Over the lower right corner of the main window's client area.
+    const wxRect client(MainFrame()->ClientToScreen(wxPoint(0, 0)), MainFrame()->GetClientSize());
+    EXPECT_TRUE(WaitFor([&] {
+        const wxRect box = frame->GetScreenRect();
+        return client.Contains(box) && box.x > client.x + client.width / 2 && box.y > client.y + client.height / 2;
+    }, std::chrono::seconds(5))) << "hint at " << frame->GetScreenRect().x << "," << frame->GetScreenRect().y
+                                 << " in " << client.x << "," << client.y << " " << client.width << "x" << client.height;
     wxString page;
     ASSERT_TRUE(wxFFile(hint->GetHtmlDocument()->GetReportFile()).ReadAll(&page, wxConvUTF8));
     EXPECT_TRUE(page.Contains(Text("Имеются несделанные напоминания."))) << page;
@@ -219,6 +234,31 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
     EXPECT_TRUE(WaitFor([hint] { return !hint->GetWebView()->IsBusy() && hint->GetWebView()->GetCurrentURL().StartsWith("file:"); },
                         std::chrono::seconds(10)));
     EXPECT_EQ(hint->GetPageSource(), ReportCommandSource::EnginePage);
+    // The lamp lies where the page names it.
+    g_hintPage = hint->GetHtmlDocument()->GetReportFile();
+    EXPECT_TRUE(page.Contains("<img src=\"resources/lamp.gif\"/>")) << page;
+    EXPECT_TRUE(wxFileExists(wxFileName(g_hintPage).GetPath() + "/resources/lamp.gif"));
+
+    // A second hint: the same window, with the second text, and its link runs its command.
+    wxDocManager* manager = g_app->GetDocManager();
+    const size_t documents = manager->GetDocumentsVector().size();
+    g_app->GetAssistant()->ShowHint(
+        "<a id=\"go\" href=\"rc:Report(sales_by_day, #1/1/2000#, #12/31/2099#)\">" + Text("Продажи по дням") + "</a>");
+    EXPECT_EQ(g_app->GetAssistant()->GetHintView(), hint);
+    EXPECT_EQ(manager->GetDocumentsVector().size(), documents);
+    ASSERT_TRUE(wxFFile(hint->GetHtmlDocument()->GetReportFile()).ReadAll(&page, wxConvUTF8));
+    EXPECT_TRUE(page.Contains("rc:Report(sales_by_day")) << page;
+    EXPECT_FALSE(page.Contains(Text("Имеются несделанные напоминания."))) << page;
+    EXPECT_TRUE(WaitFor([hint] { return !hint->GetWebView()->IsBusy() && hint->GetWebView()->GetPageSource().Contains("id=\"go\""); },
+                        std::chrono::seconds(10)));
+    hint->GetWebView()->RunScriptAsync("document.getElementById('go').click();");
+    EXPECT_TRUE(WaitFor([&] { return manager->GetDocumentsVector().size() == documents + 1; }, std::chrono::seconds(10)));
+    auto* report = wxDynamicCast(manager->GetDocumentsVector().back()->GetFirstView(), CHtmlViewEx);
+    ASSERT_NE(report, nullptr);
+    ASSERT_NE(report->GetEngine(), nullptr);
+    EXPECT_EQ(report->GetEngine()->GetSysName(), "sales_by_day");
+    report->GetDocument()->DeleteAllViews();
+    Settle();
 
     // A done reminder raises no hint: the open one stays as it was.
     database->Execute("UPDATE [Reminders] SET [IsDone]=True");
@@ -376,6 +416,60 @@ TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
     Settle();
 }
 
+// A page opened from a file enters the File menu's recent files, reopens from there, and one whose
+// file is gone is named and leaves the list.
+TEST_F(ProgramGuiTest, TheRecentFilesOfTheFileMenuReopenTheirPages)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    while (manager->GetHistoryFilesCount() > 0)
+        manager->RemoveFileFromHistory(0);
+    const wxString path = g_folder + "/saved page.htm";
+    ASSERT_TRUE(wxFFile(path, "w").Write("<html><body>saved</body></html>"));
+    ASSERT_NE(::OpenHtmlView(path), nullptr);
+    Settle();
+    ASSERT_EQ(manager->GetHistoryFilesCount(), 1u);
+    EXPECT_EQ(manager->GetHistoryFile(0), path);
+    wxMenuItem* recent = MainFrame()->GetMenuBar()->FindItem(XRCID("IDM_RECENT_FILES"));
+    ASSERT_NE(recent, nullptr);
+    ASSERT_NE(recent->GetSubMenu()->FindItem(wxID_FILE1), nullptr);
+    EXPECT_TRUE(recent->GetSubMenu()->FindItem(wxID_FILE1)->GetItemLabelText().Contains("saved page.htm"));
+
+    manager->CloseDocuments(true);
+    Settle();
+    MainFrame()->ProcessCommand(wxID_FILE1);
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    auto* document = wxDynamicCast(manager->GetDocumentsVector().back(), CHtmlDoc);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetReportFile(), path);
+    manager->CloseDocuments(true);
+    Settle();
+
+    // The profile keeps the list between runs, without the pages that are gone.
+    auto& recentFiles = static_cast<CVelmoraDocManager&>(*manager);
+    const wxString gone = g_folder + "/gone.htm";
+    manager->AddFileToHistory(gone);
+    wxFileConfig profile(wxString(), wxString(), g_folder + "/recent.conf", wxString(), wxCONFIG_USE_LOCAL_FILE);
+    recentFiles.SaveRecentFiles(profile);
+    EXPECT_EQ(profile.Read("/Recent File List/file1"), path);
+    EXPECT_EQ(profile.Read("/Recent File List/file2"), "");
+    manager->RemoveFileFromHistory(0);
+    recentFiles.LoadRecentFiles(profile);
+    ASSERT_EQ(manager->GetHistoryFilesCount(), 1u);
+    EXPECT_EQ(manager->GetHistoryFile(0), path);
+
+    ASSERT_TRUE(wxRemoveFile(path));
+    g_responder.ClearLog();
+    MainFrame()->ProcessCommand(wxID_FILE1);
+    Settle();
+    EXPECT_TRUE(manager->GetDocumentsVector().empty());
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_TRUE(g_responder.GetQuestions()[0].text.Contains(path)) << g_responder.GetQuestions()[0].text;
+    EXPECT_EQ(manager->GetHistoryFilesCount(), 0u);
+}
+
 // A stored script runs from its link in the report of the maintenance scripts, through the
 // program's own runner of "RunScript".
 TEST_F(ProgramGuiTest, AStoredScriptRunsFromItsLinkInTheReportOfMaintenanceScripts)
@@ -480,6 +574,67 @@ TEST_F(ProgramGuiTest, TheApplicationGivesItsImageListAndUpdatesTheViewsOfATempl
     manager->DisassociateTemplate(other);
     delete counted;
     delete other;
+}
+
+// The maintenance commands as the program wires them, on its copy of the demonstration database:
+// the manual backup's questions, the compaction (refused while a report is open; then
+// the program goes on with the compacted file, its texts, constants and assistant), the archive
+// dialog both ways, the invoice check and the clearing of the assistant's history.
+TEST_F(ProgramGuiTest, TheMaintenanceCommandsWorkOnTheProgramsOwnDatabase)
+{
+    CMainFrame* frame = MainFrame();
+    auto run = [frame](int id) {
+        g_responder.ClearLog();
+        frame->ProcessCommand(ToWxCommandId(id));
+        Settle();
+        std::vector<wxString> texts;
+        for (const auto& question : g_responder.GetQuestions())
+            texts.push_back(question.text);
+        return texts;
+    };
+
+    // The manual backup asks first, then shows the save dialog (answered here with Cancel).
+    EXPECT_EQ(run(CMainFrame::ID_BACKUP), std::vector<wxString>{GetMessageText("scripter/backup/alert")});
+    EXPECT_EQ(g_responder.GetDialogRuns(), std::vector<wxString>{"BackupSaveDialog"});
+
+    g_app->RunReportCommand("Report(sales_by_day, #1/1/2000#, #12/31/2099#)", nullptr);
+    Settle();
+    EXPECT_EQ(run(CMainFrame::ID_COMPACT_DATABASE), std::vector<wxString>{GetMessageText("common/some-childw-open")});
+    g_app->GetDocManager()->CloseDocuments(true);
+    Settle();
+    const int cards = QueryInt("SELECT Count(*) FROM [SalesMaster]");
+    g_app->GetAssistant()->ShowHint("hint");
+    EXPECT_EQ(run(CMainFrame::ID_COMPACT_DATABASE),
+              std::vector<wxString>{GetMessageText("common/compact-isdone") + "\n" + GetMessageText("common/advice-to-restart")})
+        << "the hint window reads nothing and stays no obstacle";
+    ASSERT_NE(g_app->GetDatabase(), nullptr);
+    EXPECT_EQ(GetAppDatabase(), g_app->GetDatabase());
+    EXPECT_EQ(QueryInt("SELECT Count(*) FROM [SalesMaster]"), cards);
+    EXPECT_NE(GetMessageText("common/not-data"), "common/not-data");
+    EXPECT_EQ(GetAppConstants()->GetConstant("%is_demo_data%").Upper(), "TRUE");
+    ASSERT_NE(g_app->GetAssistant(), nullptr);
+    EXPECT_FALSE(wxFileExists(g_app->GetDatabasePath() + ".tmp"));
+    EXPECT_FALSE(wxFileExists(g_folder + "/salon_2_8_0-1.mdb"));
+    wxArrayString copies;
+    wxDir::GetAllFiles(g_folder + "/backup", &copies, Text("ПередСжатиемБД_*.mdb"), wxDIR_FILES);
+    EXPECT_GE(copies.size(), 1u) << "the refused run made its copy too, maybe in the same second";
+
+    // Every document into the archive, and back.
+    const int lines = QueryInt("SELECT Count(*) FROM [Sales]");
+    ASSERT_GT(lines, 0);
+    for (int choice : {int(CDocArchive::AllToArchive), int(CDocArchive::AllToWork)})
+    {
+        g_responder.AnswerDialog("CDocArchiveDlg", CDocArchiveDlg::GetApplyId(), [choice](wxDialog& dialog) {
+            XRCCTRL(dialog, "1244", wxChoice)->SetSelection(choice);
+        });
+        g_responder.AnswerDialog("CDocArchiveDlg", wxID_CANCEL);
+        EXPECT_EQ(run(CMainFrame::ID_ARCHIVE_DOCUMENTS), std::vector<wxString>{GetMessageText("archive/all-done")});
+        EXPECT_EQ(QueryInt("SELECT Count(*) FROM [Sales]"), choice == CDocArchive::AllToArchive ? 0 : lines);
+    }
+
+    EXPECT_EQ(run(CMainFrame::ID_CHECK_TRANSFERS), std::vector<wxString>{Text("Проверка накладных закончена.")});
+    run(CMainFrame::ID_CLEAR_ASSISTANT_HISTORY);
+    EXPECT_EQ(QueryInt("SELECT Count(*) FROM [AssistantVisited]"), 0);
 }
 
 // The catalogue's product card as the products window will have it: it keeps the codes it is

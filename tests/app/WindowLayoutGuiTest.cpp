@@ -1,6 +1,8 @@
 // Window placements and splitter sizes saved in [Options] and applied to real windows (Xvfb).
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -28,8 +30,12 @@ protected:
                                           wxSP_3D | wxSP_LIVE_UPDATE);
         m_splitter->SetMinimumPaneSize(0);
         m_splitter->SplitHorizontally(new wxPanel(m_splitter), new wxPanel(m_splitter), 100);
+        m_frame->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            m_sized = m_frame->GetSize();
+            event.Skip();
+        });
         m_frame->Show();
-        Settle();
+        WaitForFrameSize(wxSize(400, 300));
     }
     void TearDown() override
     {
@@ -46,9 +52,19 @@ protected:
         }
     }
 
+    // The frame's size is the one asked for only once the display has answered with it: until then
+    // an answer to an earlier request may still come and set the old size again. The limit only
+    // keeps a broken display from hanging the test; what is checked is the size.
+    void WaitForFrameSize(const wxSize& size)
+    {
+        testsupport::WaitFor([&] { return m_sized == size && m_frame->GetSize() == size; }, std::chrono::seconds(20),
+                             &Settle);
+    }
+
     CoreDatabase database;
     wxFrame* m_frame = nullptr;
     wxSplitterWindow* m_splitter = nullptr;
+    wxSize m_sized;
 };
 
 TEST_F(WindowLayoutGuiTest, SplitterSizesAreSavedAndRestoredAndNonsenseIsIgnored)
@@ -83,16 +99,16 @@ TEST_F(WindowLayoutGuiTest, SplitterSizesAreSavedAndRestoredAndNonsenseIsIgnored
 TEST_F(WindowLayoutGuiTest, APlacementComesBackAndOneThatDoesNotReadIsIgnored)
 {
     m_frame->SetSize(20, 30, 420, 310);
-    Settle();
+    WaitForFrameSize(wxSize(420, 310));
     SaveWindowPlacement(m_frame, "Clients");
     const wxString saved = ReadOption("ClientsWindowPlacement");
     EXPECT_TRUE(saved.StartsWith(wxString::Format("%u 0 1 ", static_cast<unsigned>(sizeof(WindowPlacement)))))
         << saved;
 
     m_frame->SetSize(0, 0, 300, 200);
-    Settle();
+    WaitForFrameSize(wxSize(300, 200));
     RestoreWindowPlacement(m_frame, "Clients");
-    Settle();
+    WaitForFrameSize(wxSize(420, 310));
     EXPECT_EQ(m_frame->GetSize(), wxSize(420, 310));
 
     WriteOption("ClientsWindowPlacement", "1 2 3");

@@ -9,7 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/datectrl.h>
+#include "platform/ui/DatePicker.h"
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 #include <wx/settings.h>
@@ -848,10 +848,25 @@ TEST_F(ViewsGuiTest, TheCommonDialogsAreAnsweredThroughTheResponder)
     EXPECT_EQ(enter.GetValue(), "s3cret");
     EXPECT_EQ(enter.GetTitle(), Text("Касса"));
 
+    // The field follows its prompt closely: a one-line prompt is one line tall, a long one wraps
+    // into as many lines as it needs.
+    const auto promptLines = [](const CEnterDialog& dialog) {
+        const wxWindow* prompt = dialog.FindWindow("IDC_PROMPT");
+        const wxWindow* value = dialog.FindWindow("IDC_VALUE");
+        EXPECT_LT(value->GetPosition().y - (prompt->GetPosition().y + prompt->GetSize().y), prompt->GetCharHeight());
+        return prompt->GetSize().y / prompt->GetCharHeight();
+    };
+    EXPECT_EQ(promptLines(enter), 1);
+    wxString longPrompt;
+    for (int i = 0; i < 30; ++i)
+        longPrompt += Text("слово ");
+    CEnterDialog wrapped(Text("Касса"), longPrompt, "", m_mainFrame);
+    EXPECT_GE(promptLines(wrapped), 3);
+
     // The period: closed at once it is the whole time; switched to a period it gives the dates.
     CCheckTimePeriod allTime(m_mainFrame);
     responder.AnswerDialog("IDD_CHECK_TIME_PERIOD", wxID_OK, [](wxDialog& dialog) {
-        EXPECT_FALSE(XRCCTRL(dialog, "IDC_DATE_FROM", wxDatePickerCtrl)->IsEnabled());
+        EXPECT_FALSE(XRCCTRL(dialog, "IDC_DATE_FROM", ui::DatePicker)->IsEnabled());
     });
     ASSERT_EQ(ui::RunModal(allTime), wxID_OK);
     EXPECT_TRUE(allTime.IsAllTime());
@@ -864,10 +879,10 @@ TEST_F(ViewsGuiTest, TheCommonDialogsAreAnsweredThroughTheResponder)
         wxCommandEvent click(wxEVT_RADIOBUTTON, choose->GetId());
         click.SetEventObject(choose);
         choose->GetEventHandler()->ProcessEvent(click);
-        auto* from = XRCCTRL(dialog, "IDC_DATE_FROM", wxDatePickerCtrl);
+        auto* from = XRCCTRL(dialog, "IDC_DATE_FROM", ui::DatePicker);
         EXPECT_TRUE(from->IsEnabled());
-        from->SetValue(wxDateTime(5, wxDateTime::Mar, 2011));
-        XRCCTRL(dialog, "IDC_DATE_TO", wxDatePickerCtrl)->SetValue(wxDateTime(31, wxDateTime::Mar, 2011));
+        from->SetDate(wxDateTime(5, wxDateTime::Mar, 2011));
+        XRCCTRL(dialog, "IDC_DATE_TO", ui::DatePicker)->SetDate(wxDateTime(31, wxDateTime::Mar, 2011));
     });
     ASSERT_EQ(ui::RunModal(period), wxID_OK);
     EXPECT_FALSE(period.IsAllTime());

@@ -74,7 +74,7 @@ protected:
 TEST_F(ReportPageTest, ThePageIsUtf8WithItsFrameAroundTheComponents)
 {
     database.Constants().SetConstant("%apptitle%", U("Салон «Zoë & 花»"), false);
-    database.AddReport(1, "frame", "Отчёт 花", "AHBAHA", "<i>prefix</i>", "<i>suffix</i>");
+    database.AddReport(1, "frame", "Отчёт 花", "AHBAHA", "<i>prefix</i>", "<i>suffix</i><p>%apptitle%</p>");
     database.AddComponent(1, "SELECT Name FROM Items WHERE ID=1", 1);
     const wxString page = Run(1);
     EXPECT_TRUE(page.StartsWith("<html>\n<head>\n   <meta http-equiv=\"Content-Type\" content=\"text/html; "
@@ -87,8 +87,9 @@ TEST_F(ReportPageTest, ThePageIsUtf8WithItsFrameAroundTheComponents)
     const wxString body = page.AfterFirst('\n');
     EXPECT_EQ(CountOf(page, U("<h1>Отчёт 花</h1>\n\n")), 2);
     EXPECT_TRUE(page.Contains(U("<h1>Отчёт 花</h1>\n\n<i>prefix</i>\n\n<h1>Отчёт 花</h1>\n\n")));
-    EXPECT_LT(page.find("<td >a</td>"), page.find("<i>suffix</i>\n\n"));
-    EXPECT_TRUE(page.Contains(U("<i>suffix</i>\n\n<!-- сценарий инициализации -->\n<script language=JavaScript>\n"
+    EXPECT_LT(page.find("<td >a</td>"), page.find("<i>suffix</i>"));
+    // A setting put in by its macro is text, escaped as the rest of the page.
+    EXPECT_TRUE(page.Contains(U("<i>suffix</i><p>Салон «Zoë &amp; 花»</p>\n\n<!-- сценарий инициализации -->\n<script language=JavaScript>\n"
                                 "</script>\n</body>\n</html>\n")));
 }
 
@@ -508,6 +509,7 @@ TEST_F(ReportPageTest, HandlersRunOncePerRowByNameAndTheLastResultDecides)
     wxString page = Run(1, {}, true);
     ASSERT_EQ(GetRecentErrorReports().size(), 1u) << DescribeErrorReports();
     EXPECT_TRUE(GetRecentErrorReports()[0].description.Contains("priceslist"));
+    EXPECT_EQ(GetRecentErrorReports()[0].errorCode, "re/unknown-handler");
     EXPECT_EQ(CountOf(page, "<p class=\"note\">"), 3) << page;
     EXPECT_TRUE(page.Contains("not written"));
 
@@ -533,6 +535,7 @@ TEST_F(ReportPageTest, StylesWithoutAKindAndMissingStylesAreUnknownTableTypes)
     const wxString page = Run(1, {}, true);
     ASSERT_EQ(GetRecentErrorReports().size(), 2u);
     EXPECT_TRUE(GetRecentErrorReports()[0].description.Contains("CH"));
+    EXPECT_EQ(GetRecentErrorReports()[0].errorCode, "re/errors/unknown-table-type");
     EXPECT_EQ(CountOf(page, "<table >\n</table>\n"), 2);
     EXPECT_TRUE(page.Contains("still written"));
 }
@@ -634,6 +637,7 @@ TEST_F(ReportPageTest, RunningBySysNameAsksOnlyForWhatIsMissing)
     EXPECT_FALSE(engine.RunBySysName({"nonesuch"}, path, false));
     ASSERT_EQ(GetRecentErrorReports().size(), 1u);
     EXPECT_EQ(GetRecentErrorReports()[0].description, U("Отчёт «nonesuch» не найден."));
+    EXPECT_EQ(GetRecentErrorReports()[0].errorCode, "re/errors/report_not_found_by_sys_name");
 }
 
 TEST_F(ReportPageTest, HiddenParametersAreNeverMissingValues)
@@ -726,6 +730,7 @@ TEST_F(ReportPageTest, APageThatCannotBeWrittenIsReportedAndGivesNoPath)
     EXPECT_FALSE(engine.ChooseAndRun(path));
     ASSERT_EQ(GetRecentErrorReports().size(), 1u);
     EXPECT_TRUE(GetRecentErrorReports()[0].description.Contains("page.htm"));
+    EXPECT_EQ(GetRecentErrorReports()[0].errorCode, "re/cannot-open-file-write");
 }
 
 } // namespace

@@ -146,6 +146,7 @@ TEST_F(ParamListTest, AnUnknownTypeIsReportedAndGivesNoText)
     EXPECT_EQ(param.GetDisplayText(), "");
     ASSERT_EQ(GetRecentErrorReports().size(), 2u);
     EXPECT_TRUE(GetRecentErrorReports()[0].description.Contains("MONEY"));
+    EXPECT_EQ(GetRecentErrorReports()[0].errorCode, "re/unknown-param-type");
     // In SQL it is still only a quoted text.
     EXPECT_EQ(param.GetSqlLiteral(), "'5'");
 }

@@ -84,6 +84,7 @@ TEST_F(SheetTest, ATypeWithoutAPageStopsBeforeTheSheet)
     EXPECT_EQ(database.Dialogs().sheetsShown, 0);
     ASSERT_EQ(GetRecentErrorReports().size(), 1u);
     EXPECT_TRUE(GetRecentErrorReports()[0].description.Contains("FILE_NAME"));
+    EXPECT_EQ(GetRecentErrorReports()[0].errorCode, "re/unknown-param-type");
 }
 
 TEST_F(SheetTest, PreparedParametersAreReadByName)

@@ -83,7 +83,11 @@ TEST_F(MacrosTest, InTheHtmlAroundAReportValuesAreTheirStoredTextsWithoutMarkup)
 {
     wxString html = "<p>%Client% %ToDate%</p>";
     ExpandParamAndDateMacros(html, slots, 4, MacroTarget::Html);
-    EXPECT_EQ(html, "<p>'O''Brien &lt;b&gt;' #1/31/2011#</p>");
+    EXPECT_EQ(html, "<p>&#39;O&#39;&#39;Brien &lt;b&gt;&#39; #1/31/2011#</p>");
+    // Nor can a value leave the attribute it stands in.
+    html = "<a href=\"rc:Find(%Client%)\">";
+    ExpandParamAndDateMacros(html, slots, 4, MacroTarget::Html);
+    EXPECT_FALSE(html.Contains("'")) << html;
 }
 
 TEST(InsertSqlCondition, TheConditionJoinsTheLastFromsWhereOrMakesOne)

@@ -141,6 +141,39 @@ TEST(ShippedSalary, OneEmployeesSalaryForAPeriodAndForOneVisit)
     EXPECT_TRUE(GetRecentErrorReports().empty()) << DescribeErrorReports();
 }
 
+// Percentages print without a trailing point: "5%", "7.5%", never "5.%".
+TEST(ShippedPercentages, WholeAndFractionalPercentsPrintWithoutATrailingPoint)
+{
+    ShippedDatabase shipped;
+    db::Database& database = shipped.Get();
+    const int client = SelectInt(database, "SELECT Min(ID) FROM ClientsQuery WHERE IsSystem=False");
+    for (const auto& [discount, shown] : {std::pair<const char*, const char*>{"0.05", "<td >5%</td>"},
+                                         std::pair<const char*, const char*>{"0.075", "<td >7.5%</td>"}})
+    {
+        ASSERT_TRUE(ExecuteSql(database, wxString::Format("UPDATE Clients SET Discount=%s WHERE ID=%d", discount, client)));
+        CReportEngine engine(database);
+        wxString path;
+        ASSERT_TRUE(engine.RunBySysName({"one_client_short", IntToText(client)}, path, false)) << DescribeErrorReports();
+        const wxString page = ReportsDatabase::ReadFile(path);
+        EXPECT_TRUE(page.Contains(shown)) << page;
+    }
+
+    // The salary lines of a "Мастер": 40 % of services and 10 % of goods.
+    const wxString month = "#" + ole::DateTime::Today().Format("%m") + "/1/" + ole::DateTime::Today().Format("%Y") + "#";
+    CReportEngine engine(database);
+    wxString path;
+    ASSERT_TRUE(engine.RunBySysName({"one_emp_salary_2", "'2'", month, SqlDateLiteral(ole::DateTime::Today()), "0", "1", "0", "1"},
+                                    path, false));
+    wxString comments;
+    db::Recordset lines(database);
+    lines.Open(db::Recordset::OpenType::Snapshot, "SELECT Comments FROM TempSalaryResults", db::ReadOnly);
+    for (; !lines.IsEOF(); lines.MoveNext())
+        comments += FieldText(lines, "Comments") + "\n";
+    EXPECT_TRUE(comments.Contains("40&#37; от ")) << comments;
+    EXPECT_FALSE(comments.Contains(".&#37;")) << comments;
+    EXPECT_TRUE(GetRecentErrorReports().empty()) << DescribeErrorReports();
+}
+
 // Shown for a period, the salary of one employee records the period's accrued salary as the
 // employee's salary row not paid yet (kept up to date until it is paid) and links its payment; the
 // payments journal links each payment.

@@ -10,7 +10,6 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/dialog.h>
 #include <wx/docview.h>
 #include <wx/listctrl.h>
@@ -25,6 +24,7 @@
 #include "app/MainFrame.h"
 #include "database/tools/DatabaseText.h"
 #include "expenses/ExpensePage.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/WxDates.h"
 #include "records/NewRecordPropSheet.h"
 #include "records/RecListView.h"
@@ -172,7 +172,7 @@ TEST_F(StaffGuiTest, TheStaffJournalEditsSavesAndAddsEmployees)
     EXPECT_TRUE(document->IsModified());
     auto* birthdaySet = Control<wxCheckBox>(*sheet, "1035_set");
     birthdaySet->SetValue(true);
-    Control<wxDatePickerCtrl>(*sheet, "1035")->SetValue(wxDateTime(17, wxDateTime::Apr, 1993));
+    Control<ui::DatePicker>(*sheet, "1035")->SetDate(wxDateTime(17, wxDateTime::Apr, 1993));
     Control<CDaoComboBox>(*sheet, "1109")->SelectByKey(2);
     document->SaveRecord();
     EXPECT_FALSE(document->IsModified());
@@ -265,8 +265,8 @@ TEST_F(StaffGuiTest, PaymentsAndPlansAreEnteredOnTheirSheets)
         Control<wxTextCtrl>(sheet, "1236")->SetValue("1 500");
     });
     m_db->Responder().AnswerDialog("IDD_EMP_FINANCE_ADD", wxID_OK, [](wxDialog& sheet) {
-        EXPECT_FALSE(Control<wxDatePickerCtrl>(sheet, "1032")->IsEnabled()) << "an advance covers its pay day";
-        Control<wxDatePickerCtrl>(sheet, "1235")->SetValue(wxDateTime(10, wxDateTime::Mar, 2011));
+        EXPECT_FALSE(Control<ui::DatePicker>(sheet, "1032")->IsEnabled()) << "an advance covers its pay day";
+        Control<ui::DatePicker>(sheet, "1235")->SetDate(wxDateTime(10, wxDateTime::Mar, 2011));
         Control<wxTextCtrl>(sheet, "1236")->SetValue("1500,50");
     });
     finance->OnNewPayment();
@@ -292,7 +292,7 @@ TEST_F(StaffGuiTest, PaymentsAndPlansAreEnteredOnTheirSheets)
     auto* plans = FindPage<CEmpPlansPage>(*frame);
     ASSERT_NE(plans, nullptr);
     m_db->Responder().AnswerDialog("IDD_EMP_PLANS_ADD", wxID_OK, [](wxDialog& sheet) {
-        Control<wxDatePickerCtrl>(sheet, "1292")->SetValue(wxDateTime(1, wxDateTime::Jan, 2011));
+        Control<ui::DatePicker>(sheet, "1292")->SetDate(wxDateTime(1, wxDateTime::Jan, 2011));
         Control<wxTextCtrl>(sheet, "1350")->SetValue("1000");
         Control<wxTextCtrl>(sheet, "1355")->SetValue("3");
         Control<wxTextCtrl>(sheet, "1352")->SetValue("2000");
@@ -307,7 +307,7 @@ TEST_F(StaffGuiTest, PaymentsAndPlansAreEnteredOnTheirSheets)
     // A second plan of the same day is refused and the sheet stays; cancelled, nothing is added.
     m_db->Responder().ClearLog();
     m_db->Responder().AnswerDialog("IDD_EMP_PLANS_ADD", wxID_OK, [](wxDialog& sheet) {
-        Control<wxDatePickerCtrl>(sheet, "1292")->SetValue(wxDateTime(1, wxDateTime::Jan, 2011));
+        Control<ui::DatePicker>(sheet, "1292")->SetDate(wxDateTime(1, wxDateTime::Jan, 2011));
         EXPECT_EQ(Control<wxTextCtrl>(sheet, "1350")->GetValue(), "0.00");
     });
     plans->OpenPlan(true);
@@ -369,8 +369,8 @@ TEST_F(StaffGuiTest, TheReportCommandsOpenTheRuleAndPaymentEditors)
     m_db->Responder().AnswerDialog("IDD_EMP_FINANCE_ADD", wxID_OK, [](wxDialog& sheet) {
         EXPECT_EQ(Control<wxTextCtrl>(sheet, "1236")->GetValue(), "25000");
         EXPECT_EQ(Control<wxTextCtrl>(sheet, "1293")->GetValue(), "30000.00");
-        EXPECT_TRUE(Control<wxDatePickerCtrl>(sheet, "1032")->IsEnabled());
-        Control<wxDatePickerCtrl>(sheet, "1235")->SetValue(wxDateTime(5, wxDateTime::Apr, 2011));
+        EXPECT_TRUE(Control<ui::DatePicker>(sheet, "1032")->IsEnabled());
+        Control<ui::DatePicker>(sheet, "1235")->SetDate(wxDateTime(5, wxDateTime::Apr, 2011));
     });
     CReportCommandExecuter().Execute("EmpPayment(1, #3/1/2011#, #3/31/2011#)", nullptr);
     EXPECT_EQ(m_db->Count("SELECT Count(*) FROM EmpPayments WHERE TypeID=20 AND PayDay=#4/5/2011# AND Sum=25000 "

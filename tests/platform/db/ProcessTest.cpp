@@ -104,6 +104,15 @@ TEST(ChildProcess, Job)
         db::Database::Compact(path, path + ".compacted", kPassword);
     else if (job == "open")
         db::Database::Open(path, kPassword);
+    else if (job == "hold")
+    {
+        // Keeps the file open until the parent asks it to end (or a minute has passed).
+        auto database = db::Database::Open(path, kPassword);
+        std::fclose(std::fopen((path + ".held").utf8_str(), "wb"));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!wxFileName::FileExists(path + ".release") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     else
         FAIL() << "no such job: " << job;
 }
@@ -210,4 +219,40 @@ TEST(TwoProcesses, TheNextStartRemovesScratchFilesOfAProcessKilledInItsCheck)
     wxArrayString left;
     wxDir::GetAllFiles(temporary.GetPath(), &left, "velmora-cipher-check-*", wxDIR_FILES);
     EXPECT_EQ(1u, left.size()) << "the check removes its own";
+}
+
+// Exclusive use of a file (what a compaction takes) is refused while any connection has the file
+// open: another of this process, or one of another process, however that one ends; and while it
+// is held no connection opens the file.
+TEST(TwoProcesses, ExclusiveUseIsRefusedWhileAnyConnectionHasTheFileOpen)
+{
+    dbtest::DatabaseFixture f;
+    EXPECT_EQ(db::kErrorInUse, CodeOf([&] { db::ExclusiveUse use(f.Path()); })) << "the fixture's own connection";
+    auto second = db::Database::Open(f.Path(), kPassword);
+    f.Db().Close();
+    EXPECT_EQ(db::kErrorInUse, CodeOf([&] { db::ExclusiveUse use(f.Path()); })) << "a second connection";
+    second.reset();
+    {
+        db::ExclusiveUse use(f.Path());
+        EXPECT_EQ(db::kErrorInUse, CodeOf([&] { db::Database::Open(f.Path(), kPassword); }));
+        EXPECT_EQ(db::kErrorInUse, CodeOf([&] { db::ExclusiveUse again(f.Path()); }));
+    }
+
+    const pid_t child = StartChild("hold", f.Path().utf8_string());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!wxFileName::FileExists(f.Path() + ".held") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(db::kErrorInUse, CodeOf([&] { db::ExclusiveUse use(f.Path()); })) << "another process";
+    std::fclose(std::fopen((f.Path() + ".release").utf8_str(), "wb"));
+    EXPECT_TRUE(Finished(child));
+    // The mark goes with the process, even one that is killed.
+    EXPECT_EQ(0, CodeOf([&] { db::ExclusiveUse use(f.Path()); }));
+    wxRemoveFile(f.Path() + ".held");
+    wxRemoveFile(f.Path() + ".release");
+    const pid_t killed = StartChild("hold", f.Path().utf8_string());
+    while (!wxFileName::FileExists(f.Path() + ".held") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(killed, SIGKILL);
+    waitpid(killed, nullptr, 0);
+    EXPECT_EQ(0, CodeOf([&] { db::ExclusiveUse use(f.Path()); }));
 }

@@ -1,5 +1,6 @@
 // The wx side of the layer on a real display (Xvfb): the progress and wait windows appear and go
 // without blocking, message boxes have the old buttons, and modal runs are answered by the responder.
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/KeyQueue.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageDialog.h"
@@ -10,6 +11,8 @@
 #include "platform/ui/Xrc.h"
 #include "tests/support/WxTestApp.h"
 #include "tests/support/TempFolder.h"
+
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -440,6 +443,8 @@ TEST_F(WxTest, XrcResourcesLoadFromAFolder)
         "  <object class=\"wxDialog\" name=\"IDD_XRC_TEST\"><title>Тест</title>\n"
         "    <object class=\"wxBoxSizer\"><object class=\"sizeritem\">\n"
         "      <object class=\"wxButton\" name=\"wxID_OK\"><label>OK</label></object>\n"
+        "    </object><object class=\"sizeritem\">\n"
+        "      <object class=\"DatePicker\" name=\"IDC_DATE\"><style>wxDP_DROPDOWN|wxDP_SHOWCENTURY</style></object>\n"
         "    </object></object>\n"
         "  </object>\n"
         "</resource>\n"));
@@ -449,7 +454,58 @@ TEST_F(WxTest, XrcResourcesLoadFromAFolder)
     ASSERT_TRUE(wxXmlResource::Get()->LoadDialog(&dialog, m_frame, "IDD_XRC_TEST"));
     EXPECT_EQ(dialog.GetName(), "IDD_XRC_TEST");
     EXPECT_EQ(dialog.GetTitle(), wxString::FromUTF8("Тест"));
+    ASSERT_NE(XRCCTRL(dialog, "IDC_DATE", DatePicker), nullptr);
     wxXmlResource::Get()->Unload(folder + "/test.xrc");
+}
+
+TEST(PickerDates, AreReadAndWrittenAsDayMonthYear)
+{
+    EXPECT_EQ(FormatPickerDate(wxDateTime(17, wxDateTime::Dec, 2026)), "17.12.2026");
+    EXPECT_EQ(FormatPickerDate(wxDateTime(5, wxDateTime::Jan, 2027)), "05.01.2027");
+    EXPECT_EQ(FormatPickerDate(wxDefaultDateTime), "");
+    const struct
+    {
+        const char* text;
+        bool reads;
+        int day, month, year;
+    } cases[] = {
+        {"17.12.2026", true, 17, 12, 2026}, {" 5.1.2027 ", true, 5, 1, 2027}, {"5.1.27", true, 5, 1, 2027},
+        {"29.02.2024", true, 29, 2, 2024},  {"29.02.2026", false},             {"31.04.2026", false},
+        {"12/17/2026", false},              {"17.13.2026", false},             {"0.1.2026", false},
+        {"17.12", false},                   {"a.b.c", false},                  {"+1.1.2026", false},
+        {"1.1.202", false},                 {"", false},
+    };
+    for (const auto& c : cases)
+    {
+        wxDateTime date;
+        ASSERT_EQ(ParsePickerDate(c.text, date), c.reads) << c.text;
+        if (c.reads)
+            EXPECT_EQ(date, wxDateTime(c.day, static_cast<wxDateTime::Month>(c.month - 1), c.year)) << c.text;
+    }
+}
+
+// Whatever the locale (the tests run under C, where the toolkit's picker shows 12/17/2026).
+TEST_F(WxTest, TheDatePickerShowsAndReadsTheProgramsDates)
+{
+    auto* picker = new DatePicker(m_frame, wxID_ANY, wxDateTime(17, wxDateTime::Dec, 2026));
+    std::vector<wxDateTime> changes;
+    picker->Bind(wxEVT_DATE_CHANGED, [&changes](wxDateEvent& event) { changes.push_back(event.GetDate()); });
+    EXPECT_EQ(picker->GetValue(), "17.12.2026");
+    EXPECT_EQ(picker->GetDate(), wxDateTime(17, wxDateTime::Dec, 2026));
+    // A date typed in is a change, as the toolkit's picker says; one set by the program is not.
+    picker->SetValue("5.1.27");
+    EXPECT_EQ(picker->GetDate(), wxDateTime(5, wxDateTime::Jan, 2027));
+    picker->SetValue("5.1.");
+    EXPECT_EQ(changes, std::vector<wxDateTime>{wxDateTime(5, wxDateTime::Jan, 2027)});
+    // What does not read as a date gives the last good one back.
+    picker->SetDate(wxDateTime(1, wxDateTime::Mar, 2026));
+    picker->SetValue("31.02.2026");
+    EXPECT_EQ(picker->GetDate(), wxDateTime(1, wxDateTime::Mar, 2026));
+    picker->SetDate(wxDefaultDateTime);
+    EXPECT_EQ(picker->GetValue(), "01.03.2026");
+    EXPECT_EQ(changes.size(), 1u);
+    picker->Destroy();
+    Settle();
 }
 
 } // namespace

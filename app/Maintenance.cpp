@@ -1,0 +1,135 @@
+// The maintenance commands of the application: backups, the assistant's history, the compaction
+// of the database file, the document archive, the check of the sale lines' invoices and the move
+// of demonstration dates. Each handler makes what it needs, runs it and lets it go.
+#include "app/Velmora.h"
+
+#include <wx/docview.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+
+#include "app/MainFrame.h"
+#include "app/Localizer.h"
+#include "app/Secrets.h"
+#include "assistant/Assistant.h"
+#include "maintenance/Compaction.h"
+#include "maintenance/DemoActualize.h"
+#include "maintenance/DocArchiveDlg.h"
+#include "maintenance/InvoiceCheck.h"
+#include "messaging/Messager.h"
+#include "platform/ui/ModalRun.h"
+#include "platform/ui/StringTable.h"
+#include "reports/HtmlViewEx.h"
+#include "scripting/Backup.h"
+#include "scripting/Scripter.h"
+
+// The compaction's view of the program: its windows, its database with the stores that read it,
+// the assistant and the SMS sender.
+class CVelmoraApp::CompactionSite : public CCompactionSite
+{
+public:
+    explicit CompactionSite(CVelmoraApp& app) : m_app(app) {}
+
+    bool HasOpenDocuments() override
+    {
+        // The hint window shows a page and reads nothing; every other document may.
+        const CHtmlViewEx* hint = m_app.m_assistant ? m_app.m_assistant->GetHintView() : nullptr;
+        if (m_app.m_docManager)
+            for (wxDocument* document : m_app.m_docManager->GetDocumentsVector())
+                if (!hint || document->GetFirstView() != hint)
+                    return true;
+        return CountOpenWindows() > 0;
+    }
+
+    void CloseDatabase() override
+    {
+        m_senderStopped = m_app.m_messager && m_app.m_messager->IsRunning();
+        if (m_senderStopped)
+            m_app.m_messager->Stop();
+        m_app.DeleteAssistant();
+        m_app.CloseDatabase();
+    }
+
+    bool ReopenDatabase() override
+    {
+        if (!m_app.OpenDatabase(m_app.GetDatabasePath()) || !GetLocalizer().IsOpen())
+            return false;
+        m_app.CreateAssistant();
+        if (m_senderStopped)
+            m_app.m_messager->Start();
+        return true;
+    }
+
+    void EndProgram() override
+    {
+        // Destroyed, not closed: closing would ask its questions and back up a database that is gone.
+        if (m_app.m_mainFrame)
+            m_app.m_mainFrame->Destroy();
+    }
+
+private:
+    CVelmoraApp& m_app;
+    bool m_senderStopped = false;
+};
+
+void CVelmoraApp::RegisterMaintenanceCommands(CMainFrame& frame)
+{
+    SetBackupPathDialog([this](const wxString& folder, const wxString& suggestedName, const wxString& filter,
+                               wxString& path) {
+        // The older filter ends with "||"; the dialog takes the pairs without it.
+        wxString wildcard = filter;
+        while (wildcard.EndsWith("|"))
+            wildcard.RemoveLast();
+        wxFileDialog dialog(m_mainFrame, ui::LoadString(CMainFrame::ID_BACKUP), folder, suggestedName, wildcard,
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        dialog.SetName("BackupSaveDialog");
+        if (ui::RunModal(dialog) != wxID_OK)
+            return false;
+        path = dialog.GetPath();
+        if (!path.empty() && !wxFileName(path).HasExt())
+            path += ".mdb";
+        return !path.empty();
+    });
+    using Id = CMainFrame::Command;
+    frame.SetCommand(Id::ID_BACKUP, [this] { OnBackup(); });
+    frame.SetCommand(Id::ID_CLEAR_ASSISTANT_HISTORY, [this] { OnClearAssistantHistory(); });
+    frame.SetCommand(Id::ID_COMPACT_DATABASE, [this] { OnCompactDatabase(); });
+    frame.SetCommand(Id::ID_ARCHIVE_DOCUMENTS, [this] { OnArchiveDocuments(); });
+    frame.SetCommand(Id::ID_CHECK_TRANSFERS, [this] { OnMacrosCheckTransfers(); });
+    frame.SetCommand(Id::ID_ACTUALIZE_DEMO_DATA, [this] { OnActualizeDemoData(); });
+}
+
+void CVelmoraApp::OnBackup()
+{
+    CScripter().BackupDatabase();
+}
+
+void CVelmoraApp::OnClearAssistantHistory()
+{
+    CScripter().ClearAssistantHistory();
+}
+
+void CVelmoraApp::OnCompactDatabase()
+{
+    CompactionSite site(*this);
+    CompactDatabase(site, GetDatabasePath(), GetDatabasePassword());
+}
+
+void CVelmoraApp::OnArchiveDocuments()
+{
+    RunDocumentArchive(m_mainFrame);
+}
+
+void CVelmoraApp::OnMacrosCheckTransfers()
+{
+    CheckTransfers();
+}
+
+void CVelmoraApp::OnActualizeDemoData()
+{
+    RunDemoDateShift();
+}
+
+void CVelmoraApp::ActualizeDemoData()
+{
+    ::ActualizeDemoData();
+}

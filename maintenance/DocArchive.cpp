@@ -1,0 +1,293 @@
+#include "maintenance/DocArchive.h"
+
+#include <algorithm>
+
+#include "app/AppConst.h"
+#include "app/AppDatabase.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
+#include "app/MessageText.h"
+#include "app/ProgressDlg.h"
+#include "platform/db/Database.h"
+#include "platform/ole/Clock.h"
+#include "platform/ui/MessageBox.h"
+
+const int CDocArchive::kMonthCounts[CDocArchive::ChoiceCount] = {kNoMonths, kNoMonths, 1, 2, 3, 6, 12, kNoMonths};
+
+namespace {
+
+// One step of a move: a statement, or (without one) the raise of the working table's counter
+// above its archive's.
+struct MoveStep
+{
+    const char* sql;
+    const char* archiveTable;
+    const char* workTable;
+};
+
+const MoveStep kAllToWork[] = {
+    {"INSERT INTO Sales \t\tSELECT * FROM ArcSales", nullptr, nullptr},
+    {"DELETE * FROM ArcSales", nullptr, nullptr},
+    {"INSERT INTO SalesMaster \t\tSELECT * FROM ArcSalesMaster", nullptr, nullptr},
+    {"DELETE * FROM ArcSalesMaster", nullptr, nullptr},
+    {"INSERT INTO Transfers \t\tSELECT * FROM ArcTransfers", nullptr, nullptr},
+    {"DELETE * FROM ArcTransfers", nullptr, nullptr},
+    {"INSERT INTO TransfersDetails \t\tSELECT * FROM ArcTransfersDetails", nullptr, nullptr},
+    {"DELETE * FROM ArcTransfersDetails", nullptr, nullptr},
+};
+
+const MoveStep kAllToArchive[] = {
+    {"INSERT INTO ArcSales \t\tSELECT * FROM Sales", nullptr, nullptr},
+    {"DELETE * FROM Sales", nullptr, nullptr},
+    {"INSERT INTO ArcSalesMaster \t\tSELECT * FROM SalesMaster", nullptr, nullptr},
+    {"DELETE * FROM SalesMaster", nullptr, nullptr},
+    {"INSERT INTO ArcTransfers \t\tSELECT * FROM Transfers", nullptr, nullptr},
+    {"DELETE * FROM Transfers", nullptr, nullptr},
+    {"INSERT INTO ArcTransfersDetails \t\tSELECT * FROM TransfersDetails", nullptr, nullptr},
+    {"DELETE * FROM TransfersDetails", nullptr, nullptr},
+    {nullptr, "ArcSales", "Sales"},
+    {nullptr, "ArcSalesMaster", "SalesMaster"},
+    {nullptr, "ArcTransfers", "Transfers"},
+    {nullptr, "ArcTransfersDetails", "TransfersDetails"},
+};
+
+// Invoice lines go by the time of their invoice, in the table where the invoice still is: they
+// move before the invoices do.
+const MoveStep kSplit[] = {
+    {"INSERT INTO ArcSales SELECT * FROM Sales WHERE Time<={0}", nullptr, nullptr},
+    {"DELETE * FROM Sales WHERE Time<={0}", nullptr, nullptr},
+    {nullptr, "ArcSales", "Sales"},
+    {"INSERT INTO Sales SELECT * FROM ArcSales WHERE Time>{0}", nullptr, nullptr},
+    {"DELETE * FROM ArcSales WHERE Time>{0}", nullptr, nullptr},
+    {"INSERT INTO ArcSalesMaster SELECT * FROM SalesMaster WHERE Time<={0}", nullptr, nullptr},
+    {"DELETE * FROM SalesMaster WHERE Time<={0}", nullptr, nullptr},
+    {nullptr, "ArcSalesMaster", "SalesMaster"},
+    {"INSERT INTO SalesMaster SELECT * FROM ArcSalesMaster WHERE Time>{0}", nullptr, nullptr},
+    {"DELETE * FROM ArcSalesMaster WHERE Time>{0}", nullptr, nullptr},
+    {"INSERT INTO ArcTransfersDetails SELECT * FROM TransfersDetails WHERE TransferID IN "
+     "(SELECT ID FROM Transfers WHERE Time<={0})",
+     nullptr, nullptr},
+    {"DELETE * FROM TransfersDetails WHERE TransferID IN (SELECT ID FROM Transfers WHERE Time<={0})", nullptr,
+     nullptr},
+    {nullptr, "ArcTransfersDetails", "TransfersDetails"},
+    {"INSERT INTO TransfersDetails SELECT * FROM ArcTransfersDetails WHERE TransferID IN "
+     "(SELECT ID FROM ArcTransfers WHERE Time>{0})",
+     nullptr, nullptr},
+    {"DELETE * FROM ArcTransfersDetails WHERE TransferID IN (SELECT ID FROM ArcTransfers WHERE Time>{0})", nullptr,
+     nullptr},
+    {"INSERT INTO ArcTransfers SELECT * FROM Transfers WHERE Time<={0}", nullptr, nullptr},
+    {"DELETE * FROM Transfers WHERE Time<={0}", nullptr, nullptr},
+    {nullptr, "ArcTransfers", "Transfers"},
+    {"INSERT INTO Transfers SELECT * FROM ArcTransfers WHERE Time>{0}", nullptr, nullptr},
+    {"DELETE * FROM ArcTransfers WHERE Time>{0}", nullptr, nullptr},
+};
+
+ole::DateTime QueryDate(const char* sql)
+{
+    return VariantToDate(QueryValue(sql));
+}
+
+// A span of documents (the later of two beginnings to the earlier of two ends where both kinds
+// are present); empty when neither is.
+struct Period
+{
+    bool empty = true;
+    ole::DateTime from;
+    ole::DateTime to;
+};
+
+Period MakePeriod(const char* transfersMin, const char* transfersMax, const char* salesMin, const char* salesMax)
+{
+    const ole::DateTime dates[] = {QueryDate(transfersMin), QueryDate(transfersMax), QueryDate(salesMin),
+                                   QueryDate(salesMax)};
+    const bool transfers = dates[0].IsValid() && dates[1].IsValid();
+    const bool sales = dates[2].IsValid() && dates[3].IsValid();
+    Period period;
+    period.empty = !transfers && !sales;
+    if (transfers && sales)
+    {
+        period.from = std::max(dates[0], dates[2]);
+        period.to = std::min(dates[1], dates[3]);
+    }
+    else if (transfers)
+    {
+        period.from = dates[0];
+        period.to = dates[1];
+    }
+    else if (sales)
+    {
+        period.from = dates[2];
+        period.to = dates[3];
+    }
+    return period;
+}
+
+wxString MonthAndYear(const ole::DateTime& date)
+{
+    return wxString::Format("%s %d", MonthName(date.GetMonth()), date.GetYear());
+}
+
+wxString ZeroDateText()
+{
+    return FormatDateTimeText(ole::DateTime(0.0), true);
+}
+
+} // namespace
+
+void CDocArchive::RefreshPeriods()
+{
+    const Period work = MakePeriod("SELECT Min(Time) FROM Transfers", "SELECT Max(Time) FROM Transfers",
+                                   "SELECT Min(Time) FROM Sales", "SELECT Max(Time) FROM Sales");
+    const Period archive = MakePeriod("SELECT Min(Time) FROM ArcTransfers", "SELECT Max(Time) FROM ArcTransfers",
+                                      "SELECT Min(Time) FROM ArcSales", "SELECT Max(Time) FROM ArcSales");
+    const wxString noData = GetMessageText("common/not-data");
+    if (work.empty)
+    {
+        m_workFrom = m_workTo = noData;
+    }
+    else
+    {
+        m_workFrom = MonthAndYear(work.from);
+        m_workTo = MonthAndYear(work.to);
+        // The first guess: nothing archived shows "all in work"; otherwise the choice that keeps
+        // as many months as the work holds now, when there is one.
+        m_chosen = -1;
+        if (archive.empty)
+            m_chosen = AllToWork;
+        else
+        {
+            const int months = (work.to.GetYear() - work.from.GetYear()) * 12 + work.to.GetMonth() - work.from.GetMonth() + 1;
+            for (int choice = LastMonth; choice <= LastYear && m_chosen < 0; ++choice)
+                if (kMonthCounts[choice] >= months)
+                    m_chosen = choice;
+        }
+        const ole::DateTime now = ole::Clock::Now();
+        if (work.from == ole::DateTime(now.GetYear(), 1, 1))
+            m_chosen = CurrentYear;
+    }
+    if (archive.empty)
+    {
+        m_archiveFrom = m_archiveTo = noData;
+    }
+    else
+    {
+        m_archiveFrom = MonthAndYear(archive.from);
+        m_archiveTo = MonthAndYear(archive.to);
+        if (work.empty)
+            m_chosen = AllToArchive;
+    }
+
+    ole::DateTime latest = ole::DateTime::Null();
+    if (!work.empty)
+        latest = work.to;
+    if (!archive.empty && (!latest.IsValid() || latest < archive.to))
+        latest = archive.to;
+    m_referenceMonth = latest.IsValid() ? latest.GetMonth() : -1;
+    m_referenceYear = latest.IsValid() ? latest.GetYear() : -1;
+
+    if (CAppConst* constants = GetAppConstants())
+    {
+        constants->SetConstant("%archive_from_date%", archive.empty ? ZeroDateText() : FormatDateTimeText(archive.from, true), true);
+        constants->SetConstant("%archive_to_date%", archive.empty ? ZeroDateText() : FormatDateTimeText(archive.to, true), true);
+        constants->LoadConstants();
+    }
+    m_canApply = !work.empty || !archive.empty;
+}
+
+ole::DateTime CDocArchive::GetBoundary(int choice) const
+{
+    if (choice == CurrentYear)
+        return ole::DateTime(ole::Clock::Now().GetYear(), 1, 1);
+    if (choice < LastMonth || choice > LastYear || m_referenceMonth < 1)
+        return ole::DateTime::Null();
+    const int months = m_referenceYear * 12 + m_referenceMonth - kMonthCounts[choice];
+    return ole::DateTime(months / 12, months % 12 + 1, 1);
+}
+
+bool CDocArchive::RaiseCounter(const wxString& archiveTable, const wxString& workTable)
+{
+    const int archived = QueryInt("SELECT Max(ID) FROM {0}", archiveTable);
+    const int working = QueryInt("SELECT Max(ID) FROM {0}", workTable);
+    if (archived <= working)
+        return true;
+    const wxString next = IntToText(archived + 1);
+    return ExecSql("INSERT INTO {0}(ID) VALUES({1})", workTable, next) &&
+           ExecSql("DELETE * FROM {0} WHERE ID={1}", workTable, next);
+}
+
+bool CDocArchive::RunMove(int choice)
+{
+    const MoveStep* first = nullptr;
+    size_t count = 0;
+    wxString boundary;
+    if (choice == AllToWork)
+    {
+        first = kAllToWork;
+        count = std::size(kAllToWork);
+    }
+    else if (choice == AllToArchive)
+    {
+        first = kAllToArchive;
+        count = std::size(kAllToArchive);
+    }
+    else
+    {
+        const ole::DateTime moment = GetBoundary(choice);
+        if (!moment.IsValid())
+            return false;
+        boundary = SqlDateTimeLiteral(moment);
+        first = kSplit;
+        count = std::size(kSplit);
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        const MoveStep& step = first[i];
+        const bool done = step.sql ? ExecSql(wxString(step.sql), boundary) : RaiseCounter(step.archiveTable, step.workTable);
+        if (!done)
+            return false;
+    }
+    return true;
+}
+
+bool CDocArchive::Apply(int choice)
+{
+    if (choice < 0 || choice >= ChoiceCount)
+        return false;
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        return false;
+    ShowWaitDialog();
+    bool done = false;
+    try
+    {
+        database->BeginTrans();
+        done = RunMove(choice);
+        if (done)
+            database->CommitTrans();
+        else
+            database->Rollback();
+    }
+    catch (const db::Exception& error)
+    {
+        // The transaction could not begin, or not end: nothing of the move stays.
+        if (database->GetTransactionDepth() > 0)
+        {
+            try
+            {
+                database->Rollback();
+            }
+            catch (const db::Exception&)
+            {
+            }
+        }
+        HideWaitDialog();
+        ReportDaoError(error, choice == AllToWork ? "archive/all-to-work" : "archive/cannot-begin", wxString(),
+                       __FILE__, __LINE__);
+        done = false;
+    }
+    HideWaitDialog();
+    ui::MessageBox(GetMessageText(done ? "archive/all-done" : "archive/errors"), wxString(), ui::MB_OK);
+    RefreshPeriods();
+    return done;
+}

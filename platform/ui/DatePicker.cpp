@@ -1,0 +1,185 @@
+#include "platform/ui/DatePicker.h"
+
+#include <algorithm>
+
+#include <wx/arrstr.h>
+#include <wx/datectrl.h>
+#include <wx/calctrl.h>
+#include <wx/generic/calctrlg.h>
+#include <wx/textctrl.h>
+#include <wx/tokenzr.h>
+#include <wx/xrc/xmlres.h>
+
+namespace ui {
+
+wxString FormatPickerDate(const wxDateTime& date)
+{
+    return date.IsValid() ? date.Format("%d.%m.%Y") : wxString();
+}
+
+bool ParsePickerDate(const wxString& text, wxDateTime& date)
+{
+    const wxArrayString parts = wxStringTokenize(wxString(text).Trim(true).Trim(false), ".", wxTOKEN_RET_EMPTY_ALL);
+    if (parts.size() != 3)
+        return false;
+    unsigned long numbers[3] = {};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        if (parts[i].empty() || parts[i].length() > (i == 2 ? 4u : 2u))
+            return false;
+        for (const wxUniChar c : parts[i])
+        {
+            if (c < '0' || c > '9')
+                return false;
+        }
+        parts[i].ToULong(&numbers[i]);
+    }
+    unsigned long year = numbers[2];
+    if (parts[2].length() <= 2)
+        year += 2000;
+    else if (parts[2].length() != 4)
+        return false;
+    const unsigned long month = numbers[1];
+    if (month < 1 || month > 12 || year < 1)
+        return false;
+    const auto wxMonth = static_cast<wxDateTime::Month>(month - 1);
+    const unsigned long day = numbers[0];
+    if (day < 1 || day > wxDateTime::GetNumberOfDays(wxMonth, static_cast<int>(year)))
+        return false;
+    date = wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), wxMonth, static_cast<int>(year));
+    return date.IsValid();
+}
+
+namespace {
+
+// The drop-down: a calendar whose click on a day chooses it and closes.
+class CalendarPopup : public wxGenericCalendarCtrl, public wxComboPopup
+{
+public:
+    bool Create(wxWindow* parent) override
+    {
+        if (!wxGenericCalendarCtrl::Create(parent, wxID_ANY, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
+                                           wxCAL_MONDAY_FIRST | wxCAL_SHOW_HOLIDAYS | wxCAL_SHOW_SURROUNDING_WEEKS))
+            return false;
+        Bind(wxEVT_LEFT_UP, &CalendarPopup::OnLeftUp, this);
+        Bind(wxEVT_KEY_DOWN, &CalendarPopup::OnKeyDown, this);
+        return true;
+    }
+    wxWindow* GetControl() override { return this; }
+    void SetStringValue(const wxString& text) override
+    {
+        wxDateTime date;
+        SetDate(ParsePickerDate(text, date) ? date : wxDateTime::Today());
+    }
+    wxString GetStringValue() const override { return FormatPickerDate(GetDate()); }
+    wxSize GetAdjustedSize(int minWidth, int, int) override
+    {
+        const wxSize best = GetBestSize();
+        return wxSize(std::max(best.x, minWidth), best.y);
+    }
+
+private:
+    void OnLeftUp(wxMouseEvent& event)
+    {
+        event.Skip();
+        if (HitTest(event.GetPosition()) == wxCAL_HITTEST_DAY)
+            Dismiss();
+    }
+    void OnKeyDown(wxKeyEvent& event)
+    {
+        if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER)
+            Dismiss();
+        else
+            event.Skip();
+    }
+};
+
+class DatePickerXmlHandler : public wxXmlResourceHandler
+{
+public:
+    DatePickerXmlHandler()
+    {
+        XRC_ADD_STYLE(wxDP_DEFAULT);
+        XRC_ADD_STYLE(wxDP_SPIN);
+        XRC_ADD_STYLE(wxDP_DROPDOWN);
+        XRC_ADD_STYLE(wxDP_SHOWCENTURY);
+        XRC_ADD_STYLE(wxDP_ALLOWNONE);
+        AddWindowStyles();
+    }
+
+    wxObject* DoCreateResource() override
+    {
+        auto* picker = m_instance ? wxStaticCast(m_instance, DatePicker) : new DatePicker;
+        picker->Create(m_parentAsWindow, GetID(), wxDefaultDateTime, GetPosition(), GetSize(), GetStyle(),
+                       GetName());
+        SetupWindow(picker);
+        return picker;
+    }
+    bool CanHandle(wxXmlNode* node) override { return IsOfClass(node, "DatePicker"); }
+};
+
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(DatePicker, wxComboCtrl);
+
+DatePicker::DatePicker(wxWindow* parent, wxWindowID id, const wxDateTime& date, const wxPoint& pos,
+                       const wxSize& size, long style, const wxString& name)
+{
+    Create(parent, id, date, pos, size, style, name);
+}
+
+bool DatePicker::Create(wxWindow* parent, wxWindowID id, const wxDateTime& date, const wxPoint& pos,
+                        const wxSize& size, long style, const wxString& name)
+{
+    // The picker's own styles (wxDP_*) mean nothing to the text field.
+    if (!wxComboCtrl::Create(parent, id, wxString(), pos, size, style & wxBORDER_MASK, wxDefaultValidator, name))
+        return false;
+    SetPopupControl(new CalendarPopup);
+    // Room for the widest date and the button.
+    const wxSize text = GetTextExtent("00.00.00000");
+    SetMinSize(wxSize(text.x + GetButtonSize().x + FromDIP(16), -1));
+    if (wxTextCtrl* field = GetTextCtrl())
+        field->Bind(wxEVT_KILL_FOCUS, &DatePicker::OnKillFocus, this);
+    Bind(wxEVT_TEXT, &DatePicker::OnText, this);
+    SetDate(date.IsValid() ? date : wxDateTime::Today());
+    return true;
+}
+
+wxDateTime DatePicker::GetDate() const
+{
+    wxDateTime typed;
+    return ParsePickerDate(GetValue(), typed) ? typed : m_date;
+}
+
+void DatePicker::SetDate(const wxDateTime& date)
+{
+    if (date.IsValid())
+        m_date = date.GetDateOnly();
+    ChangeValue(FormatPickerDate(m_date));
+}
+
+void DatePicker::OnText(wxCommandEvent& event)
+{
+    event.Skip();
+    // Only the user changes the text this way: SetDate changes it without the event.
+    wxDateTime typed;
+    if (!ParsePickerDate(GetValue(), typed) || typed == m_date)
+        return;
+    m_date = typed;
+    wxDateEvent changed(this, m_date, wxEVT_DATE_CHANGED);
+    ProcessWindowEvent(changed);
+}
+
+void DatePicker::OnKillFocus(wxFocusEvent& event)
+{
+    // A date typed in is kept in the program's form; anything else gives the last good date back.
+    SetDate(GetDate());
+    event.Skip();
+}
+
+wxXmlResourceHandler* NewDatePickerXmlHandler()
+{
+    return new DatePickerXmlHandler;
+}
+
+} // namespace ui

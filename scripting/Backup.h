@@ -1,0 +1,90 @@
+#pragma once
+// Copies of the open database: the backup folder, the safety copy that a maintenance operation
+// makes before it changes data, the pieces of the automatic backup and its rotation (the manual
+// and the automatic backup themselves are members of CScripter), and the copy of a folder's
+// files. Every copy is the database layer's consistent copy of the open database, taken under one
+// read transaction while other workstations may write; never the file as it lies on the disk.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "platform/ole/DateTime.h"
+
+// The prefixes of the safety copies, one per operation that makes one.
+extern const char* const kCopyBeforeImport;        // "ПередПереносомДанных_"
+extern const char* const kCopyBeforeDemoRemoval;   // "ПередУдалениемДемоДанных_"
+extern const char* const kCopyBeforeCompaction;    // "ПередСжатиемБД_"
+extern const char* const kCopyBeforeArchive;       // "ПередАрхивациейДанных_"
+extern const char* const kCopyBeforeDemoShift;     // "ПередАктуализациейДемоДанных_"
+
+// The base of the backups' names: the program's default database file name (string 104,
+// "salon_2_8_0.mdb") up to its last ".", whatever file is open.
+wxString GetBackupBaseName();
+
+// Where the setting "%backup_path%" points for a database in databaseFolder, without looking at
+// the disk: a setting that begins with "/" stands as it is; any other lies under the database
+// folder, with "\" read as "/" (settings written on the older system) and doubled separators
+// collapsed. Empty for an empty setting.
+wxString ResolveBackupFolder(const wxString& databaseFolder, const wxString& setting);
+
+// The backup folder, created (one level) when missing. A setting that is empty or names a folder
+// that cannot be made gives the folder "backup" beside the database file, and "backup" is
+// written back to the setting. Empty while no database is open.
+wxString GetBackupFolder();
+
+// Copies the open database into the backup folder as prefix + the local time as
+// "%Y_%m_%d_%H%M%S" + ".mdb" ("COPY_" for an empty prefix), replacing a file of that name. Shows
+// nothing: false, with the reason in error, when no copy was made.
+bool MakeSafetyCopy(const wxString& prefix, wxString* error = nullptr);
+// The same for an operation that must not run without its copy: a failure is shown to the user
+// (the operation is cancelled, and why), and the caller stops.
+bool EnsureSafetyCopy(const wxString& prefix);
+
+// Copies the open database to the path, replacing a file there; false with the reason in error.
+bool CopyOpenDatabase(const wxString& path, wxString* error = nullptr);
+
+// Whether the automatic backup is due at now: the last backup's date and time read by its digits
+// (fewer than 12 give 30 December 1899, so a backup is due), plus the period in whole hours (not
+// a number counts as 0), is not later than now. Compared to the second.
+bool IsAutoBackupDue(const wxString& lastBackup, const wxString& periodHours, const ole::DateTime& now);
+
+// The name of an automatic backup: base + "_" + "%Y_%m_%d_%H%M%S" + ".mdb".
+wxString MakeAutoBackupName(const wxString& base, const ole::DateTime& moment);
+// Whether the file name is exactly of that form; the rotation touches no other file.
+bool IsAutoBackupName(const wxString& fileName, const wxString& base);
+
+// A file of the backup folder as the rotation sees it.
+struct BackupFileInfo
+{
+    wxString name;
+    int64_t created = 0; // nanoseconds since the epoch
+    bool valid = false;  // false when the time could not be read
+};
+
+// The files the rotation deletes so that `count` remain, oldest first: the earliest creation
+// time goes first (equal times by name, and a file without a readable time counts as older than
+// any with one); the file named `keep` (the copy just made) is never among them.
+std::vector<wxString> ChooseBackupsToDelete(std::vector<BackupFileInfo> files, size_t count,
+                                            const wxString& keep);
+
+// When the file was made: its birth time where the file system keeps one, else the time it was
+// last written. False when neither can be read.
+bool GetFileCreationTime(const wxString& path, int64_t& nanoseconds);
+
+// The automatic backups in the folder, with their creation times.
+std::vector<BackupFileInfo> ListAutoBackups(const wxString& folder, const wxString& base);
+
+// Copies the plain files of the source folder (not folders, not hidden files) into the target
+// folder (given with or without a trailing separator), replacing files of the same names;
+// failures are not reported.
+void CopyFolderFiles(const wxString& sourceFolder, const wxString& targetFolder);
+
+// The save dialog of the manual backup: starts in the folder with the suggested file name and a
+// filter in the older form ("description|pattern|…||"); true with the chosen path (".mdb" added
+// when it has no extension) after the user confirmed. The program installs the system's dialog.
+using BackupPathDialog = std::function<bool(const wxString& folder, const wxString& suggestedName,
+                                            const wxString& filter, wxString& path)>;
+void SetBackupPathDialog(BackupPathDialog dialog);

@@ -1,0 +1,224 @@
+// Compact and repair on a database of the shipped schema, with a site that does what the program
+// does around a reopening and can fail where a test wants: refused while another process has the
+// file open or a journal is open, a success that leaves only the compacted file, and failures at
+// the swap and at the reopening.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include "app/AppDatabase.h"
+#include "app/MessageText.h"
+#include "maintenance/Compaction.h"
+#include "scripting/MaintenanceDatabase.h"
+
+namespace {
+
+class FakeSite : public CCompactionSite
+{
+public:
+    explicit FakeSite(MaintenanceDatabase& database) : m_database(database) {}
+
+    bool HasOpenDocuments() override { return documentsOpen; }
+    void CloseDatabase() override
+    {
+        ++closed;
+        m_database.CloseDatabase();
+    }
+    bool ReopenDatabase() override
+    {
+        ++reopened;
+        return !failReopen && m_database.OpenDatabase();
+    }
+    void EndProgram() override { ++ended; }
+    // Each injected failure happens once: the renames that put things back go through.
+    bool RenameFile(const wxString& from, const wxString& to) override
+    {
+        if (!failRenameTo.empty() && failRenameTo == to)
+        {
+            failRenameTo.clear();
+            return false;
+        }
+        return CCompactionSite::RenameFile(from, to);
+    }
+    bool RemoveFile(const wxString& path) override
+    {
+        if (!failRemove.empty() && failRemove == path)
+        {
+            failRemove.clear();
+            return false;
+        }
+        return CCompactionSite::RemoveFile(path);
+    }
+
+    bool documentsOpen = false;
+    bool failReopen = false;
+    wxString failRenameTo;
+    wxString failRemove;
+    int closed = 0;
+    int reopened = 0;
+    int ended = 0;
+
+private:
+    MaintenanceDatabase& m_database;
+};
+
+class CompactionTest : public testing::Test
+{
+protected:
+    CompactionTest()
+    {
+        db.Execute("CREATE TABLE [Bulk] ([ID] COUNTER PRIMARY KEY, [Text] MEMO)");
+        db::Transaction transaction(db.Get());
+        for (int i = 0; i < 400; ++i)
+            db.Execute("INSERT INTO [Bulk] ([Text]) VALUES ('" + wxString('z', 2000) + "')");
+        transaction.Commit();
+        db.Execute("DELETE * FROM [Bulk] WHERE [ID] > 20");
+        db.TakeMessages();
+    }
+
+    void Compact() { CompactDatabase(site, db.GetPath(), db.Password()); }
+
+    std::set<wxString> FilesBesideTheDatabase() const
+    {
+        std::set<wxString> names;
+        wxDir dir(db.GetFolder());
+        wxString name;
+        for (bool more = dir.GetFirst(&name, wxString(), wxDIR_FILES); more; more = dir.GetNext(&name))
+            names.insert(name);
+        return names;
+    }
+
+    int SafetyCopies() const
+    {
+        wxArrayString found;
+        wxDir::GetAllFiles(db.GetFolder() + "/backup", &found, Utf8("ПередСжатиемБД_*.mdb"), wxDIR_FILES);
+        return int(found.size());
+    }
+
+    MaintenanceDatabase db;
+    FakeSite site{db};
+};
+
+TEST_F(CompactionTest, ASuccessLeavesOnlyTheCompactedFileWithTheSameRows)
+{
+    const wxULongLong before = wxFileName::GetSize(db.GetPath());
+    Compact();
+    EXPECT_EQ(db.TakeMessages(), std::vector<wxString>{GetMessageText("common/compact-isdone") + "\n" +
+                                                       GetMessageText("common/advice-to-restart")});
+    ASSERT_TRUE(db.IsOpen());
+    EXPECT_EQ(GetAppDatabase(), &db.Get());
+    EXPECT_EQ(db.Int("SELECT Count(*) FROM [Bulk]"), 20);
+    EXPECT_EQ(GetMessageText("common/not-data"), Utf8("нет данных")) << "the texts read the new file";
+    EXPECT_LT(wxFileName::GetSize(db.GetPath()), before);
+    EXPECT_EQ(FilesBesideTheDatabase(), (std::set<wxString>{"salon_2_8_0.mdb", "salon_2_8_0.mdb.users"}))
+        << "no parked file, no numbered copy";
+    EXPECT_EQ(SafetyCopies(), 1);
+    EXPECT_EQ(site.ended, 0);
+}
+
+TEST_F(CompactionTest, RefusedWhileAnotherProcessHasTheFileOpen)
+{
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(ready[0]);
+        close(release[1]);
+        int code = 1;
+        try
+        {
+            auto other = db::Database::Open(db.GetPath(), db.Password());
+            code = 0;
+            char byte = 1;
+            (void)!write(ready[1], &byte, 1);
+            (void)!read(release[0], &byte, 1);
+        }
+        catch (...)
+        {
+        }
+        _exit(code);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the other process has the file open";
+
+    Compact();
+    EXPECT_EQ(db.TakeMessages(), std::vector<wxString>{GetMessageText("common/compact-db-in-use")});
+    ASSERT_TRUE(db.IsOpen()) << "the program goes on with its file";
+    EXPECT_EQ(db.Int("SELECT Count(*) FROM [Bulk]"), 20);
+    EXPECT_EQ(FilesBesideTheDatabase().count("salon_2_8_0-1.mdb"), 0u);
+    close(release[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(ready[0]);
+
+    // A second connection of this very process counts as well (the SMS sender has one).
+    auto sender = db::Database::Open(db.GetPath(), db.Password());
+    Compact();
+    EXPECT_EQ(db.TakeMessages(), std::vector<wxString>{GetMessageText("common/compact-db-in-use")});
+}
+
+TEST_F(CompactionTest, RefusedWithAJournalOpenAfterTheSafetyCopyAndWithoutTheRight)
+{
+    site.documentsOpen = true;
+    Compact();
+    EXPECT_EQ(db.TakeMessages(), std::vector<wxString>{GetMessageText("common/some-childw-open")});
+    EXPECT_EQ(site.closed, 0) << "nothing was closed";
+    EXPECT_EQ(SafetyCopies(), 1);
+
+    site.documentsOpen = false;
+    db.LogInAs("clerk");
+    Compact();
+    EXPECT_EQ(db.TakeMessages(), std::vector<wxString>{GetMessageText("access/not-enough-priv")});
+    EXPECT_EQ(site.closed, 0);
+    EXPECT_EQ(SafetyCopies(), 1);
+}
+
+TEST_F(CompactionTest, AFailureAtTheSwapLeavesTheProgramOnItsOriginalFile)
+{
+    const wxString original = db.GetPath();
+    // The parked name cannot be taken; the copy cannot take the file's name; the parked file
+    // cannot be deleted.
+    for (int step = 0; step < 3; ++step)
+    {
+        SCOPED_TRACE(step);
+        if (step < 2)
+            site.failRenameTo = step == 0 ? original + ".tmp" : original;
+        else
+            site.failRemove = original + ".tmp";
+        Compact();
+        EXPECT_EQ(db.TakeMessages(), std::vector<wxString>{GetMessageText("common/rename-error")});
+        ASSERT_TRUE(db.IsOpen());
+        EXPECT_EQ(db.Int("SELECT Count(*) FROM [Bulk]"), 20);
+        EXPECT_EQ(FilesBesideTheDatabase(), (std::set<wxString>{"salon_2_8_0.mdb", "salon_2_8_0.mdb.users"}));
+    }
+    // A copy left by an earlier run keeps its name: the next one takes the next number.
+    wxCopyFile(original, db.GetFolder() + "/salon_2_8_0-1.mdb");
+    EXPECT_EQ(FindCompactedName(original), db.GetFolder() + "/salon_2_8_0-2.mdb");
+    EXPECT_EQ(FindCompactedName(db.GetFolder() + "/noext"), db.GetFolder() + "/noext-1");
+}
+
+TEST_F(CompactionTest, WhenTheFileCannotBeOpenedAgainTheProgramSaysSoAndEnds)
+{
+    site.failReopen = true;
+    const wxString said = GetMessageText("common/compact-reopen-failed");
+    Compact();
+    // Shown while no message texts can be read any more: fetched before the store closed.
+    EXPECT_EQ(db.TakeMessages(), std::vector<wxString>{said});
+    EXPECT_NE(said, "common/compact-reopen-failed");
+    EXPECT_EQ(site.ended, 1);
+}
+
+} // namespace
