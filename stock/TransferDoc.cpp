@@ -262,6 +262,28 @@ void CTransferDoc::ApplyPending()
     }
 }
 
+bool CTransferDoc::CanCloseFrame()
+{
+    // A new invoice nobody has put a line on closes without a question: there is nothing to keep.
+    if (IsNewMaster() && !IsModified())
+    {
+        try
+        {
+            db::Recordset* lines = GetRecordset();
+            lines->Requery();
+            if (lines->IsBOF() && lines->IsEOF())
+            {
+                CancelAddMaster();
+                return true;
+            }
+        }
+        catch (const db::Exception&)
+        {
+        }
+    }
+    return CMasterRecDoc::CanCloseFrame();
+}
+
 void CTransferDoc::OnEditFinished()
 {
     ApplyPending();
@@ -270,8 +292,15 @@ void CTransferDoc::OnEditFinished()
 void CTransferDoc::OnCloseDocument()
 {
     // Whatever way the form ends (closed by the program, the window forced shut), the balances
-    // get the invoice back.
+    // get the invoice back, and a header never written takes its lines along: left behind under
+    // the reserved number they would belong to the next invoice that gets it.
     ApplyPending();
+    if (!m_closing)
+    {
+        m_closing = true;
+        if (IsNewMaster())
+            CancelAddMaster();
+    }
     CMasterRecDoc::OnCloseDocument();
 }
 
@@ -609,7 +638,17 @@ bool CTransferDoc::AskPeriod()
 
 void CTransferDoc::CreateTransferFromSales()
 {
-    if (!HasRight("TransferNewProductsSold"))
+    CreateAutomatic(0);
+}
+
+void CTransferDoc::CreateTransferFromSetEntries()
+{
+    CreateAutomatic(1);
+}
+
+void CTransferDoc::CreateAutomatic(int kind)
+{
+    if (!HasRight(kind == 0 ? "TransferNewProductsSold" : "TransferNewSetEntriesSold"))
     {
         ui::MessageBox(GetMessageText("access/not-enough-priv"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
         CloseWindow();
@@ -621,23 +660,7 @@ void CTransferDoc::CreateTransferFromSales()
         CloseWindow();
         return;
     }
-    FillAutomatic(0);
-}
-
-void CTransferDoc::CreateTransferFromSetEntries()
-{
-    if (!HasRight("TransferNewSetEntriesSold"))
-    {
-        ui::MessageBox(GetMessageText("access/not-enough-priv"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
-        CloseWindow();
-        return;
-    }
-    if (!AskPeriod())
-    {
-        CloseWindow();
-        return;
-    }
-    FillAutomatic(1);
+    FillAutomatic(kind);
 }
 
 bool CTransferDoc::FillFromSales(bool allTime, const ole::DateTime& from, const ole::DateTime& to)

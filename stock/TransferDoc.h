@@ -72,6 +72,7 @@ public:
     void OnOpenMaster(long masterId) override;
     void OnEditFinished() override;
     bool SaveMaster() override;
+    bool CanCloseFrame() override;
     void OnCloseDocument() override;
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id, bool& handled) override;
@@ -116,6 +117,7 @@ protected:
 private:
     bool ReplaceLinesFromStock(int place, const wxString& insertSql, const wxString& currency, bool stocktaking);
     bool AskPeriod();
+    void CreateAutomatic(int kind);
     bool FillAutomatic(int kind);
     // Puts the invoice's effect back on the balances when the form ends (once).
     void ApplyPending();
@@ -137,4 +139,5 @@ private:
     // off line by line).
     std::set<int> m_rebuildPlaces;
     bool m_pendingDone = false;
+    bool m_closing = false;
 };

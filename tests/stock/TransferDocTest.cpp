@@ -559,6 +559,33 @@ TEST_F(TransferDocTest, TheBalancesEqualARebuildWheneverAFormCloses)
     ExpectBalancesAsRebuilt("count edited");
 }
 
+TEST_F(TransferDocTest, ANewFormShutWithoutItsHeaderLeavesNoLinesBehind)
+{
+    // Forced shut (the program ending) or "saved" from the read-only form, which writes nothing.
+    for (const char* name : {"Transfer", "Transfer_ro"})
+    {
+        auto doc = std::make_unique<CTransferDoc>();
+        doc->SetTemplateNames(name, U("Накладная перемещения товаров"));
+        ASSERT_TRUE(doc->OnNewDocument());
+        AddLine(*doc, "A", 1);
+        if (doc->IsReadOnly())
+            EXPECT_TRUE(doc->SaveMaster());
+        doc->OnCloseDocument();
+        EXPECT_EQ(base.Int("SELECT Count(*) FROM TransfersDetails"), 0) << name;
+        EXPECT_EQ(base.Int("SELECT Count(*) FROM Transfers"), 0) << name;
+    }
+    // An empty new form closes without a question; one with a line asks.
+    auto empty = NewForm();
+    base.Responder().ClearLog();
+    EXPECT_TRUE(empty->CanCloseFrame());
+    EXPECT_TRUE(base.Responder().GetQuestions().empty());
+    auto filled = NewForm();
+    AddLine(*filled, "A", 1);
+    base.Responder().Answer("", ui::IDCANCEL);
+    EXPECT_FALSE(filled->CanCloseFrame());
+    EXPECT_EQ(base.Responder().GetQuestions().size(), 1u);
+}
+
 TEST_F(TransferDocTest, AStocktakingWithAProductTwiceIsNotSaved)
 {
     auto doc = NewForm();
