@@ -198,6 +198,48 @@ TEST_F(TransferGuiTest, ANewInvoiceTypedByArticulIsSavedAndMovesTheBalances)
     EXPECT_DOUBLE_EQ(Stock(destination, second), secondAtDestination + 2);
 }
 
+TEST_F(TransferGuiTest, ScannedCodesAddToTheLineAndAStoredLineKeepsItsPrice)
+{
+    const wxString articul = m_db->Text("SELECT TOP 1 Articul FROM Products WHERE IsService=False AND TypeID=10 AND "
+                                        "IsObsolete=False ORDER BY Articul");
+    m_db->Execute("UPDATE Products SET ScanCode='4600000000017' WHERE Articul=" + SqlTextLiteral(articul));
+    CSplitFrame* frame = Open("Transfer", wxString());
+    ASSERT_NE(frame, nullptr);
+    auto* document = dynamic_cast<CTransferDoc*>(frame->GetDocument());
+    ASSERT_NE(document, nullptr);
+    CTransferDetailPage* adding = nullptr;
+    CTransferDetailPage* editing = nullptr;
+    for (CRecPage* candidate : frame->GetPageView()->GetPages())
+        if (auto* found = dynamic_cast<CTransferDetailPage*>(candidate))
+            (found->IsDetailPage() ? adding : editing) = found;
+    ASSERT_NE(adding, nullptr);
+    ASSERT_NE(editing, nullptr);
+
+    // Three scans of one code: the product, then one more each time; an unknown code is said so.
+    for (int i = 0; i < 3; ++i)
+        document->OnScannerEvent("4600000000017");
+    Settle();
+    EXPECT_EQ(adding->GetArticulCtrl()->GetValue(), articul);
+    EXPECT_EQ(adding->GetQuantityCtrl()->GetValue(), "3");
+    m_db->Responder().ClearLog();
+    document->OnScannerEvent("0000");
+    ASSERT_EQ(m_db->Responder().GetQuestions().size(), 1u);
+    EXPECT_TRUE(m_db->Responder().GetQuestions()[0].text.Contains("0000"));
+
+    // A price of its own, kept when the line is shown again, not the catalogue's.
+    adding->GetPriceCtrl()->ChangeValue("77.50");
+    m_db->Responder().AnswerAlways("", ui::IDNO);
+    adding->OnAddDetail();
+    Settle();
+    const int id = document->GetHeaderId();
+    EXPECT_DOUBLE_EQ(m_db->Double(wxString::Format("SELECT Quantity FROM TransfersDetails WHERE TransferID=%d", id)), 3);
+    EXPECT_DOUBLE_EQ(m_db->Double(wxString::Format("SELECT Price FROM TransfersDetails WHERE TransferID=%d", id)), 77.5);
+    editing->LoadRecord(*document->GetRecordset());
+    EXPECT_EQ(editing->GetArticulCtrl()->GetValue(), articul);
+    EXPECT_EQ(editing->GetPriceCtrl()->GetValue(), "77.50");
+    EXPECT_EQ(editing->GetQuantityCtrl()->GetValue(), "3");
+}
+
 TEST_F(TransferGuiTest, TheReadOnlyFormShowsAnInvoiceAndChangesNothing)
 {
     const int id = m_db->Int("SELECT TOP 1 t.ID FROM Transfers t WHERE t.IsDraft=False AND t.IsStocktaking=False AND "
