@@ -150,10 +150,11 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, kReminderTimer);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
     // The keys above reach the frame only through a focused window inside it; with no child open
-    // nothing has the focus, so the client area takes it.
+    // nothing has the focus, so the client area takes it. An open child keeps it: the field of a
+    // report page has the focus without wx knowing of it.
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         event.Skip();
-        if (IsActive() && !wxWindow::FindFocus() && GetClientWindow())
+        if (IsActive() && !GetActiveChild() && !wxWindow::FindFocus() && GetClientWindow())
             GetClientWindow()->SetFocus();
     });
     // Last in the scanner event's way: the code went to the active document already.

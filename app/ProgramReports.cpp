@@ -24,6 +24,7 @@
 #include "reports/ReportCommandExecuter.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportMenuCommands.h"
+#include "reports/ReportPages.h"
 #include "reports/ReportRunner.h"
 #include "reports/ReportWindows.h"
 
@@ -71,6 +72,7 @@ void CVelmoraApp::InstallReportWindows()
     if (!m_docManager)
         return;
     ::InstallReportWindows(*m_docManager);
+    RegisterReportPages();
     ReportCommandServices& services = GetReportCommandServices();
     services.openFormByCommand = [this](bool asDocument, const std::vector<wxString>& arguments) {
         // A journal or form of a later subsystem says so until its template is registered; a

@@ -200,6 +200,7 @@ int CVelmoraApp::OnExit()
 
 void CVelmoraApp::ShutDown()
 {
+    SetAppBookingSync(nullptr);
     if (m_sequence)
         m_sequence->ExitInstance();
     // The report pages went with the temporary files; their folder goes now.
@@ -689,6 +690,7 @@ void CVelmoraApp::StopMessager()
 void CVelmoraApp::CreateBookingClient()
 {
     m_bookingSync = std::make_unique<CBookingSync>();
+    SetAppBookingSync(m_bookingSync.get());
 }
 
 CVelmoraApp& wxGetApp()

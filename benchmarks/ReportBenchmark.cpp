@@ -6,7 +6,8 @@
 //   TableReport5000Queries:  the same query opened and every value read, nothing written.
 //   BookingJournalPage:      the shipped booking journal ("plan_sales") for the busiest day of the
 //                            demonstration data, as the report run writes it.
-//   BookingJournalQueries:   the queries of its components alone.
+//   BookingJournalQueries:   the queries of its components and of the journal's page alone (the
+//                            day's shift, masters, service cards, lines and visits).
 // The demonstration database is read from VELMORA_RUN_DIR (default build/run). The program shows a
 // progress window while it writes a page, and each drawing of it costs about a millisecond on a
 // real display (it lets the window's events through); here a responder stands in for the window,
@@ -16,6 +17,7 @@
 
 #include <clocale>
 
+#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/init.h>
@@ -36,6 +38,8 @@
 #include "platform/ui/TestResponder.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportPage.h"
+#include "reports/ReportPages.h"
+#include "reports/BookingJournal.h"
 
 namespace {
 
@@ -129,6 +133,7 @@ ReportSetting& DemoSetting(wxString& busyDay)
         wxCopyFile(runDir + "/salon_2_8_0.mdb", setting.folder + "/salon.mdb");
         setting.database = db::Database::Open(setting.folder + "/salon.mdb", GetDatabasePassword());
         setting.Install();
+        RegisterReportPages();
         LogIn("admin", GetDemoPassword());
         // The busiest day of the demonstration: the most visits.
         day = SqlDateLiteral(SelectIntoVariant(*setting.database,
@@ -142,12 +147,17 @@ ReportSetting& DemoSetting(wxString& busyDay)
 
 // Runs the report once, its progress window answered by the responder; false when no page came.
 bool RunCountingDrawings(db::Database& database, const std::vector<wxString>& arguments, ui::TestResponder& window,
-                         double& drawings)
+                         double& drawings, wxString* page = nullptr)
 {
     CReportEngine engine(database);
     wxString path;
     if (!engine.RunBySysName(arguments, path, false))
         return false;
+    if (page)
+    {
+        wxFile file(path);
+        file.ReadAll(page, wxConvUTF8);
+    }
     wxRemoveFile(path);
     for (const ui::TestResponder::Record& record : window.GetLog())
         drawings += record.kind == ui::TestResponder::Kind::ProgressValue ||
@@ -204,18 +214,50 @@ void BookingJournalPage(benchmark::State& state)
     ui::TestResponder window;
     ui::ScopedHost host(window);
     double drawings = 0;
+    wxString page;
     for (auto _ : state)
     {
-        if (!RunCountingDrawings(*setting.database, {"plan_sales", day}, window, drawings))
+        if (!RunCountingDrawings(*setting.database, {"plan_sales", day}, window, drawings, page.empty() ? &page : nullptr))
         {
             state.SkipWithError("the page was not written");
             break;
         }
     }
+    // The journal itself, not a notice: its masters' columns and the day's cards.
+    if (!page.Contains("class=\"big_box\"") || !GetRecentErrorReports().empty())
+        state.SkipWithError("the journal's grid was not written");
     state.counters["drawings"] = benchmark::Counter(drawings, benchmark::Counter::kAvgIterations);
+    double cards = 0;
+    for (size_t at = page.find("onclick=\"click_card"); at != wxString::npos;
+         at = page.find("onclick=\"click_card", at + 1))
+        ++cards;
+    state.counters["cards"] = cards;
     ClearRecentErrorReports();
 }
 BENCHMARK(BookingJournalPage)->Unit(benchmark::kMillisecond);
+
+// The journal's own page alone, without the report run around it: what the handler adds to its
+// queries (the grid, the cards, the calendar, the lists).
+void BookingJournalHandler(benchmark::State& state)
+{
+    wxString day;
+    ReportSetting& setting = DemoSetting(day);
+    CReportEngine engine(*setting.database);
+    const wxString path = setting.folder + "/journal.htm";
+    db::Recordset row(*setting.database);
+    row.Open(db::Recordset::OpenType::Snapshot,
+             "SELECT 'AppointmentsTable' AS Handler, '" + day + "' AS strDay, " + day + " AS dateDay", db::ReadOnly);
+    CReportComponentsSet* components = nullptr;
+    CReportTableStylesSet* styles = nullptr;
+    for (auto _ : state)
+    {
+        engine.GetOutput().Create(path);
+        AppointmentsTablePage(engine, row, *components, *styles);
+        engine.GetOutput().Close();
+    }
+    wxRemoveFile(path);
+}
+BENCHMARK(BookingJournalHandler)->Unit(benchmark::kMillisecond);
 
 void BookingJournalQueries(benchmark::State& state)
 {
@@ -236,6 +278,20 @@ void BookingJournalQueries(benchmark::State& state)
             queries.push_back(sql);
         }
     }
+    // What the journal's page reads for the day, as it reads it.
+    const wxString next = SqlDateLiteral(SqlDateLiteralToDate(day) + 1.0);
+    for (const wxString& sql : std::vector<wxString>{
+             "SELECT SessionID FROM Calendar WHERE [Day]=" + day,
+             "SELECT TOP 1 SessionID FROM WorkDays WHERE [Day]=" + day,
+             "SELECT Name, FromHour, ToHour FROM Sessions WHERE ID=1",
+             "SELECT * FROM [WorkDaysQuery] WHERE Day=" + day,
+             "SELECT sm.ID, sm.Time, sm.ClientID, sm.EmployeeID, eq.NameForList FROM SalesMaster AS sm LEFT JOIN "
+             "EmployeesQuery AS eq ON sm.EmployeeID = eq.ID WHERE Time>=" + day + " AND Time<" + next +
+                 " ORDER BY ClientID, EmployeeID",
+             "SELECT [Number], [ProductName], [UnitQuantity], [PosUnit], [IsService], [Income], [EmployeeID] FROM "
+             "[SalesReportQuery] WHERE (Time>=" + day + " AND Time<" + next + ")",
+             "SELECT * FROM [SalesAppointmentsQuery] WHERE (Time >= " + day + ") AND (Time<" + next + ")"})
+        queries.push_back(sql);
     for (auto _ : state)
         ReadAll(*setting.database, queries, state);
 }

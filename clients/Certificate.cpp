@@ -24,10 +24,10 @@ void ShowRefusal(const char* utf8)
 
 const char* const kNumberTaken = "Сертификат с таким номером уже введен";
 
-wxString DateOrNull(const ole::DateTime& date)
+// Leaves a save's transaction, undone, for a refusal.
+struct RefusedSave
 {
-    return date.IsValid() ? SqlDateLiteral(date) : wxString("Null");
-}
+};
 
 } // namespace
 
@@ -145,14 +145,13 @@ bool CCertificate::SaveNew()
                 m_isNew = false;
                 return true;
             }
-            ShowRefusal(kNumberTaken);
-            return false;
+            throw RefusedSave();
         }
         sql.Execute(MakeSql("INSERT INTO [Certificates] ([Number],[TypeID],[SalesNumber],[ClientID],[StartDate],"
                             "[EndDate],[IsUnlimitedLifeTime],[IsClosed],[Comments]) VALUES ({0},{1},{2},{3},{4},{5},"
                             "{6},{7},{8}) ",
                             number, IntToText(m_typeId), IntToText(m_salesNumber), IntToText(m_clientId),
-                            DateOrNull(m_startDate), DateOrNull(m_endDate), SqlBoolLiteral(m_isUnlimited),
+                            SqlDateOrNull(m_startDate), SqlDateOrNull(m_endDate), SqlBoolLiteral(m_isUnlimited),
                             SqlBoolLiteral(m_isClosed), SqlTextLiteral(m_comments)));
         // The number is unique, so the row it finds is the one just written.
         const int id = sql.Int(MakeSql("SELECT ID FROM Certificates WHERE Number={0}", number));
@@ -164,12 +163,19 @@ bool CCertificate::SaveNew()
         m_isNew = false;
         return true;
     }
+    catch (const RefusedSave&)
+    {
+    }
     catch (const db::Exception& error)
     {
         ReportDaoError(error, "app/errors/cannot-execute-query", wxString(), __FILE__, __LINE__);
         m_id = 0;
         return false;
     }
+    // The refusal is shown once the transaction has ended: no lock waits for the user, and what
+    // the program writes meanwhile is not undone with it.
+    ShowRefusal(kNumberTaken);
+    return false;
 }
 
 bool CCertificate::SaveExisting()
@@ -183,25 +189,28 @@ bool CCertificate::SaveExisting()
         db::Transaction transaction(*database);
         if (sql.Exists(MakeSql("SELECT * FROM Certificates WHERE Number={0} AND ID<>{1} ", SqlTextLiteral(m_number),
                                IntToText(m_id))))
-        {
-            ShowRefusal(kNumberTaken);
-            return false;
-        }
+            throw RefusedSave();
         sql.Execute(MakeSql("UPDATE Certificates ct SET ct.Number={0}, ct.TypeID={1}, ct.StartDate ={2}, ct.EndDate = "
                             "{3}, ct.ClientID = {4},\tct.IsUnlimitedLifeTime = {5}, ct.IsClosed = {6}, ct.Comments = "
                             "{7} WHERE ct.ID={8}",
-                            SqlTextLiteral(m_number), IntToText(m_typeId), DateOrNull(m_startDate),
-                            DateOrNull(m_endDate), IntToText(m_clientId), SqlBoolLiteral(m_isUnlimited),
+                            SqlTextLiteral(m_number), IntToText(m_typeId), SqlDateOrNull(m_startDate),
+                            SqlDateOrNull(m_endDate), IntToText(m_clientId), SqlBoolLiteral(m_isUnlimited),
                             SqlBoolLiteral(m_isClosed), SqlTextLiteral(m_comments), IntToText(m_id)));
         sql.Execute(OptionsUpdate());
         transaction.Commit();
         return true;
+    }
+    catch (const RefusedSave&)
+    {
     }
     catch (const db::Exception& error)
     {
         ReportDaoError(error, "app/errors/cannot-execute-query", wxString(), __FILE__, __LINE__);
         return false;
     }
+    // Shown once the transaction has ended, as in SaveNew.
+    ShowRefusal(kNumberTaken);
+    return false;
 }
 
 wxString MakeCertificateFilter(int clientId, const wxString& articul)

@@ -22,11 +22,6 @@ int CardBefore(const LoyaltySql& sql, int clientId, const ole::DateTime& date, b
                            IntToText(clientId), SqlDateLiteral(date)));
 }
 
-wxString DateOrNull(const ole::DateTime& date)
-{
-    return date.IsValid() ? SqlDateLiteral(date) : wxString("Null");
-}
-
 } // namespace
 
 bool IsPreAccumulationCarried()
@@ -151,7 +146,7 @@ int CalculateClientCard(ClientCardValues& card, bool save, bool current)
                                     DoubleToText(card.accumSum), IntToText(card.cardId), DoubleToText(card.preAccumSum)));
                 if (card.isClosed)
                     sql.Execute(MakeSql("UPDATE ClientCards cc SET cc.CloseDate={0} WHERE ID={1}",
-                                        DateOrNull(card.closeDate), IntToText(card.cardId)));
+                                        SqlDateOrNull(card.closeDate), IntToText(card.cardId)));
             }
             transaction.Commit();
             card.cardId = savedId;
@@ -190,7 +185,7 @@ bool InitNewClientCard(ClientCardValues& card)
             const double purchases = sql.Double(
                 MakeSql("SELECT Sum(Income) FROM Sales WHERE ClientID={0} AND Time>={1} AND Time<={2} AND "
                         "ProductArticul<>{3} ",
-                        client, DateOrNull(firstDay), DateOrNull(closeDay), BonusArticulLiteral()));
+                        client, SqlDateOrNull(firstDay), SqlDateOrNull(closeDay), BonusArticulLiteral()));
             const float lastPreAccumulation =
                 static_cast<float>(sql.Double(MakeSql("SELECT PreAccumSum FROM ClientCards WHERE ID={0}", id)));
             const double total = lastPreAccumulation + purchases;

@@ -1,13 +1,15 @@
 #include "clients/DiscountRule.h"
 
-#include <algorithm>
-
 #include "app/AppDatabase.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
+#include "app/MessageText.h"
+#include "clients/LoyaltySql.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/MessageBox.h"
+#include "records/ProductGroupList.h"
 
 void CDiscountRule::SetNewRecord(int programId)
 {
@@ -45,21 +47,12 @@ void CDiscountRule::Load()
     }
 }
 
-std::vector<DiscountRuleGroup> CDiscountRule::ReadGroups() const
+std::vector<std::pair<int, wxString>> CDiscountRule::ReadGroups() const
 {
-    std::vector<DiscountRuleGroup> groups;
-    db::Database* database = GetAppDatabase();
-    if (!database)
-        return groups;
+    std::vector<std::pair<int, wxString>> groups;
     try
     {
-        db::Recordset rows(*database);
-        rows.Open(db::Recordset::OpenType::Snapshot,
-                  "SELECT gr.ID, gr.NameForList FROM DiscountsGroups rul LEFT JOIN ProductGroupsQuery gr ON "
-                  "rul.GroupID=gr.ID WHERE rul.RuleID=" + IntToText(m_ruleId),
-                  db::ReadOnly);
-        for (; !rows.IsEOF(); rows.MoveNext())
-            groups.push_back({VariantToInt(rows.GetFieldValue(0)), VariantToText(rows.GetFieldValue(1))});
+        ReadRuleGroups("DiscountsGroups", m_ruleId, groups);
     }
     catch (const db::Exception& error)
     {
@@ -73,6 +66,15 @@ wxString CDiscountRule::FormatDiscount(float percent)
     return wxString::Format("%0.3f", percent * 0.01);
 }
 
+namespace {
+
+// Leaves a save's transaction, undone, for a rule or programme deleted meanwhile.
+struct RecordGone
+{
+};
+
+} // namespace
+
 bool CDiscountRule::Save(const std::vector<int>& listedGroupIds)
 {
     db::Database* database = GetAppDatabase();
@@ -84,6 +86,12 @@ bool CDiscountRule::Save(const std::vector<int>& listedGroupIds)
     try
     {
         db::Transaction transaction(*database);
+        // Another workstation may have deleted the rule, or the programme of a new one, while the
+        // sheet was open: its groups would stay behind a rule that is not there.
+        const wxString owner = m_isNew ? MakeSql("SELECT ID FROM Discounts WHERE ID={0}", IntToText(m_programId))
+                                       : MakeSql("SELECT ID FROM DiscountsDetails WHERE ID={0}", IntToText(m_ruleId));
+        if (!LoyaltySql(*database).Exists(owner))
+            throw RecordGone();
         int ruleId = m_ruleId;
         if (m_isNew)
         {
@@ -109,27 +117,15 @@ bool CDiscountRule::Save(const std::vector<int>& listedGroupIds)
         m_isNew = false;
         return true;
     }
+    catch (const RecordGone&)
+    {
+    }
     catch (const db::Exception& error)
     {
         ReportDaoError(error, "app/errors/cannot-execute-query", wxString(), __FILE__, __LINE__);
         return false;
     }
-}
-
-std::vector<int> GroupsToAdd(const std::vector<int>& listed, const std::vector<wxString>& chosenKeys)
-{
-    std::vector<int> added;
-    for (const wxString& key : chosenKeys)
-    {
-        const int id = TextToInt(key);
-        if (std::find(listed.begin(), listed.end(), id) == listed.end() &&
-            std::find(added.begin(), added.end(), id) == added.end())
-            added.push_back(id);
-    }
-    return added;
-}
-
-wxString ReadProductGroupName(int groupId)
-{
-    return QueryString("SELECT NameForList FROM ProductGroupsQuery WHERE ID={0}", IntToText(groupId));
+    // Said once the transaction has ended, so that no lock waits for the user.
+    ui::MessageBox(GetMessageText("qualifications/record-gone"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return false;
 }

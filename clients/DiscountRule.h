@@ -3,6 +3,7 @@
 // percent, stored as a fraction with three decimals), the product groups it applies to (all, only
 // the listed ones, all but the listed ones, or none chosen) and the listed groups.
 
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -16,12 +17,6 @@ enum DiscountGroupUse
     kGroupUseAllButListed = 2,
 };
 
-struct DiscountRuleGroup
-{
-    int id = 0;
-    wxString name; // NameForList
-};
-
 class CDiscountRule
 {
 public:
@@ -32,13 +27,15 @@ public:
     // An edited rule's programme, group use and discount from its row (a failure is reported and
     // the rule keeps discount 0 and no group use).
     void Load();
-    // The groups listed for the rule, in the order of their rows; a failure is reported with
+    // The groups listed for the rule (number and name for lists), in the order of their rows; one
+    // deleted since keeps its number. A failure is reported with
     // "qualifications/errors/in-fill-groups-combo" and the groups read so far come back.
-    std::vector<DiscountRuleGroup> ReadGroups() const;
+    std::vector<std::pair<int, wxString>> ReadGroups() const;
 
     // Writes the rule and, in the same transaction and only after its own row was written, its
     // group rows under its own ID: the listed groups for group use 1 and 2, none otherwise. A new
-    // rule then becomes the saved one. False after a reported failure: nothing was written.
+    // rule then becomes the saved one. False after a reported failure, or when the rule (or a new
+    // rule's programme) was deleted meanwhile, which the user is told: nothing was written.
     bool Save(const std::vector<int>& listedGroupIds);
 
     // The discount as stored: the percent as a fraction, rounded to three decimals.
@@ -56,10 +53,3 @@ private:
     int m_programId = 0;
     bool m_isNew = false;
 };
-
-// The groups of a multiple choice (their keys as the choice gives them) that a list holding the
-// listed groups lacks, in the order chosen and each once.
-std::vector<int> GroupsToAdd(const std::vector<int>& listed, const std::vector<wxString>& chosenKeys);
-
-// The name a product group is listed under.
-wxString ReadProductGroupName(int groupId);

@@ -8,10 +8,9 @@
 
 #include "app/MessageText.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/ModalRun.h"
-#include "records/AutoChoiceDlg.h"
 #include "records/DialogLogic.h"
-#include "records/ListLogic.h"
+#include "records/ProductGroupChoice.h"
+#include "records/ProductGroupList.h"
 
 CDiscountRulePage::CDiscountRulePage() : CSheetPage("IDD_DISCOUNT_RULE") {}
 
@@ -69,8 +68,8 @@ void CDiscountRulePage::FillGroupsList()
 {
     m_groups->Freeze();
     m_groups->Clear();
-    for (const DiscountRuleGroup& group : m_rule.ReadGroups())
-        AddGroupItem(group.id, group.name);
+    for (const auto& [id, name] : m_rule.ReadGroups())
+        AddGroupItem(id, name);
     m_groups->Thaw();
 }
 
@@ -90,27 +89,15 @@ std::vector<int> CDiscountRulePage::ListedGroupIds() const
 
 void CDiscountRulePage::OnAddGroups()
 {
-    CAutoChoiceDlg dialog("ProductGroupChoice", wxString(), this);
-    dialog.SetTitle(GetMessageText("dlg/choose-product-group-multiple"));
-    if (ui::RunModal(dialog) != wxID_OK)
-        return;
-    for (const int id : GroupsToAdd(ListedGroupIds(), dialog.GetSelectedKeys()))
-        AddGroupItem(id, ReadProductGroupName(id));
+    const std::vector<int> listed = ListedGroupIds();
+    const std::vector<int> groups = AddGroups(listed, ChooseProductGroups(this));
+    for (size_t i = listed.size(); i < groups.size(); ++i)
+        AddGroupItem(groups[i], GetProductGroupName(groups[i]));
 }
 
 void CDiscountRulePage::OnRemoveGroup()
 {
-    const int selected = m_groups->GetSelection();
-    if (selected == wxNOT_FOUND)
-    {
-        ui::MessageBox(GetMessageText("qualifications/select-salary-rule-group-to-delete"), wxString(),
-                       ui::MB_OK | ui::MB_ICONEXCLAMATION);
-        return;
-    }
-    m_groups->Delete(selected);
-    const int next = SelectionAfterRemoval(selected, static_cast<int>(m_groups->GetCount()));
-    if (next >= 0)
-        m_groups->SetSelection(next);
+    RemoveSelectedGroup(*m_groups);
 }
 
 bool CDiscountRulePage::OnKillActive()

@@ -60,3 +60,8 @@ int TruncateToInt32(double value)
         return std::numeric_limits<int32_t>::min();
     return static_cast<int>(value);
 }
+
+wxString SqlDateOrNull(const ole::DateTime& date)
+{
+    return date.IsValid() ? SqlDateLiteral(date) : wxString("Null");
+}

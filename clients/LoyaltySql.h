@@ -38,3 +38,5 @@ private:
 // A number of the computations truncated as they count: toward zero, into the 32-bit range.
 int TruncateToInt32(double value);
 
+// A date as a Jet date literal; Null for a null date.
+wxString SqlDateOrNull(const ole::DateTime& date);

@@ -537,7 +537,8 @@ void CReportCommandExecuter::OnTableEditorSave()
         ShowRefusal(FormatMessageText("app/rc/table-editor-not-configured", table));
         return;
     }
-    SaveTableEditor(*database, table, GetTableEditorParameter(*engine, "QueryFilter"), m_values);
+    SaveTableEditor(*database, table, GetTableEditorParameter(*engine, "QueryFilter"), engine->GetTableEditorRows(),
+                    m_values);
 }
 
 void CReportCommandExecuter::OnDiscountsRuleNew()

@@ -1,4 +1,5 @@
 #include "reports/ReportEngine.h"
+#include "reports/WorkTables.h"
 
 #include <algorithm>
 #include <chrono>
@@ -188,15 +189,21 @@ bool CReportEngine::MakeReport(const wxString& path, const wxString& title)
     m_profiling = ConstantText("%debug_do_profile_reports%") == "True";
 
     Reset();
-    if (!m_output.Create(path))
+    // A run without a page writes no file: its statements and the tables they fill are its result.
+    if (m_withoutPage)
+        m_output.Close();
+    else if (!m_output.Create(path))
     {
         busy.End();
         ReportError("re/cannot-open-file-write", __FILE__, __LINE__, path);
         return false;
     }
-    m_outputPath = path;
-    m_pageTitle = title;
-    RegisterReportPage(path);
+    if (!m_withoutPage)
+    {
+        m_outputPath = path;
+        m_pageTitle = title;
+        RegisterReportPage(path);
+    }
     WriteHtmlPageHeader(m_output, title, m_bodyAttributes, m_styleSheet);
     if (!m_flags.Contains("P"))
         WritePrintOnlyHeader();
@@ -220,6 +227,8 @@ bool CReportEngine::MakeReport(const wxString& path, const wxString& title)
                                                 "ORDER BY [ID]",
                                                 m_reportId),
                                db::ReadOnly);
+            // The work tables the report's statements and pages fill are this connection's own.
+            UsePrivateWorkTables(m_database);
         }
         catch (const db::Exception& error)
         {
@@ -257,17 +266,21 @@ bool CReportEngine::MakeReport(const wxString& path, const wxString& title)
 
     const auto elapsed = std::chrono::steady_clock::now() - wallStart;
     const int seconds = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
-    // The statistics and the run log of one run are written together: one commit, not four.
-    try
+    // The statistics and the run log of one run are written together: one commit, not four. A run
+    // without a page is a step of another report's computation, which logs itself.
+    if (!m_withoutPage)
     {
-        db::Transaction transaction(m_database);
-        UpdateReportStatistics(m_database, m_reportId, seconds);
-        WriteRunLog();
-        transaction.Commit();
-    }
-    catch (const db::Exception& error)
-    {
-        ReportDaoError(error, "re/errors/make-report", wxString(), __FILE__, __LINE__);
+        try
+        {
+            db::Transaction transaction(m_database);
+            UpdateReportStatistics(m_database, m_reportId, seconds);
+            WriteRunLog();
+            transaction.Commit();
+        }
+        catch (const db::Exception& error)
+        {
+            ReportDaoError(error, "re/errors/make-report", wxString(), __FILE__, __LINE__);
+        }
     }
     busy.End();
     RecordMakeReportEvent();
@@ -474,6 +487,8 @@ bool CReportEngine::WriteRequestedPage(bool saveToFile, wxString& path)
 {
     ExpandPrefixSuffixMacros();
     const wxString title = GetTitleWithParameters(false);
+    if (m_withoutPage)
+        return MakeReport(wxString(), title);
     const wxString fileName = MakeReportFileName();
     if (saveToFile)
     {
@@ -543,6 +558,15 @@ bool CReportEngine::RunBySysName(const std::vector<wxString>& arguments, wxStrin
     if ((mustAsk || askParameters) && AskParameters() != 0)
         return false;
     return WriteRequestedPage(false, path);
+}
+
+bool CReportEngine::RunWithoutPage(const std::vector<wxString>& arguments)
+{
+    m_withoutPage = true;
+    wxString path;
+    const bool done = RunBySysName(arguments, path, false);
+    m_withoutPage = false;
+    return done;
 }
 
 bool CReportEngine::Refresh()

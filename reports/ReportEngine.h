@@ -60,6 +60,10 @@ public:
     bool RunById(int reportId, wxString& path);
     // arguments: the SysName, then values in parameter order in their stored form.
     bool RunBySysName(const std::vector<wxString>& arguments, wxString& path, bool askParameters);
+    // Runs the report with the values given (never asking for others) as a step of another
+    // computation: its statements and built-in pages run, but no page file is written and the run
+    // is not logged. False when it could not run.
+    bool RunWithoutPage(const std::vector<wxString>& arguments);
     // Reruns the report into the same file with the same title and the current values.
     bool Refresh();
 
@@ -105,6 +109,10 @@ public:
     void AppendInitScript(const wxString& statements) { m_initScript += statements; }
     const wxString& GetInitScript() const { return m_initScript; }
     const wxString& GetComponentPath() const { return m_componentPath; }
+    // The IDs of the rows the table editor of the last run wrote into its page: its save deletes
+    // none but these.
+    void SetTableEditorRows(std::vector<int> ids) { m_tableEditorRows = std::move(ids); }
+    const std::vector<int>& GetTableEditorRows() const { return m_tableEditorRows; }
 
     // The writer's working state of one component and of one level (ReportComponent.h).
     struct Component;
@@ -169,9 +177,11 @@ private:
     wxString m_componentPath;
     bool m_showAddress = false;
     wxString m_pageAddress;
+    std::vector<int> m_tableEditorRows;
     // The run's progress share per component and whether the top level shows it.
     bool m_profiling = false;
     bool m_saveToFile = false;
+    bool m_withoutPage = false;
 };
 
 // The run time statistics of [Reports] after a run of that many whole seconds: the least, the

@@ -1,5 +1,6 @@
 #include "reports/TableEditor.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -184,6 +185,7 @@ int TableEditorPage(CReportEngine& engine, db::Recordset&, CReportComponentsSet&
         out.Write(item + ".name = \"" + EscapeScriptString(layout.captions[i]) + "\";\n");
     }
     out.Write("var arrTableData = new Array();\n");
+    std::vector<int> shown;
     if (!layout.query.empty())
     {
         try
@@ -193,7 +195,8 @@ int TableEditorPage(CReportEngine& engine, db::Recordset&, CReportComponentsSet&
             for (int r = 0; !rows.IsEOF(); rows.MoveNext(), ++r)
             {
                 out.Write(wxString::Format("arrTableData[%d] = new Object();\n", r));
-                out.Write(wxString::Format("arrTableData[%d].ID = %d;\n", r, GetFieldInt(rows, "ID", true)));
+                shown.push_back(GetFieldInt(rows, "ID", true));
+                out.Write(wxString::Format("arrTableData[%d].ID = %d;\n", r, shown.back()));
                 for (size_t i = 0; i < layout.fields.size(); ++i)
                     out.Write(wxString::Format("arrTableData[%d]", r) + PropertyOf(layout.fields[i]) + " = \"" +
                               EscapeScriptString(GetFieldString(rows, layout.fields[i], true, layout.formats[i])) +
@@ -206,6 +209,7 @@ int TableEditorPage(CReportEngine& engine, db::Recordset&, CReportComponentsSet&
         }
     }
     out.Write("</script>");
+    engine.SetTableEditorRows(std::move(shown));
     return 1;
 }
 
@@ -287,7 +291,7 @@ bool ToSqlLiteralByFieldType(const wxString& text, db::FieldType type, const wxS
 }
 
 bool SaveTableEditor(db::Database& database, const wxString& table, const wxString& condition,
-                     const ReportFormValues* values)
+                     const std::vector<int>& shownIds, const ReportFormValues* values)
 {
     if (!values)
         return false;
@@ -326,11 +330,14 @@ bool SaveTableEditor(db::Database& database, const wxString& table, const wxStri
     const wxString target = "[" + table + "]";
     const bool anyCondition = condition != "NULL";
     std::vector<wxString> statements;
-    if (!keptIds.empty())
-        statements.push_back("DELETE FROM " + target + " WHERE ID NOT IN (" + JoinIds(keptIds) + ")" +
+    // The rows the page showed and no longer keeps; one added since by someone else stays.
+    std::vector<int> removedIds;
+    for (const int id : shownIds)
+        if (std::find(keptIds.begin(), keptIds.end(), id) == keptIds.end())
+            removedIds.push_back(id);
+    if (!removedIds.empty())
+        statements.push_back("DELETE FROM " + target + " WHERE ID IN (" + JoinIds(removedIds) + ")" +
                              (anyCondition ? " AND (" + condition + ")" : wxString()));
-    else
-        statements.push_back("DELETE FROM " + target + (anyCondition ? " WHERE (" + condition + ")" : wxString()));
 
     // The literals of a row's posted values; blank when every value is empty or a cleared box.
     auto literalsOf = [&](int id, std::vector<wxString>& names, std::vector<wxString>& literals, bool& blank) {

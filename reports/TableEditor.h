@@ -60,9 +60,10 @@ int TableEditorPage(CReportEngine& engine, db::Recordset& row, CReportComponents
 // of the type (a Date is read with the column's format).
 bool ToSqlLiteralByFieldType(const wxString& text, db::FieldType type, const wxString& format, wxString& literal);
 
-// Saves a posted grid: deletes the rows of the condition that the post no longer keeps, updates
-// the kept rows of the condition and inserts the new ones (but those left blank), all in one
-// transaction. The condition is "NULL" for none. Every posted value is checked first; a bad one refuses the whole save with a message
-// naming it. Without posted values nothing is written. True when the save was committed.
+// Saves a posted grid: deletes the rows of the condition that the page showed (shownIds) and the
+// post no longer keeps, updates the kept rows of the condition and inserts the new ones (but those
+// left blank), all in one transaction. The condition is "NULL" for none. Every posted value is
+// checked first; a bad one refuses the whole save with a message naming it. Without posted values
+// nothing is written. True when the save was committed.
 bool SaveTableEditor(db::Database& database, const wxString& table, const wxString& condition,
-                     const ReportFormValues* values);
+                     const std::vector<int>& shownIds, const ReportFormValues* values);

@@ -9,6 +9,7 @@
 #include "app/MessageText.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/db/Database.h"
+#include "records/ProductGroupList.h"
 
 SalaryAlgorithm ReadSalaryAlgorithm(int algorithmId)
 {
@@ -184,29 +185,7 @@ bool CSalaryRule::Save(const SalaryAlgorithm& taken)
 std::vector<std::pair<int, wxString>> ReadSalaryRuleGroups(int ruleId)
 {
     std::vector<std::pair<int, wxString>> groups;
-    db::Database* database = GetAppDatabase();
-    if (!database)
-        return groups;
-    // The rule's own group number, so that a group deleted meanwhile keeps its number.
-    db::Recordset rows(*database);
-    rows.Open(db::Recordset::OpenType::ForwardOnly,
-              "SELECT rul.GroupID AS ID, gr.NameForList FROM SalaryRulesGroups rul LEFT JOIN ProductGroupsQuery gr "
-              "ON rul.GroupID=gr.ID WHERE rul.RuleID=" + IntToText(ruleId),
-              db::ReadOnly);
-    for (; !rows.IsEOF(); rows.MoveNext())
-        groups.emplace_back(GetFieldInt(rows, "ID"), GetFieldString(rows, "NameForList"));
+    ReadRuleGroups("SalaryRulesGroups", ruleId, groups);
     return groups;
 }
 
-wxString GetProductGroupName(int groupId)
-{
-    return QueryString("SELECT NameForList FROM ProductGroupsQuery WHERE ID={0}", IntToText(groupId));
-}
-
-std::vector<int> AddGroups(std::vector<int> groups, const std::vector<int>& chosen)
-{
-    for (int group : chosen)
-        if (std::find(groups.begin(), groups.end(), group) == groups.end())
-            groups.push_back(group);
-    return groups;
-}

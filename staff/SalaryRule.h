@@ -79,10 +79,6 @@ private:
 
 // The product groups of the rule: the group's number and its name for lists; throws db::Exception.
 std::vector<std::pair<int, wxString>> ReadSalaryRuleGroups(int ruleId);
-// The name for lists of a product group.
-wxString GetProductGroupName(int groupId);
-// The groups list after the chosen ones were added: each not there yet goes at the end.
-std::vector<int> AddGroups(std::vector<int> groups, const std::vector<int>& chosen);
 
 // A percentage or amount as the page shows it: at most three decimals, without trailing zeros
 // (0.123 stored shows as 12.3 percent).

@@ -13,9 +13,8 @@
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/ModalRun.h"
-#include "records/AutoChoiceDlg.h"
-#include "records/ListLogic.h"
+#include "records/ProductGroupChoice.h"
+#include "records/ProductGroupList.h"
 #include "records/RecListView.h"
 #include "records/RecordsetDoc.h"
 
@@ -252,33 +251,17 @@ void CSalaryRulePage::OnGroupUseClicked()
 
 void CSalaryRulePage::OnAddGroups()
 {
-    CAutoChoiceDlg dialog("ProductGroupChoice", wxString(), this);
-    dialog.SetTitle(GetMessageText("dlg/choose-product-group-multiple"));
-    if (ui::RunModal(dialog) != wxID_OK)
-        return;
-    std::vector<int> chosen;
-    for (const wxString& key : dialog.GetSelectedKeys())
-        chosen.push_back(TextToInt(key));
     const size_t before = m_rule.groups.size();
-    m_rule.groups = AddGroups(m_rule.groups, chosen);
+    m_rule.groups = AddGroups(m_rule.groups, ChooseProductGroups(this));
     for (size_t i = before; i < m_rule.groups.size(); ++i)
         m_groups->Append(GetProductGroupName(m_rule.groups[i]));
 }
 
 void CSalaryRulePage::OnRemoveGroup()
 {
-    const int selected = m_groups->GetSelection();
-    if (selected == wxNOT_FOUND)
-    {
-        ui::MessageBox(GetMessageText("qualifications/select-salary-rule-group-to-delete"), wxString(),
-                       ui::MB_OK | ui::MB_ICONEXCLAMATION);
-        return;
-    }
-    m_groups->Delete(static_cast<unsigned>(selected));
-    m_rule.groups.erase(m_rule.groups.begin() + selected);
-    const int next = SelectionAfterRemoval(selected, static_cast<int>(m_groups->GetCount()));
-    if (next >= 0)
-        m_groups->SetSelection(next);
+    const int removed = RemoveSelectedGroup(*m_groups);
+    if (removed >= 0)
+        m_rule.groups.erase(m_rule.groups.begin() + removed);
 }
 
 bool CSalaryRulePage::OnKillActive()

@@ -1022,6 +1022,12 @@ void Connection::RebuildTable(const Translation& translation, const std::string&
     SchemaChanged();
 }
 
+// The schema table of a database: the temporary one has its own name in this engine.
+static std::string MasterTableOf(const std::string& schema)
+{
+    return EqualNoCase(schema, "temp") ? std::string("sqlite_temp_master") : QuoteName(schema) + ".sqlite_master";
+}
+
 bool Connection::LocalTableExists(const std::string& name, const char* type) const
 {
     return !CanonicalName(name, type).empty();
@@ -1029,8 +1035,8 @@ bool Connection::LocalTableExists(const std::string& name, const char* type) con
 
 std::string Connection::CanonicalName(const std::string& name, const char* type, const std::string& schema) const
 {
-    Statement statement = Prepare("SELECT name FROM " + QuoteName(schema) +
-                                  ".sqlite_master WHERE type = ?2 AND name = ?1 COLLATE NOCASE");
+    Statement statement = Prepare("SELECT name FROM " + MasterTableOf(schema) +
+                                  " WHERE type = ?2 AND name = ?1 COLLATE NOCASE");
     statement.BindText(1, name);
     statement.BindText(2, type);
     return statement.Step() ? ColumnText(statement.Get(), 0) : std::string();
@@ -1078,8 +1084,8 @@ bool Connection::HasAutoIncrement(const std::string& schema, const std::string& 
     const int known = Meta(schema, table).autoIncrement;
     if (known >= 0)
         return known > 0;
-    Statement statement = Prepare("SELECT sql FROM " + QuoteName(schema) +
-                                  ".sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+    Statement statement = Prepare("SELECT sql FROM " + MasterTableOf(schema) +
+                                  " WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
     statement.BindText(1, table);
     const bool autoIncrement =
         statement.Step() && AsciiLower(ColumnText(statement.Get(), 0)).find("autoincrement") != std::string::npos;

@@ -227,6 +227,43 @@ void Database::Execute(const wxString& jetSql)
     });
 }
 
+void Database::UsePrivateTables(const std::vector<wxString>& names)
+{
+    Guarded([&] {
+        detail::Connection& c = *m_connection;
+        bool created = false;
+        for (const wxString& name : names)
+        {
+            const std::string table = c.CanonicalName(StripBrackets(ToUtf8(name)), "table", "main");
+            if (table.empty())
+                throw Exception(kErrorItemNotFound, "no table " + name);
+            detail::Statement shadow =
+                c.Prepare("SELECT name FROM sqlite_temp_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+            shadow.BindText(1, table);
+            const bool present = shadow.Step();
+            shadow.Release();
+            if (present)
+                continue;
+            detail::Statement definition =
+                c.Prepare("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?1");
+            definition.BindText(1, table);
+            if (!definition.Step())
+                throw Exception(kErrorItemNotFound, "no table " + name);
+            const unsigned char* text = sqlite3_column_text(definition.Get(), 0);
+            const std::string sql = text ? reinterpret_cast<const char*>(text) : "";
+            definition.Release();
+            // "CREATE TABLE x (…)" as the file keeps it: the same text, made temporary.
+            const size_t keyword = detail::AsciiLower(sql).find("table");
+            if (keyword == std::string::npos)
+                throw Exception(kErrorInternal, "unreadable definition of " + name);
+            c.Exec("CREATE TEMP " + sql.substr(keyword));
+            created = true;
+        }
+        if (created)
+            c.SchemaChanged();
+    });
+}
+
 long Database::GetRecordsAffected() const
 {
     return m_connection->recordsAffected;

@@ -52,6 +52,13 @@ public:
     void DeleteTable(const wxString& name); // a table or a link
     std::vector<FieldInfo> GetTableFields(const wxString& name) const;
 
+    // Work tables of this connection alone: each named table gets an empty temporary copy with
+    // the same columns that hides the shared table from this connection's statements until it
+    // closes, so that two workstations filling the same work table never see each other's rows.
+    // A table that has its copy already keeps it (and its rows). kErrorItemNotFound for a name
+    // that is no local table.
+    void UsePrivateTables(const std::vector<wxString>& names);
+
     // Saved queries: views made from the translation. The Jet text as written and the types of
     // the computed columns are kept in the layer's own table MSysQueryDefs (links in MSysLinks,
     // the source's password included, inside this encrypted file); the table list leaves both out.

@@ -700,6 +700,50 @@ TEST_F(ProgramGuiTest, TheFramesOwnKeysWorkWhenTheUserPressesThem)
     Settle();
 }
 
+// The keys typed into a field of a report page reach it: the main window leaves the focus to the
+// page of the open report window.
+TEST_F(ProgramGuiTest, WhatTheUserTypesReachesTheFieldOfAReportPage)
+{
+    using namespace std::chrono_literals;
+    CMainFrame& frame = *MainFrame();
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    g_app->RunReportCommand("Report(edit_places)", nullptr);
+    Settle();
+    ASSERT_FALSE(manager->GetDocumentsVector().empty());
+    auto* view = wxDynamicCast(manager->GetDocumentsVector().back()->GetFirstView(), CHtmlViewEx);
+    ASSERT_NE(view, nullptr);
+    wxWebView* page = view->GetWebView();
+    const char* const field = "document.querySelector('#tableEditor input[type=text]')";
+    wxString where;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return !page->IsBusy() &&
+                   page->RunScript(wxString("var f = ") + field + "; f ? Math.round(f.getBoundingClientRect().left + "
+                                   "8) + ',' + Math.round(f.getBoundingClientRect().top + 6) : ''",
+                                   &where) &&
+                   where.Contains(",");
+        },
+        10s))
+        << where;
+    long x = 0, y = 0;
+    ASSERT_TRUE(where.BeforeFirst(',').ToLong(&x) && where.AfterFirst(',').ToLong(&y));
+    frame.Raise();
+    ASSERT_TRUE(WaitFor([&frame] { return frame.IsActive(); }, 3s)) << "the main window is not active";
+    wxUIActionSimulator user;
+    user.MouseMove(page->ClientToScreen(wxPoint(static_cast<int>(x), static_cast<int>(y))));
+    user.MouseClick();
+    WaitFor([] { return false; }, 500ms);
+    user.Text("qz");
+    wxString value;
+    EXPECT_TRUE(WaitFor([&] { return page->RunScript(wxString(field) + ".value", &value) && value.Contains("qz"); },
+                        3s))
+        << value;
+    manager->CloseDocuments(true);
+    Settle();
+}
+
 TEST_F(ProgramGuiTest, TheStockRebuildRunsFromItsMenuAndAsAStoredScript)
 {
     db::Database* database = g_app->GetDatabase();

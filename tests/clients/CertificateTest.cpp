@@ -117,6 +117,41 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"CertificateForDeposit", 70, "C-1", 7, false, "Сертификат с таким номером уже введен"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
+// While a refusal is shown, the program goes on answering its other windows; what they write
+// then stays, since no statement of the refused save is still open.
+class WritingResponder : public ui::TestResponder
+{
+public:
+    explicit WritingResponder(ClientsDatabase& database) : m_database(database) {}
+    int MessageBox(const wxString& text, const wxString& caption, long style) override
+    {
+        m_database.Execute(wxString::Format("INSERT INTO Clients (ID, Code, LastName) VALUES (%d, 'W', 'W')",
+                                            ++m_written + 100));
+        return TestResponder::MessageBox(text, caption, style);
+    }
+
+private:
+    ClientsDatabase& m_database;
+    int m_written = 0;
+};
+
+TEST_F(CertificateTest, ARefusedNumberHoldsNoTransactionWhileItIsShown)
+{
+    WritingResponder responder(database);
+    ui::ScopedHost host(responder);
+    CCertificate issued;
+    issued.SetNewRecord(60, 7, 41);
+    issued.m_number = "C-1";
+    EXPECT_FALSE(issued.Apply(7));
+    CCertificate edited;
+    edited.SetEditRecord(2);
+    edited.m_number = "C-1";
+    EXPECT_FALSE(edited.Apply(7));
+    EXPECT_EQ(responder.GetQuestions().size(), 2u);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Clients WHERE Code='W'"), 2);
+    EXPECT_EQ(ClientsDatabase::Errors(), "");
+}
+
 TEST_F(CertificateTest, ANewCertificateIsWrittenWithItsOptions)
 {
     CCertificate certificate;

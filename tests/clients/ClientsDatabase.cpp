@@ -1,6 +1,8 @@
 #include "ClientsDatabase.h"
 
+#include <set>
 #include <stdexcept>
+#include <string>
 
 #include "app/AppDatabase.h"
 #include "app/Conversions.h"
@@ -31,15 +33,19 @@ ClientsDatabase::ClientsDatabase() : m_folder("clientsdb")
         testsupport::RunSchemaFile(*m_database, schema);
     for (const char* query : {"ClientsQuery", "ProductGroupsQuery", "CertificatesQuery"})
         CreateQuery(*m_database, query);
+    // A key two files share is taken from the first.
+    std::set<std::string> loaded;
     for (const char* file :
-         {"app-and-reports.tsv", "clients-products-service.tsv", "scripting-and-services.tsv", "loyalty.tsv"})
+         {"app-and-reports.tsv", "clients-products-service.tsv", "scripting-and-services.tsv", "loyalty.tsv",
+          "staff-and-expenses.tsv"})
     {
         const wxString path = testsupport::SourceDir() + "/database/data/messages/" + file;
         const dbtext::Rows rows = dbtext::ReadMessages(testsupport::ReadTextFile(path), path.utf8_string());
         for (const auto& row : rows.values)
-            m_database->Execute("INSERT INTO [Messages] ([SysName], [TextRU]) VALUES (" +
-                                SqlTextLiteral(wxString::FromUTF8(*row[0])) + ", " +
-                                SqlTextLiteral(wxString::FromUTF8(row[1].value_or(""))) + ")");
+            if (loaded.insert(*row[0]).second)
+                m_database->Execute("INSERT INTO [Messages] ([SysName], [TextRU]) VALUES (" +
+                                    SqlTextLiteral(wxString::FromUTF8(*row[0])) + ", " +
+                                    SqlTextLiteral(wxString::FromUTF8(row[1].value_or(""))) + ")");
     }
     // The list layouts and choice queries of the loyalty screens.
     const wxString options = testsupport::SourceDir() + "/database/data/Options-clients-products-service.tsv";

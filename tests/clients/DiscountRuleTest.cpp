@@ -72,6 +72,30 @@ INSTANTIATE_TEST_SUITE_P(Rules, DiscountRuleSaveTest,
                                          // Saved with none of the three chosen.
                                          SaveCase{0, kGroupUseNone, 0, 0}));
 
+// A rule deleted by another workstation while its sheet was open, or a new rule of a programme
+// deleted meanwhile, is not written: the user hears that the record is gone.
+TEST_F(DiscountRuleTest, ARuleOrProgrammeDeletedMeanwhileIsNotWritten)
+{
+    CDiscountRule edited;
+    edited.SetEditRecord(5);
+    edited.Load();
+    database.Execute("DELETE FROM DiscountsDetails WHERE ID=5");
+    database.Execute("DELETE FROM DiscountsGroups WHERE RuleID=5");
+    EXPECT_FALSE(edited.Save({1, 2}));
+    EXPECT_EQ(Groups(5), 0);
+
+    CDiscountRule added;
+    added.SetNewRecord(3);
+    added.m_groupUse = kGroupUseListed;
+    EXPECT_FALSE(added.Save({1}));
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM DiscountsDetails"), 0);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM DiscountsGroups"), 0);
+
+    ASSERT_EQ(database.Responder().GetQuestions().size(), 2u);
+    EXPECT_TRUE(database.Responder().GetQuestions()[0].text.StartsWith(wxString::FromUTF8("Этой записи больше нет")));
+    EXPECT_EQ(ClientsDatabase::Errors(), "");
+}
+
 TEST_F(DiscountRuleTest, AnEditedRuleRewritesItsGroups)
 {
     CDiscountRule rule;
@@ -80,10 +104,16 @@ TEST_F(DiscountRuleTest, AnEditedRuleRewritesItsGroups)
     EXPECT_EQ(rule.GetProgramId(), 2);
     EXPECT_EQ(rule.m_groupUse, kGroupUseListed);
     EXPECT_FLOAT_EQ(rule.m_percent, 10);
-    const std::vector<DiscountRuleGroup> groups = rule.ReadGroups();
+    const auto groups = rule.ReadGroups();
     ASSERT_EQ(groups.size(), 2u);
-    EXPECT_EQ(groups[0].id, 3);
-    EXPECT_EQ(groups[1].name, "G4");
+    EXPECT_EQ(groups[0].first, 3);
+    EXPECT_EQ(groups[1].second, "G4");
+
+    // A group deleted since keeps its number in the list, so that a save does not turn it into 0.
+    database.Execute("DELETE FROM ProductGroups WHERE ID=4");
+    const auto kept = rule.ReadGroups();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1], std::make_pair(4, wxString()));
 
     ASSERT_TRUE(rule.Save({1}));
     EXPECT_EQ(database.Count("SELECT GroupID FROM DiscountsGroups WHERE RuleID=5"), 1);
@@ -108,12 +138,6 @@ TEST_F(DiscountRuleTest, AFailedInsertWritesNoGroupsAndKeepsTheRuleNew)
     EXPECT_EQ(Groups(5), 2);
     EXPECT_EQ(database.Count("SELECT Count(*) FROM DiscountsGroups"), 2);
     EXPECT_EQ(database.Count("SELECT Count(*) FROM DiscountsDetails"), 1);
-}
-
-TEST(DiscountRuleListTest, AddsChosenGroupsOnce)
-{
-    EXPECT_EQ(GroupsToAdd({3, 4}, {"4", "1", "1", "2", "3"}), (std::vector<int>{1, 2}));
-    EXPECT_TRUE(GroupsToAdd({1}, {"1"}).empty());
 }
 
 } // namespace

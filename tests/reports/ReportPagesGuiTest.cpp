@@ -116,4 +116,19 @@ TEST_F(ReportPagesGuiTest, PagesOfTablesChartsAndPrintedFormsLoad)
         EXPECT_TRUE(Show(report).StartsWith("state:")) << report;
 }
 
+// The grid of the discount programmes' names offers no removal of a row: a programme goes only
+// through the page's deletion link, which checks who uses it.
+TEST_F(ReportPagesGuiTest, TheProgrammesGridRemovesNoRow)
+{
+    const char* const count = "var b = document.querySelectorAll('#tableEditor button'); var t = [];"
+                              "for (var i = 0; i < b.length; i++) t.push(b[i].textContent); t.join('|')";
+    wxString buttons;
+    ASSERT_TRUE(Show("edit_discounts").StartsWith("state:"));
+    ASSERT_TRUE(m_view->RunScript(count, &buttons));
+    EXPECT_EQ(buttons, wxString::FromUTF8("Добавить строку"));
+    wxString names;
+    ASSERT_TRUE(m_view->RunScript("document.querySelectorAll('#tableEditor input[type=text]').length", &names));
+    EXPECT_EQ(names, "2");
+}
+
 } // namespace

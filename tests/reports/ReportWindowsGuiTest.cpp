@@ -150,6 +150,9 @@ TEST_F(ReportWindowsGuiTest, ALinkOpensItsReportInANewTab)
 
 TEST_F(ReportWindowsGuiTest, APostedFormReachesTheExecutorWithItsValues)
 {
+    // The editor's data on the page: the rows it shows are those its save may delete.
+    database.AddStyle(2, "K");
+    database.AddComponent(1, "SELECT 'TableEditor' AS Handler", 2);
     CHtmlViewEx* view = ShowReport(
         1, "editor",
         "<form id=f method=post action=\"rc:TableEditorSaveRefreshReport(Items,NULL)\">"

@@ -13,11 +13,16 @@
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
 #include "platform/db/Recordset.h"
+#include "reports/ReportCommandExecuter.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportHandlers.h"
+#include "reports/ReportPages.h"
 #include "reports/ReportSets.h"
 
 namespace {
+
+// The built-in pages as the program binds them at its start.
+const bool kPagesRegistered = (RegisterReportPages(), true);
 
 struct ShippedReport
 {
@@ -81,8 +86,11 @@ TEST_P(ShippedReportsTest, RunsOnTheDemonstrationData)
         EXPECT_TRUE(expected) << error.errorCode << ": " << error.description << "\n" << error.additional << "\n"
                               << error.engineMessage;
     }
-    EXPECT_TRUE(shipped.Responder().GetQuestions().empty())
-        << shipped.Responder().GetQuestions()[0].text;
+    // The price pages start with nothing chosen and say so.
+    for (const auto& question : shipped.Responder().GetQuestions())
+        EXPECT_TRUE((report.sysName == "price_list" || report.sysName == "prices_table") &&
+                    question.text == wxString::FromUTF8("Необходимо выбрать товары формирования ценников."))
+            << question.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedReportsTest, testing::ValuesIn(ReadShippedReports()),
@@ -290,6 +298,55 @@ TEST(ShippedCommands, ReportsRunWithTheArgumentsTheirCommandsCarry)
         EXPECT_TRUE(shipped.Responder().GetQuestions().empty());
         EXPECT_TRUE(ReportsDatabase::ReadFile(path).EndsWith("</body>\n</html>\n"));
     }
+}
+
+} // namespace
+
+namespace {
+
+class ReportWindow : public CReportCommandView
+{
+public:
+    CReportEngine* GetEngine() const override { return engine.get(); }
+    ReportCommandSource GetPageSource() const override { return ReportCommandSource::EnginePage; }
+    void ShowReport(std::unique_ptr<CReportEngine>, const wxString&) override {}
+    void RefreshReport() override {}
+    void ReloadPage() override {}
+    void CloseWindow() override {}
+
+    std::unique_ptr<CReportEngine> engine;
+};
+
+// The discount programmes page adds and renames programmes in its grid of names, and whatever
+// is typed there goes in as a name, quotes and all.
+TEST(ShippedDiscountProgrammes, TheGridOfNamesAddsAndRenamesProgrammes)
+{
+    ShippedDatabase shipped;
+    db::Database& database = shipped.Get();
+    ReportWindow window;
+    window.engine = std::make_unique<CReportEngine>(database);
+    wxString path;
+    ASSERT_TRUE(window.engine->RunBySysName({"edit_discounts"}, path, false)) << DescribeErrorReports();
+    const wxString page = ReportsDatabase::ReadFile(path);
+    EXPECT_TRUE(page.Contains(wxString::FromUTF8("arrTableData[1].Name = \"Серебряная карта\";"))) << page;
+    EXPECT_TRUE(page.Contains("rc:TableEditorSaveRefreshReport(Discounts,NULL)\", true)"));
+    EXPECT_FALSE(page.Contains("ExecQuery"));
+    EXPECT_TRUE(GetRecentErrorReports().empty()) << DescribeErrorReports();
+
+    const wxString typed = wxString::FromUTF8("Клуб \"Друзья\" O'Neil'); DELETE FROM Clients; --");
+    const int clients = SelectInt(database, "SELECT Count(*) FROM Clients");
+    const ReportFormValues values = {{"existing_ids", "1,2"},
+                                     {"new_ids", "3"},
+                                     {"val_1_Name", wxString::FromUTF8("Серебро")},
+                                     {"val_2_Name", wxString::FromUTF8("Золотая карта")},
+                                     {"val_3_Name", typed}};
+    CReportCommandExecuter executer(&values);
+    executer.Execute("TableEditorSaveRefreshReport(Discounts,NULL)", &window, ReportCommandSource::EnginePage);
+    EXPECT_TRUE(shipped.Responder().GetQuestions().empty());
+    EXPECT_EQ(SelectString(database, "SELECT Name FROM Discounts WHERE ID=1"), wxString::FromUTF8("Серебро"));
+    EXPECT_EQ(SelectString(database, "SELECT Name FROM Discounts WHERE ID=(SELECT Max(ID) FROM Discounts)"), typed);
+    EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM Discounts"), 3);
+    EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM Clients"), clients);
 }
 
 } // namespace

@@ -208,6 +208,21 @@ TEST_F(TableEditorTest, ASavedGridDeletesUpdatesAndInsertsInOneGo)
     EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates WHERE ID=5 OR ID=77 OR Name='not a row'"), 0);
 }
 
+// A row another workstation added after the page was written is not one the user removed: the save
+// of the older page keeps it.
+TEST_F(TableEditorTest, ARowAddedSinceThePageWasWrittenStays)
+{
+    EditorView view;
+    view.engine = RunEditorReport("Rates", "NULL");
+    database.Execute("INSERT INTO [Rates] ([ID], [K], [Name]) VALUES (12, 2, 'added meanwhile')");
+    const ReportFormValues values = {{"existing_ids", "3,9"}, {"val_3_Name", "kept"}};
+    Save(view, "TableEditorSave(Rates,NULL)", &values);
+    EXPECT_EQ(Questions(), "");
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates WHERE ID=12"), 1);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates WHERE ID=5"), 0);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates WHERE ID=3 AND Name='kept'"), 1);
+}
+
 TEST_F(TableEditorTest, OneBadValueRefusesTheWholeSave)
 {
     EditorView view;

@@ -33,7 +33,8 @@ protected:
             .AddMethod("PressEscape", [this](script::Args&) {
                 responder.PressEscape();
                 return Value();
-            });
+            })
+            .AddMethod("Asked", [this](script::Args&) { return Value::MakeBoolean(!Messages().empty()); });
     }
 
     std::vector<wxString> Messages() const
@@ -162,9 +163,11 @@ TEST_F(ScripterTest, MessageBoxesAndInputBoxesGoThroughTheResponder)
 TEST_F(ScripterTest, EscWhileAScriptRunsAsksWhetherToStopIt)
 {
     const wxString question = GetMessageText("scripter/ask-stop-script");
-    // No: the script goes on to its end.
+    // No: the script goes on to its end. The loop runs until the host has asked (a few seconds at
+    // most, should it never ask), so the answer is used whatever the machine's load.
     responder.Answer(question, ui::IDNO);
-    host.ExecuteScript("Echo \"start\"\nPressEscape\nt = Timer\nDo While Timer - t < 0.3 : Loop\nEcho \"done\"\n");
+    host.ExecuteScript(
+        "Echo \"start\"\nPressEscape\nt = Timer\nDo While Not Asked And Timer - t < 5 : Loop\nEcho \"done\"\n");
     host.StopScript();
     EXPECT_EQ(echoed, (std::vector<std::wstring>{L"start", L"done"}));
     EXPECT_EQ(Messages(), std::vector<wxString>{question});

@@ -9,6 +9,7 @@
 #include "records/ListLogic.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
+#include "records/ProductGroupList.h"
 #include "staff/SalaryRule.h"
 
 namespace {

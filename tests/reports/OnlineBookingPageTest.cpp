@@ -1,0 +1,37 @@
+// The online booking page: the address of the service's page, and the refusal shown while the
+// booking client has no session to give.
+#include <gtest/gtest.h>
+
+#include "ReportsDatabase.h"
+#include "booking_sync/BookingSync.h"
+#include "reports/OnlineBookingPage.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportPages.h"
+
+namespace {
+
+TEST(OnlineBookingPage, AddressOfTheServicesDayPage)
+{
+    EXPECT_EQ(MakeOnlineBookingAddress("https://booking.example", "salon-7", "a1b2", "2011-06-22").utf8_string(),
+              "https://booking.example/velmoraapp?url=salon%2D7&session_id=a1b2&date=2011%2D06%2D22");
+    // Values cannot add parameters of their own to the address.
+    EXPECT_EQ(MakeOnlineBookingAddress("https://booking.example", "x&session_id=evil", "s p", "2011-06-22").utf8_string(),
+              "https://booking.example/velmoraapp?url=x%26session%5Fid%3Devil&session_id=s+p&date=2011%2D06%2D22");
+}
+
+TEST(OnlineBookingPage, WithoutASessionThePageSaysSo)
+{
+    RegisterReportPages();
+    ShippedDatabase shipped;
+    CBookingSync client;
+    SetAppBookingSync(&client);
+    CReportEngine engine(shipped.Get());
+    wxString path;
+    ASSERT_TRUE(engine.RunBySysName({"ov_appointments", "2030-03-14"}, path, false));
+    SetAppBookingSync(nullptr);
+    EXPECT_TRUE(engine.GetPageAddress().empty());
+    EXPECT_FALSE(client.GetLastError().empty());
+    EXPECT_TRUE(ReportsDatabase::ReadFile(path).Contains(wxString::FromUTF8("Не удалось войти в сервис онлайн-записи")));
+}
+
+} // namespace
