@@ -86,7 +86,7 @@ CTransferDetailPage::CTransferDetailPage(wxWindow* parent, CTransferDoc* documen
                         "SELECT * FROM ProductsQuery WHERE ([IsService]=false) AND ([Articul] LIKE {1}) AND TypeID<>30 "
                         "AND IsObsolete=FALSE",
                         "ProductChoice", GetMessageText("common/errors/invalid-product-article"), false);
-    OpenProducts(0);
+    OpenProducts(0, true);
     spin.AddListener(this);
 
     m_quantitySpin->SetRange(1, 100000);
@@ -144,10 +144,10 @@ wxString CTransferDetailPage::GetCaption() const
     return GetMessageText(m_adding ? "transfer/new-element" : "transfer/edit-element");
 }
 
-void CTransferDetailPage::OpenProducts(int priceKind)
+void CTransferDetailPage::OpenProducts(int priceKind, bool initial)
 {
     CRecSpinCtrl& spin = m_productSpin->GetLogic();
-    spin.Open(GetAppDatabase(), ProductsSql(priceKind, true));
+    spin.Open(GetAppDatabase(), ProductsSql(priceKind, initial));
     spin.BindField(1, m_name->GetId(), wxString());
     spin.BindField(2, m_group->GetId(), wxString());
     spin.BindField(3, m_price->GetId(), "0.00");
@@ -170,7 +170,8 @@ void CTransferDetailPage::OnPriceKindChanged()
 {
     if (!m_articul)
         return;
-    OpenProducts(m_priceKind->GetSelection());
+    // Another kind of price steps through every goods product, also those no longer sold.
+    OpenProducts(m_priceKind->GetSelection(), false);
     const wxString articul = m_articul->GetValue();
     if (!articul.empty())
         m_productSpin->GetLogic().GoTo(CRecSpinCtrl::MakeCriteria("[Articul]={0}", articul), true);

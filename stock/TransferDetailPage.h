@@ -45,7 +45,8 @@ public:
 
 private:
     CTransferDoc* Transfer() const;
-    void OpenProducts(int priceKind);
+    // initial: the page's first list, without the obsolete products and those of type 30.
+    void OpenProducts(int priceKind, bool initial);
     void OnPriceKindChanged();
     void RecomputeTotal(bool silent);
     void ShowStock();
