@@ -75,8 +75,9 @@ CatalogueDatabase::CatalogueDatabase(Kind kind) : m_folder("cataloguedb")
         db::Transaction setUp(*m_database);
         for (const char* schema : {"core.sql", "products.sql", "stock.sql", "service.sql", "scripting.sql"})
             testsupport::RunSchemaFile(*m_database, schema);
-        for (const char* query : {"ProductsQuery", "TransfersDetailsNoDraftsQuery", "PlacesQuery", "TransfersDetailsQuery",
-                                  "NewSetEntriesSold", "NewMaterialsSold"})
+        for (const char* query : {"ProductsQuery", "TransfersDetailsNoDraftsQuery", "PlacesQuery", "ProductGroupsQuery",
+                                  "ProductsQueryNormaRUR", "SetEntriesQuery", "SetEntriesQueryRUR", "CurrencyQuery",
+                                  "TransfersDetailsQuery", "NewSetEntriesSold", "NewMaterialsSold"})
             CreateQuery(*m_database, query);
         LoadMessages(*m_database);
         Execute("INSERT INTO [Constants] ([Name], [Value]) VALUES ('%stock_balance_expired%', 'False')");
