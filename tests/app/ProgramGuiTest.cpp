@@ -226,14 +226,19 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
     ASSERT_NE(hint, nullptr) << "the program passes the hint to the assistant";
     wxWindow* frame = hint->GetFrame();
     EXPECT_TRUE(frame->IsShown());
-    EXPECT_EQ(frame->GetClientSize(), wxSize(CAssistant::kHintWidth, CAssistant::kHintHeight));
-    // Over the lower right corner of the main window's client area.
+    // Its whole page area over the lower right corner of the main window's client area, also once
+    // a window manager has placed the frame and told its borders.
     const wxRect client(MainFrame()->ClientToScreen(wxPoint(0, 0)), MainFrame()->GetClientSize());
-    EXPECT_TRUE(WaitFor([&] {
+    const auto placed = [&] {
         const wxRect box = frame->GetScreenRect();
-        return client.Contains(box) && box.x > client.x + client.width / 2 && box.y > client.y + client.height / 2;
-    }, std::chrono::seconds(5))) << "hint at " << frame->GetScreenRect().x << "," << frame->GetScreenRect().y
-                                 << " in " << client.x << "," << client.y << " " << client.width << "x" << client.height;
+        return frame->GetClientSize() == wxSize(CAssistant::kHintWidth, CAssistant::kHintHeight) &&
+               client.Contains(box) && box.x > client.x + client.width / 2 && box.y > client.y + client.height / 2;
+    };
+    EXPECT_TRUE(WaitFor(placed, std::chrono::seconds(5)));
+    WaitFor([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_TRUE(placed()) << "hint at " << frame->GetScreenRect().x << "," << frame->GetScreenRect().y << " "
+                          << frame->GetClientSize().x << "x" << frame->GetClientSize().y << " in " << client.x << ","
+                          << client.y << " " << client.width << "x" << client.height;
     wxString page;
     ASSERT_TRUE(wxFFile(hint->GetHtmlDocument()->GetReportFile()).ReadAll(&page, wxConvUTF8));
     EXPECT_TRUE(page.Contains(Text("Имеются несделанные напоминания."))) << page;
@@ -467,8 +472,28 @@ TEST_F(ProgramGuiTest, TheStartupMadeEachKindOfReminderAndTheJournalAddsOne)
     g_app->RunReportCommand(wxString::Format("ReminderIsDone(%d,True)", id), nullptr);
     EXPECT_FALSE(g_app->HasActiveReminders());
     EXPECT_FALSE(activeOffered());
-    // The menu sweep runs the command too.
     g_app->RunReportCommand(wxString::Format("ReminderIsDone(%d,False)", id), nullptr);
+    EXPECT_TRUE(activeOffered());
+
+    // Deleted in the journal, the one due reminder takes the command with it.
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_REMINDERS_JOURNAL));
+    Settle();
+    CRecordsetDoc* journal = GetRecordsetDoc(manager->GetDocumentsVector().back());
+    ASSERT_NE(journal, nullptr);
+    ASSERT_TRUE(journal->FindRecord(wxString::Format("[ID]=%d", id)));
+    g_responder.Answer(wxString(), ui::IDYES);
+    journal->OnCommand(ID_RECORD_DELETE);
+    Settle();
+    EXPECT_EQ(SelectInt(database, wxString::Format("SELECT Count(*) FROM Reminders WHERE ID=%d", id)), 0);
+    EXPECT_FALSE(g_app->HasActiveReminders());
+    EXPECT_FALSE(activeOffered());
+    manager->CloseDocuments(true);
+    Settle();
+
+    // The menu sweep runs the command too.
+    database.Execute("UPDATE Reminders SET IsDone=False");
+    g_app->RunReportCommand(wxString::Format("ReminderIsDone(%d,False)", birthday), nullptr);
+    EXPECT_TRUE(activeOffered());
 }
 
 // The products window, opened by F4's command on the demonstration data: a marked group lists its
