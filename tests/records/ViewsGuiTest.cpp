@@ -106,6 +106,18 @@ public:
         sheet->AddPage(new LastNamePage(sheet, this), Text("Клиент"));
         CRecordsetDoc::AddPages(sheet);
     }
+    // What goes with a new row fails this many times after the row itself was written.
+    static inline int s_failuresAfterStore = 0;
+
+protected:
+    void OnNewRecordStored() override
+    {
+        if (s_failuresAfterStore > 0)
+        {
+            --s_failuresAfterStore;
+            throw db::Exception(1, "the dependent row was refused");
+        }
+    }
 };
 
 // The frames of a form: a header pane above the line page and the line list, or (read-only) the
@@ -636,6 +648,29 @@ TEST_F(ViewsGuiTest, ANewRecordSheetWhosePageFailsToWriteStaysOpen)
         else
             EXPECT_TRUE(reports.empty());
     }
+}
+
+// When what goes with a new row fails after the row was written, the row goes back with it; the
+// sheet comes back with what was entered, and its next OK stores the row once.
+TEST_F(ViewsGuiTest, ANewRowWhoseDependentsFailIsStoredOnceAtTheNextOk)
+{
+    AddClients({"Белова"});
+    CSplitFrame* frame = OpenJournal();
+    ASSERT_NE(frame, nullptr);
+    ClientsDoc::s_failuresAfterStore = 1;
+    ClearRecentErrorReports();
+    ui::TestResponder& responder = m_db->Responder();
+    responder.AnswerDialog("CNewRecordPropSheet", wxID_OK, [](wxDialog& dialog) {
+        wxDynamicCast(dialog.FindWindow("LastName"), wxTextCtrl)->SetValue(Text("Абрамова"));
+    });
+    responder.AnswerDialog("CNewRecordPropSheet", wxID_OK);
+    EXPECT_TRUE(frame->GetDocument()->NewRecord());
+    ClientsDoc::s_failuresAfterStore = 0;
+    EXPECT_EQ(GetRecentErrorReports().size(), 1u);
+    EXPECT_EQ(m_db->Count(Text("SELECT Count(*) FROM [Clients] WHERE [LastName] = 'Абрамова'")), 1);
+    EXPECT_EQ(frame->GetDocument()->GetRecordset()->GetRecordCount(), 2);
+    Settle();
+    EXPECT_EQ(frame->GetListView()->GetItemCount(), 2);
 }
 
 TEST_F(ViewsGuiTest, InsertInAJournalThatTakesNoNewRowsIsReported)
