@@ -41,7 +41,7 @@ public:
     virtual void SaveRecord(db::Recordset& recordset);
 
     // The page is shown again: it reloads unless it already shows the current row.
-    void OnSetActive();
+    virtual void OnSetActive();
     // The "Добавить" button of a detail page.
     void OnAddDetail();
 
