@@ -11,6 +11,7 @@
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -108,6 +109,8 @@ TEST_F(ReservDetailPageGuiTest, TheNewLinePageAddsGoodsTypedInAnotherUnit)
     EXPECT_FALSE(Control<wxButton>(*page, "1024")->IsShown());
     Type(Control<wxTextCtrl>(*page, "1054"), "G1");
     EXPECT_EQ(U("Шампунь"), Control<wxTextCtrl>(*page, "1133")->GetValue());
+    // The goods icon shows the line's kind.
+    EXPECT_EQ(32, Control<wxStaticBitmap>(*page, "1173")->GetBitmap().GetWidth());
     Control<wxComboBox>(*page, "1203")->SetValue(U("уп"));
     Leave(Control<wxComboBox>(*page, "1203"));
     Type(Control<wxTextCtrl>(*page, "1025"), "2");
