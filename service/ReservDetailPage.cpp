@@ -421,7 +421,14 @@ void CReservDetailPage::LoadRecord(db::Recordset& recordset)
         return;
     }
     TransferDataToWindow();
-    m_articulSpin->GetLogic().GoTo(CRecSpinCtrl::MakeCriteria("[Articul]={0}", m_line.m_articul), true);
+    if (!m_articulSpin->GetLogic().GoTo(CRecSpinCtrl::MakeCriteria("[Articul]={0}", m_line.m_articul), true))
+    {
+        // A product no longer sold is not among the spin's: the line still shows its own name and
+        // group, never the previous line's.
+        const wxString articul = SqlTextLiteral(m_line.m_articul);
+        m_line.m_name = QueryString("SELECT [Name] FROM [ProductsQuery] WHERE [Articul]={0}", articul);
+        m_line.m_group = QueryString("SELECT [GroupName] FROM [ProductsQuery] WHERE [Articul]={0}", articul);
+    }
     m_loading = true;
     m_line.LoadFields(recordset);
     TransferDataToWindow();

@@ -182,6 +182,22 @@ TEST_F(ReservDetailPageGuiTest, TheEditPageSavesAChangedQuantity)
     EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE ProductArticul='S1' AND Quantity=3 AND Income=1500"));
 }
 
+TEST_F(ReservDetailPageGuiTest, ALineOfAProductNoLongerSoldShowsItsOwnName)
+{
+    database.AddLine("S1", 1, ", SinglePrice, Income", ", 500, 500");
+    database.AddLine("G1", 2, ", SinglePrice, Income", ", 95, 190");
+    database.Execute("UPDATE Products SET IsObsolete=True WHERE Articul='G1'");
+    db::Recordset& recordset = *card.GetLinesDocument().GetRecordset();
+    recordset.MoveFirst();
+    CReservDetailPage* page = Page(false);
+    page->LoadRecord(recordset);
+    recordset.MoveNext();
+    page->LoadRecord(recordset);
+    EXPECT_EQ("G1", Control<wxTextCtrl>(*page, "1054")->GetValue());
+    EXPECT_EQ(U("Шампунь"), Control<wxTextCtrl>(*page, "1133")->GetValue());
+    EXPECT_EQ("95", Control<wxTextCtrl>(*page, "1057")->GetValue());
+}
+
 TEST_F(ReservDetailPageGuiTest, ALineTakenByAnInvoiceIsNeitherShownNorWritten)
 {
     database.AddLine("S1", 1, ", SinglePrice, Income", ", 500, 500");
