@@ -7,6 +7,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
+#include "app/Conversions.h"
 #include "app/MainFrame.h"
 #include "app/Localizer.h"
 #include "app/Secrets.h"
@@ -20,7 +21,9 @@
 #include "platform/ui/StringTable.h"
 #include "reports/HtmlViewEx.h"
 #include "scripting/Backup.h"
+#include "records/AutoChoiceDlg.h"
 #include "scripting/Scripter.h"
+#include "scripting/Transport.h"
 
 // The compaction's view of the program: its windows, its database with the stores that read it,
 // the assistant and the SMS sender.
@@ -88,6 +91,12 @@ void CVelmoraApp::RegisterMaintenanceCommands(CMainFrame& frame)
         if (!path.empty() && !wxFileName(path).HasExt())
             path += ".mdb";
         return !path.empty();
+    });
+    transport::SetScenarioChooser([this]() -> std::optional<int> {
+        CAutoChoiceDlg choice("TransportScenarioChoice", wxString(), m_mainFrame);
+        if (ui::RunModal(choice) != wxID_OK || choice.GetSelectedKey().empty())
+            return std::nullopt;
+        return TextToInt(choice.GetSelectedKey());
     });
     using Id = CMainFrame::Command;
     frame.SetCommand(Id::ID_BACKUP, [this] { OnBackup(); });

@@ -71,8 +71,9 @@ public:
     bool SelectExists(const wxString& sql);
     // The first field of the first row as display text; empty when there is none or it is Null.
     wxString SelectIntoString(const wxString& sql);
-    // TransportTables (script form): the table transport is not part of this version; scripts
-    // get a script error that says so.
+    // The table transport (Transport.h) from the file at path: scenario 1, or the one the user
+    // chooses. The script form takes a connect string (ConnectString.h) and asks the scenario.
+    bool TransportTables(const wxString& path, const wxString& password, bool useFirstScenario);
 
     // Maintenance scenarios (Backup.cpp, StartupFixes.cpp).
     // The manual backup to a file the user chooses (right "ScriptsBackup").
