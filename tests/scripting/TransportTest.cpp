@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filefn.h>
+
 namespace {
 
 wxString U(const char* utf8)
@@ -164,6 +166,57 @@ TEST_F(TransportTest, TheChoiceOfTheScenarioRunsItAndItsCancelDoesNothing)
     EXPECT_FALSE(transport::TransportByScenario(database.OtherPath(), U(ScriptingDatabase::kOtherPassword), false));
     EXPECT_EQ(GetRecentErrorReports().size(), 1u);
     transport::SetScenarioChooser(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The catalogue of services from a copy of the demonstration database whose catalogue differs.
+TEST(ServiceCatalogTest, TheOldServicesBecomeObsoleteAndTheOtherCatalogueLandsUnderTheRoot)
+{
+    ScriptingDatabase database;
+    const wxString source = database.File("source.mdb");
+    ASSERT_TRUE(wxCopyFile(database.Get().GetPath(), source));
+    db::Database& open = database.Get();
+    const int root = SelectInt(open, U("SELECT ID FROM ProductGroups WHERE ServicesOnly=TRUE AND Name='Услуги' AND "
+                                       "ParentID IS NULL"));
+    ASSERT_GT(root, 0);
+    const int services = SelectInt(open, "SELECT Count(*) FROM Products WHERE IsService=TRUE");
+    const int sales = SelectInt(open, "SELECT Count(*) FROM Sales WHERE (SELECT IsService FROM Products WHERE "
+                                      "Articul=ProductArticul)=TRUE");
+    ASSERT_GT(services, 0);
+    {
+        auto other = db::Database::Open(source, GetDatabasePassword());
+        other->Execute(U("UPDATE Products SET Name='Новая ' & Name WHERE IsService=TRUE"));
+        other->Close();
+    }
+    const int groupsBefore = SelectInt(open, "SELECT Count(*) FROM ProductGroups");
+    const int serviceGroups = SelectInt(open, "SELECT Count(*) FROM ProductGroups WHERE ServicesOnly=TRUE AND "
+                                              "ParentID IS NOT NULL");
+    const int maxGroup = SelectInt(open, "SELECT Max(ID) FROM ProductGroups");
+
+    ASSERT_TRUE(transport::RunScenario(source, GetDatabasePassword(), transport::kServiceCatalogScenario));
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+    const int obsolete = SelectInt(open, U("SELECT ID FROM ProductGroups WHERE Name='Устаревшие услуги'"));
+    EXPECT_EQ(obsolete, maxGroup + 1);
+    // The old services keep their lines under "_" articuls, in the obsolete group's tree.
+    EXPECT_EQ(SelectInt(open, "SELECT Count(*) FROM Products WHERE IsService=TRUE AND IsObsolete=TRUE AND "
+                              "Articul LIKE '[_]*'"),
+              services);
+    EXPECT_EQ(SelectInt(open, "SELECT Count(*) FROM Sales WHERE ProductArticul LIKE '[_]*'"), sales);
+    EXPECT_EQ(SelectInt(open, wxString::Format("SELECT Count(*) FROM ProductGroups WHERE ParentID=%d", root)),
+              1 + SelectInt(open, wxString::Format("SELECT Count(*) FROM ProductGroups WHERE ParentID=%d AND "
+                                                   "ID>%d", root, obsolete)));
+    // The other file's services, under their groups shifted by the obsolete group's ID + 1.
+    EXPECT_EQ(SelectInt(open, U("SELECT Count(*) FROM Products WHERE IsService=TRUE AND Name LIKE 'Новая *'")),
+              services);
+    EXPECT_EQ(SelectInt(open, "SELECT Count(*) FROM ProductGroups"), groupsBefore + 1 + serviceGroups);
+    EXPECT_EQ(SelectInt(open, wxString::Format("SELECT Count(*) FROM Products WHERE IsService=TRUE AND "
+                                               "IsObsolete=FALSE AND GroupID<>%d AND GroupID<=%d",
+                                               root, obsolete)),
+              0);
+    EXPECT_FALSE(open.TableExists("lnk_Products"));
 }
 
 } // namespace
