@@ -75,7 +75,11 @@ public:
     // chooses. The script form takes a connect string (ConnectString.h) and asks the scenario.
     bool TransportTables(const wxString& path, const wxString& password, bool useFirstScenario);
 
-    // Maintenance scenarios (Backup.cpp, StartupFixes.cpp).
+    // Maintenance scenarios (Backup.cpp, StartupFixes.cpp, Import.cpp).
+    // The import of another database (Import.h): interactive (silent false: the right
+    // "ScriptsImportData", the file dialog, two confirmations, the scenario choice) or the start-up
+    // form (scenario 1; the file dialog only for an empty path). True when it went to its end.
+    bool ImportDatabase(const wxString& sourcePath, bool silent);
     // The manual backup to a file the user chooses (right "ScriptsBackup").
     void BackupDatabase();
     // The automatic backup when it is due, with the rotation of the older ones; shows no message.
