@@ -3,6 +3,7 @@
 // of demonstration dates. Each handler makes what it needs, runs it and lets it go.
 #include "app/Velmora.h"
 
+#include <wx/dirdlg.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -22,6 +23,7 @@
 #include "reports/HtmlViewEx.h"
 #include "scripting/Backup.h"
 #include "records/AutoChoiceDlg.h"
+#include "scripting/Import.h"
 #include "scripting/Scripter.h"
 #include "scripting/Transport.h"
 
@@ -98,8 +100,16 @@ void CVelmoraApp::RegisterMaintenanceCommands(CMainFrame& frame)
             return std::nullopt;
         return TextToInt(choice.GetSelectedKey());
     });
+    import::SetFolderChooser([](const wxString& title) -> std::optional<wxString> {
+        wxDirDialog dialog(nullptr, title, wxString(), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+        dialog.SetName("ImportPhotoFolderDialog");
+        if (ui::RunModal(dialog) != wxID_OK)
+            return std::nullopt;
+        return dialog.GetPath();
+    });
     using Id = CMainFrame::Command;
     frame.SetCommand(Id::ID_BACKUP, [this] { OnBackup(); });
+    frame.SetCommand(Id::ID_IMPORT_DATA, [] { CScripter().ImportDatabase(wxString(), false); });
     frame.SetCommand(Id::ID_CLEAR_ASSISTANT_HISTORY, [this] { OnClearAssistantHistory(); });
     frame.SetCommand(Id::ID_COMPACT_DATABASE, [this] { OnCompactDatabase(); });
     frame.SetCommand(Id::ID_ARCHIVE_DOCUMENTS, [this] { OnArchiveDocuments(); });
