@@ -23,6 +23,7 @@
 #include "reports/HtmlViewEx.h"
 #include "scripting/Backup.h"
 #include "records/AutoChoiceDlg.h"
+#include "scripting/DemoDelete.h"
 #include "scripting/Import.h"
 #include "scripting/Scripter.h"
 #include "scripting/Transport.h"
@@ -100,6 +101,12 @@ void CVelmoraApp::RegisterMaintenanceCommands(CMainFrame& frame)
             return std::nullopt;
         return TextToInt(choice.GetSelectedKey());
     });
+    demodelete::SetScenarioChooser([this]() -> std::optional<std::vector<wxString>> {
+        CAutoChoiceDlg choice("DemoDeleteScenario", wxString(), m_mainFrame);
+        if (ui::RunModal(choice) != wxID_OK)
+            return std::nullopt;
+        return choice.GetSelectedKeys();
+    });
     import::SetFolderChooser([](const wxString& title) -> std::optional<wxString> {
         wxDirDialog dialog(nullptr, title, wxString(), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
         dialog.SetName("ImportPhotoFolderDialog");
@@ -110,6 +117,7 @@ void CVelmoraApp::RegisterMaintenanceCommands(CMainFrame& frame)
     using Id = CMainFrame::Command;
     frame.SetCommand(Id::ID_BACKUP, [this] { OnBackup(); });
     frame.SetCommand(Id::ID_IMPORT_DATA, [] { CScripter().ImportDatabase(wxString(), false); });
+    frame.SetCommand(Id::ID_DELETE_SALES_DATA, [] { CScripter().DeleteDemoData(); });
     frame.SetCommand(Id::ID_CLEAR_ASSISTANT_HISTORY, [this] { OnClearAssistantHistory(); });
     frame.SetCommand(Id::ID_COMPACT_DATABASE, [this] { OnCompactDatabase(); });
     frame.SetCommand(Id::ID_ARCHIVE_DOCUMENTS, [this] { OnArchiveDocuments(); });

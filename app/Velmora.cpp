@@ -426,6 +426,7 @@ bool CVelmoraApp::CreateMainFrame()
             m_mainFrame->UpdateAppTitle();
     };
     services.importDatabase = [](const wxString& path) { return CScripter().ImportDatabase(path, true); };
+    services.deleteDemoData = [] { return CScripter().DeleteDemoData(); };
     SetStartupChoiceServices(std::move(services));
 
     // Record documents ask the application for their forms and give their type's lock back.

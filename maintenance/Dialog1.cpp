@@ -9,6 +9,7 @@
 #include "maintenance/ScriptFile.h"
 #include "platform/ui/FileChoice.h"
 #include "platform/ui/MessageBox.h"
+#include "scripting/DemoTrim.h"
 #include "platform/ui/ModalRun.h"
 
 namespace {
@@ -59,6 +60,12 @@ CDialog1::CDialog1(wxWindow* parent)
     wxFont font(wxFontInfo(m_scriptEdit->GetFont().GetPointSize()).Family(wxFONTFAMILY_TELETYPE));
     m_scriptEdit->SetFont(font);
 
+    // The data tools: the trimming into demonstration material.
+    if (wxWindow* trim = FindWindow("1193"))
+    {
+        trim->Enable();
+        trim->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { demotrim::MakeDemoVersion(); });
+    }
     Bind(wxEVT_BUTTON, &CDialog1::OnRun, this, kRunButton);
     Bind(wxEVT_BUTTON, &CDialog1::OnStop, this, kStopButton);
     Bind(wxEVT_BUTTON, &CDialog1::OnOpen, this, kOpenButton);

@@ -80,6 +80,10 @@ public:
     // "ScriptsImportData", the file dialog, two confirmations, the scenario choice) or the start-up
     // form (scenario 1; the file dialog only for an empty path). True when it went to its end.
     bool ImportDatabase(const wxString& sourcePath, bool silent);
+    // The removal of demonstration data (DemoDelete.h): the right "ScriptsDemoDeleteSales", only
+    // while "%is_demo_data%" is "TRUE", the scenarios chosen, a safety copy first. True when the
+    // deletions were made.
+    bool DeleteDemoData();
     // The manual backup to a file the user chooses (right "ScriptsBackup").
     void BackupDatabase();
     // The automatic backup when it is due, with the rotation of the older ones; shows no message.

@@ -387,25 +387,27 @@ bool ImportServiceCatalog(const wxString& path, const wxString& password)
             "Articul=EntryArticul)=TRUE");
         run("UPDATE Products SET Articul = '_'+Articul, IsObsolete=TRUE WHERE IsService=TRUE");
         run("UPDATE Products SET GroupID={0} WHERE IsService=TRUE AND GroupID={1}", obsolete, root);
-        const double sourceRoot = SelectDouble(*database, wxString::FromUTF8("SELECT ID FROM lnk_ProductGroups WHERE "
-                                                                             "ServicesOnly=TRUE AND Name='Услуги' "
-                                                                             "AND IsNull(ParentID)"));
+        const wxString groups = Bracket(LinkName("ProductGroups"));
+        const wxString products = Bracket(LinkName("Products"));
+        const double sourceRoot = SelectDouble(*database, "SELECT ID FROM " + groups + wxString::FromUTF8(
+                                                              " WHERE ServicesOnly=TRUE AND Name='Услуги' AND "
+                                                              "IsNull(ParentID)"));
         const double offset = obsolete + 1;
-        run("INSERT INTO ProductGroups (ID,Name,ProductsOnly,ServicesOnly,ParentID) SELECT "
-            "ID+{0},Name,ProductsOnly,ServicesOnly,{1} FROM lnk_ProductGroups WHERE ParentID = {2}",
-            offset, root, sourceRoot);
-        run("INSERT INTO ProductGroups (ID,Name,ProductsOnly,ServicesOnly,ParentID) SELECT "
-            "ID+{0},Name,ProductsOnly,ServicesOnly,ParentID+{0} FROM lnk_ProductGroups WHERE ParentID <>{1} AND "
-            "ServicesOnly = TRUE",
-            offset, sourceRoot);
+        statements.Run(MakeSql("INSERT INTO ProductGroups (ID,Name,ProductsOnly,ServicesOnly,ParentID) SELECT "
+                               "ID+{0},Name,ProductsOnly,ServicesOnly,{1} FROM {3} WHERE ParentID = {2}",
+                               DoubleToText(offset), DoubleToText(root), DoubleToText(sourceRoot), groups));
+        statements.Run(MakeSql("INSERT INTO ProductGroups (ID,Name,ProductsOnly,ServicesOnly,ParentID) SELECT "
+                               "ID+{0},Name,ProductsOnly,ServicesOnly,ParentID+{0} FROM {2} WHERE ParentID <>{1} AND "
+                               "ServicesOnly = TRUE",
+                               DoubleToText(offset), DoubleToText(sourceRoot), groups));
         const char* const columns =
             "Articul,IsService,{0},Name,Price,Norma,[Currency],PriceCurrency,NormaCurrency,MeasureUnit,NormaExtra,"
             "Duration,TypeID";
         const wxString target = "INSERT INTO Products (" + MakeSql(columns, "GroupID") + ") SELECT ";
         statements.Run(target + MakeSql(columns, DoubleToText(root)) +
-                       " FROM lnk_Products WHERE IsService=TRUE AND GroupID=" + DoubleToText(sourceRoot));
+                       " FROM " + products + " WHERE IsService=TRUE AND GroupID=" + DoubleToText(sourceRoot));
         statements.Run(target + MakeSql(columns, "GroupID+" + DoubleToText(offset)) +
-                       " FROM lnk_Products WHERE IsService=TRUE AND GroupID<>" + DoubleToText(sourceRoot));
+                       " FROM " + products + " WHERE IsService=TRUE AND GroupID<>" + DoubleToText(sourceRoot));
         transaction.Commit();
         return true;
     }
