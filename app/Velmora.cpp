@@ -35,6 +35,7 @@
 #include "assistant/Assistant.h"
 #include "booking_sync/BookingSync.h"
 #include "clients/LoyaltyCommands.h"
+#include "clients/ClientsProgram.h"
 #include "expenses/ExpensePage.h"
 #include "messaging/Messager.h"
 #include "platform/ui/Bitmaps.h"
@@ -52,7 +53,9 @@
 #include "platform/ui/Xrc.h"
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
+#include "service/ServiceProgram.h"
 #include "staff/StaffProgram.h"
+#include "products/ProductsProgram.h"
 #include "stock/StockBalance.h"
 
 namespace {
@@ -380,6 +383,13 @@ bool CVelmoraApp::CreateMainFrame()
     // The journals of the staff and of the additional expenses.
     RegisterStaffTemplates(*m_docManager);
     RegisterExpensesTemplates(*m_docManager);
+    // The clients journal.
+    RegisterClientsTemplates(*m_docManager);
+    // The reminders journal.
+    RegisterRemindTemplates(*m_docManager);
+    // The products window with its group tree and editor pages.
+    RegisterProductsTemplates(*m_docManager, [this] { return GetImageList(); },
+                              [this]() -> wxWindow* { return m_mainFrame; });
 
     auto* frame = new CMainFrame(m_docManager.get());
     if (!frame->IsCreated())
@@ -399,6 +409,7 @@ bool CVelmoraApp::CreateMainFrame()
     InstallReportWindows();
     InstallStaffReportCommands([this]() -> wxWindow* { return m_mainFrame; });
     InstallLoyaltyCommands();
+    InstallReminderCommands();
     RegisterReportCommands(*frame);
     RegisterReportWindowCommands(*frame);
     InstallScripting(*frame);

@@ -46,7 +46,7 @@ std::string ScratchFile(const std::string& prefix)
 void RemoveScratchFiles()
 {
     for (const std::string& file : Files())
-        for (const std::string& path : {file, file + "-journal"})
+        for (const std::string& path : {file, file + "-journal", file + ".users"})
             if (wxFileName::FileExists(wxString::FromUTF8(path)))
                 wxRemoveFile(wxString::FromUTF8(path));
     Files().clear();

@@ -12,6 +12,7 @@
 #include "app/EditEx.h"
 #include "app/MessageText.h"
 #include "app/TextUtils.h"
+#include "clients/ClientChooser.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxDates.h"
@@ -40,25 +41,12 @@ void CCertificateDialog::OnInitDialog()
     m_bearer = XRCCTRL(*this, "1339", wxCheckBox);
 
     // The spin button steps through the clients beside their code.
-    m_clientSpin = new CRecSpinButton(m_clientCode->GetParent(), XRCID("1165"));
-    wxSizer* codeRow = m_clientCode->GetContainingSizer();
-    codeRow->Insert(1, m_clientSpin, 0, wxALIGN_CENTER_VERTICAL);
-    m_clientSpin->SetBuddy(m_clientCode);
-    Layout();
+    m_clientSpin = AttachClientChooser(m_clientCode, m_client, XRCID("1165"));
 
     m_number->Bind(wxEVT_KILL_FOCUS, &CCertificateDialog::OnNumberKillFocus, this);
     for (wxCheckBox* box : {m_bearer, m_unlimited, m_gift})
         box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCheckChanged(); });
 
-    m_client->Init(GetAppDatabase(), true);
-    m_client->Fill("SELECT [ID], [NameForList] FROM [ClientsQuery]");
-    CRecSpinCtrl& spin = m_clientSpin->GetLogic();
-    spin.Open(GetAppDatabase(), "SELECT [Code], [NameForList], [ID], [Discount] FROM [ClientsQuery]");
-    m_clientCode->ChangeValue(wxString());
-    spin.SetFindOptions("[Code]={0}", "[Code] LIKE {1}", "SELECT * FROM ClientsQuery WHERE ([Code] LIKE {1})",
-                        "ClientChoice", GetMessageText("common/errors/invalid-client-code"), true);
-    spin.BindField(1, m_client->GetId(), wxString());
-    m_client->LinkSpinCtrl(m_clientSpin, "ID=%s");
     TransferDataToWindow();
 }
 

@@ -12,13 +12,7 @@
 #include "records/RecListView.h"
 #include "records/RecSpinButton.h"
 #include "records/RecordsetDoc.h"
-
-namespace {
-
-// Sent by a page that requeried its embedded list: the list reads its rows again.
-constexpr long kEmbeddedListRequeried = 0x20200;
-
-} // namespace
+#include "records/UpdateHints.h"
 
 CCertificateSelect::CCertificateSelect()
     : CSheetPage("IDD_CERTIFICATE_SELECT"), m_document(std::make_unique<CRecordsetDoc>())
@@ -116,7 +110,7 @@ void CCertificateSelect::OnActivate()
     // The activated row shows when it passes the list's filter.
     if (db::Recordset* recordset = m_document->GetRecordset())
         recordset->Requery();
-    m_document->UpdateViews(nullptr, kEmbeddedListRequeried);
+    m_document->UpdateViews(nullptr, hint::kListRefill);
     m_numberSpin->GetLogic().Requery();
 }
 

@@ -24,7 +24,7 @@ struct UnitRule
 };
 
 // The product's rules in the order the table gives them; rates narrowed to single precision.
-std::vector<UnitRule> ReadRules(int productId)
+std::vector<UnitRule> ReadRules(int productId, int exceptRuleId = 0)
 {
     std::vector<UnitRule> rules;
     db::Database* database = GetAppDatabase();
@@ -33,7 +33,8 @@ std::vector<UnitRule> ReadRules(int productId)
     db::Recordset rows(*database);
     rows.Open(db::Recordset::OpenType::Snapshot,
               "SELECT [SourceUnit], [SourceRate], [DestUnit], [DestRate] FROM UnitsRates WHERE ProductID=" +
-                  IntToText(productId) + " ORDER BY [ID]",
+                  IntToText(productId) +
+                  (exceptRuleId != 0 ? " AND ID<>" + IntToText(exceptRuleId) : wxString()) + " ORDER BY [ID]",
               db::ReadOnly | db::ForwardOnlyOption);
     for (; !rows.IsEOF(); rows.MoveNext())
     {
@@ -59,7 +60,7 @@ wxString ReadOwnUnit(int productId)
 
 } // namespace
 
-void GetProductUnits(int productId, std::vector<wxString>& units)
+void GetProductUnits(int productId, std::vector<wxString>& units, int exceptRuleId)
 {
     std::vector<wxString> known{ReadOwnUnit(productId)};
     const auto isKnown = [&](const wxString& unit) {
@@ -68,7 +69,7 @@ void GetProductUnits(int productId, std::vector<wxString>& units)
     std::vector<UnitRule> rules;
     try
     {
-        rules = ReadRules(productId);
+        rules = ReadRules(productId, exceptRuleId);
     }
     catch (const db::Exception& error)
     {

@@ -9,8 +9,9 @@
 #include <wx/string.h>
 
 // The product's own unit (even when empty) and every unit its rules reach from it, in no
-// particular order.
-void GetProductUnits(int productId, std::vector<wxString>& units);
+// particular order. A rule being edited is left out by its ID (exceptRuleId), so that the edit is
+// checked against the product's other rules.
+void GetProductUnits(int productId, std::vector<wxString>& units, int exceptRuleId = 0);
 
 // The quantity of the product in fromUnit converted into toUnit by the first chain of rules that
 // reaches it, sweeping the rules in their order. An empty toUnit is first set to the product's own

@@ -2,6 +2,7 @@
 
 #include <wx/imaglist.h>
 #include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
 
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
@@ -692,4 +693,42 @@ wxString CAutoRecListView::GetCellValueText(db::Recordset& recordset, int column
         return GetMessageText("reclist/errors/field-error");
     return FormatListCell(recordset.GetFieldValue(m_layout.GetFieldName(column)),
                           m_layout.GetFormat(column), m_yesText, m_noText);
+}
+
+CAutoRecListView* MakeEmbeddedList(wxWindow* page, const wxString& controlName, CRecordsetDoc& document,
+                                   const wxString& layoutKey, const wxString& sql, EmbeddedListActions actions)
+{
+    const int embeddedRows = 20;
+    auto* list = new CAutoRecListView(page, nullptr);
+    list->SetInDialog(true);
+    list->SetCacheRadius(embeddedRows);
+    wxXmlResource::Get()->AttachUnknownControl(controlName, list, page);
+    list->SetDocument(&document);
+    list->SetLayoutKey(layoutKey);
+    if (document.OpenSql(sql))
+        list->OnInitialUpdate();
+    list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [edit = actions.edit](wxListEvent&) {
+        if (edit)
+            edit();
+    });
+    // Insert and Delete act as the page's buttons, not on the list's own rows.
+    list->Bind(wxEVT_KEY_DOWN, [actions](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_INSERT && actions.add)
+            actions.add();
+        else if (event.GetKeyCode() == WXK_DELETE && actions.remove)
+            actions.remove();
+        else
+            event.Skip();
+    });
+    return list;
+}
+
+int GetChosenRowId(CAutoRecListView& list, CRecordsetDoc& document)
+{
+    const std::vector<long> rows = list.GetSelectedRows();
+    db::Recordset* recordset = document.GetRecordset();
+    if (rows.empty() || !recordset || recordset->IsBOF() || recordset->IsEOF())
+        return 0;
+    recordset->SetAbsolutePosition(rows.front());
+    return GetFieldInt(*recordset, "ID");
 }

@@ -6,6 +6,7 @@
 // the quick-find box, Delete deletes the selected rows, Insert adds a record.
 // CAutoRecListView reads its columns from [Options] under a layout name.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -149,3 +150,19 @@ private:
     bool m_readFailed = false;
     bool m_layoutFresh = false; // read for the document's opening, not again for the first update
 };
+
+// The list of a page's own rows: a list made in the place of the page resource's unknown control
+// of that name, reading 20 rows at a time, over the document opened on the SQL (a report when it
+// cannot be). A double click or Enter edits the chosen row, Insert adds one and Delete deletes it,
+// through the page's own handlers.
+struct EmbeddedListActions
+{
+    std::function<void()> add;
+    std::function<void()> edit;
+    std::function<void()> remove;
+};
+CAutoRecListView* MakeEmbeddedList(wxWindow* page, const wxString& controlName, CRecordsetDoc& document,
+                                   const wxString& layoutKey, const wxString& sql, EmbeddedListActions actions);
+// The "ID" of the list's first selected row (the document's recordset is moved to it); 0 when no
+// row is selected.
+int GetChosenRowId(CAutoRecListView& list, CRecordsetDoc& document);

@@ -4,6 +4,7 @@
 
 #include "app/AppConst.h"
 #include "app/AppDatabase.h"
+#include "app/Conversions.h"
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
 #include "app/Options.h"
@@ -194,6 +195,21 @@ wxString CRecordsetDoc::GetOpenSort() const
             return sort;
     }
     return wxString();
+}
+
+wxString CRecordsetDoc::GetCurrentRowText(const wxString& field)
+{
+    try
+    {
+        db::Recordset* recordset = GetRecordset();
+        if (!recordset || recordset->IsBOF() || recordset->IsEOF())
+            return wxString();
+        return VariantToText(recordset->GetFieldValue(field));
+    }
+    catch (const db::Exception&)
+    {
+        return wxString();
+    }
 }
 
 std::unique_ptr<db::Recordset> CRecordsetDoc::CreateRecordset()
@@ -522,8 +538,14 @@ bool CRecordsetDoc::NewRecord()
         {
             try
             {
+                std::unique_ptr<db::Transaction> together;
+                if (!BeginTogether(together))
+                    continue;
                 OnNewRecordSaved();
                 recordset->Update();
+                OnNewRecordStored();
+                if (together)
+                    together->Commit();
             }
             catch (const db::Exception& error)
             {

@@ -137,6 +137,9 @@ public:
     virtual void InitNewRecord(db::Recordset& recordset);
     virtual bool ConfirmEndEdit();
     virtual void OnNewRecordSaved() {}
+    // The new row is stored: rows that name it are written here, in the row's transaction, so
+    // that they never exist without it. Reports its own failures; the row is kept all the same.
+    virtual void OnNewRecordStored() {}
     // Whether the current row may go (a refusal tells the user why); asked before each row of
     // a deletion, outside its transaction.
     virtual bool CanDeleteRecord(db::Recordset& recordset) { return true; }
@@ -192,6 +195,8 @@ protected:
                                                           const wxString& sort = wxString());
     // The order the first listener asks for.
     wxString GetOpenSort() const;
+    // The field of the current row as text (a record name); empty without a current row.
+    wxString GetCurrentRowText(const wxString& field);
     void CloseWindow();
     // Remembers the focus through the hooks; the result puts it back (does nothing without them).
     static std::function<void()> RememberFocus();

@@ -18,16 +18,10 @@
 
 namespace {
 
-struct ToolDef
-{
-    int id;  // 0: a separator
-    const char* prompt;
-};
-
 // The journal's toolbar: the record commands, with their prompts as the menus give them. Bitmap
 // 160 holds their pictures in this order, separators left out.
 const unsigned kJournalToolbarBitmap = 160;
-const ToolDef kRecordTools[] = {
+const RecordToolDef kRecordTools[] = {
     {ID_RECORD_FIRST, "Первая запись"},
     {ID_RECORD_PREV, "Предыдущая запись"},
     {ID_RECORD_NEXT, "Следующая запись"},
@@ -45,7 +39,7 @@ const ToolDef kRecordTools[] = {
 // The toolbar of a document's form: the document's own commands, then those of its lines;
 // bitmap 173 holds their pictures.
 const unsigned kFormToolbarBitmap = 173;
-const ToolDef kFormTools[] = {
+const RecordToolDef kFormTools[] = {
     {ID_MASTER_SAVE_AND_CLOSE, "Сохранить и закрыть окно"},
     {ID_MASTER_SAVE_AND_NEW, "Сохранить и создать новый документ"},
     {ID_MASTER_DELETE_DOCUMENT, "Удалить документ"},
@@ -61,7 +55,9 @@ const ToolDef kFormTools[] = {
 
 const wxSize kToolImageSize(16, 15);
 
-wxToolBar* MakeToolBar(wxWindow* parent, unsigned bitmap, const ToolDef* tools, size_t count)
+} // namespace
+
+wxToolBar* MakeRecordToolBar(wxWindow* parent, unsigned bitmap, const RecordToolDef* tools, size_t count)
 {
     auto* toolbar = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                   wxTB_HORIZONTAL | wxTB_FLAT | wxNO_BORDER);
@@ -70,7 +66,7 @@ wxToolBar* MakeToolBar(wxWindow* parent, unsigned bitmap, const ToolDef* tools, 
     int image = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        const ToolDef& tool = tools[i];
+        const RecordToolDef& tool = tools[i];
         if (tool.id == 0)
         {
             toolbar->AddSeparator();
@@ -87,6 +83,8 @@ wxToolBar* MakeToolBar(wxWindow* parent, unsigned bitmap, const ToolDef* tools, 
     toolbar->Realize();
     return toolbar;
 }
+
+namespace {
 
 // The title of the menu that a form adds to the main window's while its tab is the active one.
 const char* const kDocumentMenuTitle = "&Документ";
@@ -166,7 +164,7 @@ void CSplitFrame::OnCreateClient()
     RestoreWindowPlacement(this, m_frameName);
     if (m_rows == 2)
         RestoreSplitterPos(m_splitter, false, m_frameName, "Hor", 0);
-    else
+    else if (m_rows == 3)
     {
         RestoreSplitterPos(m_splitter, false, m_frameName, "Upper", 0);
         RestoreSplitterPos(m_innerSplitter, false, m_frameName, "Lower", 0);
@@ -249,13 +247,13 @@ int CSplitFrame::GetRowHeight(int row) const
 
 bool CSplitFrame::CreateRecordToolBar()
 {
-    m_toolbar = MakeToolBar(this, kJournalToolbarBitmap, kRecordTools, WXSIZEOF(kRecordTools));
+    m_toolbar = MakeRecordToolBar(this, kJournalToolbarBitmap, kRecordTools, WXSIZEOF(kRecordTools));
     return m_toolbar != nullptr;
 }
 
 bool CSplitFrameDoc::CreateRecordToolBar()
 {
-    m_toolbar = MakeToolBar(this, kFormToolbarBitmap, kFormTools, WXSIZEOF(kFormTools));
+    m_toolbar = MakeRecordToolBar(this, kFormToolbarBitmap, kFormTools, WXSIZEOF(kFormTools));
     return m_toolbar != nullptr;
 }
 
@@ -330,7 +328,7 @@ void CSplitFrame::SavePosition()
     SaveWindowPlacement(this, m_frameName);
     if (m_rows == 2)
         SaveSplitterPos(m_splitter, false, m_frameName, "Hor", 0);
-    else
+    else if (m_rows == 3)
     {
         SaveSplitterPos(m_splitter, false, m_frameName, "Upper", 0);
         SaveSplitterPos(m_innerSplitter, false, m_frameName, "Lower", 0);

@@ -34,6 +34,17 @@ enum SplitFrameCommand : int
     ID_SAVE_WINDOW_POSITION = 32815,
 };
 
+// One button of a record toolbar: a command and its prompt (the tooltip and the status text).
+struct RecordToolDef
+{
+    int id; // 0: a separator
+    const char* prompt;
+};
+
+// A flat toolbar of the buttons, their pictures taken in order from the strip of the bitmap
+// resource (16 x 15 each, separators left out).
+wxToolBar* MakeRecordToolBar(wxWindow* parent, unsigned bitmap, const RecordToolDef* tools, size_t count);
+
 class CSplitFrame : public wxDocMDIChildFrame
 {
 public:
@@ -72,7 +83,7 @@ public:
     wxMenu* GetShownFrameMenu() const { return m_frameMenu; }
     virtual void CreatePanes();
     // Placement and pane heights into [Options] (command 32815).
-    void SavePosition();
+    virtual void SavePosition();
 
 protected:
     CSplitFrame(CViewFactory view, int rows);

@@ -19,6 +19,7 @@ constexpr long kRecordAdded = 0x24200;    // reload the list and select the new 
 constexpr long kDetailAdded = 0x4000;     // a detail page added a line
 constexpr long kListDeleted = 0x4200;     // the list deleted its selected rows: reload the pages
 constexpr long kListMoved = 0x1236;       // the list's selection moved the recordset
+constexpr long kListRefill = 0x20200;     // the lists read their rows again; the pages stay
 constexpr long kSaveMaster = 0x101;       // write the header form into the master record
 constexpr long kSaveMasterAgain = 0x2a00; // the header form once more, before validation
 

@@ -26,8 +26,9 @@ namespace {
 using Id = CMainFrame::Command;
 
 constexpr int kPopupTimer = 1;
-constexpr int kPlaceTimer = 2;
-constexpr int kPlaceDelayMs = 250;
+// How many times the pop-up is sized and placed again after the window manager put it elsewhere or
+// changed its borders: a manager that never lets it stand there is not argued with for ever.
+constexpr int kPopupPlaceAnswers = 4;
 
 // A path as the browser loads it; addresses stay as they are.
 wxString ToAddress(const wxString& page)
@@ -46,10 +47,9 @@ wxWindow* MainWindow()
 
 wxIMPLEMENT_DYNAMIC_CLASS(CHtmlViewEx, wxView);
 
-CHtmlViewEx::CHtmlViewEx() : m_closeTimer(this, kPopupTimer), m_placeTimer(this, kPlaceTimer)
+CHtmlViewEx::CHtmlViewEx() : m_closeTimer(this, kPopupTimer)
 {
     Bind(wxEVT_TIMER, &CHtmlViewEx::OnTimer, this, kPopupTimer);
-    Bind(wxEVT_TIMER, &CHtmlViewEx::OnPlaceTimer, this, kPlaceTimer);
     Bind(wxEVT_MENU, &CHtmlViewEx::OnRefreshReport, this, ToWxCommandId(Id::ID_REFRESH_REPORT));
     Bind(wxEVT_MENU, &CHtmlViewEx::OnSaveReportSize, this, ToWxCommandId(Id::ID_SAVE_REPORT_SIZE));
     Bind(wxEVT_MENU, &CHtmlViewEx::OnSaveReportAs, this, ToWxCommandId(Id::ID_SAVE_REPORT_AS));
@@ -68,7 +68,12 @@ CHtmlViewEx::CHtmlViewEx() : m_closeTimer(this, kPopupTimer), m_placeTimer(this,
 CHtmlViewEx::~CHtmlViewEx()
 {
     m_closeTimer.Stop();
-    m_placeTimer.Stop();
+    // The frame outlives its view for a moment and may still move meanwhile.
+    if (wxWindow* frame = GetFrame())
+    {
+        frame->Unbind(wxEVT_MOVE, &CHtmlViewEx::OnPopupMoved, this);
+        frame->Unbind(wxEVT_SIZE, &CHtmlViewEx::OnPopupSized, this);
+    }
 }
 
 CHtmlDoc* CHtmlViewEx::GetHtmlDocument() const
@@ -93,6 +98,15 @@ bool CHtmlViewEx::OnCreate(wxDocument* document, long flags)
                                     wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT);
     CreateBrowser(frame);
     SetFrame(frame);
+    if (document->GetDocumentTemplate() == GetSmallHtmlTemplate())
+    {
+        // A pop-up shows once it has its size and place (ShowAsPopup). A window manager may still
+        // put it by its own rules and say only then how wide its borders are: each word it sends
+        // about where the frame stands is answered until the frame stands where it belongs.
+        frame->Bind(wxEVT_MOVE, &CHtmlViewEx::OnPopupMoved, this);
+        frame->Bind(wxEVT_SIZE, &CHtmlViewEx::OnPopupSized, this);
+        return true;
+    }
     frame->Show();
     // A new report comes to the front, as a new window did.
     if (auto* child = wxDynamicCast(frame, wxMDIChildFrame))
@@ -224,41 +238,67 @@ void CHtmlViewEx::SizeReportWindow(int width, int height)
 void CHtmlViewEx::ShowAsPopup(int width, int height, int seconds)
 {
     m_popupSize = wxSize(width, height);
+    m_placeAnswers = kPopupPlaceAnswers;
+    SizeReportWindow(width, height);
     PlacePopup();
-    // A window manager that is still taking a new window in places it by its own rules and drops
-    // the move, and only then says how wide its borders are: it is asked again once the window is
-    // surely its.
-    m_placeAttempts = 2;
-    m_placeTimer.StartOnce(kPlaceDelayMs);
+    if (wxWindow* frame = GetFrame(); frame && !frame->IsShown())
+        frame->Show();
     m_closeTimer.StartOnce(seconds * 1000);
 }
 
-void CHtmlViewEx::PlacePopup()
+bool CHtmlViewEx::PlacePopup()
 {
-    SizeReportWindow(m_popupSize.x, m_popupSize.y);
     wxWindow* frame = GetFrame();
     wxWindow* main = frame ? frame->GetParent() : nullptr;
     if (!frame || !main)
-        return;
+        return false;
+    bool changed = false;
+    if (frame->GetClientSize() != m_popupSize)
+    {
+        SizeReportWindow(m_popupSize.x, m_popupSize.y);
+        changed = true;
+    }
     const wxSize size = frame->GetSize();
     const wxSize client = main->GetClientSize();
     int left = 0, top = 0;
     PlacePopupReport(size.x, size.y, client.x, client.y, left, top);
     const wxPoint place = main->ClientToScreen(wxPoint(left, top));
-    // The toolkit moves only a window it believes elsewhere, and the window manager may have put
-    // it elsewhere without a word.
-    frame->Move(place + wxPoint(0, 1));
-    frame->Move(place);
+    if (frame->GetPosition() != place)
+    {
+        frame->Move(place);
+        changed = true;
+    }
+    return changed;
 }
 
-void CHtmlViewEx::OnPlaceTimer(wxTimerEvent&)
+void CHtmlViewEx::OnPopupMoved(wxMoveEvent& event)
 {
-    wxWindow* frame = GetFrame();
-    if (!frame || !frame->IsShown())
+    event.Skip();
+    OnPopupGeometry();
+}
+
+void CHtmlViewEx::OnPopupSized(wxSizeEvent& event)
+{
+    event.Skip();
+    OnPopupGeometry();
+}
+
+void CHtmlViewEx::OnPopupGeometry()
+{
+    if (m_placeAnswers <= 0)
         return;
-    PlacePopup();
-    if (--m_placeAttempts > 0)
-        m_placeTimer.StartOnce(kPlaceDelayMs * 4);
+    // After the toolkit's own handling of the event, which brings its idea of the frame up to date.
+    CallAfter([this] {
+        wxWindow* frame = GetFrame();
+        if (m_placeAnswers <= 0 || !frame || !frame->IsShown())
+            return;
+        if (PlacePopup())
+            --m_placeAnswers;
+        // Placed for good once the window manager has taken the frame (it has told how wide its
+        // borders are) and left it where it belongs. Without a window manager nobody moves it.
+        else if (frame->GetSize() != frame->GetClientSize())
+            m_placeAnswers = 0;
+    });
 }
 
 void CHtmlViewEx::OnTimer(wxTimerEvent&)

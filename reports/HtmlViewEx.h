@@ -68,8 +68,12 @@ private:
     // formBody: the posted form's body, or none for a link.
     void RunLink(const wxString& command, const wxString* formBody);
     void OnTimer(wxTimerEvent& event);
-    void OnPlaceTimer(wxTimerEvent& event);
-    void PlacePopup();
+    // Sizes and places the pop-up's frame; true when it had to change it.
+    bool PlacePopup();
+    // The frame moved or changed its size: the window manager may have put it elsewhere.
+    void OnPopupGeometry();
+    void OnPopupMoved(wxMoveEvent& event);
+    void OnPopupSized(wxSizeEvent& event);
 
     void OnRefreshReport(wxCommandEvent& event);
     void OnSaveReportSize(wxCommandEvent& event);
@@ -84,8 +88,7 @@ private:
     wxWebView* m_web = nullptr;
     std::unique_ptr<CReportEngine> m_engine;
     wxTimer m_closeTimer;
-    wxTimer m_placeTimer;   // asks the window manager again where the pop-up goes
-    wxSize m_popupSize;     // the pop-up's page area
-    int m_placeAttempts = 0;
+    wxSize m_popupSize;      // the pop-up's page area
+    int m_placeAnswers = 0;  // how often the pop-up is still put back when its frame moves
     bool m_openedByUser = false;
 };

@@ -456,7 +456,7 @@ void CReportCommandExecuter::OnOpenExternDiagram()
 void CReportCommandExecuter::OnReminderIsDone()
 {
     int reminder = 0;
-    if (!IdArgument(0, reminder) || m_arguments.size() < 2)
+    if (!IdArgument(0, reminder) || m_arguments.size() < 2 || !CheckRight("Remind"))
         return;
     bool done = false;
     if (!ParseBoolArgument(m_arguments[1], done))
@@ -485,7 +485,7 @@ void CReportCommandExecuter::OnReminderEdit()
 {
     int reminder = 0;
     if (!IdArgument(0, reminder) || !HasService(static_cast<bool>(g_services.editReminder)) ||
-        !g_services.editReminder(reminder))
+        !CheckRight("Remind") || !g_services.editReminder(reminder))
         return;
     m_refresh = true;
     if (g_services.checkActiveReminders)

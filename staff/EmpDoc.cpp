@@ -64,17 +64,7 @@ void CEmpDoc::InitNewRecord(db::Recordset& recordset)
 
 wxString CEmpDoc::GetRecordName()
 {
-    try
-    {
-        db::Recordset* recordset = GetRecordset();
-        if (!recordset || recordset->IsBOF() || recordset->IsEOF())
-            return wxString();
-        return VariantToText(recordset->GetFieldValue("NameForList"));
-    }
-    catch (const db::Exception&)
-    {
-        return wxString();
-    }
+    return GetCurrentRowText("NameForList");
 }
 
 wxString FindEmployeeReferences(int employeeId)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the program's bitmaps with ImageMagick (each picture at four times its size, then scaled
 # down smoothly): 182.png the main toolbar's buttons (16 x 15 each, in the order of the buttons),
-# 160.png and 173.png the buttons of a journal's and of a form's toolbar, 179.png the sort mark,
+# 160.png and 173.png the buttons of a journal's and of a form's toolbar, 174.png the reminders
+# journal's, 179.png the sort mark,
 # 164.png the pictures of the group tree (16 x 16, closed and open in pairs), 230.png the row
 # pictures of record lists and the service journal (30 x 16), and ../lamp.gif of the hint page.
 # The PNG files are kept in the repository; run this only to change the artwork.
@@ -93,8 +94,30 @@ eval draw f_savenew "${T[@]}" "$(floppy f_savenew 2 2 40 40)" -fill white -strok
     -draw "'polygon 28,22 48,22 60,34 60,62 28,62'" -stroke none -fill "'#2f9e44'" \
     -draw "'rectangle 41,34 47,58'" -draw "'rectangle 32,43 56,49'"
 eval draw f_deldoc "${T[@]}" "$(sheet 0)" "$(cross 14 18 50 54)"
+eval draw k_edit "${T[@]}" "$(sheet 0)" -stroke none -fill "'#e0a800'" -draw "'polygon 26,50 52,14 60,20 34,56 24,58'" \
+    -fill "'#7a5520'" -draw "'polygon 24,58 26,50 34,56'"
 convert "$tmp"/k_{first,prev,next,last,new,delete,save,cancel,refresh,savepos}.png +append 160.png
 convert "$tmp"/f_{saveclose,savenew,deldoc}.png "$tmp"/k_{new,altnew,save,cancel,delete,savepos}.png +append 173.png
+convert "$tmp"/k_{first,prev,next,last,new,edit,delete,refresh}.png +append 174.png
+
+# --- the products window's toolbar (131): the journal's record buttons, the stock balance, the
+# three group buttons, the price list, the price tags, the stocktaking list, the price formation
+# and the saved position; 16 x 15 each.
+pfolder() { echo "-fill '#c9951c' -draw 'polygon 2,12 20,12 26,18 50,18 50,50 2,50' -fill '#f2c641' -draw 'rectangle 2,24 50,50'"; }
+draw p_stock "${T[@]}" -fill '#c68c42' -draw 'rectangle 4,30 30,58' -draw 'rectangle 34,30 60,58' -draw 'rectangle 18,4 46,28' \
+    -stroke '#7a5520' -strokewidth 2 -draw 'line 4,38 30,38' -draw 'line 34,38 60,38' -draw 'line 18,12 46,12'
+eval draw p_groupnew "${T[@]}" "$(pfolder)" "$(plus 46 44)"
+eval draw p_groupedit "${T[@]}" "$(pfolder)" -stroke none -fill "'#2f6fc2'" -draw "'polygon 30,56 54,24 62,30 38,62 28,62'"
+eval draw p_groupdel "${T[@]}" "$(pfolder)" "$(cross 32 30 60 58)"
+eval draw p_pricelist "${T[@]}" "$(sheet 2)" -stroke "'#7a7a7a'" -strokewidth 3 -draw "'line 16,22 46,22'" -draw "'line 16,32 46,32'" \
+    -draw "'line 16,42 46,42'" -stroke none -fill "'#2f9e44'" -draw "'rectangle 38,46 48,54'"
+draw p_pricetags "${T[@]}" -fill '#e0a800' -draw 'polygon 4,30 26,6 58,6 58,38 34,60' -fill white -draw 'circle 46,18 46,13'
+eval draw p_stocktaking "${T[@]}" "$(sheet 2)" -fill none -stroke "'#2f9e44'" -strokewidth 5 -draw "'polyline 14,26 20,32 30,18'" \
+    -draw "'polyline 14,46 20,52 30,38'" -stroke "'#7a7a7a'" -strokewidth 3 -draw "'line 34,26 46,26'" -draw "'line 34,46 46,46'"
+draw p_priceform "${T[@]}" -fill none -stroke '#c2487a' -strokewidth 6 -draw 'circle 18,18 18,10' -draw 'circle 46,46 46,38' \
+    -draw 'line 50,8 14,56'
+convert "$tmp"/k_{first,prev,next,last,new,save,cancel,delete,refresh,altnew}.png "$tmp"/p_{stock,groupnew,groupedit,groupdel}.png \
+    "$tmp"/p_{pricelist,pricetags,stocktaking,priceform}.png "$tmp"/k_savepos.png +append 131.png
 
 # --- the sort mark of a list's header (179): 16 x 8, ascending then descending ---
 M=(16 8)

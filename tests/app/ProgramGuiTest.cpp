@@ -9,13 +9,16 @@
 // later subsystem that enables its commands is checked here without a test of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <set>
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/dir.h>
 #include <wx/docview.h>
@@ -57,17 +60,22 @@
 #include "platform/ui/Launcher.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestResponder.h"
+#include "products/GoodsTreeView.h"
 #include "products/ProductsDoc.h"
+#include "products/ProductsFrame.h"
 #include "reports/HtmlDoc.h"
 #include "reports/HtmlViewEx.h"
 #include "reports/ReportCommandExecuter.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportViewLogic.h"
 #include "reports/ReportWindows.h"
+#include "records/RecListView.h"
 #include "records/RecPageView.h"
 #include "records/RecordDocument.h"
 #include "records/RecordsetDoc.h"
 #include "records/SplitFrame.h"
+#include "records/RecListView.h"
+#include "service/Reminders.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -218,14 +226,19 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
     ASSERT_NE(hint, nullptr) << "the program passes the hint to the assistant";
     wxWindow* frame = hint->GetFrame();
     EXPECT_TRUE(frame->IsShown());
-    EXPECT_EQ(frame->GetClientSize(), wxSize(CAssistant::kHintWidth, CAssistant::kHintHeight));
-    // Over the lower right corner of the main window's client area.
+    // Its whole page area over the lower right corner of the main window's client area, also once
+    // a window manager has placed the frame and told its borders.
     const wxRect client(MainFrame()->ClientToScreen(wxPoint(0, 0)), MainFrame()->GetClientSize());
-    EXPECT_TRUE(WaitFor([&] {
+    const auto placed = [&] {
         const wxRect box = frame->GetScreenRect();
-        return client.Contains(box) && box.x > client.x + client.width / 2 && box.y > client.y + client.height / 2;
-    }, std::chrono::seconds(5))) << "hint at " << frame->GetScreenRect().x << "," << frame->GetScreenRect().y
-                                 << " in " << client.x << "," << client.y << " " << client.width << "x" << client.height;
+        return frame->GetClientSize() == wxSize(CAssistant::kHintWidth, CAssistant::kHintHeight) &&
+               client.Contains(box) && box.x > client.x + client.width / 2 && box.y > client.y + client.height / 2;
+    };
+    EXPECT_TRUE(WaitFor(placed, std::chrono::seconds(5)));
+    WaitFor([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_TRUE(placed()) << "hint at " << frame->GetScreenRect().x << "," << frame->GetScreenRect().y << " "
+                          << frame->GetClientSize().x << "x" << frame->GetClientSize().y << " in " << client.x << ","
+                          << client.y << " " << client.width << "x" << client.height;
     wxString page;
     ASSERT_TRUE(wxFFile(hint->GetHtmlDocument()->GetReportFile()).ReadAll(&page, wxConvUTF8));
     EXPECT_TRUE(page.Contains(Text("Имеются несделанные напоминания."))) << page;
@@ -352,6 +365,156 @@ TEST_F(ProgramGuiTest, TheStaffAndExpensesJournalsSaveAnEditOnTheDemonstrationDa
     EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
 }
 
+// The start-up made the demonstration data's reminders of every automatic kind, once, and set the
+// flag of due reminders; the reminders journal opens on them and saves a new reminder through its
+// page, and a report page's link edits one.
+TEST_F(ProgramGuiTest, TheStartupMadeEachKindOfReminderAndTheJournalAddsOne)
+{
+    db::Database& database = *g_app->GetDatabase();
+    for (int type : {kClientBirthdayReminder, kEmployeeBirthdayReminder, kCardUpgradeReminder, kCardClearReminder,
+                     kCertificateEndReminder})
+        EXPECT_GE(SelectInt(database, wxString::Format("SELECT Count(*) FROM Reminders WHERE TypeID=%d", type)), 1)
+            << type;
+    EXPECT_TRUE(g_app->HasActiveReminders());
+    const int made = SelectInt(database, "SELECT Count(*) FROM Reminders");
+    CreateAutoReminders();
+    EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM Reminders"), made) << "a second start adds nothing";
+
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_REMINDERS_JOURNAL));
+    Settle();
+    wxDocManager* manager = g_app->GetDocManager();
+    ASSERT_FALSE(manager->GetDocumentsVector().empty());
+    wxDocument* document = manager->GetDocumentsVector().back();
+    CRecordsetDoc* records = GetRecordsetDoc(document);
+    auto* view = dynamic_cast<CSplitFrameView*>(document->GetFirstView());
+    ASSERT_TRUE(records && view && view->GetSplitFrame());
+    EXPECT_EQ(records->GetDocumentName(), "Remind");
+    WaitFor([view] { return view->GetSplitFrame()->IsInitialised(); }, std::chrono::seconds(5));
+    CAutoRecListView* list = view->GetSplitFrame()->GetListView();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetItemCount(), made);
+    EXPECT_EQ(list->GetColumnCount(), 7);
+
+    g_responder.ClearLog();
+    g_responder.AnswerDialog("IDD_REMIND_ADD", wxID_OK, [](wxDialog& sheet) {
+        auto* comments = wxDynamicCast(sheet.FindWindow("1072"), wxTextCtrl);
+        ASSERT_NE(comments, nullptr);
+        comments->SetValue(Text("Перезвонить поставщику"));
+        // The lowest type calls a client: the first one of the list is chosen.
+        auto* client = wxDynamicCast(sheet.FindWindow("1017"), wxComboBox);
+        ASSERT_NE(client, nullptr);
+        EXPECT_TRUE(client->IsEnabled());
+        client->SetSelection(0);
+    });
+    records->OnCommand(32771);
+    Settle();
+    EXPECT_EQ(g_responder.GetDialogRuns(), std::vector<wxString>{"IDD_REMIND_ADD"});
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    EXPECT_EQ(SelectInt(database, Text("SELECT Count(*) FROM Reminders WHERE Comments='Перезвонить поставщику' AND "
+                                       "ClientID>0 AND EmployeeID Is Null AND IsDone=False")),
+              1);
+    EXPECT_EQ(list->GetItemCount(), made + 1);
+
+    // Edited from its row, the reminder shows its new text in the list at once.
+    const int id = SelectInt(database, Text("SELECT ID FROM Reminders WHERE Comments='Перезвонить поставщику'"));
+    const auto rowOf = [list](int reminder) {
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            if (list->GetCellText(row, 0) == wxString::Format("%d", reminder))
+                return row;
+        return -1L;
+    };
+    ASSERT_GE(rowOf(id), 0);
+    list->SelectOnly(rowOf(id));
+    Settle();
+    g_responder.AnswerDialog("IDD_REMIND_ADD", wxID_OK, [](wxDialog& sheet) {
+        wxDynamicCast(sheet.FindWindow("1072"), wxTextCtrl)->SetValue(Text("Заказать краску"));
+    });
+    records->OnCommand(32770);
+    Settle();
+    ASSERT_GE(rowOf(id), 0);
+    EXPECT_EQ(list->GetCellText(rowOf(id), 5), Text("Заказать краску"));
+    manager->CloseDocuments(true);
+    Settle();
+
+    // The link of the reminders page: done, from the page, with the flag following.
+    g_responder.AnswerDialog("IDD_REMIND_ADD", wxID_OK, [](wxDialog& sheet) {
+        auto* done = wxDynamicCast(sheet.FindWindow("1227"), wxCheckBox);
+        ASSERT_NE(done, nullptr);
+        done->SetValue(true);
+    });
+    g_app->RunReportCommand(wxString::Format("ReminderEdit(%d)", id), nullptr);
+    Settle();
+    EXPECT_EQ(SelectInt(database, wxString::Format("SELECT Count(*) FROM Reminders WHERE ID=%d AND IsDone=True", id)), 1);
+    // A birthday the program made keeps its type, date and people on the page.
+    const int birthday = SelectInt(database, "SELECT Min(ID) FROM Reminders WHERE TypeID=200");
+    bool locked = false;
+    g_responder.AnswerDialog("IDD_REMIND_ADD", wxID_CANCEL, [&locked](wxDialog& sheet) {
+        locked = true;
+        for (const char* name : {"1224", "1031", "1164", "1017", "1090", "1131"})
+            locked = locked && !sheet.FindWindow(name)->IsEnabled();
+        EXPECT_TRUE(sheet.FindWindow("1072")->IsEnabled());
+    });
+    g_app->RunReportCommand(wxString::Format("ReminderEdit(%d)", birthday), nullptr);
+    Settle();
+    EXPECT_TRUE(locked);
+
+    // "Активные напоминания" is offered while a reminder not done is due: the new one is, today.
+    const auto activeOffered = [] {
+        wxUpdateUIEvent update(ToWxCommandId(CMainFrame::ID_ACTIVE_REMINDERS));
+        update.SetEventObject(MainFrame());
+        MainFrame()->ProcessWindowEvent(update);
+        return !update.GetSetEnabled() || update.GetEnabled();
+    };
+    database.Execute("UPDATE Reminders SET IsDone=True");
+    g_app->RunReportCommand(wxString::Format("ReminderIsDone(%d,False)", id), nullptr);
+    EXPECT_TRUE(g_app->HasActiveReminders());
+    EXPECT_TRUE(activeOffered());
+    g_app->RunReportCommand(wxString::Format("ReminderIsDone(%d,True)", id), nullptr);
+    EXPECT_FALSE(g_app->HasActiveReminders());
+    EXPECT_FALSE(activeOffered());
+    // The menu sweep runs the command too.
+    g_app->RunReportCommand(wxString::Format("ReminderIsDone(%d,False)", id), nullptr);
+}
+
+// The products window, opened by F4's command on the demonstration data: a marked group lists its
+// products, the group sheet opens for a new group and for the current one, price formation asks
+// its parameters, and none of it ends in an error.
+TEST_F(ProgramGuiTest, TheProductsWindowRunsTheCatalogueCommandsOnTheDemonstrationData)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_PRODUCTS_JOURNAL));
+    Settle();
+    ASSERT_FALSE(manager->GetDocumentsVector().empty());
+    wxDocument* document = manager->GetDocumentsVector().back();
+    auto* products = dynamic_cast<CProductsDoc*>(GetRecordsetDoc(document));
+    auto* view = dynamic_cast<CSplitFrameView*>(document->GetFirstView());
+    ASSERT_TRUE(products && view && view->GetSplitFrame());
+    WaitFor([view] { return view->GetSplitFrame()->IsInitialised(); }, std::chrono::seconds(5));
+    auto* frame = dynamic_cast<CProductsFrame*>(view->GetSplitFrame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetListView()->GetRowCount(), 0) << "nothing until a group is chosen";
+    const int goods = QueryInt(Text("SELECT [ID] FROM [ProductGroups] WHERE [Name]='Товары'"));
+    ASSERT_TRUE(frame->GetTree()->ClickLabel(frame->GetTree()->FindItemByID(goods), false));
+    Settle();
+    EXPECT_GT(frame->GetListView()->GetRowCount(), 0);
+    EXPECT_EQ(products->GetCurrentGroup(), goods);
+
+    g_responder.ClearLog();
+    for (const int command : {ID_PRODUCT_GROUP_NEW, ID_PRODUCT_GROUP_EDIT, ID_PRODUCTS_PRICE_FORMATION})
+    {
+        bool handled = false;
+        EXPECT_TRUE(products->IsCommandEnabled(command, handled)) << command;
+        EXPECT_TRUE(products->OnCommand(command)) << command;
+        Settle();
+    }
+    const std::vector<wxString> runs = g_responder.GetDialogRuns();
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), "IDD_PRODUCT_GROUP"), 2);
+    EXPECT_EQ(runs.size(), 3u) << "and the parameters of price formation";
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    manager->CloseDocuments(true);
+    Settle();
+}
+
 // A journal of the least kind for the template tests: counts the updates its view hears.
 class CountedDocument : public wxDocument
 {
@@ -408,10 +571,17 @@ TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
     EXPECT_TRUE(started.args[0].EndsWith("/kelvane")) << started.args[0];
     EXPECT_EQ(started.args[1], chart);
 
+    // The clients journal opens on the client the link names; a form whose template is not there
+    // yet says so.
     g_responder.ClearLog();
+    const size_t before = manager->GetDocumentsVector().size();
     g_app->RunReportCommand("OpenForm(clients,ID=1)", nullptr);
+    Settle();
+    EXPECT_TRUE(g_responder.GetQuestions().empty());
+    EXPECT_EQ(manager->GetDocumentsVector().size(), before + 1);
+    g_app->RunReportCommand("OpenForm(Transfer,ID=1)", nullptr);
     ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
-    EXPECT_EQ(g_responder.GetQuestions()[0].text, Text("Форма «clients» пока недоступна в этой версии программы."));
+    EXPECT_EQ(g_responder.GetQuestions()[0].text, Text("Форма «Transfer» пока недоступна в этой версии программы."));
     manager->CloseDocuments(true);
     Settle();
 }

@@ -31,13 +31,14 @@ ClientsDatabase::ClientsDatabase() : m_folder("clientsdb")
     db::Transaction transaction(*m_database);
     for (const char* schema : {"core.sql", "clients.sql", "service.sql", "products.sql", "scripting.sql"})
         testsupport::RunSchemaFile(*m_database, schema);
-    for (const char* query : {"ClientsQuery", "ProductGroupsQuery", "CertificatesQuery"})
+    for (const char* query :
+         {"ClientsQuery", "ProductGroupsQuery", "CertificatesQuery", "ClientsCardsQuery", "BonusTransfersQuery"})
         CreateQuery(*m_database, query);
     // A key two files share is taken from the first.
     std::set<std::string> loaded;
     for (const char* file :
          {"app-and-reports.tsv", "clients-products-service.tsv", "scripting-and-services.tsv", "loyalty.tsv",
-          "staff-and-expenses.tsv"})
+          "staff-and-expenses.tsv", "clients-journal.tsv"})
     {
         const wxString path = testsupport::SourceDir() + "/database/data/messages/" + file;
         const dbtext::Rows rows = dbtext::ReadMessages(testsupport::ReadTextFile(path), path.utf8_string());

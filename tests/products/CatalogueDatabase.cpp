@@ -75,7 +75,8 @@ CatalogueDatabase::CatalogueDatabase(Kind kind) : m_folder("cataloguedb")
         db::Transaction setUp(*m_database);
         for (const char* schema : {"core.sql", "products.sql", "stock.sql", "service.sql", "scripting.sql"})
             testsupport::RunSchemaFile(*m_database, schema);
-        for (const char* query : {"ProductsQuery", "TransfersDetailsNoDraftsQuery", "PlacesQuery"})
+        for (const char* query : {"ProductsQuery", "TransfersDetailsNoDraftsQuery", "PlacesQuery", "ProductGroupsQuery",
+                                  "ProductsQueryNormaRUR", "SetEntriesQuery", "SetEntriesQueryRUR", "CurrencyQuery"})
             CreateQuery(*m_database, query);
         LoadMessages(*m_database);
         Execute("INSERT INTO [Constants] ([Name], [Value]) VALUES ('%stock_balance_expired%', 'False')");

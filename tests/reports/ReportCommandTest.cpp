@@ -436,10 +436,16 @@ TEST_F(ReportCommandTest, CommandsThatChangeDataOrRunCodeNeedTheirRight)
     Run("SalaryRuleEdit(3)");
     Run("EmpPayment(512, , 0)");
     Run("EmpPayment(7, #5/1/2011#, #5/31/2011#)");
+    // The reminders are the reminders journal's.
+    database.Execute("INSERT INTO [Reminders] ([ID], [Comments], [IsDone]) VALUES (1, 'one', False)");
+    Run("ReminderIsDone(1, True)");
+    Run("ReminderEdit(1)");
+    Run("ReminderDelete(1)");
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Reminders WHERE IsDone=False"), 1);
     EXPECT_EQ(database.Count("SELECT Count(*) FROM Items"), 2);
     EXPECT_EQ(database.Count("SELECT Count(*) FROM Qualifications"), 1);
     EXPECT_TRUE(services.log.empty()) << Join(services.log);
-    EXPECT_EQ(database.Responder().GetQuestions().size(), 7u) << Questions();
+    EXPECT_EQ(database.Responder().GetQuestions().size(), 10u) << Questions();
     for (const auto& question : database.Responder().GetQuestions())
         EXPECT_TRUE(question.text.Contains(U("недостаточно прав"))) << question.text;
 

@@ -214,8 +214,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         const wxString path = s.database ? s.database->GetPath() : wxString();
         s.other.reset();
         s.database.reset();
+        // The file goes with the mark of use the database layer keeps beside it.
         if (!path.empty())
-            wxRemoveFile(path);
+            for (const wxString& name : {path, path + ".users"})
+                wxRemoveFile(name);
     });
     return 0;
 }

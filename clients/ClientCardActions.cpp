@@ -1,0 +1,257 @@
+#include "clients/ClientCardActions.h"
+
+#include <cmath>
+
+#include "app/AppDatabase.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
+#include "app/MessageText.h"
+#include "clients/ClientCards.h"
+#include "clients/LoyaltySql.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+const char* const kReadFailure = "client-card/errors/in-update-card-info";
+
+bool Ask(const wxString& text)
+{
+    return ui::MessageBox(text, wxString(), ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2) == ui::IDYES;
+}
+
+void Refuse(const char* key)
+{
+    ui::MessageBox(GetMessageText(key), wxString(), ui::MB_OK | ui::MB_ICONERROR);
+}
+
+wxString MonthLiteral(const ole::DateTime& day)
+{
+    return wxString::Format("#%02d/%02d/%04d#", day.GetMonth(), day.GetDay(), day.GetYear());
+}
+
+wxString SalesCommand(int cardId, const wxString& first, const wxString& last)
+{
+    return wxString::Format("Report(client_card_sales,%s,%s,%s)", IntToText(cardId), first, last);
+}
+
+} // namespace
+
+bool CanCreateClientCard(int clientId)
+{
+    return !QueryExists("SELECT ID FROM ClientCards WHERE IsClosed=FALSE AND ClientID={0} ", IntToText(clientId));
+}
+
+bool HasOpenClientCard(int clientId)
+{
+    return QueryExists("SELECT ID FROM ClientCards WHERE (ClientID={0}) AND (IsClosed=False)", IntToText(clientId));
+}
+
+bool IsClientCardClosed(int cardId)
+{
+    return QueryBool("SELECT IsClosed FROM ClientCards WHERE ID={0}", IntToText(cardId));
+}
+
+bool CloseClientCard(int cardId)
+{
+    const ole::DateTime created =
+        VariantToDate(QueryValue("SELECT ClientCards.CreateDate FROM ClientCards WHERE ID={0}", IntToText(cardId)));
+    if (created.IsValid() && created >= ole::DateTime::Today())
+    {
+        ui::MessageBox(wxString::FromUTF8("Карта не может быть закрыта.\nДата закрытия не может совпадать или быть "
+                                          "больше даты закрытия.\nИзмените периоды этой или других карт."));
+        return false;
+    }
+    if (!Ask(GetMessageText("client-card/confirm-close-card")))
+        return false;
+    if (!ExecSql("UPDATE [ClientCards] SET [CloseDate]={0}, [IsClosed]=TRUE WHERE ID={1}",
+                 SqlDateLiteral(ole::DateTime::Today()), IntToText(cardId)))
+        return false;
+    RecalcClientCardFrom(cardId, true);
+    return true;
+}
+
+bool DeleteClientCard(int clientId, int cardId)
+{
+    if (!Ask(GetMessageText("client-card/ask-to-delete-card")))
+        return false;
+    if (!ExecSql("DELETE FROM ClientCards WHERE ID={0}", IntToText(cardId)))
+        return false;
+    RecalcAllClientCards(clientId, true);
+    return true;
+}
+
+wxString MakeCardSalesAllCommand(int cardId)
+{
+    const wxString id = IntToText(cardId);
+    const ole::DateTime first = VariantToDate(QueryValue("SELECT CreateDate FROM ClientCards WHERE ID={0}", id));
+    const ole::DateTime last = IsClientCardClosed(cardId)
+                                   ? VariantToDate(QueryValue("SELECT CloseDate FROM ClientCards WHERE ID={0}", id))
+                                   : ole::DateTime::Now();
+    return SalesCommand(cardId, SqlDateLiteral(first), SqlDateLiteral(last));
+}
+
+wxString MakeCardSalesMonthCommand(int cardId, const ole::DateTime& today)
+{
+    const ole::DateTime first(today.GetYear(), today.GetMonth(), 1);
+    const ole::DateTime next = today.GetMonth() == 12 ? ole::DateTime(today.GetYear() + 1, 1, 1)
+                                                      : ole::DateTime(today.GetYear(), today.GetMonth() + 1, 1);
+    return SalesCommand(cardId, MonthLiteral(first), MonthLiteral(next - 1.0));
+}
+
+double ReadCardTypeMerit(int typeId)
+{
+    return QueryDouble("SELECT Merit FROM CardsType WHERE ID={0}", IntToText(typeId));
+}
+
+bool ReadClientCard(ClientCardValues& card, int cardId)
+{
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        return false;
+    card.cardId = cardId;
+    card.isNew = false;
+    try
+    {
+        const LoyaltySql sql(*database);
+        const wxString id = IntToText(cardId);
+        std::unique_ptr<db::Recordset> row =
+            OpenSqlRecordset(db::Recordset::OpenType::Snapshot, "SELECT * FROM ClientCards WHERE ID={0}", id);
+        if (!row || row->IsEOF())
+            return false;
+        card.clientId = GetFieldInt(*row, "ClientID", true);
+        card.typeId = GetFieldInt(*row, "TypeID", true);
+        card.accumSum = GetFieldFloat(*row, "AccumSum", true);
+        card.createDate = GetFieldDate(*row, "CreateDate");
+        card.isClosed = GetFieldBool(*row, "IsClosed", true);
+        if (card.isClosed)
+            card.closeDate = GetFieldDate(*row, "CloseDate");
+        card.debit = GetFieldFloat(*row, "Debit", true);
+        card.debit2 = GetFieldFloat(*row, "Debit2", true);
+        card.cardNumber = GetFieldString(*row, "CardNumber", true);
+        card.preAccumSum = GetFieldFloat(*row, "PreAccumSum", true);
+        card.merit = ReadCardTypeMerit(card.typeId);
+        return true;
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, kReadFailure, wxString(), __FILE__, __LINE__);
+    }
+    catch (const CUserException&)
+    {
+    }
+    return false;
+}
+
+int CardDayDifference(const ole::DateTime& second, const ole::DateTime& first)
+{
+    const double days = second.GetValue() - first.GetValue();
+    const double halfSecond = 0.5 / 86400.0;
+    return static_cast<int>(std::trunc(days + (days < 0 ? -halfSecond : halfSecond)));
+}
+
+namespace {
+
+bool IsWrongPeriod(const ClientCardValues& card)
+{
+    if (card.isClosed && card.createDate >= card.closeDate)
+    {
+        Refuse("client-card/wrong-period");
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CheckCardCloseDate(ClientCardValues& card)
+{
+    if (IsWrongPeriod(card))
+        return false;
+    const wxString client = IntToText(card.clientId);
+    const int next = QueryInt("SELECT ID FROM ClientCards WHERE ClientID={0} AND CreateDate=(SELECT Min(CreateDate) "
+                              "FROM ClientCards WHERE ClientID={0} AND CreateDate>{1})",
+                              client, SqlDateLiteral(card.createDate));
+    if (next != 0)
+    {
+        const ole::DateTime nextClose =
+            VariantToDate(QueryValue("SELECT CloseDate FROM ClientCards WHERE ID={0}", IntToText(next)));
+        if (nextClose.IsValid() && CardDayDifference(nextClose, card.closeDate) < 2)
+        {
+            Refuse("client-card/cannot-change-next");
+            return false;
+        }
+    }
+    return CalculateClientCard(card, false, true) != 0;
+}
+
+bool CheckCardCreateDate(ClientCardValues& card, const ole::DateTime& acceptedCreateDate)
+{
+    if (IsWrongPeriod(card))
+        return false;
+    const wxString client = IntToText(card.clientId);
+    const int previous = QueryInt("SELECT ID FROM ClientCards WHERE ClientID={0} AND CreateDate=(SELECT "
+                                  "Max(CreateDate) FROM ClientCards WHERE ClientID={0} AND CreateDate<{1})",
+                                  client, SqlDateLiteral(acceptedCreateDate));
+    if (previous != 0)
+    {
+        const ole::DateTime previousCreate =
+            VariantToDate(QueryValue("SELECT CreateDate FROM ClientCards WHERE ID={0}", IntToText(previous)));
+        if (CardDayDifference(card.createDate, previousCreate) < 2)
+        {
+            Refuse("client-card/cannot-change-previous");
+            return false;
+        }
+    }
+    return CalculateClientCard(card, false, true) != 0;
+}
+
+bool SaveClientCard(ClientCardValues& card)
+{
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        return false;
+    const wxString client = IntToText(card.clientId);
+    const wxString code = QueryString("SELECT Clients.Code FROM Clients WHERE ID={0}", client);
+    bool setCode = false;
+    if (card.cardNumber != code && !card.cardNumber.empty() && !card.isClosed &&
+        ui::MessageBox(GetMessageText("client-card/ask-set-client-code"), wxString(),
+                       ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES)
+    {
+        if (QueryExists("SELECT Code FROM Clients WHERE Code={0}", SqlTextLiteral(card.cardNumber)))
+        {
+            Refuse("client-card/errors/code-already-exist");
+            return false;
+        }
+        setCode = true;
+    }
+    try
+    {
+        db::Transaction together(*database);
+        if (setCode && !ExecSql("UPDATE Clients cl SET cl.Code={0} WHERE ID={1}", SqlTextLiteral(card.cardNumber),
+                                client))
+            return false;
+        if (CalculateClientCard(card, true, false) == 0)
+            return false;
+        const int next = QueryInt("SELECT ID FROM ClientCards WHERE ClientID={0} AND CreateDate=(SELECT "
+                                  "Min(CreateDate) FROM ClientCards WHERE ClientID={0} AND CreateDate>{1})",
+                                  client, SqlDateLiteral(card.createDate));
+        if (next != 0 && card.closeDate.IsValid())
+        {
+            if (!ExecSql("UPDATE ClientCards cc SET cc.CreateDate={0} WHERE cc.ID={1}",
+                         SqlDateLiteral(card.closeDate + 1.0), IntToText(next)))
+                return false;
+            double accumulation = card.accumSum;
+            double bonusUnits = card.debit2;
+            if (RecalcClientCard(card.clientId, next, accumulation, bonusUnits, false) == 0)
+                return false;
+        }
+        together.Commit();
+        return true;
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "app/errors/cannot-execute-query", wxString(), __FILE__, __LINE__);
+        return false;
+    }
+}

@@ -1,0 +1,112 @@
+// Bonus transfers without their windows: the parties a transfer page's choice names, and the
+// cards of the parties on this salon's side recalculated when a transfer is stored, changed or
+// deleted. Salon 1 is this one; client A (7) has a January and an open February card, client B
+// (8) one open card; nobody bought anything, so a card's bonus units are its transfers.
+#include <gtest/gtest.h>
+
+#include "ClientsDatabase.h"
+#include "clients/BonusTransfer.h"
+#include "platform/ole/Clock.h"
+
+namespace {
+
+const int kA = 7;
+const int kB = 8;
+
+class BonusTransferTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ole::Clock::SetFixed(ole::DateTime(2011, 3, 15, 12, 0, 0));
+        database.SetConstant("%this_office_id%", "1");
+        database.Execute("INSERT INTO Offices (ID, Name) VALUES (1, 'Here')");
+        database.Execute("INSERT INTO Offices (ID, Name) VALUES (2, 'There')");
+        database.Execute("INSERT INTO CardsType (ID, Name, Merit, Rate, IsNoBonus) VALUES (1, 'Std', 0, 1000, False)");
+        database.Execute("INSERT INTO Clients (ID, Code, LastName) VALUES (7, '7', 'Anna')");
+        database.Execute("INSERT INTO Clients (ID, Code, LastName) VALUES (8, '8', 'Olga')");
+        // The open cards store balances no recalculation gives, so that a card left alone shows.
+        AddCard(11, kA, "#1/1/2011#", "#1/31/2011#", 0);
+        AddCard(12, kA, "#2/1/2011#", "Null", -99);
+        AddCard(21, kB, "#1/1/2011#", "Null", -99);
+    }
+
+    void TearDown() override { ole::Clock::Reset(); }
+
+    void AddCard(int id, int client, const char* created, const char* closed, int units)
+    {
+        database.Execute(wxString::Format(
+            "INSERT INTO ClientCards (ID, ClientID, TypeID, CreateDate, CloseDate, IsClosed, Debit, Debit2, AccumSum, "
+            "PreAccumSum) VALUES (%d, %d, 1, %s, %s, %s, 0, %d, 0, 0)",
+            id, client, created, closed, wxString(closed) == "Null" ? "False" : "True", units));
+    }
+
+    double Units(int card) { return database.Number(wxString::Format("SELECT Debit2 FROM ClientCards WHERE ID=%d", card)); }
+
+    BonusTransferValues Transfer(bool within, bool receiving, int current, int other, int office, double count,
+                                 const ole::DateTime& day)
+    {
+        BonusTransferChoice choice{within, receiving, current, other, office};
+        BonusTransferValues transfer;
+        transfer.count = count;
+        transfer.createDate = day;
+        EXPECT_EQ(MakeBonusTransferParties(choice, transfer), "");
+        return transfer;
+    }
+
+    ClientsDatabase database;
+};
+
+TEST_F(BonusTransferTest, TheChoiceNamesThePartiesOrIsRefused)
+{
+    BonusTransferValues transfer;
+    // A new transfer starts as handing over between salons with this salon chosen.
+    EXPECT_EQ(MakeBonusTransferParties({false, false, kA, kA, 1}, transfer), "cannot-equal");
+    EXPECT_EQ(MakeBonusTransferParties({false, true, kA, kA, -1}, transfer), "choose-saloon/to-continue");
+    EXPECT_EQ(MakeBonusTransferParties({false, true, kA, kB, 2}, transfer), "");
+    EXPECT_EQ((std::vector<int>{transfer.clientFromId, transfer.clientToId, transfer.officeFromId, transfer.officeToId}),
+              (std::vector<int>{kA, kA, 2, 1}));
+    EXPECT_EQ(MakeBonusTransferParties({true, true, kA, -1, 1}, transfer), "bonus-transfer/choose-other-client");
+    EXPECT_EQ(MakeBonusTransferParties({true, false, kA, kA, 1}, transfer), "bonus-transfer/choose-other-client");
+    EXPECT_EQ(MakeBonusTransferParties({true, true, kA, kB, 2}, transfer), "");
+    EXPECT_EQ((std::vector<int>{transfer.clientFromId, transfer.clientToId, transfer.officeFromId, transfer.officeToId}),
+              (std::vector<int>{kB, kA, 1, 1}));
+}
+
+TEST_F(BonusTransferTest, WithinTheSalonBothClientsCardsAreRecalculated)
+{
+    BonusTransferValues transfer = Transfer(true, false, kA, kB, -1, 10, ole::DateTime(2011, 2, 10, 15, 0, 0));
+    ASSERT_TRUE(SaveBonusTransfer(transfer));
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM BonusTransfers WHERE ClientFromID=7 AND ClientToID=8 AND "
+                             "OfficeFromID=1 AND OfficeToID=1 AND [Count]=10 AND CreateDate=#2/10/2011#"),
+              1);
+    EXPECT_DOUBLE_EQ(Units(12), -10);
+    EXPECT_DOUBLE_EQ(Units(21), 10);
+}
+
+TEST_F(BonusTransferTest, ReceivedFromAnotherSalonOnlyTheClientIsRecalculated)
+{
+    BonusTransferValues transfer = Transfer(false, true, kA, -1, 2, 5, ole::DateTime(2011, 2, 10));
+    ASSERT_TRUE(SaveBonusTransfer(transfer));
+    EXPECT_DOUBLE_EQ(Units(12), 5);
+    EXPECT_DOUBLE_EQ(Units(21), -99);
+
+    // Moved into January: the cards at the old date and at the new one.
+    transfer.createDate = ole::DateTime(2011, 1, 10);
+    ASSERT_TRUE(SaveBonusTransfer(transfer));
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM BonusTransfers"), 1);
+    EXPECT_DOUBLE_EQ(Units(11), 5);
+    EXPECT_DOUBLE_EQ(Units(12), 5); // carried on from January
+}
+
+TEST_F(BonusTransferTest, DeletingAHandingOverRecalculatesTheClientsCard)
+{
+    BonusTransferValues transfer = Transfer(false, false, kA, -1, 2, 3, ole::DateTime(2011, 2, 10));
+    ASSERT_TRUE(SaveBonusTransfer(transfer));
+    EXPECT_DOUBLE_EQ(Units(12), -3);
+    ASSERT_TRUE(DeleteBonusTransfer(transfer.id));
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM BonusTransfers"), 0);
+    EXPECT_DOUBLE_EQ(Units(12), 0);
+}
+
+} // namespace

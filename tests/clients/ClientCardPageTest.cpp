@@ -1,0 +1,136 @@
+// The cards page's and card dialog's decisions without their windows, on a client with a closed
+// January card and an open card from 1 February (today is 15 March 2011): the create button,
+// closing, the date checks against the neighbouring cards, the number as the client's code, the
+// purchase reports' periods.
+#include <gtest/gtest.h>
+
+#include "ClientsDatabase.h"
+#include "app/MessageText.h"
+#include "clients/ClientCardActions.h"
+#include "platform/ole/Clock.h"
+
+namespace {
+
+class ClientCardPageTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ole::Clock::SetFixed(ole::DateTime(2011, 3, 15, 12, 0, 0));
+        database.SetConstant("%this_office_id%", "1");
+        database.Execute("INSERT INTO CardsType (ID, Name, Merit, Rate, IsNoBonus) VALUES (1, 'Std', 0, 1000, False)");
+        database.Execute("INSERT INTO Clients (ID, Code, LastName, FirstName) VALUES (7, '7', 'Anna', 'Li')");
+        database.Execute("INSERT INTO Clients (ID, Code, LastName) VALUES (8, 'CL8', 'Olga')");
+        AddCard(11, "#1/1/2011#", "#1/31/2011#");
+        AddCard(12, "#2/1/2011#", "Null");
+        database.Responder().ClearLog();
+    }
+
+    void TearDown() override { ole::Clock::Reset(); }
+
+    void AddCard(int id, const char* created, const char* closed)
+    {
+        database.Execute(wxString::Format(
+            "INSERT INTO ClientCards (ID, ClientID, TypeID, CreateDate, CloseDate, IsClosed, Debit, Debit2, AccumSum, "
+            "PreAccumSum) VALUES (%d, 7, 1, %s, %s, %s, 0, 0, 0, 0)",
+            id, created, closed, wxString(closed) == "Null" ? "False" : "True"));
+    }
+
+    wxString LastQuestion()
+    {
+        const auto questions = database.Responder().GetQuestions();
+        return questions.empty() ? wxString() : questions.back().text;
+    }
+
+    ClientsDatabase database;
+};
+
+TEST_F(ClientCardPageTest, ANewCardWaitsUntilTheOpenOneIsClosedWhichCannotHappenOnItsFirstDay)
+{
+    EXPECT_FALSE(CanCreateClientCard(7));
+    EXPECT_TRUE(CanCreateClientCard(8));
+
+    database.Execute("UPDATE ClientCards SET CreateDate=#3/15/2011# WHERE ID=12");
+    EXPECT_FALSE(CloseClientCard(12));
+    EXPECT_TRUE(LastQuestion().StartsWith(wxString::FromUTF8("Карта не может быть закрыта.")));
+    EXPECT_FALSE(IsClientCardClosed(12));
+
+    database.Execute("UPDATE ClientCards SET CreateDate=#3/14/2011# WHERE ID=12");
+    database.Responder().Answer("", ui::IDYES);
+    EXPECT_TRUE(CloseClientCard(12));
+    EXPECT_TRUE(IsClientCardClosed(12));
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM ClientCards WHERE ID=12 AND CloseDate=#3/15/2011#"), 1);
+    EXPECT_TRUE(CanCreateClientCard(7));
+    EXPECT_FALSE(HasOpenClientCard(7));
+}
+
+TEST_F(ClientCardPageTest, DatesKeepTwoDaysFromTheNeighbouringCards)
+{
+    database.Execute("UPDATE ClientCards SET IsClosed=True, CloseDate=#3/10/2011# WHERE ID=12");
+    const struct
+    {
+        ole::DateTime close;
+        bool accepted;
+    } closes[] = {{ole::DateTime(2011, 3, 9), false}, {ole::DateTime(2011, 3, 8), true}};
+    for (const auto& c : closes)
+    {
+        ClientCardValues card;
+        ASSERT_TRUE(ReadClientCard(card, 11));
+        card.closeDate = c.close;
+        database.Responder().ClearLog();
+        EXPECT_EQ(CheckCardCloseDate(card), c.accepted) << c.close.GetDay();
+        EXPECT_EQ(LastQuestion() == GetMessageText("client-card/cannot-change-next"), !c.accepted);
+    }
+
+    ClientCardValues card;
+    ASSERT_TRUE(ReadClientCard(card, 12));
+    const ole::DateTime accepted = card.createDate;
+    card.createDate = ole::DateTime(2011, 1, 2);
+    EXPECT_FALSE(CheckCardCreateDate(card, accepted));
+    EXPECT_EQ(LastQuestion(), GetMessageText("client-card/cannot-change-previous"));
+    card.createDate = ole::DateTime(2011, 1, 3);
+    EXPECT_TRUE(CheckCardCreateDate(card, accepted));
+
+    card.createDate = ole::DateTime(2011, 3, 10);
+    EXPECT_FALSE(CheckCardCloseDate(card));
+    EXPECT_EQ(LastQuestion(), GetMessageText("client-card/wrong-period"));
+}
+
+TEST_F(ClientCardPageTest, ANumberThatIsAnotherClientsCodeKeepsTheDialogOpen)
+{
+    ClientCardValues card;
+    ASSERT_TRUE(ReadClientCard(card, 12));
+    card.cardNumber = "CL8";
+    database.Responder().Answer("", ui::IDYES);
+    EXPECT_FALSE(SaveClientCard(card));
+    EXPECT_EQ(LastQuestion(), GetMessageText("client-card/errors/code-already-exist"));
+    EXPECT_EQ(database.Text("SELECT Code FROM Clients WHERE ID=7"), "7");
+
+    card.cardNumber = "CL7";
+    database.Responder().Answer("", ui::IDYES);
+    EXPECT_TRUE(SaveClientCard(card));
+    EXPECT_EQ(database.Text("SELECT Code FROM Clients WHERE ID=7"), "CL7");
+    EXPECT_EQ(database.Text("SELECT CardNumber FROM ClientCards WHERE ID=12"), "CL7");
+}
+
+TEST_F(ClientCardPageTest, SavingAClosedCardMovesTheNextCardToTheDayAfter)
+{
+    ClientCardValues card;
+    ASSERT_TRUE(ReadClientCard(card, 11));
+    card.closeDate = ole::DateTime(2011, 1, 20);
+    ASSERT_TRUE(SaveClientCard(card));
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM ClientCards WHERE ID=12 AND CreateDate=#1/21/2011#"), 1);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM ClientCards WHERE ID=11 AND CloseDate=#1/20/2011#"), 1);
+}
+
+TEST_F(ClientCardPageTest, ThePurchaseReportsCoverTheCardsPeriodOrTheCalendarMonth)
+{
+    EXPECT_EQ(MakeCardSalesMonthCommand(11, ole::DateTime(2011, 12, 17)),
+              "Report(client_card_sales,11,#12/01/2011#,#12/31/2011#)");
+    EXPECT_EQ(MakeCardSalesMonthCommand(11, ole::DateTime(2012, 2, 3)),
+              "Report(client_card_sales,11,#02/01/2012#,#02/29/2012#)");
+    EXPECT_EQ(MakeCardSalesAllCommand(11), "Report(client_card_sales,11,#1/1/2011#,#1/31/2011#)");
+    EXPECT_TRUE(MakeCardSalesAllCommand(12).StartsWith("Report(client_card_sales,12,#2/1/2011#,#3/15/2011#"));
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+// The clients journal on a real display (Xvfb), opened through the template the program
+// registers: an administrator's editor with its six pages, a client added through the new-record
+// sheet with its number as code and its first card, a permanent discount saved as a fraction,
+// and a scanned client barcode.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/docview.h>
+#include <wx/notebook.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/textctrl.h>
+
+#include "ClientsDatabase.h"
+#include "app/MainFrame.h"
+#include "platform/ui/Xrc.h"
+#include "records/MBitmap.h"
+#include "clients/ClientCardPage.h"
+#include "clients/ClientPages.h"
+#include "clients/ClientsProgram.h"
+#include "records/NewRecordPropSheet.h"
+#include "records/RecPageView.h"
+#include "records/RecordDocument.h"
+#include "records/SplitFrame.h"
+#include "tests/support/WxTestApp.h"
+
+namespace {
+
+const auto* const g_app = testsupport::AddWxTestApp("clients_journal_gui_test", testsupport::Resources::all);
+
+wxString U(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessIdle();
+    }
+}
+
+template <typename T>
+T* Control(wxWindow& parent, const char* name)
+{
+    return wxDynamicCast(parent.FindWindow(name), T);
+}
+
+class ClientsJournalGuiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::WxTestApp::Ready()) << "needs a display: run under xvfb-run";
+        m_db = std::make_unique<ClientsDatabase>();
+        m_db->SetConstant("%client_card_auto_create%", "True");
+        m_db->SetConstant("%client_prefix%", "CL");
+        m_db->Execute("INSERT INTO CardsType (ID, Name, Merit, Rate, IsNoBonus) VALUES (2, 'Std', 0, 1000, False)");
+        m_db->Execute(U("INSERT INTO Clients (ID, Code, LastName, FirstName) VALUES (5, '5', 'Орлова', 'Анна')"));
+        InstallRecordViewHooks();
+        m_manager = std::make_unique<wxDocManager>();
+        m_mainFrame = new CMainFrame(m_manager.get());
+        m_mainFrame->SetSize(wxSize(1100, 800));
+        m_mainFrame->Show();
+        wxTheApp->SetTopWindow(m_mainFrame);
+        RegisterClientsTemplates(*m_manager);
+    }
+
+    void TearDown() override
+    {
+        if (m_manager)
+        {
+            m_db->Responder().AnswerAlways("", ui::IDNO);
+            m_manager->CloseDocuments(true);
+        }
+        Settle();
+        if (m_mainFrame)
+        {
+            wxTheApp->SetTopWindow(nullptr);
+            m_mainFrame->Destroy();
+        }
+        Settle();
+        m_manager.reset();
+        m_db.reset();
+    }
+
+    CSplitFrame* OpenJournal()
+    {
+        for (wxDocTemplate* docTemplate : m_manager->GetTemplatesVector())
+            if (auto* records = dynamic_cast<CRecordDocTemplate*>(docTemplate))
+                if (docTemplate->GetDocumentName() == "Clients")
+                {
+                    wxDocument* document = records->OpenRecordDocument(wxString());
+                    if (!document)
+                        return nullptr;
+                    document->GetFirstView()->Activate(true);
+                    auto* view = dynamic_cast<CSplitFrameView*>(document->GetFirstView());
+                    CSplitFrame* frame = view ? view->GetSplitFrame() : nullptr;
+                    if (frame)
+                        testsupport::WaitFor([frame] { return frame->IsInitialised(); }, std::chrono::seconds(5),
+                                             Settle);
+                    Settle();
+                    return frame;
+                }
+        return nullptr;
+    }
+
+    std::unique_ptr<ClientsDatabase> m_db;
+    std::unique_ptr<wxDocManager> m_manager;
+    CMainFrame* m_mainFrame = nullptr;
+};
+
+TEST_F(ClientsJournalGuiTest, TheJournalEditsAndAddsClients)
+{
+    CSplitFrame* frame = OpenJournal();
+    ASSERT_NE(frame, nullptr);
+    CRecordsetDoc* document = frame->GetDocument();
+    EXPECT_EQ(document->GetTitle(), U("Орлова Анна - Журнал клиентов"));
+    wxNotebook* sheet = frame->GetPageView()->GetSheet();
+    ASSERT_EQ(sheet->GetPageCount(), 6u);
+    const char* const captions[] = {"Сведения о клиенте", "Карта", "Бонусы", "Юридическое лицо", "Примечания",
+                                    "Дополнительно"};
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(sheet->GetPageText(i), U(captions[i]));
+
+    // A scanned card barcode lands in the barcode while the main page is active; another code does not.
+    sheet->SetSelection(0);
+    document->OnScannerEvent("XL0001");
+    EXPECT_EQ(Control<wxTextCtrl>(*sheet, "1316")->GetValue(), "");
+    document->OnScannerEvent("CL0001");
+    EXPECT_EQ(Control<wxTextCtrl>(*sheet, "1316")->GetValue(), "CL0001");
+
+    // The permanent discount as the page shows it, stored as a fraction.
+    Control<wxTextCtrl>(*sheet, "1032")->SetValue("7.5");
+    document->SaveRecord();
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM Clients WHERE ID=5 AND ScanCode='CL0001' AND "
+                          "Abs(Discount-0.075)<0.000001"),
+              1);
+
+    // A new client: main, legal entity, remarks and flags; its code is its number; a card follows.
+    size_t pages = 0;
+    m_db->Responder().AnswerDialog("CNewRecordPropSheet", wxID_OK, [&](wxDialog& dialog) {
+        for (wxWindow* child : dialog.GetChildren())
+            if (auto* book = wxDynamicCast(child, wxNotebook))
+                pages = book->GetPageCount();
+        Control<wxTextCtrl>(dialog, "1046")->SetValue(U("Петровна"));
+    });
+    ASSERT_TRUE(document->NewRecord());
+    EXPECT_EQ(pages, 4u);
+    EXPECT_EQ(m_db->Count(U("SELECT Count(*) FROM Clients WHERE ID=6 AND Code='6' AND Patronymic='Петровна'")), 1);
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM ClientCards WHERE ClientID=6 AND TypeID=2 AND IsClosed=False"), 1);
+    Settle();
+    auto* cards = dynamic_cast<CClientCardPage*>(sheet->GetPage(1));
+    ASSERT_NE(cards, nullptr);
+    sheet->SetSelection(1);
+    Settle();
+    EXPECT_FALSE(Control<wxWindow>(*cards, "1178")->IsEnabled()) << "the new client has an open card";
+}
+
+// A photo that fits into the frame shows at its own size, a larger one is fitted into it.
+TEST_F(ClientsJournalGuiTest, APhotoLargerThanTheFrameIsFittedASmallerOneShownAsItIs)
+{
+    const wxString folder = ui::GetProgramFolder() + "/img";
+    const bool made = !wxDirExists(folder) && wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const struct
+    {
+        int side;
+        int mode;
+    } cases[] = {{40, 2}, {2000, 6}};
+    for (const auto& c : cases)
+    {
+        const wxString name = wxString::Format("clients_photo_test_%d.bmp", c.side);
+        ASSERT_TRUE(wxImage(c.side, c.side).SaveFile(folder + "/" + name, wxBITMAP_TYPE_BMP));
+        m_db->Execute("UPDATE Clients SET Photo='" + name + "' WHERE ID=5");
+        CSplitFrame* frame = OpenJournal();
+        ASSERT_NE(frame, nullptr);
+        auto* main = dynamic_cast<CClientMainPage*>(frame->GetPageView()->GetSheet()->GetPage(0));
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->GetPicture()->GetDisplayMode(), c.mode) << c.side;
+        m_manager->CloseDocuments(true);
+        Settle();
+        wxRemoveFile(folder + "/" + name);
+    }
+    if (made)
+        wxRmdir(folder);
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+// The clients journal's document without a window: the editor's pages, the new client's code and
+// first card, the refusals to delete a client, the windowless new-client path of the service
+// card, the photo files and the scanned client barcodes.
+#include <gtest/gtest.h>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/ffile.h>
+
+#include "ClientsDatabase.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/MessageText.h"
+#include "clients/ClientPhoto.h"
+#include "clients/ClientsDoc.h"
+#include "records/RecordsetDoc.h"
+
+namespace {
+
+wxString U(const char* text)
+{
+    return wxString::FromUTF8(text);
+}
+
+class ClientsJournalTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        doc.SetTemplateNames("Clients", U("Журнал клиентов"));
+        database.Execute("INSERT INTO CardsType (ID, Name, Merit, Rate, IsNoBonus) VALUES (3, 'Silver', 10000, 500, False)");
+        database.Execute("INSERT INTO CardsType (ID, Name, Merit, Rate, IsNoBonus) VALUES (2, 'Std', 0, 1000, False)");
+        database.Execute("INSERT INTO Clients (ID, Code, LastName) VALUES (5, '5', 'Anna')");
+    }
+
+    void TearDown() override { SetRecordDocHooks({}); }
+
+    // Adds a client as the new-record sheet would, its OK writing a last name.
+    bool AddThroughSheet()
+    {
+        RecordDocHooks hooks;
+        hooks.makeNewRecordSheet = [this](CRecordsetDoc& document, const wxString&) {
+            struct Sheet : CNewRecordSheetBase
+            {
+                CRecordsetDoc* doc = nullptr;
+                wxBookCtrlBase* GetPageBook() override { return nullptr; }
+                bool RunModal() override
+                {
+                    doc->GetRecordset()->SetFieldValue("LastName", ole::Variant(wxString("Olga")));
+                    return true;
+                }
+            };
+            auto sheet = std::make_unique<Sheet>();
+            sheet->doc = &document;
+            return std::unique_ptr<CNewRecordSheetBase>(std::move(sheet));
+        };
+        SetRecordDocHooks(hooks);
+        return doc.NewRecord();
+    }
+
+    ClientsDatabase database;
+    std::vector<ClientPage> made;
+    CClientsDoc doc{[this](ClientPage page, wxBookCtrlBase*, CClientsDoc&) { made.push_back(page); }};
+};
+
+TEST_F(ClientsJournalTest, TheEditorOfAStoredClientHasAllPagesANewOneNeitherCardsNorBonuses)
+{
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.AddPages(nullptr);
+    EXPECT_EQ(made, (std::vector<ClientPage>{ClientPage::Main, ClientPage::Cards, ClientPage::Bonuses,
+                                             ClientPage::Jur, ClientPage::Comments, ClientPage::Admin}));
+    made.clear();
+    database.LogInAs("clerk");
+    db::Recordset& clients = *doc.GetRecordset();
+    clients.AddNew();
+    doc.AddPages(nullptr);
+    EXPECT_EQ(made, (std::vector<ClientPage>{ClientPage::Main, ClientPage::Jur, ClientPage::Comments}));
+    clients.CancelUpdate();
+}
+
+TEST_F(ClientsJournalTest, ANewClientGetsItsIdAsCodeAndTheFirstCardInTheSameStep)
+{
+    database.SetConstant("%client_card_auto_create%", "True");
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_TRUE(AddThroughSheet());
+    // The service card reads the new client back from the document.
+    db::Recordset& clients = *doc.GetRecordset();
+    const int id = GetFieldInt(clients, "ID");
+    EXPECT_EQ(id, 6);
+    EXPECT_EQ(GetFieldString(clients, "Code"), "6");
+    EXPECT_EQ(doc.GetRecordName(), "Olga");
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM ClientCards WHERE ClientID=6 AND TypeID=2 AND CardNumber Is Null "
+                             "AND Debit=0 AND Debit2=0 AND AccumSum=0 AND CreateDate=Date()"),
+              1);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM ClientCards"), 1);
+}
+
+TEST_F(ClientsJournalTest, TheFirstCardFollowsTheConstantInAnyLetterCase)
+{
+    const struct
+    {
+        const char* value;
+        int cards;
+    } cases[] = {{"TRUE", 1}, {"true", 1}, {"Yes", 0}, {"", 0}};
+    for (const auto& c : cases)
+    {
+        database.SetConstant("%client_card_auto_create%", c.value);
+        EXPECT_EQ(IsClientCardAutoCreated(), c.cards == 1) << c.value;
+    }
+    database.SetConstant("%client_card_auto_create%", "Yes");
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_TRUE(AddThroughSheet());
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Clients WHERE ID=6"), 1);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM ClientCards"), 0);
+}
+
+TEST_F(ClientsJournalTest, DeletionIsRefusedWithALineForEachTableThatNamesTheClient)
+{
+    database.Execute("INSERT INTO SalesMaster (ClientID) VALUES (5)");
+    database.Execute("INSERT INTO Reminders (ClientID) VALUES (5)");
+    database.Execute("INSERT INTO ClientCards (ClientID, TypeID, CreateDate) VALUES (5, 2, Date())");
+    const wxString begin = GetMessageText("clients/cannot-delete/begin");
+    EXPECT_EQ(FindClientReferences(5), begin + "\n - " + GetMessageText("clients/cannot-delete/SalesMaster") +
+                                           "\n - " + GetMessageText("clients/cannot-delete/Reminders") + "\n - " +
+                                           GetMessageText("clients/cannot-delete/ClientCards"));
+
+    database.Execute("INSERT INTO Clients (ID, Code, LastName) VALUES (6, '6', 'Olga')");
+    database.Execute("INSERT INTO Certificates (Number, ClientID) VALUES ('C1', 6)");
+    EXPECT_EQ(FindClientReferences(6), begin + U("\n - сертификаты и депозиты"));
+    database.Execute("INSERT INTO Clients (ID, Code, LastName) VALUES (7, '7', 'Ira')");
+    database.Execute("INSERT INTO BonusTransfers (ClientFromID, ClientToID) VALUES (6, 7)");
+    EXPECT_EQ(FindClientReferences(7), begin + "\n - " + GetMessageText("clients/cannot-delete/BonusTransfers"));
+
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_TRUE(doc.FindRecord("ID=5"));
+    database.Responder().ClearLog();
+    EXPECT_FALSE(doc.ConfirmDelete());
+    ASSERT_EQ(database.Responder().GetQuestions().size(), 1u);
+    EXPECT_EQ(database.Responder().GetQuestions()[0].text, FindClientReferences(5));
+}
+
+TEST_F(ClientsJournalTest, ASystemClientIsNotDeletedAFreeOneAfterTheQuestion)
+{
+    database.Execute("INSERT INTO Clients (ID, Code, LastName, IsSystem) VALUES (9, '9', 'Shop', True)");
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_TRUE(doc.FindRecord("ID=9"));
+    database.Responder().ClearLog();
+    EXPECT_FALSE(doc.ConfirmDelete());
+    ASSERT_EQ(database.Responder().GetQuestions().size(), 1u);
+    EXPECT_EQ(database.Responder().GetQuestions()[0].text, GetMessageText("clients/cannot-delete-client-system"));
+
+    ASSERT_TRUE(doc.FindRecord("ID=5"));
+    database.Responder().Answer("", ui::IDYES);
+    EXPECT_TRUE(doc.ConfirmDelete());
+}
+
+TEST(ClientScanCodeTest, OnlyCodesWithTheClientPrefixInItsCaseAreClientBarcodes)
+{
+    EXPECT_TRUE(IsClientScanCode("CL000123", "CL"));
+    EXPECT_FALSE(IsClientScanCode("cl000123", "CL"));
+    EXPECT_FALSE(IsClientScanCode("XL000123", "CL"));
+    EXPECT_FALSE(IsClientScanCode("C", "CL"));
+}
+
+class ClientPhotoTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        database.Execute("INSERT INTO Clients (ID, Code, LastName) VALUES (17, '17', 'Anna')");
+        wxFileName::Mkdir(program.File("img"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    }
+
+    wxString Source(const wxString& name, const char* content)
+    {
+        const wxString path = sources.File(name);
+        wxFFile(path, "w").Write(content);
+        return path;
+    }
+
+    wxString Read(const wxString& name)
+    {
+        wxString text;
+        wxFFile(program.File("img/" + name)).ReadAll(&text);
+        return text;
+    }
+
+    wxString Stored() { return database.Text("SELECT Photo FROM Clients WHERE ID=17"); }
+
+    ClientsDatabase database;
+    testsupport::TempFolder program{"clientprogram"};
+    testsupport::TempFolder sources{"clientphotos"};
+};
+
+TEST_F(ClientPhotoTest, AChosenFileIsCopiedUnderTheClientsNameAndTheOldOneGoesAfterTheNameIsWritten)
+{
+    ASSERT_TRUE(StoreClientPhoto(program.GetPath(), 17, Source("photo.JPG", "jpeg")));
+    EXPECT_EQ(Stored(), "clients_photo_17.JPG");
+    EXPECT_EQ(Read("clients_photo_17.JPG"), "jpeg");
+
+    ASSERT_TRUE(StoreClientPhoto(program.GetPath(), 17, Source("x.png", "png1")));
+    EXPECT_EQ(Stored(), "clients_photo_17.png");
+    EXPECT_FALSE(wxFileExists(program.File("img/clients_photo_17.JPG")));
+
+    ASSERT_TRUE(StoreClientPhoto(program.GetPath(), 17, Source("y.png", "png2")));
+    EXPECT_EQ(Stored(), "clients_photo_17.png");
+    EXPECT_EQ(Read("clients_photo_17.png"), "png2");
+
+    // The name cannot be written: the old photo stays, file and name.
+    const auto failing = [](int, const wxString&) { return false; };
+    EXPECT_FALSE(StoreClientPhoto(program.GetPath(), 17, Source("z.gif", "gif"), failing));
+    EXPECT_EQ(Stored(), "clients_photo_17.png");
+    EXPECT_EQ(Read("clients_photo_17.png"), "png2");
+
+    // A file that cannot be copied changes nothing.
+    EXPECT_FALSE(StoreClientPhoto(program.GetPath(), 17, sources.File("missing.bmp")));
+    EXPECT_EQ(Stored(), "clients_photo_17.png");
+
+    ASSERT_TRUE(RemoveClientPhoto(program.GetPath(), 17));
+    EXPECT_EQ(Stored(), "");
+    EXPECT_FALSE(wxFileExists(program.File("img/clients_photo_17.png")));
+}
+
+TEST_F(ClientPhotoTest, AStoredNameNeverReachesOutsideTheImageFolder)
+{
+    wxFFile(program.File("x"), "w").Write("keep");
+    database.Execute("UPDATE Clients SET Photo='../x' WHERE ID=17");
+    ASSERT_TRUE(StoreClientPhoto(program.GetPath(), 17, Source("a.png", "png")));
+    EXPECT_TRUE(wxFileExists(program.File("x")));
+    database.Execute("UPDATE Clients SET Photo='..\\x' WHERE ID=17");
+    ASSERT_TRUE(RemoveClientPhoto(program.GetPath(), 17));
+    EXPECT_TRUE(wxFileExists(program.File("x")));
+    EXPECT_EQ(GetClientPhotoPath(program.GetPath(), "../../x"), program.File("img/x"));
+    EXPECT_EQ(GetClientPhotoPath(program.GetPath(), ".."), "");
+}
+
+} // namespace
