@@ -14,6 +14,7 @@
 #include "platform/ui/MessageBox.h"
 #include "scripting/DemoTrim.h"
 #include "scripting/Localisation.h"
+#include "scripting/ReportTools.h"
 #include "platform/ui/ModalRun.h"
 
 namespace {
@@ -69,6 +70,7 @@ CDialog1::CDialog1(wxWindow* parent)
     const std::pair<const char*, std::function<void()>> tools[] = {
         {"1187", [] { localisation::CollectRussianTexts(); }},
         {"1189", [] { localisation::ApplyEnglishTexts(); }},
+        {"1190", [] { reporttools::RenumberReportComponents(); }},
         {"1191",
          [] {
              localisation::ApplyRussianTexts(ui::MessageBox(wxString::FromUTF8("Задавать вопросы?"), wxString(),

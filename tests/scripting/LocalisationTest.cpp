@@ -95,3 +95,26 @@ TEST_F(LocalisationTest, CollectMarksBorrowsAndAppliesBothWays)
 }
 
 } // namespace
+
+#include "scripting/ReportTools.h"
+
+namespace {
+
+TEST(ReportTools, ComponentsAreRenumberedInTheOrderOfTheirIds)
+{
+    ScriptingDatabase database;
+    database.Execute("DELETE * FROM ReportComponents");
+    database.Execute("INSERT INTO ReportComponents ([ID], [ReportID], [SQL], [LocalID]) VALUES (40, 1, 'b', 2)");
+    database.Execute("INSERT INTO ReportComponents ([ID], [ReportID], [SQL], [LocalID]) VALUES (3, 1, 'a', 1)");
+    database.Execute("INSERT INTO ReportComponents ([ID], [ReportID], [SQL], [LocalID]) VALUES (60, 1, 'c', 3)");
+    ASSERT_TRUE(reporttools::RenumberReportComponents());
+    wxString order;
+    db::Recordset rows(database.Get());
+    rows.Open(db::Recordset::OpenType::Snapshot, "SELECT * FROM ReportComponents ORDER BY [ID]");
+    for (; !rows.IsEOF(); rows.MoveNext())
+        order += GetFieldString(rows, "ID") + GetFieldString(rows, "SQL") + " ";
+    EXPECT_EQ(order, "20a 40b 60c ");
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+}
+
+} // namespace
