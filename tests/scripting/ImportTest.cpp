@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
@@ -121,6 +122,15 @@ TEST_F(ImportTest, ACurrentModelSourceKeepsItsServiceCardsAndTheInteractiveFormA
 {
     const int cards = Int("SELECT Count(*) FROM SalesMaster");
     ASSERT_GT(cards, 0);
+    // A client with a photo, and the photos in "img" beside the source.
+    {
+        auto old = db::Database::Open(source, GetDatabasePassword());
+        old->Execute("UPDATE Clients SET Photo='a.jpg' WHERE ID=(SELECT Min(ID) FROM Clients WHERE IsSystem=False)");
+        old->Close();
+    }
+    wxFileName::Mkdir(database.File("old/img"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    wxFile(database.File("old/img/a.jpg"), wxFile::write).Write("jpg");
+    database.Responder().Answer(GetMessageText("scripter/transport/img-folder-found").BeforeFirst('\n'), ui::IDYES);
     database.Responder().Answer(GetMessageText("scripter/transport/incoming").BeforeFirst('\n'), ui::IDYES);
     database.Responder().AnswerFile(U("Базы данных"), source);
     database.Responder().Answer(U("будут заменены"), ui::IDYES);
@@ -134,6 +144,7 @@ TEST_F(ImportTest, ACurrentModelSourceKeepsItsServiceCardsAndTheInteractiveFormA
     const auto questions = database.Responder().GetQuestions();
     ASSERT_FALSE(questions.empty());
     EXPECT_EQ(questions.back().text, GetMessageText("scripter/transport/done"));
+    EXPECT_TRUE(wxFileName::FileExists(database.File("img/a.jpg")));
 }
 
 TEST_F(ImportTest, TheOpenFileThroughALinkACancelledChoiceAndAFailedTransportStopWithoutDone)
