@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <wx/radiobut.h>
 #include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/imaglist.h>
@@ -142,8 +143,20 @@ public:
     std::optional<ui::DialogAnswer> AnswerDialog(const wxString& dialogName) override
     {
         Trace("dialog: " + dialogName);
+        // "Name=id" accepts the dialog with its radio button id chosen first.
         ui::DialogAnswer answer;
-        answer.id = m_accepted.Index(dialogName) != wxNOT_FOUND ? wxID_OK : wxID_CANCEL;
+        answer.id = wxID_CANCEL;
+        for (const wxString& accepted : m_accepted)
+            if (accepted.BeforeFirst('=') == dialogName)
+            {
+                answer.id = wxID_OK;
+                const wxString radio = accepted.AfterFirst('=');
+                if (!radio.empty())
+                    answer.fill = [radio](wxDialog& dialog) {
+                        if (auto* button = wxDynamicCast(dialog.FindWindow(radio), wxRadioButton))
+                            button->SetValue(true);
+                    };
+            }
         return answer;
     }
 
@@ -434,6 +447,8 @@ bool CVelmoraApp::CreateMainFrame()
         if (m_mainFrame)
             m_mainFrame->UpdateAppTitle();
     };
+    services.importDatabase = [](const wxString& path) { return CScripter().ImportDatabase(path, true); };
+    services.deleteDemoData = [] { return CScripter().DeleteDemoData(); };
     SetStartupChoiceServices(std::move(services));
 
     // Record documents ask the application for their forms and give their type's lock back.
