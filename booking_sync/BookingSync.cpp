@@ -2,7 +2,12 @@
 
 #include <pugixml.hpp>
 
+#include <wx/log.h>
+
 #include "app/AppConst.h"
+#include "app/AppDatabase.h"
+#include "booking_sync/BusinessExport.h"
+#include "platform/db/Exception.h"
 #include "app/TextUtils.h"
 #include "platform/ui/Profile.h"
 
@@ -70,6 +75,13 @@ net::HttpResponse CBookingSync::Send(const char* method, const wxString& pathAnd
 
 bool CBookingSync::GetSessionId()
 {
+    m_sessionId.clear();
+    if (GetBaseAddress().empty())
+    {
+        m_lastError = "get-session-id exception: the address of the online booking service "
+                      "(the constant %ov_base_url%) is not set";
+        return false;
+    }
     const net::HttpResponse response =
         Send("GET", "/api/get-session-id?login=" + UrlEncodeForm(m_constants("%ov_login%")) +
                         "&password=" + UrlEncodeForm(m_constants("%ov_password%")));
@@ -122,10 +134,37 @@ wxString CBookingSync::GetAppointment(const wxString& appointmentId)
     return response.status == 200 ? wxString::FromUTF8(response.body) : wxString();
 }
 
-bool CBookingSync::PostBusiness(const wxString& xml)
+bool CBookingSync::ExportBusiness()
 {
     if (!GetSessionId())
         return false;
+    db::Database* database = GetAppDatabase();
+    if (!database)
+    {
+        m_lastError = "export business exception";
+        return false;
+    }
+    wxString xml;
+    try
+    {
+        xml = BuildBusinessDocument(*database, m_constants, ole::DateTime::Now());
+    }
+    catch (const db::Exception& error)
+    {
+        m_lastError = "export business exception";
+        wxLogError("%s", wxString::FromUTF8(error.what()));
+        return false;
+    }
+    return PostDocument(xml);
+}
+
+bool CBookingSync::PostBusiness(const wxString& xml)
+{
+    return GetSessionId() && PostDocument(xml);
+}
+
+bool CBookingSync::PostDocument(const wxString& xml)
+{
     const std::string body = ("session_id=" + UrlEncodeForm(m_sessionId) + "&xml=" +
                               UrlEncodeForm(xml)).utf8_string();
     const net::HttpResponse response =

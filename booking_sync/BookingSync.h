@@ -31,6 +31,9 @@ public:
     // The XML text of an appointment booked at the service; empty when the exchange failed or the
     // service answered with a status other than 200.
     wxString GetAppointment(const wxString& appointmentId);
+    // Signs in, builds the business document from the application's database and posts it;
+    // true when the service accepted it. The last error is the service's reply then.
+    bool ExportBusiness();
     // Posts a business document (its XML text) with a fresh session; true when the service
     // accepted it; the last error is the service's reply then.
     bool PostBusiness(const wxString& xml);
@@ -44,6 +47,7 @@ public:
     void SetTimeouts(long connectMs, long transferMs);
 
 private:
+    bool PostDocument(const wxString& xml);
     net::HttpResponse Send(const char* method, const wxString& pathAndQuery,
                            const std::string& body = std::string(),
                            const std::vector<std::pair<std::string, std::string>>& headers = {});
