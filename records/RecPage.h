@@ -41,7 +41,7 @@ public:
     virtual void SaveRecord(db::Recordset& recordset);
 
     // The page is shown again: it reloads unless it already shows the current row.
-    void OnSetActive();
+    virtual void OnSetActive();
     // The modal sheet's OK writes the page into the new record.
     void OnOK();
     // The "Добавить" button of a detail page.

@@ -1,7 +1,6 @@
 #include "service/RemindAddPage.h"
 
 #include <wx/checkbox.h>
-#include <wx/datectrl.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -10,6 +9,7 @@
 #include "app/DaoComboBox.h"
 #include "app/EditEx.h"
 #include "app/MessageText.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxDates.h"
 #include "records/RecSpinButton.h"
@@ -39,7 +39,7 @@ CRecSpinButton* CRemindAddPage::MakeCodeSpin(CEditEx* code, int spinId, CDaoComb
 void CRemindAddPage::OnInitDialog()
 {
     m_done = XRCCTRL(*this, "1227", wxCheckBox);
-    m_date = XRCCTRL(*this, "1031", wxDatePickerCtrl);
+    m_date = XRCCTRL(*this, "1031", ui::DatePicker);
     m_type = XRCCTRL(*this, "1224", CDaoComboBox);
     m_comments = XRCCTRL(*this, "1072", wxTextCtrl);
     m_clientCode = XRCCTRL(*this, "1164", CEditEx);
@@ -83,7 +83,7 @@ bool CRemindAddPage::TransferDataToWindow()
 {
     if (m_reminder.typeId == 0 || !m_type->SelectByKey(m_reminder.typeId))
         m_type->SetSelection(wxNOT_FOUND);
-    m_date->SetValue(ui::ToWxDateTime(m_reminder.time));
+    m_date->SetDate(ui::ToWxDateTime(m_reminder.time));
     m_comments->ChangeValue(m_reminder.comments);
     m_done->SetValue(m_reminder.done);
     ShowPerson(m_clientSpin, m_clientCode, m_client, m_reminder.clientId);
@@ -102,7 +102,7 @@ int CRemindAddPage::ChosenKey(CDaoComboBox* combo)
 
 bool CRemindAddPage::TransferDataFromWindow()
 {
-    m_reminder.SetDate(ui::FromWxDate(m_date->GetValue()));
+    m_reminder.SetDate(ui::FromWxDate(m_date->GetDate()));
     if (!m_reminder.IsAutomatic())
         m_reminder.typeId = ChosenKey(m_type);
     m_reminder.comments = m_comments->GetValue();
@@ -123,11 +123,12 @@ void CRemindAddPage::ApplyReminderType()
         window->Enable(rules.client);
 }
 
-void CRemindAddPage::Refuse(const wxString& key, CEditEx* code)
+void CRemindAddPage::Refuse(const wxString& key, wxWindow* control)
 {
     ui::MessageBox(GetMessageText(key), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
-    code->SetFocus();
-    code->SelectAll();
+    control->SetFocus();
+    if (auto* code = dynamic_cast<CEditEx*>(control))
+        code->SelectAll();
 }
 
 bool CRemindAddPage::OnKillActive()
@@ -135,6 +136,9 @@ bool CRemindAddPage::OnKillActive()
     TransferDataFromWindow();
     switch (m_reminder.Check())
     {
+    case CReminder::Refusal::NoType:
+        Refuse("remind-add/errors/no-type", m_type);
+        return false;
     case CReminder::Refusal::NoEmployee:
         Refuse("remind-add/errors/no-employee-code", m_employeeCode);
         return false;

@@ -13,7 +13,9 @@ class CDaoComboBox;
 class CEditEx;
 class CRecSpinButton;
 class wxCheckBox;
-class wxDatePickerCtrl;
+namespace ui {
+class DatePicker;
+}
 class wxTextCtrl;
 
 class CRemindAddPage : public CSheetPage
@@ -44,7 +46,7 @@ private:
                                  const wxString& choiceSql, const wxString& choiceName, const wxString& notFoundKey);
     void ShowPerson(CRecSpinButton* spin, CEditEx* code, CDaoComboBox* combo, int id);
     static int ChosenKey(CDaoComboBox* combo);
-    void Refuse(const wxString& key, CEditEx* code);
+    void Refuse(const wxString& key, wxWindow* control);
 
     CReminder m_reminder;
     CDaoComboBox* m_type = nullptr;
@@ -55,7 +57,7 @@ private:
     CRecSpinButton* m_clientSpin = nullptr;
     CEditEx* m_clientCode = nullptr;
     wxTextCtrl* m_comments = nullptr;
-    wxDatePickerCtrl* m_date = nullptr;
+    ui::DatePicker* m_date = nullptr;
     wxCheckBox* m_done = nullptr;
 };
 

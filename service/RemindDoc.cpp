@@ -5,7 +5,19 @@
 #include "platform/ui/MessageBox.h"
 #include "records/UpdateHints.h"
 
-CRemindDoc::CRemindDoc(ReminderEditor editor) : m_editor(std::move(editor)) {}
+CRemindDoc::CRemindDoc(ReminderEditor editor, std::function<void()> remindersChanged)
+    : m_editor(std::move(editor)), m_remindersChanged(std::move(remindersChanged))
+{
+}
+
+void CRemindDoc::UpdateViews(CRecordsetDocListener* sender, long hint, void* hintObject)
+{
+    CRecordsetDoc::UpdateViews(sender, hint, hintObject);
+    // Rows deleted (or read again in another order): a due reminder may have gone with them, and
+    // "Активные напоминания" is offered only while one is left.
+    if (hint == hint::kRowsRemoved && m_remindersChanged)
+        m_remindersChanged();
+}
 
 void CRemindDoc::RequeryAfterChange(int reminderId)
 {

@@ -20,7 +20,9 @@ enum RemindCommand : int
 class CRemindDoc : public CRecordsetDoc
 {
 public:
-    explicit CRemindDoc(ReminderEditor editor = {});
+    // remindersChanged runs after rows were deleted from the journal, so that the flag of due
+    // reminders follows them.
+    explicit CRemindDoc(ReminderEditor editor = {}, std::function<void()> remindersChanged = {});
 
     // A new reminder; after OK the journal is read again.
     void OnNewReminder();
@@ -31,9 +33,11 @@ public:
     bool OnCommand(int id) override;
     std::vector<int> GetOwnCommandIds() const override;
     bool IsCommandEnabled(int id, bool& handled) override;
+    void UpdateViews(CRecordsetDocListener* sender, long hint, void* hintObject = nullptr) override;
 
 private:
     void RequeryAfterChange(int reminderId);
 
     ReminderEditor m_editor;
+    std::function<void()> m_remindersChanged;
 };

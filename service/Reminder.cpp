@@ -84,6 +84,9 @@ CReminder::Refusal CReminder::Check() const
 {
     if (m_automatic)
         return Refusal::None;
+    // A reminder of no type would be saved with TypeID 0, which no list can name.
+    if (typeId <= 0)
+        return Refusal::NoType;
     const ReminderTypeRules rules = ReadReminderTypeRules(typeId);
     if (rules.employee && employeeId <= 0)
         return Refusal::NoEmployee;

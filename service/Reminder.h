@@ -30,6 +30,7 @@ public:
     enum class Refusal
     {
         None,
+        NoType,     // "remind-add/errors/no-type": nothing chosen (every offered type may be gone)
         NoEmployee, // "remind-add/errors/no-employee-code"
         NoClient,   // "remind-add/errors/no-client-code"
     };
@@ -54,7 +55,8 @@ public:
     // The rows the page enables for the chosen type; none for an automatic reminder.
     ReminderTypeRules GetRowRules() const;
 
-    // The employee is checked first, as the page's rows stand.
+    // A reminder typed by hand needs its type; then the employee is checked first, as the page's
+    // rows stand.
     Refusal Check() const;
     // Writes the reminder (a new row, or the existing one); false after the failure was reported.
     // Comments longer than kMaxComments are cut.

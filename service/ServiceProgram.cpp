@@ -22,7 +22,12 @@ void RegisterRemindTemplates(wxDocManager& manager)
     const wxString documentName = names.size() > 1 && !names[1].empty() ? names[1] : wxString("Remind");
     const wxString title = names.size() > 2 ? names[2] : documentName;
     new CRecordDocTemplate(&manager, title, documentName, documentName + "View", CLASSINFO(CRemindFrameView),
-                           [] { return std::make_unique<CRemindDoc>(RunReminderSheet); });
+                           [] {
+                               return std::make_unique<CRemindDoc>(RunReminderSheet, [] {
+                                   if (const auto& check = GetReportCommandServices().checkActiveReminders)
+                                       check();
+                               });
+                           });
 }
 
 void InstallReminderCommands()

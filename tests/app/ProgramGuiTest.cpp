@@ -472,8 +472,28 @@ TEST_F(ProgramGuiTest, TheStartupMadeEachKindOfReminderAndTheJournalAddsOne)
     g_app->RunReportCommand(wxString::Format("ReminderIsDone(%d,True)", id), nullptr);
     EXPECT_FALSE(g_app->HasActiveReminders());
     EXPECT_FALSE(activeOffered());
-    // The menu sweep runs the command too.
     g_app->RunReportCommand(wxString::Format("ReminderIsDone(%d,False)", id), nullptr);
+    EXPECT_TRUE(activeOffered());
+
+    // Deleted in the journal, the one due reminder takes the command with it.
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_REMINDERS_JOURNAL));
+    Settle();
+    CRecordsetDoc* journal = GetRecordsetDoc(manager->GetDocumentsVector().back());
+    ASSERT_NE(journal, nullptr);
+    ASSERT_TRUE(journal->FindRecord(wxString::Format("[ID]=%d", id)));
+    g_responder.Answer(wxString(), ui::IDYES);
+    journal->OnCommand(ID_RECORD_DELETE);
+    Settle();
+    EXPECT_EQ(SelectInt(database, wxString::Format("SELECT Count(*) FROM Reminders WHERE ID=%d", id)), 0);
+    EXPECT_FALSE(g_app->HasActiveReminders());
+    EXPECT_FALSE(activeOffered());
+    manager->CloseDocuments(true);
+    Settle();
+
+    // The menu sweep runs the command too.
+    database.Execute("UPDATE Reminders SET IsDone=False");
+    g_app->RunReportCommand(wxString::Format("ReminderIsDone(%d,False)", birthday), nullptr);
+    EXPECT_TRUE(activeOffered());
 }
 
 // The products window, opened by F4's command on the demonstration data: a marked group lists its

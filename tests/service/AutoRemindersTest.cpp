@@ -56,9 +56,12 @@ TEST_F(AutoRemindersTest, ClientBirthdaysFallFromNowToTheDaysAheadAndBelowOneCou
     CreateAutoReminders();
     EXPECT_EQ(Reminders("TypeID=200"), 2);
     // A second start the same day adds nothing; a reminder of any type at that Time counts.
-    db.Execute("INSERT INTO Reminders ([Time], TypeID, ClientID) VALUES (#6/11/2026#, 100, 2)");
     CreateAutoReminders();
     EXPECT_EQ(Reminders("TypeID=200"), 2);
+    db.Execute("UPDATE Reminders SET TypeID=100 WHERE ClientID=2");
+    CreateAutoReminders();
+    EXPECT_EQ(Reminders("TypeID=200"), 1);
+    EXPECT_EQ(Reminders("ClientID=2"), 1);
     EXPECT_EQ(ServiceDatabase::Errors(), "");
 }
 

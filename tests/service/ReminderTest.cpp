@@ -5,6 +5,7 @@
 #include "ServiceDatabase.h"
 #include "app/ErrorReport.h"
 #include "platform/ole/Clock.h"
+#include "platform/ui/MessageBox.h"
 #include "records/RecordsetDoc.h"
 #include "service/RemindDoc.h"
 #include "service/Reminder.h"
@@ -106,6 +107,20 @@ TEST_F(ReminderTest, ANewReminderKeepsThePickersDateAndTheOpeningTime)
               1);
 }
 
+// A database whose lowest type is automatic offers nothing chosen: the page refuses to save a
+// reminder of no type until one is chosen.
+TEST_F(ReminderTest, ANewReminderOfNoTypeIsRefused)
+{
+    db.Execute("INSERT INTO RemindersTypes (ID, Name, IsClient, IsEmployee, IsAuto) VALUES (50, 'A', True, False, True)");
+    CReminder reminder;
+    reminder.SetNewReminder();
+    ASSERT_TRUE(reminder.Load());
+    EXPECT_EQ(reminder.typeId, 0);
+    EXPECT_EQ(reminder.Check(), CReminder::Refusal::NoType);
+    reminder.typeId = 140;
+    EXPECT_EQ(reminder.Check(), CReminder::Refusal::None);
+}
+
 TEST_F(ReminderTest, AFailedSaveIsReportedAndSaysSo)
 {
     CReminder reminder;
@@ -127,17 +142,20 @@ class RemindDocTest : public ReminderTest
 {
 protected:
     RemindDocTest()
-        : document([this](int id) {
-              edited.push_back(id);
-              db.Execute("INSERT INTO Reminders ([Time], TypeID) VALUES (#6/15/2025#, 140)");
-              return answer;
-          })
+        : document(
+              [this](int id) {
+                  edited.push_back(id);
+                  db.Execute("INSERT INTO Reminders ([Time], TypeID) VALUES (#6/15/2025#, 140)");
+                  return answer;
+              },
+              [this] { ++changed; })
     {
         document.SetTemplateNames("Remind", U("Журнал напоминаний"));
     }
 
     std::vector<int> edited;
     bool answer = true;
+    int changed = 0;
     CRemindDoc document;
 };
 
@@ -170,6 +188,23 @@ TEST_F(RemindDocTest, NewAndEditOpenTheEditorAndReadTheJournalAgainOnlyAfterOk)
     document.OnCommand(ID_REMIND_EDIT);
     EXPECT_EQ(edited, (std::vector<int>{0, 0, 2}));
     EXPECT_EQ(count(), 5);
+    EXPECT_EQ(changed, 0) << "the editor's own save recomputes the flag";
+    EXPECT_EQ(ServiceDatabase::Errors(), "");
+}
+
+// Deleted in the journal, a due reminder takes "Активные напоминания" with it: the flag is
+// recomputed after one row and after several.
+TEST_F(RemindDocTest, DeletingRowsRecomputesTheDueFlag)
+{
+    ASSERT_TRUE(document.OnNewDocument());
+    db.Responder().AnswerAlways(wxString(), ui::IDYES);
+    document.GetRecordset()->MoveFirst();
+    document.OnCommand(ID_RECORD_DELETE);
+    EXPECT_EQ(db.Count("SELECT Count(*) FROM Reminders"), 1);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(document.DeleteRows({0}), 1);
+    EXPECT_EQ(db.Count("SELECT Count(*) FROM Reminders"), 0);
+    EXPECT_EQ(changed, 2);
     EXPECT_EQ(ServiceDatabase::Errors(), "");
 }
 

@@ -1,0 +1,300 @@
+// The service card's line page on a real display (Xvfb), on a fixture card: the new-line page adds
+// a line of goods typed by articul in another unit, the edit page saves a changed quantity, and a
+// line an invoice has taken is neither shown nor written.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "LineDatabase.h"
+#include "app/AppConst.h"
+#include "app/AppDatabase.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
+#include "app/Localizer.h"
+#include "app/Secrets.h"
+#include "platform/db/Database.h"
+#include "platform/ui/TestResponder.h"
+#include "tests/support/TempFolder.h"
+#include <wx/filefn.h>
+#include "records/RecSpinButton.h"
+#include "service/ReservDetailPage.h"
+#include "tests/support/WxTestApp.h"
+
+namespace {
+
+const auto* const g_app = testsupport::AddWxTestApp("service_pages_gui_test", testsupport::Resources::all);
+
+wxString U(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+template <typename T>
+T* Control(wxWindow& window, const char* name)
+{
+    T* control = dynamic_cast<T*>(window.FindWindow(XRCID(name)));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+void Leave(wxWindow* control)
+{
+    wxFocusEvent event(wxEVT_KILL_FOCUS, control->GetId());
+    event.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(event);
+    wxTheApp->ProcessPendingEvents();
+}
+
+void Press(wxButton* button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+    wxTheApp->ProcessPendingEvents();
+}
+
+void Type(wxTextCtrl* edit, const wxString& text)
+{
+    edit->SetValue(text);
+    Leave(edit);
+}
+
+class ReservDetailPageGuiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::WxTestApp::Ready()) << "needs a display: run under xvfb-run";
+        frame = new wxFrame(testsupport::MainTestFrame(), wxID_ANY, "card");
+        ClearRecentErrorReports();
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_EQ(wxString(), LineDatabase::Errors());
+    }
+
+    CReservDetailPage* Page(bool detail)
+    {
+        auto* page = new CReservDetailPage(frame, card, detail);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(page, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->SetSize(520, 420);
+        frame->Show();
+        return page;
+    }
+
+    LineDatabase database;
+    FixtureCard card;
+    wxFrame* frame = nullptr;
+};
+
+TEST_F(ReservDetailPageGuiTest, TheNewLinePageAddsGoodsTypedInAnotherUnit)
+{
+    CReservDetailPage* page = Page(true);
+    EXPECT_TRUE(Control<wxButton>(*page, "1011")->IsShown());
+    EXPECT_FALSE(Control<wxButton>(*page, "1024")->IsShown());
+    Type(Control<wxTextCtrl>(*page, "1054"), "G1");
+    EXPECT_EQ(U("Шампунь"), Control<wxTextCtrl>(*page, "1133")->GetValue());
+    Control<wxComboBox>(*page, "1203")->SetValue(U("уп"));
+    Leave(Control<wxComboBox>(*page, "1203"));
+    Type(Control<wxTextCtrl>(*page, "1025"), "2");
+    EXPECT_EQ("1900.00", Control<wxTextCtrl>(*page, "1130")->GetValue());
+    testsupport::SaveScreenshot(*frame, "reserv-detail-new", [] {
+        testsupport::WaitFor([] { return false; }, std::chrono::milliseconds(300), [] {
+            wxTheApp->Yield(true);
+            wxTheApp->ProcessPendingEvents();
+        });
+    });
+    // A quantity that is no number is refused once, and the line stays as it was.
+    Type(Control<wxTextCtrl>(*page, "1025"), "abc");
+    EXPECT_EQ(U("Введите число."), database.Responder().GetQuestions().back().text);
+    EXPECT_EQ(1u, database.Responder().GetQuestions().size());
+    EXPECT_EQ("1900.00", Control<wxTextCtrl>(*page, "1130")->GetValue());
+    Type(Control<wxTextCtrl>(*page, "1025"), "2");
+    database.Responder().ClearLog();
+    // Typing on the new-line page never marks the card modified.
+    EXPECT_FALSE(card.modified);
+
+    // 20 pieces against 5 on the sales floor: asked, and Yes goes on.
+    database.Responder().Answer(U("Продолжить?"), ui::IDYES);
+    Press(Control<wxButton>(*page, "1011"));
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE Number=40 AND ProductArticul='G1' AND Quantity=20 "
+                                "AND UnitQuantity=2 AND PosUnit='уп' AND ProductUnit='шт' AND Income=1900"));
+    EXPECT_EQ(1, card.specialLineUpdates);
+    // The page is blank again for the next line.
+    EXPECT_EQ(wxString(), Control<wxTextCtrl>(*page, "1054")->GetValue());
+
+    // A material on a card without a service is refused.
+    Type(Control<wxTextCtrl>(*page, "1054"), "G1");
+    Control<wxCheckBox>(*page, "1270")->SetValue(true);
+    Press(Control<wxButton>(*page, "1011"));
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE Number=40"));
+    EXPECT_EQ(U("Нельзя добавлять материал без указания услуги."), database.Responder().GetQuestions().back().text);
+}
+
+TEST_F(ReservDetailPageGuiTest, ATypedArticulIsFoundExactlyThenByPartOrRefused)
+{
+    CReservDetailPage* page = Page(true);
+    wxTextCtrl* articul = Control<wxTextCtrl>(*page, "1054");
+    // An articul typed whole (in any case) is found at once.
+    Type(articul, "s1");
+    EXPECT_EQ(U("Стрижка"), Control<wxTextCtrl>(*page, "1133")->GetValue());
+    EXPECT_TRUE(database.Responder().GetDialogRuns().empty());
+    // Several articuls hold "S": the choice dialog laid out as "ProductChoice" is offered.
+    database.Responder().AnswerDialog("IDD_AUTO_CHOICE", wxID_CANCEL);
+    Type(articul, "S");
+    EXPECT_EQ(std::vector<wxString>{"IDD_AUTO_CHOICE"}, database.Responder().GetDialogRuns());
+    Type(articul, "NOPE");
+    EXPECT_EQ(U("Товар или услуга с таким артикулом не найдены."), database.Responder().GetQuestions().back().text);
+    EXPECT_FALSE(card.modified);
+}
+
+TEST_F(ReservDetailPageGuiTest, TheEditPageSavesAChangedQuantity)
+{
+    database.Execute("UPDATE Products SET Price=500 WHERE Articul='S1'");
+    database.AddLine("S1", 1, ", PosUnit, ProductUnit, SinglePrice, Income", ", 'шт', 'шт', 500, 500");
+    CRecordsetDoc& lines = card.GetLinesDocument();
+    lines.GetRecordset()->MoveFirst();
+    CReservDetailPage* page = Page(false);
+    page->LoadRecord(*lines.GetRecordset());
+    EXPECT_FALSE(card.modified);
+    EXPECT_EQ("S1", Control<wxTextCtrl>(*page, "1054")->GetValue());
+    EXPECT_EQ("1", Control<wxTextCtrl>(*page, "1025")->GetValue());
+    Type(Control<wxTextCtrl>(*page, "1025"), "3");
+    EXPECT_TRUE(card.modified);
+    Press(Control<wxButton>(*page, "1024"));
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE ProductArticul='S1' AND Quantity=3 AND Income=1500"));
+}
+
+TEST_F(ReservDetailPageGuiTest, ALineTakenByAnInvoiceIsNeitherShownNorWritten)
+{
+    database.AddLine("S1", 1, ", SinglePrice, Income", ", 500, 500");
+    database.AddLine("G1", 2, ", SinglePrice, Income, TransferID", ", 95, 190, 12");
+    CRecordsetDoc& lines = card.GetLinesDocument();
+    db::Recordset& recordset = *lines.GetRecordset();
+    recordset.MoveFirst();
+    CReservDetailPage* page = Page(false);
+    page->LoadRecord(recordset);
+    EXPECT_EQ("S1", Control<wxTextCtrl>(*page, "1054")->GetValue());
+    recordset.MoveNext();
+    page->LoadRecord(recordset);
+    EXPECT_NE(wxNOT_FOUND, database.Responder().GetQuestions().back().text.Find(U("накладная №12")));
+    EXPECT_EQ(wxString(), Control<wxTextCtrl>(*page, "1054")->GetValue());
+    EXPECT_FALSE(Control<wxTextCtrl>(*page, "1054")->IsEnabled());
+
+    // The discount-sum line is not offered either, and the line before it does not show through.
+    database.AddLine(U("СКИДКА-СУММА"), 1, ", SinglePrice, Income", ", -50, -50");
+    card.RequeryLines();
+    ASSERT_TRUE(recordset.FindFirst(U("ProductArticul='СКИДКА-СУММА'")));
+    page->LoadRecord(recordset);
+    EXPECT_EQ(wxString(), Control<wxTextCtrl>(*page, "1054")->GetValue());
+    EXPECT_FALSE(Control<wxTextCtrl>(*page, "1054")->IsEnabled());
+    recordset.Edit();
+    page->SaveRecord(recordset);
+    recordset.Update();
+    EXPECT_DOUBLE_EQ(-50, database.Number(U("SELECT Income FROM Sales WHERE ProductArticul='СКИДКА-СУММА'")));
+
+    ASSERT_TRUE(recordset.FindFirst("TransferID=12"));
+    page->LoadRecord(recordset);
+    database.Responder().ClearLog();
+    Press(Control<wxButton>(*page, "1024"));
+    ASSERT_EQ(1u, database.Responder().GetQuestions().size());
+    // The card's own save passes the page by.
+    recordset.Edit();
+    page->SaveRecord(recordset);
+    recordset.Update();
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE ProductArticul='G1' AND Quantity=2 AND Income=190 "
+                                "AND TransferID=12"));
+}
+
+// The demonstration database the program ships, copied, with its constants.
+class DemoDatabase
+{
+public:
+    DemoDatabase() : m_folder("servicedemo")
+    {
+        wxString runDir;
+        wxGetEnv("VELMORA_RUN_DIR", &runDir);
+        const wxString copy = m_folder.File("salon_2_8_0.mdb");
+        if (!wxCopyFile(runDir + "/salon_2_8_0.mdb", copy))
+            throw std::runtime_error("no demonstration database in " + runDir.utf8_string());
+        m_database = db::Database::Open(copy, GetDatabasePassword());
+        SetAppDatabase(m_database.get());
+        GetLocalizer().Open();
+        m_constants = std::make_unique<CAppConst>(m_database.get(), "SELECT [Name], [Value] FROM [Constants]");
+        m_constants->LoadConstants();
+        SetAppConstants(m_constants.get());
+        m_host = std::make_unique<ui::ScopedHost>(m_responder);
+    }
+    ~DemoDatabase()
+    {
+        m_host.reset();
+        SetAppConstants(nullptr);
+        GetLocalizer().Close();
+        SetAppDatabase(nullptr);
+    }
+    ui::TestResponder& Responder() { return m_responder; }
+
+private:
+    testsupport::TempFolder m_folder;
+    std::unique_ptr<db::Database> m_database;
+    std::unique_ptr<CAppConst> m_constants;
+    ui::TestResponder m_responder;
+    std::unique_ptr<ui::ScopedHost> m_host;
+};
+
+TEST(ReservDetailPageDemoGuiTest, AddsAndSavesLinesOfACardOfTheDemonstrationDatabase)
+{
+    ASSERT_TRUE(testsupport::WxTestApp::Ready()) << "needs a display: run under xvfb-run";
+    DemoDatabase demo;
+    demo.Responder().SetDefaultAnswer(ui::IDYES);
+    ClearRecentErrorReports();
+    FixtureCard card(2);
+    card.clientId = QueryInt("SELECT ClientID FROM SalesMaster WHERE ID=2");
+    card.programs = TextToInt(GetAppConstants()->GetConstant("%discounting_programs%"));
+    const int before = QueryInt("SELECT Count(*) FROM Sales WHERE Number=2");
+    auto* frame = new wxFrame(testsupport::MainTestFrame(), wxID_ANY, "card");
+    {
+        auto* page = new CReservDetailPage(frame, card, true);
+        frame->SetSize(520, 420);
+        frame->Show();
+        Type(Control<wxTextCtrl>(*page, "1054"), U("М-001"));
+        Control<wxComboBox>(*page, "1203")->SetValue(U("туба"));
+        Leave(Control<wxComboBox>(*page, "1203"));
+        Type(Control<wxTextCtrl>(*page, "1025"), "2");
+        Press(Control<wxButton>(*page, "1011"));
+        EXPECT_EQ(before + 1, QueryInt("SELECT Count(*) FROM Sales WHERE Number=2"));
+        EXPECT_EQ(1, QueryInt(U("SELECT Count(*) FROM Sales WHERE Number=2 AND ProductArticul='М-001' AND "
+                                "Quantity=120 AND UnitQuantity=2 AND PosUnit='туба' AND ProductUnit='мл'")));
+        page->Destroy();
+    }
+    {
+        db::Recordset& lines = *card.GetLinesDocument().GetRecordset();
+        ASSERT_TRUE(lines.FindFirst(U("ProductArticul='М-001'")));
+        auto* page = new CReservDetailPage(frame, card, false);
+        page->LoadRecord(lines);
+        Type(Control<wxTextCtrl>(*page, "1025"), "3");
+        EXPECT_TRUE(card.modified);
+        Press(Control<wxButton>(*page, "1024"));
+        EXPECT_EQ(1, QueryInt(U("SELECT Count(*) FROM Sales WHERE Number=2 AND ProductArticul='М-001' AND "
+                                "Quantity=180 AND UnitQuantity=3")));
+    }
+    frame->Destroy();
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(wxString(), LineDatabase::Errors());
+}
+
+} // namespace
