@@ -123,11 +123,19 @@ void CMessager::Run()
         return Post(m_gatewayHost, path, body, m_connectMs, m_transferMs);
     });
     sender.LoadCodes();
+    if (!sender.GetLastError().empty())
+        wxLogWarning("SMS sender: %s", sender.GetLastError());
     int failures = 0;
+    wxString lastReported;
     while (!m_stop)
     {
         const int status = sender.RunCycle();
         failures = status < 0 ? failures + 1 : 0;
+        // A failure is said once when it starts, not at every retry of the back-off.
+        const wxString& error = sender.GetLastError();
+        if (!error.empty() && error != lastReported)
+            wxLogWarning("SMS sender: %s; it tries again later.", error);
+        lastReported = error;
         if (!Wait(WaitAfter(failures)))
             break;
     }

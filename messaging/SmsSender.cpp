@@ -62,7 +62,6 @@ CSmsSender::CSmsSender(db::Database& database, Transport transport)
 void CSmsSender::Fail(const wxString& what, const wxString& message)
 {
     m_lastError = what + ": " + message;
-    wxLogWarning("SMS sender: %s", m_lastError);
 }
 
 void CSmsSender::LoadCodes()
@@ -124,11 +123,15 @@ bool CSmsSender::HasSmsAwaitingStatus()
 
 int CSmsSender::RunCycle()
 {
+    m_lastError.clear();
+    int status = 0;
     if (HasQueuedSms())
-        return SendQueuedSms();
-    if (HasSmsAwaitingStatus())
-        return PollSmsStatus();
-    return 0;
+        status = SendQueuedSms();
+    else if (HasSmsAwaitingStatus())
+        status = PollSmsStatus();
+    if (status < 0 && m_lastError.empty())
+        m_lastError = wxString::Format("the gateway's reply gave the code %d", status);
+    return status;
 }
 
 int CSmsSender::SendQueuedSms()
@@ -210,7 +213,7 @@ wxString CSmsSender::Request(const std::string& path, const std::string& fields)
     const net::HttpResponse response = m_transport(path, BuildGatewayCredentials() + fields);
     if (!response.ok)
     {
-        wxLogWarning("SMS sender: the gateway cannot be reached: %s", response.error);
+        m_lastError = "the gateway cannot be reached: " + wxString::FromUTF8(response.error);
         return kConnectionFailure;
     }
     return FromCp1251(response.body);

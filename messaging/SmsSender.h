@@ -58,7 +58,7 @@ public:
     // A field value form-encoded from its Windows-1251 bytes ("&" can never start a new field).
     static std::string EncodeField(const wxString& value);
 
-    // The last database failure, for the log (empty when none).
+    // What failed in the last cycle, the database or the gateway (empty when nothing did).
     const wxString& GetLastError() const { return m_lastError; }
 
 private:
