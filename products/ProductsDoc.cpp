@@ -133,13 +133,22 @@ wxString CProductsDoc::GetRecordName()
 
 bool CProductsDoc::FindRecord(const wxString& criteria)
 {
+    // The journal opens with an empty list (the tree sets the filter), and a form that opens it
+    // on a product passes the product's criterion: the search looks through all products even
+    // then. When nothing matches, the list the tree had set is put back.
     db::Recordset* recordset = GetRecordset();
-    if ((recordset->IsBOF() && recordset->IsEOF()) || criteria.empty())
+    if (criteria.empty())
         return false;
+    const wxString previousFilter = recordset->GetFilter();
     recordset->SetFilter(wxString());
     recordset->Requery();
     bool found = recordset->FindFirst(criteria);
-    if (found)
+    if (!found)
+    {
+        recordset->SetFilter(previousFilter);
+        recordset->Requery();
+    }
+    else
     {
         m_currentGroup = GetFieldInt(*recordset, "GroupID");
         // The tree selects the group and lists it; the product is found again in that list.

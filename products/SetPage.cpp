@@ -50,8 +50,8 @@ void CSetEntryPage::OnInitDialog()
     m_spin->SetBuddy(articul);
     CRecSpinCtrl& logic = m_spin->GetLogic();
     logic.Open(GetAppDatabase(), "SELECT [Articul], [Name], [NormaStr] FROM [ProductsQuery] WHERE IsObsolete=FALSE");
-    // The spin button sits in a container of its own: the page shows the found row itself.
-    logic.AddListener(this);
+    logic.BindField(1, TextIn(this, "1055")->GetId(), wxString());
+    logic.BindField(2, TextIn(this, "1057")->GetId(), wxString());
     logic.SetFindOptions("[Articul]={0}", "[Articul] LIKE {1}",
                          "SELECT * FROM [ProductsQuery] WHERE [Articul] LIKE {1} AND IsObsolete=FALSE", "ProductChoice",
                          GetMessageText("common/invalid-product-articul"), false);
@@ -68,14 +68,6 @@ void CSetEntryPage::OnInitDialog()
     unit->ChangeValue(m_entry.unit);
     unit->SelectByTextKey(m_entry.unit);
     logic.FindTyped(true);
-}
-
-void CSetEntryPage::OnRecSpinChanged(CRecSpinCtrl* control)
-{
-    db::Recordset* found = control->GetRecordset();
-    const bool row = control->HasCurrentRow() && found;
-    TextIn(this, "1055")->ChangeValue(row ? GetFieldString(*found, "Name") : wxString());
-    TextIn(this, "1057")->ChangeValue(row ? GetFieldString(*found, "NormaStr") : wxString());
 }
 
 bool CSetEntryPage::OnKillActive()

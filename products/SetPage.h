@@ -9,13 +9,12 @@
 #include "products/ProductSets.h"
 #include "records/PageSheet.h"
 #include "records/RecPage.h"
-#include "records/RecSpinListener.h"
 
 class CAutoRecListView;
 class CDaoComboBox;
 class CRecSpinButton;
 
-class CSetEntryPage : public CSheetPage, public CRecSpinListener
+class CSetEntryPage : public CSheetPage
 {
 public:
     CSetEntryPage();
@@ -26,8 +25,6 @@ public:
 
     void OnInitDialog() override;
     bool OnKillActive() override;
-    // The material found for the typed articul: its name and norm are shown.
-    void OnRecSpinChanged(CRecSpinCtrl* control) override;
 
 private:
     SetEntryInput m_entry;

@@ -17,6 +17,21 @@ CRecSpinButton::Chooser& TheChooser()
 
 } // namespace
 
+wxWindow* CRecSpinButton::FindBoundControl(int controlId) const
+{
+    // A button laid out by a resource file sits in a container of its own, so the shown columns
+    // are looked for from the nearest enclosing window that holds them, up to the dialog or page's
+    // top-level window.
+    for (wxWindow* ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent())
+    {
+        if (wxWindow* control = ancestor->FindWindow(controlId))
+            return control;
+        if (ancestor->IsTopLevel())
+            break;
+    }
+    return nullptr;
+}
+
 CRecSpinButton::CRecSpinButton()
 {
     m_logic.SetFace(this);
@@ -69,9 +84,10 @@ void CRecSpinButton::SetBuddy(wxWindow* buddy)
 void CRecSpinButton::OnSpin(wxSpinEvent& event)
 {
     // Up is the previous row, as the arrows of the old control stepped.
+    // The button's own value is left where the toolkit put it: setting it back while the toolkit
+    // still handles the click makes it report a second step the other way, back to the first row.
     m_logic.SetStepDelta(event.GetEventType() == wxEVT_SPIN_UP ? -1 : 1);
     m_logic.StepByLastDelta();
-    SetValue(0);
 }
 
 void CRecSpinButton::OnBuddyLeft(wxFocusEvent& event)
@@ -124,7 +140,7 @@ void CRecSpinButton::FocusBuddySelectAll()
 
 void CRecSpinButton::ShowBoundControl(int controlId, const wxString& value, long rowId, bool byId)
 {
-    wxWindow* control = GetParent() ? GetParent()->FindWindow(controlId) : nullptr;
+    wxWindow* control = FindBoundControl(controlId);
     if (!control)
         return;
     if (auto* dao = dynamic_cast<CDaoComboBox*>(control); dao && byId)
@@ -141,7 +157,7 @@ void CRecSpinButton::ShowBoundControl(int controlId, const wxString& value, long
 
 void CRecSpinButton::ClearBoundControl(int controlId, const wxString& clearedText)
 {
-    wxWindow* control = GetParent() ? GetParent()->FindWindow(controlId) : nullptr;
+    wxWindow* control = FindBoundControl(controlId);
     if (!control)
         return;
     if (auto* combo = dynamic_cast<wxComboBox*>(control))

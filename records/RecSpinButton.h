@@ -1,6 +1,6 @@
 #pragma once
 // The window of a record spin control: a spin button whose buddy (an edit or the edit of a combo
-// box) holds the code, with the query's other columns shown in controls of the same parent. The
+// box) holds the code, with the query's other columns shown in controls of the same page. The
 // behaviour is CRecSpinCtrl's; this class only reaches the windows.
 
 #include <functional>
@@ -43,6 +43,7 @@ public:
     void ClearBoundControls() override;
 
 private:
+    wxWindow* FindBoundControl(int controlId) const;
     void Wire();
     void OnSpin(wxSpinEvent& event);
     void OnBuddyLeft(wxFocusEvent& event);

@@ -13,25 +13,15 @@
 #include "reports/ReportEngine.h"
 #include "reports/ReportFlags.h"
 
-struct CReportEngine::Component
+// The texts of its table style are the component's own (empty without a style).
+struct CReportEngine::Component : CReportTableStyle
 {
     int id = 0;
     int localId = -1;
     wxString sql; // prepared
     wxString header;
     wxString colWidth;
-    unsigned style = 0;
-    wxString flagsText;
-    wxString tableAttributes;
-    wxString headerCellAttributes;
-    wxString headerCellPrefix;
-    wxString headerCellSuffix;
-    wxString cellAttributes;
-    wxString cellPrefix;
-    wxString cellSuffix;
-    wxString childCellAttributes;
-    wxString childCellPrefix;
-    wxString childCellSuffix;
+    unsigned style = 0; // the style's flags parsed
 
     std::unique_ptr<db::Recordset> result;
     std::vector<int> visible;         // the result column of each visible column

@@ -135,40 +135,145 @@ void CReportEngine::Reset()
     if (m_components && m_components->IsOpen())
         m_components->Close();
     m_components.reset();
+    m_componentRows = nullptr;
+    m_component = nullptr;
     m_output.Close();
+}
+
+const CReportTableStyle* CReportDefinitionCache::FindStyle(db::Database& database, int id)
+{
+    if (!m_stylesRead)
+    {
+        CReportTableStylesSet styles(database);
+        styles.Open(db::Recordset::OpenType::Snapshot, "SELECT * FROM [ReportTableStyles]", db::ReadOnly);
+        for (; !styles.IsEOF(); styles.MoveNext())
+        {
+            CReportTableStyle& style = m_styles[styles.GetId()];
+            style.flags = styles.GetFlags();
+            style.tableAttributes = styles.GetTableAttributes();
+            style.headerCellAttributes = styles.GetHeaderCellAttributes();
+            style.headerCellPrefix = styles.GetHeaderCellPrefix();
+            style.headerCellSuffix = styles.GetHeaderCellSuffix();
+            style.cellAttributes = styles.GetCellAttributes();
+            style.cellPrefix = styles.GetCellPrefix();
+            style.cellSuffix = styles.GetCellSuffix();
+            style.childCellAttributes = styles.GetChildCellAttributes();
+            style.childCellPrefix = styles.GetChildCellPrefix();
+            style.childCellSuffix = styles.GetChildCellSuffix();
+        }
+        m_stylesRead = true;
+    }
+    const auto found = m_styles.find(id);
+    return found == m_styles.end() ? nullptr : &found->second;
+}
+
+int CReportDefinitionCache::FindReportId(db::Database& database, const wxString& sysName)
+{
+    const auto found = m_reportIds.find(sysName);
+    if (found != m_reportIds.end())
+        return found->second;
+    const int id = SelectInt(database, "SELECT ID FROM Reports WHERE SysName=" + SqlTextLiteral(sysName));
+    if (id != 0)
+        m_reportIds[sysName] = id;
+    return id;
+}
+
+const CReportProperties* CReportDefinitionCache::FindReport(db::Database& database, int reportId)
+{
+    const auto found = m_reports.find(reportId);
+    if (found != m_reports.end())
+        return &found->second;
+    db::Recordset report(database);
+    report.Open(db::Recordset::OpenType::Snapshot, wxString::Format("SELECT * FROM Reports WHERE ID=%d", reportId),
+                db::ReadOnly);
+    if (report.IsEOF())
+        return nullptr;
+    CReportProperties properties;
+    properties.bodyAttributes = FieldText(report, "BodyAttributes");
+    properties.htmlPrefix = FieldText(report, "HTMLPrefix");
+    properties.htmlSuffix = FieldText(report, "HTMLSuffix");
+    properties.name = FieldText(report, "Name");
+    properties.sysName = FieldText(report, "SysName");
+    properties.flags = FieldText(report, "Flags");
+    properties.rect = FieldText(report, "Rect");
+
+    const int cssId = FieldInt(report, "CSSID");
+    if (cssId > 0)
+        properties.styleSheet = SelectString(database, wxString::Format("SELECT CSS FROM ReportCSS WHERE ID=%d", cssId));
+    properties.styleSheet += " " + FieldText(report, "CSS");
+    if (!properties.flags.Contains("NCSS"))
+        properties.styleSheet = SelectString(database, "SELECT CSS FROM ReportCSS WHERE ID=1") + " " +
+                                properties.styleSheet;
+    return &m_reports.emplace(reportId, std::move(properties)).first->second;
+}
+
+const std::vector<CReportComponentRow>& CReportDefinitionCache::Components(db::Database& database, int reportId)
+{
+    const auto found = m_components.find(reportId);
+    if (found != m_components.end())
+        return found->second;
+    std::vector<CReportComponentRow> rows;
+    CReportComponentsSet components(database);
+    components.Open(db::Recordset::OpenType::Snapshot,
+                    wxString::Format("SELECT * FROM [ReportComponents] WHERE [ReportID]=%d ORDER BY [ID]", reportId),
+                    db::ReadOnly);
+    for (; !components.IsEOF(); components.MoveNext())
+    {
+        CReportComponentRow row;
+        row.id = components.GetId();
+        row.localId = components.GetLocalId();
+        row.parentId = components.GetParentId();
+        row.tableStyleId = components.GetTableStyleId();
+        row.sql = components.GetSql();
+        row.hiddenFields = components.GetHiddenFields();
+        row.joinCondition = components.GetJoinCondition();
+        row.colWidth = components.GetColWidth();
+        row.header = components.GetHeader();
+        row.colFlags = components.GetColFlags();
+        rows.push_back(std::move(row));
+    }
+    return m_components.emplace(reportId, std::move(rows)).first->second;
+}
+
+bool CReportDefinitionCache::MayRun(db::Database& database, const wxString& login, const wxString& sysName)
+{
+    const auto key = std::make_pair(login, sysName);
+    const auto found = m_rights.find(key);
+    if (found != m_rights.end())
+        return found->second;
+    return m_rights[key] = CheckReportRight(database, login, sysName);
+}
+
+CReportDefinitionCache& CReportEngine::Definitions()
+{
+    return m_sharedDefinitions ? *m_sharedDefinitions : m_ownDefinitions;
 }
 
 bool CReportEngine::LoadReport()
 {
     m_styleSheet.clear();
+    // A report loaded again (a rerun, another report of the window) reads its definitions afresh.
+    if (!m_sharedDefinitions)
+        m_ownDefinitions = CReportDefinitionCache();
     try
     {
-        db::Recordset report(m_database);
-        report.Open(db::Recordset::OpenType::Snapshot,
-                    wxString::Format("SELECT * FROM Reports WHERE ID=%d", m_reportId), db::ReadOnly);
-        if (report.IsEOF())
+        const CReportProperties* report = Definitions().FindReport(m_database, m_reportId);
+        if (!report)
         {
             ReportError("re/errors/cannot-find-report", __FILE__, __LINE__, m_reportId);
             return true;
         }
-        m_bodyAttributes = FieldText(report, "BodyAttributes");
-        m_htmlPrefix = FieldText(report, "HTMLPrefix");
-        m_htmlSuffix = FieldText(report, "HTMLSuffix");
-        m_reportName = FieldText(report, "Name");
-        m_sysName = FieldText(report, "SysName");
-        m_flags = FieldText(report, "Flags");
-
-        const int cssId = FieldInt(report, "CSSID");
-        if (cssId > 0)
-            m_styleSheet = SelectString(m_database,
-                                        wxString::Format("SELECT CSS FROM ReportCSS WHERE ID=%d", cssId));
-        m_styleSheet += " " + FieldText(report, "CSS");
+        m_bodyAttributes = report->bodyAttributes;
+        m_htmlPrefix = report->htmlPrefix;
+        m_htmlSuffix = report->htmlSuffix;
+        m_reportName = report->name;
+        m_sysName = report->sysName;
+        m_flags = report->flags;
+        m_styleSheet = report->styleSheet;
         m_showAddress = m_flags.Contains("URL");
-        if (!m_flags.Contains("NCSS"))
-            m_styleSheet = SelectString(m_database, "SELECT CSS FROM ReportCSS WHERE ID=1") + " " + m_styleSheet;
 
         std::vector<int> size;
-        SplitToIntArray(size, FieldText(report, "Rect"), ",");
+        SplitToIntArray(size, report->rect, ",");
         m_windowWidth = size.size() >= 2 ? size[0] : 0;
         m_windowHeight = size.size() >= 2 ? size[1] : 0;
         return true;
@@ -209,7 +314,7 @@ bool CReportEngine::MakeReport(const wxString& path, const wxString& title)
         WritePrintOnlyHeader();
 
     const wxString login = GetCurrentLogin();
-    if (!IsCurrentUserAdmin() && !CheckReportRight(m_database, login, m_sysName))
+    if (!IsCurrentUserAdmin() && !Definitions().MayRun(m_database, login, m_sysName))
     {
         const wxString userName = SelectString(
             m_database, MakeSql("SELECT [Name] FROM [Users] WHERE [Login]={0}", SqlTextLiteral(login)));
@@ -227,6 +332,7 @@ bool CReportEngine::MakeReport(const wxString& path, const wxString& title)
                                                 "ORDER BY [ID]",
                                                 m_reportId),
                                db::ReadOnly);
+            m_componentRows = &Definitions().Components(m_database, m_reportId);
             // The work tables the report's statements and pages fill are this connection's own.
             UsePrivateWorkTables(m_database);
         }
@@ -241,10 +347,11 @@ bool CReportEngine::MakeReport(const wxString& path, const wxString& title)
         m_output.Write(m_htmlPrefix + "\n\n");
         if (m_flags.Contains("AHA"))
             m_output.Write(heading);
-        WriteReportParameterBlock();
+        if (!m_withoutPage)
+            WriteReportParameterBlock();
         m_initScript.clear();
         m_componentPath.clear();
-        if (m_components)
+        if (m_components && m_componentRows)
             WriteBody(-1, nullptr);
         m_output.Write(m_htmlSuffix + "\n\n");
         m_output.Write(wxString::FromUTF8("<!-- сценарий инициализации -->\n"));
@@ -476,7 +583,7 @@ void CReportEngine::ExpandPrefixSuffixMacros()
 
 bool CReportEngine::FindReportIdBySysName(const wxString& sysName, int& reportId)
 {
-    reportId = SelectInt(m_database, "SELECT ID FROM Reports WHERE SysName=" + SqlTextLiteral(sysName));
+    reportId = Definitions().FindReportId(m_database, sysName);
     if (reportId != 0)
         return true;
     ReportError("re/errors/report_not_found_by_sys_name", __FILE__, __LINE__, sysName);
@@ -486,9 +593,10 @@ bool CReportEngine::FindReportIdBySysName(const wxString& sysName, int& reportId
 bool CReportEngine::WriteRequestedPage(bool saveToFile, wxString& path)
 {
     ExpandPrefixSuffixMacros();
-    const wxString title = GetTitleWithParameters(false);
+    // Nothing shows the title of a run without a page.
     if (m_withoutPage)
-        return MakeReport(wxString(), title);
+        return MakeReport(wxString(), wxString());
+    const wxString title = GetTitleWithParameters(false);
     const wxString fileName = MakeReportFileName();
     if (saveToFile)
     {

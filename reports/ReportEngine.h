@@ -64,6 +64,9 @@ public:
     // computation: its statements and built-in pages run, but no page file is written and the run
     // is not logged. False when it could not run.
     bool RunWithoutPage(const std::vector<wxString>& arguments);
+    // The engine reads its definitions through that cache (kept by the caller, who runs one report
+    // after another as steps of one computation) instead of a cache of its own for each run.
+    void ShareDefinitions(CReportDefinitionCache* definitions) { m_sharedDefinitions = definitions; }
     // Reruns the report into the same file with the same title and the current values.
     bool Refresh();
 
@@ -182,6 +185,12 @@ private:
     bool m_profiling = false;
     bool m_saveToFile = false;
     bool m_withoutPage = false;
+    // The loaded report's components and the one being written.
+    const std::vector<CReportComponentRow>* m_componentRows = nullptr;
+    const CReportComponentRow* m_component = nullptr;
+    CReportDefinitionCache m_ownDefinitions;
+    CReportDefinitionCache* m_sharedDefinitions = nullptr;
+    CReportDefinitionCache& Definitions();
 };
 
 // The run time statistics of [Reports] after a run of that many whole seconds: the least, the

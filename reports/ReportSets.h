@@ -4,6 +4,10 @@
 // recordset of the database layer with the definition's columns read by name from the current row
 // (a Null text reads as empty, a Null number as 0, a Null Yes/No as false).
 
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "platform/db/Recordset.h"
 #include "reports/ReportParamInfo.h"
 
@@ -90,3 +94,77 @@ private:
 wxString FieldText(const db::Recordset& recordset, const wxString& field);
 int FieldInt(const db::Recordset& recordset, const wxString& field);
 bool FieldBool(const db::Recordset& recordset, const wxString& field);
+
+// One table style's texts, as a report's components use them.
+struct CReportTableStyle
+{
+    wxString flags;
+    wxString tableAttributes;
+    wxString headerCellAttributes;
+    wxString headerCellPrefix;
+    wxString headerCellSuffix;
+    wxString cellAttributes;
+    wxString cellPrefix;
+    wxString cellSuffix;
+    wxString childCellAttributes;
+    wxString childCellPrefix;
+    wxString childCellSuffix;
+};
+
+// One component of a report's definition, as the page is written from it.
+struct CReportComponentRow
+{
+    int id = 0;
+    int localId = 0;
+    int parentId = -1;
+    int tableStyleId = 0;
+    wxString sql;
+    wxString hiddenFields;
+    wxString joinCondition;
+    wxString colWidth;
+    wxString header;
+    wxString colFlags;
+};
+
+// A report's properties from [Reports], with its style sheet put together.
+struct CReportProperties
+{
+    wxString name;
+    wxString sysName;
+    wxString flags;
+    wxString bodyAttributes;
+    wxString htmlPrefix;
+    wxString htmlSuffix;
+    wxString styleSheet;
+    wxString rect;
+};
+
+// The report definitions a run reads: table styles, report identifiers and properties, and the
+// run rights of the login, each read from the database once and kept for the object's life. A
+// report run keeps one for itself; a page that runs another report as a step of its computation
+// (once per employee, day or visit) gives every step the same one, so that the steps read the
+// definitions once for the whole computation. A definition changed meanwhile is read by the
+// next run.
+class CReportDefinitionCache
+{
+public:
+    // The style of that ID, or nullptr when there is none.
+    const CReportTableStyle* FindStyle(db::Database& database, int id);
+    // The ID of the report of that SysName; 0 when there is none.
+    int FindReportId(db::Database& database, const wxString& sysName);
+    // The properties of the report of that ID; nullptr when there is no such report.
+    const CReportProperties* FindReport(db::Database& database, int reportId);
+    // The components of the report of that ID, in ID order.
+    const std::vector<CReportComponentRow>& Components(db::Database& database, int reportId);
+    // Whether the login's roles may run the report of that SysName.
+    bool MayRun(db::Database& database, const wxString& login, const wxString& sysName);
+
+private:
+    bool m_stylesRead = false;
+    std::map<int, CReportTableStyle> m_styles;
+    std::map<wxString, int> m_reportIds;
+    std::map<int, CReportProperties> m_reports;
+    std::map<int, std::vector<CReportComponentRow>> m_components;
+    std::map<std::pair<wxString, wxString>, bool> m_rights;
+};
+

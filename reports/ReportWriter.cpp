@@ -111,7 +111,7 @@ void CReportEngine::AppendCellUtf8(std::string& out, const Component& c, int vis
 
 wxString CReportEngine::PrepareComponentSql(const Component&, db::Recordset* parentRow) const
 {
-    wxString sql = m_components->GetSql();
+    wxString sql = m_component->sql;
     sql.Replace("\n", " ");
     sql.Replace("\r", " ");
     sql.Replace("\t", " ");
@@ -119,7 +119,7 @@ wxString CReportEngine::PrepareComponentSql(const Component&, db::Recordset* par
     // Parameters, then constants, then (for a child) the parent row's fields, all in one pass, so
     // that no value put in is read again as a macro.
     const CAppConst* constants = GetAppConstants();
-    const bool child = m_components->GetParentId() != -1 && parentRow;
+    const bool child = m_component->parentId != -1 && parentRow;
     ExpandMacros(sql, [&](const wxString& macro, wxString& value) {
         return LookUpParamMacro(macro, m_params, m_paramCount, MacroTarget::Sql, value) ||
                (constants && constants->FindConstant(macro, value)) ||
@@ -127,7 +127,7 @@ wxString CReportEngine::PrepareComponentSql(const Component&, db::Recordset* par
     });
     if (child)
     {
-        const wxString join = m_components->GetJoinCondition();
+        const wxString join = m_component->joinCondition;
         if (!join.empty())
             sql = InsertSqlCondition(sql, ExpandJoinConditionMacros(join, *parentRow));
     }
@@ -141,40 +141,29 @@ void CReportEngine::WriteBody(int parent, db::Recordset* parentRow)
     level.path = m_componentPath;
     m_output.Write("\n");
     level.showProgress = parent == -1 && GetProgressDlg() == nullptr;
-    if (!m_components || (m_components->IsBOF() && m_components->IsEOF()))
+    if (!m_components || !m_componentRows)
         return;
-    const db::Bookmark componentMark = m_components->GetBookmark();
-    const bool stylesEmpty = !m_styles || (m_styles->IsBOF() && m_styles->IsEOF());
-    const db::Bookmark styleMark = stylesEmpty ? db::Bookmark() : m_styles->GetBookmark();
-    auto restore = [&] {
-        m_components->SetBookmark(componentMark);
-        if (!stylesEmpty)
-            m_styles->SetBookmark(styleMark);
-    };
-
-    if (!m_components->FindFirstChild(parent))
-    {
-        restore();
+    std::vector<const CReportComponentRow*> children;
+    for (const CReportComponentRow& row : *m_componentRows)
+        if (row.parentId == parent)
+            children.push_back(&row);
+    if (children.empty())
         return;
-    }
     if (level.showProgress)
     {
-        int count = 1;
-        while (m_components->FindNextChild(parent))
-            ++count;
-        m_components->FindFirstChild(parent);
-        level.share = 1.0 / count;
+        level.share = 1.0 / children.size();
         BeginProgress();
     }
 
-    do
+    // The outer level goes on with its own component afterwards, also after a failed one.
+    const CReportComponentRow* const outer = m_component;
+    for (const CReportComponentRow* child : children)
     {
-        if (!WriteComponent(level, parent, parentRow))
+        m_component = child;
+        if (!WriteComponent(level, parent, parentRow) || level.stop)
             break;
-    } while (!level.stop && m_components->FindNextChild(parent));
-
-    // Also after a failed component: the outer levels go on from their own positions.
-    restore();
+    }
+    m_component = outer;
     if (level.showProgress)
     {
         if (CProgressDlg* progress = GetProgressDlg())
@@ -196,15 +185,15 @@ bool CReportEngine::WriteComponent(Level& level, int parent, db::Recordset* pare
         Component& c;
         ~ProgressLeft() { c.ShowPendingProgress(); }
     } progressLeft{c};
-    c.id = m_components->GetId();
-    c.localId = m_components->GetLocalId();
-    c.header = m_components->GetHeader();
-    c.colWidth = m_components->GetColWidth();
+    c.id = m_component->id;
+    c.localId = m_component->localId;
+    c.header = m_component->header;
+    c.colWidth = m_component->colWidth;
     c.showProgress = level.showProgress;
     c.share = level.share;
-    const wxString hiddenFields = m_components->GetHiddenFields();
-    const wxString colFlagsText = m_components->GetColFlags();
-    const int styleId = m_components->GetTableStyleId();
+    const wxString hiddenFields = m_component->hiddenFields;
+    const wxString colFlagsText = m_component->colFlags;
+    const int styleId = m_component->tableStyleId;
 
     m_componentPath = level.path + "C" + IntToText(c.id);
     if (parent != -1 && parentRow)
@@ -223,21 +212,10 @@ bool CReportEngine::WriteComponent(Level& level, int parent, db::Recordset* pare
     try
     {
         c.sql = PrepareComponentSql(c, parentRow);
-        const bool styleFound = m_styles && m_styles->FindStyle(styleId);
-        if (styleFound)
+        if (const CReportTableStyle* style = Definitions().FindStyle(m_database, styleId))
         {
-            c.flagsText = m_styles->GetFlags();
-            c.style = ParseTableStyleFlags(c.flagsText);
-            c.tableAttributes = m_styles->GetTableAttributes();
-            c.headerCellAttributes = m_styles->GetHeaderCellAttributes();
-            c.headerCellPrefix = m_styles->GetHeaderCellPrefix();
-            c.headerCellSuffix = m_styles->GetHeaderCellSuffix();
-            c.cellAttributes = m_styles->GetCellAttributes();
-            c.cellPrefix = m_styles->GetCellPrefix();
-            c.cellSuffix = m_styles->GetCellSuffix();
-            c.childCellAttributes = m_styles->GetChildCellAttributes();
-            c.childCellPrefix = m_styles->GetChildCellPrefix();
-            c.childCellSuffix = m_styles->GetChildCellSuffix();
+            static_cast<CReportTableStyle&>(c) = *style;
+            c.style = ParseTableStyleFlags(c.flags);
         }
 
         if (!c.header.empty() && !c.Has(TS_NO_HEADING))
@@ -355,7 +333,7 @@ bool CReportEngine::WriteComponent(Level& level, int parent, db::Recordset* pare
         {
             // No kind letter, or no style of that ID at all: an empty table and the error.
             m_output.Write(tableTag);
-            ReportError("re/errors/unknown-table-type", __FILE__, __LINE__, c.flagsText);
+            ReportError("re/errors/unknown-table-type", __FILE__, __LINE__, c.flags);
         }
         if (closing == Closing::Table)
             m_output.Write("</table>\n");

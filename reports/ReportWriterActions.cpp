@@ -216,6 +216,9 @@ void CReportEngine::RunRowCommands(Component& c)
 bool CReportEngine::RunRowHandlers(Component& c)
 {
     bool stop = false;
+    // A handler is given the recordset of the components standing on its own.
+    if (!c.result->IsEOF())
+        m_components->FindFirst(wxString::Format("[ID]=%d", c.id));
     for (; !c.result->IsEOF(); c.result->MoveNext())
     {
         c.ShowProgressKey("action/exec-handler");

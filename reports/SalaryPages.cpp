@@ -234,13 +234,17 @@ int CalcSalarySumPage(CReportEngine& engine, db::Recordset& row, CReportComponen
         }
         source.Close();
 
+        // The steps read the salary report's definitions once for the whole computation.
+        CReportDefinitionCache definitions;
         for (size_t i = 0; i < items.size(); ++i)
         {
             const Item& item = items[i];
             std::vector<wxString> arguments = {"one_emp_salary_2", SqlTextLiteral(item.code)};
             arguments.insert(arguments.end(), item.arguments.begin(), item.arguments.end());
             // The nested run reports its own failures; what it left in its table is gathered.
-            CReportEngine(database).RunWithoutPage(arguments);
+            CReportEngine step(database);
+            step.ShareDefinitions(&definitions);
+            step.RunWithoutPage(arguments);
             ExecuteSql(database, "INSERT INTO TempSalaryResultsEmpDetails (EmployeeID, [Day], SalesNumber, Alg, "
                                  "GroupID, S) SELECT " + IntToText(item.employee) + ", " + item.day + ", " +
                                      item.visit + ", tsr.Alg, tsr.GroupID, tsr.S FROM TempSalaryResults tsr");

@@ -162,12 +162,11 @@ private:
     std::unordered_map<std::wstring, size_t> m_index;
 };
 
-// A line's value in the report currency; a line without a currency is taken as it stands.
+// A line's value in the report currency at the rate of the line's day. A line without a currency
+// has no rate either: it fails like a missing rate, so that its value is never guessed.
 double ConvertLine(CCurrencyRates& rates, double value, const StockLine& line, const wxString& currency, bool& failed,
                    wxString& message)
 {
-    if (line.currency.empty())
-        return value;
     return rates.Convert(value, line.day, line.currency, currency, &failed, &message);
 }
 
@@ -348,8 +347,9 @@ int StockBalanceMiddleImpl(CReportEngine& engine)
             const Catalogue catalogue(database);
             for (const Balance& balance : balances)
             {
-                // Only a stock of nothing at all is left out.
-                if (withoutZeros && balance.quantity == 0.0)
+                // The average valuation leaves out only a stock of nothing at all; a catalogue price
+                // leaves out every balance under one whole unit either way.
+                if (withoutZeros && (average ? balance.quantity == 0.0 : std::trunc(balance.quantity) == 0.0))
                     continue;
                 if (average)
                 {

@@ -285,3 +285,23 @@ TEST_F(DatabaseCompleteness, EveryReportAndConstantOfTheDefinitionsExists)
                     missingConstants.emplace(it->str(), "report definitions");
     ExpectNoneMissing(missingConstants, "named constants of the report definitions");
 }
+
+// A list column whose shipped title is empty shows its field name as the header ("Equals"):
+// every column a shipped layout titles has a title.
+TEST_F(DatabaseCompleteness, EveryShippedListColumnHasATitle)
+{
+    db::Recordset options(*s_database);
+    options.Open(db::Recordset::OpenType::Snapshot,
+                 "SELECT [Name], [Value] FROM [Options] WHERE [Name] LIKE '*ColDisplayNames'");
+    std::map<std::string, std::string> untitled;
+    for (; !options.IsEOF(); options.MoveNext())
+    {
+        const std::string name = options.GetFieldValue(0).GetTextUtf8();
+        const std::string titles = options.GetFieldValue(1).GetTextUtf8() + ",";
+        size_t column = 0;
+        for (size_t start = 0, comma; (comma = titles.find(',', start)) != std::string::npos; start = comma + 1, ++column)
+            if (comma == start)
+                untitled.emplace(name + " column " + std::to_string(column), "[Options]");
+    }
+    ExpectNoneMissing(untitled, "list column titles");
+}

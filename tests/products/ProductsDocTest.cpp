@@ -104,9 +104,10 @@ TEST_F(ProductsDocTest, TheJournalOpensEmptyAndANewProductIsNumberedWithinItsGro
     EXPECT_TRUE(recordset->IsBOF() && recordset->IsEOF());
     EXPECT_EQ(doc.GetCurrentGroup(), -1);
     EXPECT_EQ(doc.GetRecordName(), "");
-    // A criterion finds nothing in the empty list: the journal is not positioned.
-    EXPECT_FALSE(doc.FindRecord("[Articul]='AB0099'"));
+    // A criterion nothing meets leaves the list empty and no group current.
+    EXPECT_FALSE(doc.FindRecord("[Articul]='нет такого'"));
     EXPECT_EQ(doc.GetCurrentGroup(), -1);
+    EXPECT_TRUE(recordset->IsBOF() && recordset->IsEOF());
 
     struct Case
     {
@@ -135,6 +136,17 @@ TEST_F(ProductsDocTest, TheJournalOpensEmptyAndANewProductIsNumberedWithinItsGro
         EXPECT_EQ(GetFieldString(*recordset, "MeasureUnit"), MessageText("common/unit"));
         recordset->CancelUpdate();
     }
+}
+
+TEST_F(ProductsDocTest, AFreshlyOpenedJournalFindsTheProductAFormOpensItOn)
+{
+    // A link that opens the products window on a product passes its criterion to the journal
+    // while the list is still empty.
+    HintRecorder views(doc);
+    EXPECT_TRUE(doc.FindRecord("[Articul]='AB0099'"));
+    EXPECT_EQ(doc.GetCurrentGroup(), 2);
+    EXPECT_EQ(CurrentArticul(), "AB0099");
+    EXPECT_EQ(views.hints, (std::vector<long>{products_hint::kGroupChanged, hint::kRecordMoved}));
 }
 
 TEST_F(ProductsDocTest, ARowBeingAddedGetsTheProductCardAloneAndASavedOneEveryPage)

@@ -202,6 +202,23 @@ TEST_F(ProductsWindowGuiTest, GroupsAreMarkedAndSelectedToListTheirProducts)
     doc->SetModifiedFlag(false);
 }
 
+TEST_F(ProductsWindowGuiTest, AWindowOpenedOnAProductShowsItInItsGroup)
+{
+    // A link opens the window and then seeks the product, as the form opener does.
+    CProductsFrame* frame = OpenWindow();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = dynamic_cast<CProductsDoc*>(frame->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    const wxString articul = m_db->Text(U("SELECT TOP 1 [Articul] FROM [Products] ORDER BY [Articul] DESC"));
+    const int group = m_db->Int("SELECT [GroupID] FROM [Products] WHERE [Articul]=" + SqlTextLiteral(articul));
+    ASSERT_TRUE(doc->FindRecord("[Articul]=" + SqlTextLiteral(articul)));
+    Settle();
+    EXPECT_EQ(doc->GetCurrentGroup(), group);
+    EXPECT_EQ(frame->GetTree()->GetSelection(), frame->GetTree()->FindItemByID(group));
+    EXPECT_EQ(frame->GetListView()->GetRowCount(), CountProducts(Subtree(group)));
+    EXPECT_EQ(GetFieldString(*doc->GetRecordset(), "Articul"), articul);
+}
+
 TEST_F(ProductsWindowGuiTest, APriceEditedOnTheCardIsSaved)
 {
     CProductsFrame* frame = OpenWindow();

@@ -6,7 +6,9 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "RecordsDatabase.h"
 #include "app/DocTemplates.h"
@@ -184,6 +186,67 @@ TEST_F(RecordDocumentGuiTest, TheSpinWindowFindsTypedCodesAndSteps)
     EXPECT_EQ(asked, "ItemsChoice: SELECT [Articul] FROM [Items] WHERE [Articul] LIKE '*-*'");
     EXPECT_EQ(buddy->GetValue(), "Z-2");
     EXPECT_EQ(name->GetValue(), "Zed");
+
+    // Laid out by a resource file the button sits in a container of its own; the columns are
+    // still shown in the page's controls.
+    auto* container = new wxPanel(panel);
+    auto* placed = new CRecSpinButton(container, 203);
+    auto* placedBuddy = new wxTextCtrl(panel, 204, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    placed->SetBuddy(placedBuddy);
+    ASSERT_TRUE(placed->GetLogic().Open(&base.Get(), "SELECT [Articul], [Name] FROM [Items] ORDER BY [Articul]"));
+    placed->GetLogic().BindField(1, 201, "-");
+    placed->GetLogic().SetFindOptions("[Articul]={0}", "[Articul] LIKE {1}",
+                                      "SELECT [Articul] FROM [Items] WHERE [Articul] LIKE {1}", "ItemsChoice",
+                                      "not found", false);
+    placedBuddy->SetValue("O'Neil");
+    wxCommandEvent placedEnter(wxEVT_TEXT_ENTER, 204);
+    placedEnter.SetEventObject(placedBuddy);
+    placedBuddy->ProcessWindowEvent(placedEnter);
+    EXPECT_EQ(name->GetValue(), "Brush");
+
+    frame->Destroy();
+    Settle();
+}
+
+TEST_F(RecordDocumentGuiTest, AClickOnTheSpinArrowsStepsOneRow)
+{
+    // A real click: the toolkit's own button, not a made-up event.
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "spin", wxPoint(20, 20), wxSize(400, 120));
+    auto* panel = new wxPanel(frame);
+    auto* buddy = new wxTextCtrl(panel, 200);
+    auto* spin = new CRecSpinButton(panel, 202, wxDefaultPosition, wxDefaultSize, wxSP_HORIZONTAL);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(buddy, 1, wxALL, 8);
+    sizer->Add(spin, 0, wxALL, 8);
+    panel->SetSizer(sizer);
+    spin->SetBuddy(buddy);
+    CRecSpinCtrl& logic = spin->GetLogic();
+    ASSERT_TRUE(logic.Open(&base.Get(), "SELECT [Articul], [Name] FROM [Items] ORDER BY [Articul]"));
+    ASSERT_TRUE(logic.GoTo("[Articul]='O''Neil'", true));
+    const wxString first = buddy->GetValue();
+    frame->Show();
+    frame->Raise();
+    panel->Layout();
+    for (int i = 0; i < 20; ++i)
+    {
+        Settle();
+        wxMilliSleep(10);
+        wxTheApp->Yield(true);
+    }
+    const wxRect area = spin->GetScreenRect();
+    wxUIActionSimulator user;
+    // The middle row: either arrow moves off it.
+    const bool minusLeft = spin->GetLayoutDirection() != wxLayout_RightToLeft;
+    user.MouseMove(minusLeft ? area.GetLeft() + area.width / 4 : area.GetRight() - area.width / 4,
+                   area.GetTop() + area.height / 2);
+    user.MouseClick();
+    for (int i = 0; i < 20; ++i)
+    {
+        wxMilliSleep(10);
+        wxTheApp->Yield(true);
+        Settle();
+    }
+    EXPECT_NE(buddy->GetValue(), first) << "one click moves off the row and stays there";
 
     frame->Destroy();
     Settle();

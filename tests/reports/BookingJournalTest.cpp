@@ -76,6 +76,7 @@ TEST_F(BookingJournalTest, PlacesEachVisitInItsMastersColumnAtItsTime)
     AddVisit(9003, "21:30:00", "Null", 1, 12);            // after working time, master of the day
     AddVisit(9004, "11:00:00", "Null", 3, 12);            // master without a column
     AddVisit(9005, "22:00:00", "Null", 3, 12);            // both: not listed at all
+    AddVisit(9007, "16:00:00", "#0:00:00#", 2, 7);        // a booking of no length
     const wxString page = Page(kDay);
 
     EXPECT_TRUE(page.Contains(U("SessionName.innerHTML = \"Будни\"")));
@@ -94,6 +95,11 @@ TEST_F(BookingJournalTest, PlacesEachVisitInItsMastersColumnAtItsTime)
     EXPECT_TRUE(page.Contains("class=\"task\" style=\"position: absolute; width: 453px; height: 15px; left: 533px; "
                               "top: 289px\""));
     EXPECT_TRUE(page.Contains(U("edit.gif\" title=\"Открыть карточку обслуживания\"")));
+    // A booking of no length is drawn at its start too (16:00, the fifteenth row), not listed as
+    // outside the working time.
+    EXPECT_TRUE(page.Contains("class=\"task\" style=\"position: absolute; width: 453px; height: 15px; left: 63px; "
+                              "top: 609px\""));
+    EXPECT_EQ(page.find("<td class=\"cell_border\">9007</td>"), wxString::npos);
     EXPECT_TRUE(page.Contains(U("\n № 9001( 10:00 )\"></img>")));
     EXPECT_TRUE(page.Contains(U("\n № 9002( 12:00 )\"></img>")));
     EXPECT_TRUE(page.Contains(U("1500р</span>")));

@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 
 #include "ReportsDatabase.h"
+#include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
 #include "chartviewer/ChartDataFile.h"
 #include "reports/ReportDialogs.h"
@@ -601,6 +602,41 @@ TEST_F(ReportPageTest, FileNamesAreCleanedAndEveryRunGetsItsOwnFile)
     ASSERT_TRUE(dated.RunBySysName({"dated", "#6/22/2011#", "'x'"}, datedPath, false));
     EXPECT_EQ(dated.GetTitleWithParameters(false), "Dated Day 22 06 2011");
     EXPECT_EQ(dated.GetTitleWithParameters(true), "Dated\tDay 22 06 2011");
+}
+
+// A run reads the styles and components once; a rerun reads them again. Runs that share one cache of definitions
+// (the steps of one computation) keep what the first of them read.
+TEST_F(ReportPageTest, EveryRunReadsTheDefinitionsAgainUnlessItsStepsShareThem)
+{
+    database.AddStyle(2, "T", "class=\"before\"");
+    database.AddReport(1, "styled", "Styled");
+    database.AddComponent(1, "SELECT Name FROM Items WHERE ID=1", 2);
+    CReportEngine window(database.Get());
+    wxString path;
+    ASSERT_TRUE(window.RunBySysName({"styled"}, path, false));
+    EXPECT_TRUE(ReportsDatabase::ReadFile(path).Contains("class=\"before\""));
+    database.Execute("UPDATE ReportTableStyles SET TableAttributes='class=\"after\"' WHERE ID=2");
+    database.Execute("UPDATE ReportComponents SET [SQL]='SELECT Name FROM Items WHERE ID=3' WHERE ReportID=1");
+    ASSERT_TRUE(window.Refresh());
+    const wxString again = ReportsDatabase::ReadFile(path);
+    EXPECT_TRUE(again.Contains("class=\"after\"")) << again;
+    EXPECT_TRUE(again.Contains("b &amp; &lt;c&gt;")) << again;
+
+    // Steps without a page that share one cache: the second step still sees the style the first
+    // one read, an action query, although it has been changed meanwhile.
+    database.AddStyle(3, "Q");
+    database.AddReport(2, "step", "Step");
+    database.AddComponent(2, "INSERT INTO Items (ID, Name) VALUES (9, 'step')", 3);
+    CReportDefinitionCache definitions;
+    for (int step = 0; step < 2; ++step)
+    {
+        CReportEngine engine(database.Get());
+        engine.ShareDefinitions(&definitions);
+        EXPECT_TRUE(engine.RunWithoutPage({"step"}));
+        database.Execute("UPDATE ReportTableStyles SET Flags='T' WHERE ID=3");
+    }
+    EXPECT_EQ(SelectInt(database.Get(), "SELECT Count(*) FROM Items WHERE Name='step'"), 2);
+    EXPECT_TRUE(GetRecentErrorReports().empty()) << DescribeErrorReports();
 }
 
 TEST_F(ReportPageTest, RunningBySysNameAsksOnlyForWhatIsMissing)

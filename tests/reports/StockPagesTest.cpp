@@ -153,6 +153,16 @@ TEST_F(StockPagesTest, FifoStopsAtAMissingRateAndSendsToTheMonthsRates)
     const wxString noCurrency = RunHandler(&StockBalanceFifoPage, "SELECT 0 AS nShort, 900 AS nPlaceID, '' AS strCurrency");
     EXPECT_EQ(StockRows(), "");
     EXPECT_TRUE(noCurrency.Contains(GetMessageText("re/missing-assesment-currency")));
+
+    // A line without a currency has no rate to convert at: the page stops at it as at a missing
+    // rate instead of taking its price as if it were in roubles.
+    Execute("DELETE FROM TransfersDetails WHERE TransferID=9002");
+    Move(9003, "1/6/2030 10:00", kSupplier, kPlace, "Z-2", 2, 3, "");
+    const wxString noLineCurrency =
+        RunHandler(&StockBalanceFifoPage, "SELECT 1 AS nShort, 900 AS nPlaceID, 'RUR' AS strCurrency");
+    EXPECT_EQ(StockRows(), "Z-1:2@300#0");
+    EXPECT_TRUE(noLineCurrency.Contains("rc:Report(edit_currency,1,2030)")) << noLineCurrency;
+    EXPECT_FALSE(noLineCurrency.Contains(U("Общая сумма"))) << noLineCurrency;
 }
 
 // "articul: opening quantity/value, issued quantity/cost/own value, received quantity/value,
@@ -218,6 +228,9 @@ TEST_F(StockPagesTest, StockByEachValuationAndBeforeADay)
     Move(9003, "1/7/2030 10:00", kSupplier, kPlace, "Z-2", 1, 3);
     Move(9004, "1/31/2030 18:00", kPlace, kOther, "Z-2", 1, 3);
     Move(9005, "2/2/2030 10:00", kSupplier, kPlace, "Z-1", 1, 10);
+    // Half a unit of Z-3 is in stock.
+    AddProduct(9103, "Z-3", 2, "RUR", 4);
+    Move(9006, "1/8/2030 10:00", kSupplier, kPlace, "Z-3", 0.5, 4);
 
     const auto valuation = [&](const char* price) {
         CReportEngine engine(shipped.Get());
@@ -231,14 +244,15 @@ TEST_F(StockPagesTest, StockByEachValuationAndBeforeADay)
     };
     // The average keeps the stock's value (6 of 10 worth 100); Z-2 went out on the 31st and a
     // stock of nothing is left out; February's receipt comes after the date.
-    EXPECT_EQ(valuation("Средняя цена"), "Z-1:6@60#1");
-    // The purchase price in dollars at January's rate, the selling price as it stands.
+    EXPECT_EQ(valuation("Средняя цена"), "Z-1:6@60#1 Z-3:0.5@2#1");
+    // The purchase price in dollars at January's rate, the selling price as it stands; without
+    // zeros a catalogue price leaves out a balance under one whole unit too.
     EXPECT_EQ(valuation("Закупочная цена"), "Z-1:6@800#");
     EXPECT_EQ(valuation("Отпускная цена"), "Z-1:6@15#");
 
     // Before February 1: every articul that moved, zero balances kept.
     RunHandler(&StockBalanceDatePage, "SELECT 900 AS nPlaceID, #2/1/2030# AS strDayNext");
-    EXPECT_EQ(StockRows(), "Z-1:6@# Z-2:0@#");
+    EXPECT_EQ(StockRows(), "Z-1:6@# Z-2:0@# Z-3:0.5@#");
 }
 
 TEST_F(StockPagesTest, BalancesInOneUnit)
