@@ -56,6 +56,7 @@
 #include "service/ServiceProgram.h"
 #include "staff/StaffProgram.h"
 #include "products/ProductsProgram.h"
+#include "stock/TransferProgram.h"
 #include "stock/StockBalance.h"
 
 namespace {
@@ -378,6 +379,8 @@ bool CVelmoraApp::CreateMainFrame()
     // The products window with its group tree and editor pages.
     RegisterProductsTemplates(*m_docManager, [this] { return GetImageList(); },
                               [this]() -> wxWindow* { return m_mainFrame; });
+    // The transfer invoice's editable and read-only forms.
+    RegisterTransferTemplates(*m_docManager);
 
     auto* frame = new CMainFrame(m_docManager.get());
     if (!frame->IsCreated())
@@ -460,8 +463,17 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
     for (const auto& [id, type] : newForms)
         frame.SetCommand(id, [this, type = wxString(type)] { OpenDocumentByType(type); },
                          [this, type = wxString(type)] { return HasTemplate(type); });
-    // The invoices filled from the sales or the materials (32854, 32869) are registered by the
-    // invoice's document, which does the filling.
+    // The invoices filled from the sales or the materials: the editable form for those who may
+    // edit automatic invoices, the read-only one for the others.
+    const std::pair<int, int> automaticInvoices[] = {
+        {Id::ID_TRANSFER_FROM_SALES, 0},
+        {Id::ID_TRANSFER_FROM_MATERIALS, 1},
+    };
+    for (const auto& [id, kind] : automaticInvoices)
+        frame.SetCommand(id, [this, kind = kind] {
+            const wxString type = HasRight("TransferEditAuto") ? "transfer" : "transfer_ro";
+            FillAutomaticTransfer(OpenDocumentByType(type), kind);
+        }, [this] { return HasTemplate("transfer") && HasTemplate("transfer_ro"); });
     frame.SetCommand(Id::ID_CLEAR_ALL_LOCKS, [this] { ClearAllLocks(); });
     frame.SetCommand(Id::ID_RECALC_STOCK_BALANCES, [this] { OnRecalcStockBalances(); });
     frame.SetCommand(Id::ID_USER_MANUAL,

@@ -86,6 +86,8 @@ public:
     CMasterRecDoc* GetMasterDocument() const { return m_masterDocument; }
 
     void OnUpdate(long hintValue, void* hintObject) override;
+    // The window is ready and the document has its header (new or found): show it.
+    virtual void OnInitialUpdate() {}
 
     // Writes the header controls into the master record; throws CUserException after telling
     // the user what is missing.

@@ -176,6 +176,9 @@ void CSplitFrame::InitialUpdate()
     if (m_initialised)
         return;
     m_initialised = true;
+    // A form's header view shows the header the document made or found, now that it has one.
+    if (auto* header = dynamic_cast<CMasterFormListener*>(m_panes[0]))
+        header->OnInitialUpdate();
     // The list first: it makes its row current, which the pages then load.
     if (m_listView)
         m_listView->OnInitialUpdate();

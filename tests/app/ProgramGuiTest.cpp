@@ -600,9 +600,17 @@ TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
     Settle();
     EXPECT_TRUE(g_responder.GetQuestions().empty());
     EXPECT_EQ(manager->GetDocumentsVector().size(), before + 1);
+    // A transfer invoice opens as a document on the invoice the link names.
     g_app->RunReportCommand("OpenForm(Transfer,ID=1)", nullptr);
+    Settle();
+    EXPECT_TRUE(g_responder.GetQuestions().empty());
+    ASSERT_EQ(manager->GetDocumentsVector().size(), before + 2);
+    CRecordsetDoc* invoice = GetRecordsetDoc(manager->GetDocumentsVector().back());
+    ASSERT_NE(invoice, nullptr);
+    EXPECT_TRUE(invoice->GetDocumentName().StartsWith("Transfer"));
+    g_app->RunReportCommand("OpenForm(reserv,ID=1)", nullptr);
     ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
-    EXPECT_EQ(g_responder.GetQuestions()[0].text, Text("Форма «Transfer» пока недоступна в этой версии программы."));
+    EXPECT_EQ(g_responder.GetQuestions()[0].text, Text("Форма «reserv» пока недоступна в этой версии программы."));
     manager->CloseDocuments(true);
     Settle();
 }

@@ -76,7 +76,8 @@ CatalogueDatabase::CatalogueDatabase(Kind kind) : m_folder("cataloguedb")
         for (const char* schema : {"core.sql", "products.sql", "stock.sql", "service.sql", "scripting.sql"})
             testsupport::RunSchemaFile(*m_database, schema);
         for (const char* query : {"ProductsQuery", "TransfersDetailsNoDraftsQuery", "PlacesQuery", "ProductGroupsQuery",
-                                  "ProductsQueryNormaRUR", "SetEntriesQuery", "SetEntriesQueryRUR", "CurrencyQuery"})
+                                  "ProductsQueryNormaRUR", "SetEntriesQuery", "SetEntriesQueryRUR", "CurrencyQuery",
+                                  "TransfersDetailsQuery", "NewSetEntriesSold", "NewMaterialsSold"})
             CreateQuery(*m_database, query);
         LoadMessages(*m_database);
         Execute("INSERT INTO [Constants] ([Name], [Value]) VALUES ('%stock_balance_expired%', 'False')");

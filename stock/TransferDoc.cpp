@@ -1,0 +1,762 @@
+#include "stock/TransferDoc.h"
+
+#include <cstdlib>
+
+#include "app/AppConst.h"
+#include "app/AppDatabase.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
+#include "app/MessageText.h"
+#include "app/Users.h"
+#include "platform/db/Database.h"
+#include "platform/ui/MessageBox.h"
+#include "records/UpdateHints.h"
+#include "reports/ReportDialogs.h"
+#include "reports/ReportEngine.h"
+#include "stock/CurrencyRates.h"
+#include "stock/StockBalance.h"
+
+namespace {
+
+// The header form reloads the header and its totals, the line list its rows.
+constexpr long kHintFilled = 0x4100;
+
+CTransferDoc::PeriodAsker& Asker()
+{
+    static CTransferDoc::PeriodAsker asker;
+    return asker;
+}
+
+CTransferDoc::PageMaker& Pages()
+{
+    static CTransferDoc::PageMaker maker;
+    return maker;
+}
+
+CTransferDoc::BarcodeTaker& Barcodes()
+{
+    static CTransferDoc::BarcodeTaker taker;
+    return taker;
+}
+
+db::Database& AppDatabase()
+{
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        throw db::Exception(0, "No database is open.");
+    return *database;
+}
+
+// The leading whole number of a list text ("-1 — все группы"); -1 when there is none.
+int LeadingInt(const wxString& text)
+{
+    const wxString trimmed = wxString(text).Trim(false);
+    const std::string utf8 = trimmed.utf8_string();
+    char* end = nullptr;
+    const long value = std::strtol(utf8.c_str(), &end, 10);
+    return end == utf8.c_str() ? -1 : static_cast<int>(value);
+}
+
+// The place a [Constants] row names; 0 when it is missing or not a number.
+int ConstantPlace(const char* name)
+{
+    return SelectInt(AppDatabase(), MakeSql("SELECT [Value] FROM [Constants] WHERE [Name]={0}", SqlTextLiteral(name)));
+}
+
+} // namespace
+
+void CTransferDoc::SetPeriodAsker(PeriodAsker asker)
+{
+    Asker() = std::move(asker);
+}
+
+void CTransferDoc::SetPageMaker(PageMaker maker, BarcodeTaker barcode)
+{
+    Pages() = std::move(maker);
+    Barcodes() = std::move(barcode);
+}
+
+CTransferDoc::CTransferDoc() = default;
+
+CTransferDoc::~CTransferDoc() = default;
+
+std::unique_ptr<db::Recordset> CTransferDoc::CreateRecordset()
+{
+    auto recordset = std::make_unique<db::Recordset>(AppDatabase());
+    recordset->Open(db::Recordset::OpenType::Dynaset, "SELECT * FROM [TransfersDetailsQuery]");
+    return recordset;
+}
+
+std::unique_ptr<db::Recordset> CTransferDoc::CreateMasterRecordset()
+{
+    auto recordset = std::make_unique<db::Recordset>(AppDatabase());
+    recordset->Open(db::Recordset::OpenType::Dynaset, "SELECT * FROM [Transfers]");
+    return recordset;
+}
+
+int CTransferDoc::GetHeaderId()
+{
+    try
+    {
+        db::Recordset* master = GetMasterRecordset();
+        if (!master || !master->IsOpen())
+            return 0;
+        if (master->GetEditMode() != db::Recordset::EditMode::Add && (master->IsBOF() || master->IsEOF()))
+            return 0;
+        return GetFieldInt(*master, "ID");
+    }
+    catch (const db::Exception&)
+    {
+        return 0;
+    }
+}
+
+wxString CTransferDoc::GetDetailFilter()
+{
+    return wxString::Format("TransferID=%d", GetHeaderId());
+}
+
+void CTransferDoc::InitNewRecord(db::Recordset& recordset)
+{
+    CMasterRecDoc::InitNewRecord(recordset);
+    SetFieldInt(recordset, "TransferID", GetHeaderId());
+}
+
+void CTransferDoc::AddPages(wxBookCtrlBase* sheet)
+{
+    CMasterRecDoc::AddPages(sheet);
+    if (!Pages())
+        return;
+    Pages()(sheet, *this, false);
+    bool editing = false;
+    try
+    {
+        editing = GetRecordset()->GetEditMode() != db::Recordset::EditMode::None;
+    }
+    catch (const db::Exception&)
+    {
+    }
+    if (!editing)
+        Pages()(sheet, *this, true);
+}
+
+bool CTransferDoc::HeaderExists(int id)
+{
+    return id > 0 && SelectExists(AppDatabase(), wxString::Format("SELECT [ID] FROM [Transfers] WHERE [ID]=%d", id));
+}
+
+void CTransferDoc::OnOpenMaster(long)
+{
+    // The read-only form leaves the balances alone.
+    if (IsReadOnly())
+        return;
+    try
+    {
+        db::Recordset* master = GetMasterRecordset();
+        const int id = GetFieldInt(*master, "ID", true);
+        const int from = GetFieldInt(*master, "FromID", true);
+        const int to = GetFieldInt(*master, "ToID", true);
+        const bool stocktaking = GetFieldBool(*master, "IsStocktaking", true);
+        const bool draft = GetFieldBool(*master, "IsDraft", true);
+        // While the form is open the balances lack this invoice.
+        MarkStockBalanceExpired();
+        if (draft)
+        {
+            m_pendingId = id;
+            return;
+        }
+        if (stocktaking)
+        {
+            // A count cannot be taken off: its place is rebuilt when the form ends.
+            m_rebuildPlaces.insert(to);
+            m_pendingId = id;
+            return;
+        }
+        if (ApplyTransfer(id, to, from))
+            m_pendingId = id;
+    }
+    catch (const CUserException&)
+    {
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoException(error, GetMessageText("transfer/save-error"), error.GetSql(), __FILE__, __LINE__);
+    }
+}
+
+void CTransferDoc::ApplyPending()
+{
+    if (m_pendingDone || m_pendingId <= 0 || IsReadOnly())
+        return;
+    m_pendingDone = true;
+    try
+    {
+        db::Database& database = AppDatabase();
+        db::Recordset header(database);
+        header.Open(db::Recordset::OpenType::Snapshot,
+                    wxString::Format("SELECT [FromID], [ToID], [IsStocktaking], [IsDraft] FROM [Transfers] WHERE [ID]=%d",
+                                     m_pendingId),
+                    db::ReadOnly);
+        // Deleted: its effect is off the balances already.
+        if (header.IsEOF())
+        {
+            if (m_rebuildPlaces.empty())
+                return;
+        }
+        int from = 0;
+        int to = 0;
+        bool stocktaking = false;
+        bool draft = true;
+        if (!header.IsEOF())
+        {
+            from = GetFieldInt(header, "FromID", true);
+            to = GetFieldInt(header, "ToID", true);
+            stocktaking = GetFieldBool(header, "IsStocktaking", true);
+            draft = GetFieldBool(header, "IsDraft", true);
+        }
+        header.Close();
+        if (!m_rebuildPlaces.empty() || (stocktaking && IsExistingForm()))
+        {
+            // A count that was edited: its places are replayed from every invoice, this one as it
+            // now stands.
+            std::set<int> places = m_rebuildPlaces;
+            if (!draft)
+            {
+                places.insert(to);
+                if (from > 0)
+                    places.insert(from);
+            }
+            for (int place : places)
+            {
+                if (place <= 0 || !SelectBool(database, wxString::Format("SELECT [HasBalance] FROM [Places] WHERE [ID]=%d", place)))
+                    continue;
+                db::Transaction together(database);
+                database.Execute(wxString::Format("DELETE FROM [StockBalance] WHERE [PlaceID]=%d", place));
+                bool failed = false;
+                RecalcPlaceStockBalance(place, nullptr, 1.0, 1, &failed);
+                if (failed)
+                {
+                    MarkStockBalanceExpired();
+                    continue;
+                }
+                together.Commit();
+            }
+            return;
+        }
+        if (draft)
+            return;
+        if (stocktaking)
+            ApplyStocktaking(m_pendingId, to);
+        else
+            ApplyTransfer(m_pendingId, from, to);
+    }
+    catch (const CUserException&)
+    {
+        MarkStockBalanceExpired();
+    }
+    catch (const db::Exception& error)
+    {
+        MarkStockBalanceExpired();
+        ReportDaoException(error, GetMessageText("transfer/save-error"), error.GetSql(), __FILE__, __LINE__);
+    }
+}
+
+bool CTransferDoc::CanCloseFrame()
+{
+    // A new invoice nobody has put a line on closes without a question: there is nothing to keep.
+    if (IsNewMaster() && !IsModified())
+    {
+        try
+        {
+            db::Recordset* lines = GetRecordset();
+            lines->Requery();
+            if (lines->IsBOF() && lines->IsEOF())
+            {
+                CancelAddMaster();
+                return true;
+            }
+        }
+        catch (const db::Exception&)
+        {
+        }
+    }
+    return CMasterRecDoc::CanCloseFrame();
+}
+
+void CTransferDoc::OnEditFinished()
+{
+    ApplyPending();
+}
+
+void CTransferDoc::OnCloseDocument()
+{
+    // Whatever way the form ends (closed by the program, the window forced shut), the balances
+    // get the invoice back, and a header never written takes its lines along: left behind under
+    // the reserved number they would belong to the next invoice that gets it.
+    ApplyPending();
+    if (!m_closing)
+    {
+        m_closing = true;
+        if (IsNewMaster())
+            CancelAddMaster();
+    }
+    CMasterRecDoc::OnCloseDocument();
+}
+
+bool CTransferDoc::SaveMaster()
+{
+    const int id = GetHeaderId();
+    if (m_stocktaking &&
+        QueryExists("SELECT * FROM (SELECT Count(*) AS RecCount, ProductArticul FROM TransfersDetails WHERE "
+                    "TransferID={0} GROUP BY ProductArticul) WHERE RecCount>1 ",
+                    IntToText(id)))
+    {
+        ui::MessageBox(wxString::FromUTF8("В накладной ввода остатков дважды внесен один и тот же товар."), wxString(),
+                       ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        return false;
+    }
+    const bool wasNew = IsNewMaster();
+    const bool stamp = m_markSales && wasNew && !IsReadOnly();
+    std::unique_ptr<db::Transaction> together;
+    if (stamp && !BeginTogether(together))
+        return false;
+    if (!CMasterRecDoc::SaveMaster())
+        return false;
+    if (wasNew && !IsReadOnly())
+        m_pendingId = id;
+    if (stamp)
+    {
+        MarkSalesTransferred();
+        try
+        {
+            if (together)
+                together->Commit();
+        }
+        catch (const db::Exception& error)
+        {
+            ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CTransferDoc::MarkSalesTransferred()
+{
+    const int id = GetHeaderId();
+    if (id <= 0 || m_takenSales.empty())
+        return;
+    db::Database& database = AppDatabase();
+    // The lines the fill put on the invoice, a few hundred at a time; a line another invoice
+    // took meanwhile stays with it.
+    const size_t chunk = 500;
+    for (size_t start = 0; start < m_takenSales.size(); start += chunk)
+    {
+        wxString list;
+        for (size_t i = start; i < m_takenSales.size() && i < start + chunk; ++i)
+        {
+            if (!list.empty())
+                list += ",";
+            list += IntToText(m_takenSales[i]);
+        }
+        ExecuteSql(database, wxString::Format("UPDATE [Sales] SET [TransferID]=%d WHERE [ID] IN (%s) AND "
+                                              "[TransferID] Is Null",
+                                              id, list));
+    }
+    m_takenSales.clear();
+}
+
+std::vector<int> CTransferDoc::GetOwnCommandIds() const
+{
+    return {ID_TRANSFER_PRINT, ID_TRANSFER_SEND_MAIL};
+}
+
+bool CTransferDoc::OnCommand(int id)
+{
+    if (id == ID_TRANSFER_PRINT)
+    {
+        try
+        {
+            Print();
+        }
+        catch (const CUserException&)
+        {
+        }
+        return true;
+    }
+    if (id == ID_TRANSFER_SEND_MAIL)
+        return true;
+    return CMasterRecDoc::OnCommand(id);
+}
+
+bool CTransferDoc::IsCommandEnabled(int id, bool& handled)
+{
+    if (id == ID_TRANSFER_PRINT)
+    {
+        handled = true;
+        return true;
+    }
+    if (id == ID_TRANSFER_SEND_MAIL)
+    {
+        handled = true;
+        return false;
+    }
+    return CMasterRecDoc::IsCommandEnabled(id, handled);
+}
+
+void CTransferDoc::Print()
+{
+    if (!SaveMaster())
+        return;
+    const int id = GetHeaderId();
+    if (const auto& run = GetReportEngineHooks().runReportCommand)
+        run(wxString::Format("Report(print_transfer_choice,%d)", id));
+    try
+    {
+        db::Recordset* master = GetMasterRecordset();
+        if (master->GetEditMode() == db::Recordset::EditMode::None && !master->IsBOF() && !master->IsEOF())
+            master->Edit();
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
+    }
+}
+
+bool CTransferDoc::OnScannerEvent(const wxString& code)
+{
+    if (GetCurrentSheet() && Barcodes())
+        Barcodes()(GetCurrentSheet(), code);
+    return false;
+}
+
+wxString CTransferDoc::GetTotalsText()
+{
+    wxString totals;
+    try
+    {
+        db::Recordset sums(AppDatabase());
+        sums.Open(db::Recordset::OpenType::Snapshot,
+                  wxString::Format("SELECT Format(Sum(tr_det.[Price] * tr_det.[Quantity]) * 100, '0\\.00')&' '&tr_det.[Currency] "
+                                   "AS [TotalSum] FROM TransfersDetails tr_det WHERE TransferID=%d GROUP BY tr_det.[Currency]",
+                                   GetHeaderId()),
+                  db::ReadOnly);
+        for (; !sums.IsEOF(); sums.MoveNext())
+        {
+            if (!totals.empty())
+                totals += " + ";
+            totals += GetFieldString(sums, "TotalSum");
+        }
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
+    }
+    return totals;
+}
+
+// Fills from the balances
+
+bool CTransferDoc::AskFillParameters(int reportId, std::vector<wxString>& values)
+{
+    CReportEngine engine(AppDatabase());
+    if (!engine.PrepareParameters(reportId))
+        return false;
+    values.clear();
+    for (int i = 0; i < engine.GetParamCount(); ++i)
+        values.push_back(engine.GetParam(i).GetDisplayText());
+    return true;
+}
+
+bool CTransferDoc::FillStocktakingFromStock(int place)
+{
+    std::vector<wxString> values;
+    if (!AskFillParameters(10000, values))
+        return false;
+    values.resize(3);
+    if (values[1].empty())
+    {
+        ui::MessageBox(wxString::FromUTF8("Не указан тип цен!"), wxString(), ui::MB_OK | ui::MB_ICONSTOP);
+        return false;
+    }
+    if (values[2].empty())
+    {
+        ui::MessageBox(wxString::FromUTF8("Не указана валюта!"), wxString(), ui::MB_OK | ui::MB_ICONSTOP);
+        return false;
+    }
+    return FillStocktakingWith(place, LeadingInt(values[0]), values[1], values[2]);
+}
+
+bool CTransferDoc::FillOrderBelowMinimalRest(int place)
+{
+    std::vector<wxString> values;
+    if (!AskFillParameters(10001, values))
+        return false;
+    values.resize(2);
+    if (values[1].empty())
+    {
+        ui::MessageBox(wxString::FromUTF8("Не указана валюта!"), wxString(), ui::MB_OK | ui::MB_ICONSTOP);
+        return false;
+    }
+    return FillOrderWith(place, LeadingInt(values[0]), values[1]);
+}
+
+bool CTransferDoc::FillStocktakingWith(int place, int group, const wxString& priceType, const wxString& currency)
+{
+    const bool purchase = priceType == wxString::FromUTF8("Закупочная цена");
+    const wxString price = purchase ? "[Norma], [NormaCurrency]" : "[Price], [PriceCurrency]";
+    const wxString sql = MakeSql("INSERT INTO [TransfersDetails] ([TransferID], [ProductArticul], [Quantity], [Price], "
+                                 "[Currency]) SELECT {0}, [ProductArticul], [InStock], " +
+                                     price +
+                                     " FROM StockBalance sb LEFT JOIN Products prd ON prd.Articul=sb.ProductArticul "
+                                     "WHERE sb.PlaceID={1} AND iif({2}=-1,TRUE,prd.GroupID={2}) AND prd.TypeID=10",
+                                 IntToText(GetHeaderId()), IntToText(place), IntToText(group));
+    return ReplaceLinesFromStock(place, sql, currency, true);
+}
+
+bool CTransferDoc::FillOrderWith(int place, int group, const wxString& currency)
+{
+    const wxString sql =
+        MakeSql("INSERT INTO [TransfersDetails] ([TransferID], [ProductArticul], [Quantity], [Price], [Currency]) "
+                "SELECT {0}, [ProductArticul], iif(IsNull(prd.MinimalRest),0,prd.MinimalRest)-[InStock], [Norma], "
+                "[NormaCurrency] FROM StockBalance sb LEFT JOIN Products prd ON prd.Articul=sb.ProductArticul WHERE "
+                "sb.PlaceID={1} AND iif({2}=-1,TRUE,prd.GroupID={2}) AND prd.TypeID=10 AND "
+                "iif(IsNull(prd.MinimalRest),InStock<0,InStock<prd.MinimalRest)",
+                IntToText(GetHeaderId()), IntToText(place), IntToText(group));
+    return ReplaceLinesFromStock(place, sql, currency, false);
+}
+
+bool CTransferDoc::ReplaceLinesFromStock(int place, const wxString& insertSql, const wxString& currency, bool stocktaking)
+{
+    const int id = GetHeaderId();
+    if (id <= 0)
+        return false;
+    std::unique_ptr<db::Transaction> together;
+    if (!BeginTogether(together))
+        return false;
+    try
+    {
+        db::Database& database = AppDatabase();
+        // The invoice's own lines go first, so that the rebuild does not count them.
+        if (!ExecSql("DELETE * FROM [TransfersDetails] WHERE TransferID={0}", IntToText(id)))
+            return false;
+        if (!RecalcAllStockBalances())
+            return false;
+        if (!ExecuteSql(database, insertSql))
+            return false;
+
+        // The prices in the chosen currency by this month's rates; a missing rate stops the fill.
+        struct Priced
+        {
+            int line;
+            double price;
+        };
+        std::vector<Priced> prices;
+        {
+            CCurrencyRates rates;
+            const ole::DateTime today = ole::DateTime::Now();
+            db::Recordset lines(database);
+            lines.Open(db::Recordset::OpenType::Snapshot,
+                       wxString::Format("SELECT [ID], [Price], [Currency] FROM [TransfersDetails] WHERE [TransferID]=%d", id),
+                       db::ReadOnly);
+            for (; !lines.IsEOF(); lines.MoveNext())
+            {
+                const wxString from = GetFieldString(lines, "Currency", true);
+                bool failed = false;
+                wxString message;
+                const double converted = rates.Convert(GetFieldDouble(lines, "Price", true), today, from, currency,
+                                                       &failed, &message);
+                if (failed)
+                {
+                    ui::MessageBox(message.empty() ? FormatMessageText("re/null-currency-rate", from) : message, wxString(),
+                                   ui::MB_OK | ui::MB_ICONEXCLAMATION);
+                    return false;
+                }
+                prices.push_back({GetFieldInt(lines, "ID", true), converted});
+            }
+        }
+        for (const Priced& priced : prices)
+            database.Execute(MakeSql("UPDATE [TransfersDetails] SET [Price]={0}, [Currency]={1} WHERE [ID]={2}",
+                                     DoubleToText(priced.price), SqlTextLiteral(currency), IntToText(priced.line)));
+        together->Commit();
+    }
+    catch (const CUserException&)
+    {
+        return false;
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoException(error, GetMessageText("transfer/fill-error"), error.GetSql(), __FILE__, __LINE__);
+        return false;
+    }
+
+    try
+    {
+        db::Recordset* master = GetMasterRecordset();
+        SetFieldInt(*master, "ToID", place);
+        if (stocktaking)
+        {
+            SetFieldBool(*master, "IsStocktaking", true);
+            SetFieldNull(*master, "FromID");
+            m_stocktaking = true;
+        }
+        else
+        {
+            SetFieldBool(*master, "IsDraft", true);
+        }
+        GetRecordset()->Requery();
+    }
+    catch (const CUserException&)
+    {
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoException(error, GetMessageText("transfer/fill-error"), error.GetSql(), __FILE__, __LINE__);
+    }
+    UpdateViews(nullptr, kHintFilled);
+    return true;
+}
+
+// Automatic invoices
+
+bool CTransferDoc::AskPeriod()
+{
+    bool allTime = true;
+    ole::DateTime from = ole::DateTime::Now();
+    ole::DateTime to = from;
+    if (!Asker() || !Asker()(allTime, from, to))
+        return false;
+    m_allTime = allTime;
+    if (!allTime)
+    {
+        m_periodStart = ole::DateTime(from.GetYear(), from.GetMonth(), from.GetDay());
+        m_periodEnd = ole::DateTime(to.GetYear(), to.GetMonth(), to.GetDay()) + 1.0;
+    }
+    return true;
+}
+
+void CTransferDoc::CreateTransferFromSales()
+{
+    CreateAutomatic(0);
+}
+
+void CTransferDoc::CreateTransferFromSetEntries()
+{
+    CreateAutomatic(1);
+}
+
+void CTransferDoc::CreateAutomatic(int kind)
+{
+    if (!HasRight(kind == 0 ? "TransferNewProductsSold" : "TransferNewSetEntriesSold"))
+    {
+        ui::MessageBox(GetMessageText("access/not-enough-priv"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        CloseWindow();
+        return;
+    }
+    // Cancel abandons the invoice: nothing was asked for.
+    if (!AskPeriod())
+    {
+        CloseWindow();
+        return;
+    }
+    FillAutomatic(kind);
+}
+
+bool CTransferDoc::FillFromSales(bool allTime, const ole::DateTime& from, const ole::DateTime& to)
+{
+    m_allTime = allTime;
+    m_periodStart = from;
+    m_periodEnd = to;
+    return FillAutomatic(0);
+}
+
+bool CTransferDoc::FillFromSetEntries(bool allTime, const ole::DateTime& from, const ole::DateTime& to)
+{
+    m_allTime = allTime;
+    m_periodStart = from;
+    m_periodEnd = to;
+    return FillAutomatic(1);
+}
+
+bool CTransferDoc::FillAutomatic(int kind)
+{
+    const wxString id = IntToText(GetHeaderId());
+    const wxString start = SqlDateTimeLiteral(m_periodStart);
+    const wxString end = SqlDateTimeLiteral(m_periodEnd);
+    bool filled = false;
+    std::vector<int> taken;
+    try
+    {
+        db::Database& database = AppDatabase();
+        std::unique_ptr<db::Transaction> together;
+        if (!BeginTogether(together))
+            return false;
+        // The sales lines read and the lines written see the same rows.
+        const auto collect = [&](const wxString& sql) {
+            db::Recordset rows(database);
+            rows.Open(db::Recordset::OpenType::Snapshot, sql, db::ReadOnly | db::ForwardOnlyOption);
+            for (; !rows.IsEOF(); rows.MoveNext())
+                taken.push_back(VariantToInt(rows.GetFieldValue(0)));
+        };
+        if (kind == 0)
+        {
+            const wxString period = m_allTime ? wxString() : "sal.Time>={1} AND sal.Time<{2} AND ";
+            const wxString where = " FROM Sales sal LEFT JOIN Products prd ON prd.Articul=sal.ProductArticul WHERE " +
+                                   period +
+                                   "prd.[IsService]=False AND IsNull(sal.[TransferID]) AND TypeID=10 AND IsMaterial=False";
+            collect(MakeSql("SELECT sal.[ID]" + where, id, start, end));
+            database.Execute(MakeSql("INSERT INTO [TransfersDetails] ([TransferID], [ProductArticul], [Quantity], [Price], "
+                                     "[Currency]) SELECT {0}, [ProductArticul], Sum([Quantity]), [SinglePrice], "
+                                     "[PriceCurrency]" +
+                                         where + " GROUP BY [ProductArticul], [SinglePrice], [PriceCurrency]",
+                                     id, start, end));
+        }
+        else
+        {
+            const wxString setPeriod = m_allTime ? wxString() : " WHERE sal.Time>={1} AND sal.Time<{2}";
+            const wxString materialPeriod = m_allTime ? wxString() : " WHERE Time>={1} AND Time<{2}";
+            collect(MakeSql("SELECT DISTINCT sal.[SaleID] FROM NewSetEntriesSold sal" + setPeriod, id, start, end));
+            collect(MakeSql("SELECT [SaleID] FROM NewMaterialsSold" + materialPeriod, id, start, end));
+            database.Execute(MakeSql("INSERT INTO [TransfersDetails] ([TransferID], [ProductArticul], [Quantity], [Price], "
+                                     "[Currency]) SELECT {0}, [EntryArticul], [TotalQuantity], [Norma], [NormaCurrency] "
+                                     "FROM NewSetEntriesSold sal LEFT JOIN Products prd ON prd.Articul=sal.EntryArticul" +
+                                         setPeriod,
+                                     id, start, end));
+            database.Execute(MakeSql("INSERT INTO [TransfersDetails] ([TransferID], [ProductArticul], [Quantity], [Price], "
+                                     "[Currency]) SELECT {0}, [ProductArticul], [TotalQuantity], [Income], \"RUR\" FROM "
+                                     "NewMaterialsSold" +
+                                         materialPeriod,
+                                     id, start, end));
+        }
+        together->Commit();
+        filled = true;
+
+        db::Recordset* master = GetMasterRecordset();
+        SetFieldInt(*master, "TypeID", kind == 0 ? 120 : 130);
+        GetRecordset()->Requery();
+        const int from = ConstantPlace(kind == 0 ? "%products_sales_from_id%" : "%set_entries_sales_from_id%");
+        if (from != 0)
+            SetFieldInt(*master, "FromID", from);
+        const int to = ConstantPlace(kind == 0 ? "%products_sales_to_id%" : "%set_entries_sales_to_id%");
+        if (to != 0)
+            SetFieldInt(*master, "ToID", to);
+    }
+    catch (const CUserException&)
+    {
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoException(error, GetMessageText(kind == 0 ? "transfer/errors/fill-error" : "transfer/fill-error"),
+                           error.GetSql(), __FILE__, __LINE__);
+    }
+    if (filled)
+    {
+        m_takenSales = std::move(taken);
+        m_markSales = true;
+        m_autoKind = kind;
+    }
+    SetBaseTitle(GetBaseTitle() + GetMessageText(kind == 0 ? "transfer/sales-summary" : "transfer/services-summary"));
+    UpdateViews(nullptr, kHintFilled);
+    return filled;
+}

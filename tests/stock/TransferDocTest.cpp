@@ -1,0 +1,609 @@
+// The transfer invoice without a window: the average cost of a line, the catalogue write-back and
+// its warnings, the header's refusals, the totals, the fills from the balances and from the
+// sales, and the balances kept equal to a full rebuild through a run of forms.
+#include <map>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "../products/CatalogueDatabase.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
+#include "platform/db/Recordset.h"
+#include "reports/ReportDialogs.h"
+#include "stock/StockBalance.h"
+#include "stock/TransferDoc.h"
+#include "stock/TransferLines.h"
+
+namespace {
+
+wxString U(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+using Balances = std::map<std::pair<int, wxString>, double>;
+
+struct Line
+{
+    const char* articul;
+    double quantity;
+    double price;
+    const char* currency;
+};
+
+// A document whose fill parameters are given by the test (cancelled when none).
+class TestTransferDoc : public CTransferDoc
+{
+public:
+    std::vector<wxString> parameters;
+    bool asked = false;
+
+protected:
+    bool AskFillParameters(int, std::vector<wxString>& values) override
+    {
+        asked = true;
+        if (parameters.empty())
+            return false;
+        values = parameters;
+        return true;
+    }
+};
+
+class TransferDocTest : public ::testing::Test
+{
+protected:
+    // Places: 1 hall and 2 store keep balances, 3 a supplier, 4 the clients (no balance).
+    // Products: A (group 1, minimal rest 5), B (group 2, no minimal rest), C (group 1, never
+    // moved), D (group 1, minimal rest 5), S a service.
+    void SetUp() override
+    {
+        base.Execute(U("INSERT INTO [Places] ([ID], [Name], [HasBalance], [IsFrom], [IsTo]) VALUES (1, 'Зал', True, True, True)"));
+        base.Execute(U("INSERT INTO [Places] ([ID], [Name], [HasBalance], [IsFrom], [IsTo]) VALUES (2, 'Склад', True, True, True)"));
+        base.Execute(U("INSERT INTO [Places] ([ID], [Name], [IsFrom], [IsPurchase]) VALUES (3, 'Поставщик', True, True)"));
+        base.Execute(U("INSERT INTO [Places] ([ID], [Name], [IsTo]) VALUES (4, 'Клиенты', True)"));
+        AddProduct("A", 1, "5", 100, 150);
+        AddProduct("B", 2, "Null", 40, 60);
+        AddProduct("C", 1, "Null", 10, 20);
+        AddProduct("D", 1, "5", 10, 20);
+        base.Execute(U("INSERT INTO [Products] ([Articul], [Name], [TypeID], [IsService], [Price], [PriceCurrency]) "
+                       "VALUES ('S', 'Стрижка', 20, True, 500, 'RUR')"));
+        const ole::DateTime now = ole::DateTime::Now();
+        for (const char* currency : {"RUR", "USD"})
+            base.Execute(wxString::Format("INSERT INTO [CurrencyRates] ([Month], [Year], [Currency], [Rate]) VALUES "
+                                          "(%d, %d, '%s', %s)",
+                                          now.GetMonth(), now.GetYear(), currency,
+                                          wxString(currency) == "RUR" ? "1" : "90"));
+        ReportEngineHooks hooks;
+        hooks.runReportCommand = [this](const wxString& command) { reportCommands.push_back(command); };
+        SetReportEngineHooks(std::move(hooks));
+        base.Responder().SetDefaultAnswer(ui::IDYES);
+    }
+
+    void TearDown() override { SetReportEngineHooks({}); }
+
+    void AddProduct(const char* articul, int group, const char* minimal, double norma, double price)
+    {
+        base.Execute(wxString::Format("INSERT INTO [Products] ([Articul], [Name], [GroupID], [TypeID], [IsService], "
+                                      "[MinimalRest], [Norma], [NormaCurrency], [Price], [PriceCurrency], "
+                                      "[MeasureUnit]) VALUES ('%s', 'Товар %s', %d, 10, False, %s, %s, 'RUR', %s, "
+                                      "'RUR', '%s')",
+                                      articul, articul, group, minimal, DoubleToText(norma), DoubleToText(price),
+                                      U("шт")));
+    }
+
+    // An invoice at the day (from 1 January 2024) with its lines; its ID.
+    int AddInvoice(int day, int from, int to, bool stocktaking, const std::vector<Line>& lines, bool draft = false)
+    {
+        base.Execute(wxString::Format("INSERT INTO [Transfers] ([Time], [FromID], [ToID], [IsStocktaking], [IsDraft], "
+                                      "[EmployeeID]) VALUES (#1/1/2024# + %d + 0.5, %s, %d, %s, %s, 1)",
+                                      day, from ? IntToText(from) : wxString("Null"), to, SqlBoolLiteral(stocktaking),
+                                      SqlBoolLiteral(draft)));
+        const int id = base.Int("SELECT Max(ID) FROM Transfers");
+        for (const Line& line : lines)
+            base.Execute(wxString::Format("INSERT INTO [TransfersDetails] ([TransferID], [ProductArticul], [Quantity], "
+                                          "[Price], [Currency]) VALUES (%d, '%s', %s, %s, '%s')",
+                                          id, line.articul, DoubleToText(line.quantity), DoubleToText(line.price),
+                                          line.currency));
+        return id;
+    }
+
+    Balances ReadBalances()
+    {
+        Balances balances;
+        db::Recordset rows(base.Get());
+        rows.Open(db::Recordset::OpenType::Snapshot, "SELECT [PlaceID], [ProductArticul], [InStock] FROM [StockBalance]");
+        for (; !rows.IsEOF(); rows.MoveNext())
+        {
+            const double stock = GetFieldDouble(rows, "InStock");
+            // A row of 0 and no row mean the same stock.
+            if (std::abs(stock) > 1e-6)
+                balances[{GetFieldInt(rows, "PlaceID"), GetFieldString(rows, "ProductArticul")}] = stock;
+        }
+        return balances;
+    }
+
+    // The balances as they stand equal a full rebuild of them.
+    void ExpectBalancesAsRebuilt(const char* when)
+    {
+        const Balances kept = ReadBalances();
+        ASSERT_TRUE(RecalcAllStockBalances()) << when;
+        const Balances rebuilt = ReadBalances();
+        EXPECT_EQ(kept.size(), rebuilt.size()) << when;
+        for (const auto& [key, stock] : rebuilt)
+        {
+            const auto found = kept.find(key);
+            EXPECT_TRUE(found != kept.end() && std::abs(found->second - stock) < 1e-4)
+                << when << ": place " << key.first << " " << key.second.utf8_string() << " rebuilt " << stock
+                << " kept " << (found == kept.end() ? 0.0 : found->second);
+        }
+    }
+
+    double Stock(int place, const char* articul)
+    {
+        return base.Double(wxString::Format("SELECT Nz(Sum(InStock), 0) FROM StockBalance WHERE PlaceID=%d AND "
+                                            "ProductArticul='%s'",
+                                            place, articul));
+    }
+
+    template <typename Doc = CTransferDoc>
+    std::unique_ptr<Doc> NewForm()
+    {
+        auto doc = std::make_unique<Doc>();
+        doc->SetTemplateNames("Transfer", U("Накладная перемещения товаров"));
+        closed = false;
+        doc->SetCloseHandler([this, raw = doc.get()] {
+            closed = true;
+            raw->OnCloseDocument();
+        });
+        EXPECT_TRUE(doc->OnNewDocument());
+        return doc;
+    }
+
+    std::unique_ptr<CTransferDoc> OpenForm(int id, bool readOnly = false)
+    {
+        auto doc = std::make_unique<CTransferDoc>();
+        doc->SetTemplateNames(readOnly ? "Transfer_ro" : "Transfer", U("Накладная перемещения товаров"));
+        doc->SetCloseHandler([raw = doc.get()] { raw->OnCloseDocument(); });
+        EXPECT_TRUE(doc->OnOpenDocument(wxString::Format("[ID]=%d", id)));
+        return doc;
+    }
+
+    // The header fields the form would write.
+    void SetHeader(CTransferDoc& doc, int from, int to, bool draft = false)
+    {
+        db::Recordset* master = doc.GetMasterRecordset();
+        if (from)
+            SetFieldInt(*master, "FromID", from);
+        else
+            SetFieldNull(*master, "FromID");
+        SetFieldInt(*master, "ToID", to);
+        SetFieldInt(*master, "EmployeeID", 1);
+        SetFieldBool(*master, "IsDraft", draft);
+        SetFieldDateOrNull(*master, "Time", ole::DateTime(2024, 3, 1, 12, 0, 0), false);
+    }
+
+    void AddLine(CTransferDoc& doc, const char* articul, double quantity, double price = 10, const char* currency = "RUR")
+    {
+        base.Execute(wxString::Format("INSERT INTO [TransfersDetails] ([TransferID], [ProductArticul], [Quantity], "
+                                      "[Price], [Currency]) VALUES (%d, '%s', %s, %s, '%s')",
+                                      doc.GetHeaderId(), articul, DoubleToText(quantity), DoubleToText(price), currency));
+        doc.GetRecordset()->Requery();
+    }
+
+    int LineCount(int id) { return base.Int(wxString::Format("SELECT Count(*) FROM TransfersDetails WHERE TransferID=%d", id)); }
+
+    CatalogueDatabase base;
+    std::vector<wxString> reportCommands;
+    bool closed = false;
+};
+
+TEST(TransferAverageCost, MovingAverageOfArrivalsCutToTwoDecimals)
+{
+    const struct
+    {
+        std::vector<CostMovement> movements;
+        double average;
+    } cases[] = {
+        {{{100, 10}, {0, -4}, {130, 6}}, 115.00},
+        {{{12.3456f, 3}}, 12.34},
+        {{{-12.3456f, 1}}, -12.34},
+        // An arrival that brings a negative stock back to 0 leaves its value, undivided.
+        {{{0, -2}, {10, 2}}, 20.00},
+        {{}, 0.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(AverageCostOfMovements(c.movements), c.average);
+}
+
+TEST_F(TransferDocTest, AverageCostStartsAtTheLatestCountAndLeavesTheInvoicesOwnDayOut)
+{
+    const ole::DateTime invoiceDay(2024, 1, 11);
+    base.Execute("INSERT INTO [CurrencyRates] ([Month], [Year], [Currency], [Rate]) VALUES (1, 2024, 'USD', 90)");
+    base.Execute("INSERT INTO [CurrencyRates] ([Month], [Year], [Currency], [Rate]) VALUES (1, 2024, 'RUR', 1)");
+    // Receipt 10 at 100, issue 4, receipt 6 at 130: 115; a receipt on the invoice's own day is left out.
+    AddInvoice(1, 3, 1, false, {{"A", 10, 100, "RUR"}});
+    AddInvoice(2, 1, 2, false, {{"A", 4, 100, "RUR"}});
+    AddInvoice(3, 3, 1, false, {{"A", 6, 130, "RUR"}});
+    AddInvoice(10, 3, 1, false, {{"A", 50, 1000, "RUR"}});
+    double price = -1;
+    EXPECT_TRUE(ComputeAverageCost("A", 1, invoiceDay, price));
+    EXPECT_DOUBLE_EQ(price, 115.00);
+
+    // A count of 5 at 90 before two receipts: only the count and what came after it.
+    AddInvoice(1, 3, 2, false, {{"B", 10, 500, "RUR"}});
+    AddInvoice(4, 0, 2, true, {{"B", 5, 90, "RUR"}});
+    AddInvoice(5, 3, 2, false, {{"B", 5, 110, "RUR"}});
+    AddInvoice(6, 3, 2, false, {{"B", 10, 100, "RUR"}});
+    EXPECT_TRUE(ComputeAverageCost("B", 2, invoiceDay, price));
+    EXPECT_DOUBLE_EQ(price, 100.00);
+
+    // A receipt in USD counts at the month's rate, in roubles.
+    AddInvoice(2, 3, 2, false, {{"D", 1, 2, "USD"}});
+    EXPECT_TRUE(ComputeAverageCost("D", 2, invoiceDay, price));
+    EXPECT_DOUBLE_EQ(price, 180.00);
+
+    // A product that never came has no average; a missing rate stops with its message.
+    EXPECT_TRUE(ComputeAverageCost("C", 2, invoiceDay, price));
+    EXPECT_EQ(price, 0.0);
+    AddInvoice(2, 3, 1, false, {{"C", 1, 2, "EUR"}});
+    wxString message;
+    EXPECT_FALSE(ComputeAverageCost("C", 1, invoiceDay, price, &message));
+    EXPECT_EQ(price, 0.0);
+    EXPECT_TRUE(message.Contains("EUR")) << message;
+}
+
+TEST_F(TransferDocTest, ACatalogueChangeAboveTheThresholdIsAskedTwice)
+{
+    const struct
+    {
+        const char* threshold;
+        float linePrice;
+        size_t questions;
+    } cases[] = {
+        {"5", 110, 2},  // 9.1 % of the line price
+        {"15", 110, 1},
+        {"15", 0, 2},   // a price of 0 is always too far
+        {"15", 100, 0}, // the catalogue's own price asks nothing
+    };
+    for (const auto& c : cases)
+    {
+        base.Constants().SetConstant("%transfer_norma_warning_percent%", c.threshold, true);
+        base.Responder().ClearLog();
+        base.Responder().SetDefaultAnswer(ui::IDNO);
+        EXPECT_FALSE(OfferCatalogueWriteBack("A", U("Товар A"), TransferPriceKind::Purchase, false, c.linePrice, "RUR"));
+        EXPECT_EQ(base.Responder().GetQuestions().size(), c.questions) << c.threshold << " " << c.linePrice;
+    }
+    // A stocktaking asks once; Yes writes the price with its currency in full.
+    base.Responder().ClearLog();
+    EXPECT_FALSE(OfferCatalogueWriteBack("A", U("Товар A"), TransferPriceKind::Purchase, true, 0, "RUR"));
+    EXPECT_EQ(base.Responder().GetQuestions().size(), 1u);
+    base.Responder().SetDefaultAnswer(ui::IDYES);
+    EXPECT_TRUE(OfferCatalogueWriteBack("A", U("Товар A"), TransferPriceKind::Selling, false, 123.25f, "USD"));
+    EXPECT_DOUBLE_EQ(base.Double("SELECT Price FROM Products WHERE Articul='A'"), 123.25);
+    EXPECT_EQ(base.Text("SELECT PriceCurrency FROM Products WHERE Articul='A'"), "USD");
+    EXPECT_DOUBLE_EQ(base.Double("SELECT Norma FROM Products WHERE Articul='A'"), 100);
+}
+
+TEST(TransferHeader, RefusalsNameTheirMessageAndControl)
+{
+    const struct
+    {
+        int employee, source, destination;
+        bool stocktaking;
+        const char* key;
+        int control;
+    } cases[] = {
+        {-1, 1, 2, false, "transfer/should-specify-transferer", 1131},
+        {5, -1, 2, false, "transfer/should-specify-source", 1138},
+        {5, 1, -1, false, "transfer/should-specify-destination", 1133},
+        {5, 2, 2, false, "transfer/src-dest-should-differ", 1138},
+        {5, -1, 2, true, "", 0},
+        {5, 1, 2, false, "", 0},
+    };
+    for (const auto& c : cases)
+    {
+        const TransferHeaderRefusal refusal = CheckTransferHeader(c.employee, c.source, c.destination, c.stocktaking);
+        EXPECT_EQ(refusal.key, c.key);
+        EXPECT_EQ(refusal.control, c.control);
+    }
+}
+
+TEST_F(TransferDocTest, PaymentBelongsToPurchasePlacesAndTotalsArePerCurrency)
+{
+    EXPECT_TRUE(IsPurchasePlace(3));
+    EXPECT_FALSE(IsPurchasePlace(1));
+    EXPECT_FALSE(IsPurchasePlace(-1));
+    auto doc = NewForm();
+    EXPECT_EQ(doc->GetTotalsText(), "");
+    AddLine(*doc, "A", 2, 100, "RUR");
+    AddLine(*doc, "B", 1, 50.5, "RUR");
+    AddLine(*doc, "D", 3, 10, "USD");
+    EXPECT_EQ(doc->GetTotalsText(), "250.50 RUR + 30.00 USD");
+}
+
+TEST_F(TransferDocTest, AnOrderTakesTheShortfallBelowTheMinimalRestAtPurchasePrices)
+{
+    AddInvoice(1, 3, 1, false, {{"A", 3, 100, "RUR"}, {"D", 5, 10, "RUR"}, {"B", 1, 40, "RUR"}});
+    AddInvoice(2, 1, 4, false, {{"A", 5, 150, "RUR"}, {"B", 3, 60, "RUR"}});
+    auto doc = NewForm<TestTransferDoc>();
+    AddLine(*doc, "C", 1);
+    // Cancelled parameters change nothing.
+    EXPECT_FALSE(doc->FillOrderBelowMinimalRest(1));
+    EXPECT_TRUE(doc->asked);
+    EXPECT_EQ(LineCount(doc->GetHeaderId()), 1);
+
+    // A at -2 with 5 wanted: 7; D at 5 with 5: none; B at -2 without a minimal rest: 2; C never moved.
+    doc->parameters = {U("-1 — все группы"), "RUR"};
+    ASSERT_TRUE(doc->FillOrderBelowMinimalRest(1));
+    const int id = doc->GetHeaderId();
+    EXPECT_EQ(LineCount(id), 2);
+    EXPECT_DOUBLE_EQ(base.Double(wxString::Format("SELECT Quantity FROM TransfersDetails WHERE TransferID=%d AND ProductArticul='A'", id)), 7);
+    EXPECT_DOUBLE_EQ(base.Double(wxString::Format("SELECT Price FROM TransfersDetails WHERE TransferID=%d AND ProductArticul='A'", id)), 100);
+    EXPECT_DOUBLE_EQ(base.Double(wxString::Format("SELECT Quantity FROM TransfersDetails WHERE TransferID=%d AND ProductArticul='B'", id)), 2);
+    EXPECT_TRUE(GetFieldBool(*doc->GetMasterRecordset(), "IsDraft"));
+    EXPECT_EQ(GetFieldInt(*doc->GetMasterRecordset(), "ToID"), 1);
+
+    // One group only; the prices in dollars.
+    ASSERT_TRUE(doc->FillOrderWith(1, 2, "USD"));
+    EXPECT_EQ(LineCount(id), 1);
+    EXPECT_NEAR(base.Double(wxString::Format("SELECT Price FROM TransfersDetails WHERE TransferID=%d", id)), 40.0 / 90, 1e-6);
+    EXPECT_EQ(base.Text(wxString::Format("SELECT Currency FROM TransfersDetails WHERE TransferID=%d", id)), "USD");
+
+    // A missing rate leaves the lines as they were.
+    base.Responder().ClearLog();
+    EXPECT_FALSE(doc->FillOrderWith(1, -1, "EUR"));
+    EXPECT_EQ(LineCount(id), 1);
+    ASSERT_EQ(base.Responder().GetQuestions().size(), 1u);
+    EXPECT_TRUE(base.Responder().GetQuestions()[0].text.Contains("EUR"));
+}
+
+TEST_F(TransferDocTest, AStocktakingFillCountsEveryGoodsRowOfThePlace)
+{
+    AddInvoice(1, 3, 2, false, {{"A", 3, 100, "RUR"}, {"B", 4, 40, "RUR"}});
+    auto doc = NewForm<TestTransferDoc>();
+    doc->parameters = {U("1 — Группа"), U("Отпускная цена"), "RUR"};
+    ASSERT_TRUE(doc->FillStocktakingFromStock(2));
+    const int id = doc->GetHeaderId();
+    EXPECT_EQ(LineCount(id), 1);
+    EXPECT_DOUBLE_EQ(base.Double(wxString::Format("SELECT Quantity FROM TransfersDetails WHERE TransferID=%d", id)), 3);
+    EXPECT_DOUBLE_EQ(base.Double(wxString::Format("SELECT Price FROM TransfersDetails WHERE TransferID=%d", id)), 150);
+    EXPECT_TRUE(doc->IsStocktaking());
+    EXPECT_TRUE(GetFieldBool(*doc->GetMasterRecordset(), "IsStocktaking"));
+    // Saved, the count stands at the place.
+    SetHeader(*doc, 0, 2);
+    SetFieldBool(*doc->GetMasterRecordset(), "IsStocktaking", true);
+    doc->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+    EXPECT_TRUE(closed);
+    ExpectBalancesAsRebuilt("after the count");
+}
+
+TEST_F(TransferDocTest, AnAutomaticInvoiceStampsExactlyTheSalesItTook)
+{
+    base.Execute("INSERT INTO [Constants] ([Name], [Value]) VALUES ('%products_sales_from_id%', '1')");
+    base.Execute("INSERT INTO [Constants] ([Name], [Value]) VALUES ('%products_sales_to_id%', '4')");
+    const auto sale = [this](const char* articul, double quantity, double price, bool material = false) {
+        base.Execute(wxString::Format("INSERT INTO [Sales] ([Time], [ProductArticul], [Quantity], [SinglePrice], "
+                                      "[Income], [IsMaterial]) VALUES (#3/1/2024#, '%s', %s, %s, %s, %s)",
+                                      articul, DoubleToText(quantity), DoubleToText(price),
+                                      DoubleToText(price * quantity), SqlBoolLiteral(material)));
+    };
+    sale("A", 1, 100);
+    sale("A", 2, 100);
+    sale("A", 3, 100);
+    sale("A", 1, 120);
+    sale("S", 1, 500);
+
+    // Cancel on the period abandons the invoice.
+    CTransferDoc::SetPeriodAsker([](bool&, ole::DateTime&, ole::DateTime&) { return false; });
+    auto cancelled = NewForm();
+    cancelled->CreateTransferFromSales();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(base.Int("SELECT Count(*) FROM TransfersDetails"), 0);
+
+    CTransferDoc::SetPeriodAsker([](bool& allTime, ole::DateTime&, ole::DateTime&) {
+        allTime = true;
+        return true;
+    });
+    auto doc = NewForm();
+    doc->CreateTransferFromSales();
+    CTransferDoc::SetPeriodAsker({});
+    const int id = doc->GetHeaderId();
+    ASSERT_EQ(LineCount(id), 2);
+    EXPECT_DOUBLE_EQ(base.Double(wxString::Format("SELECT Quantity FROM TransfersDetails WHERE TransferID=%d AND Price=100", id)), 6);
+    EXPECT_DOUBLE_EQ(base.Double(wxString::Format("SELECT Quantity FROM TransfersDetails WHERE TransferID=%d AND Price=120", id)), 1);
+    EXPECT_EQ(GetFieldInt(*doc->GetMasterRecordset(), "TypeID"), 120);
+    EXPECT_EQ(GetFieldInt(*doc->GetMasterRecordset(), "FromID"), 1);
+    EXPECT_EQ(GetFieldInt(*doc->GetMasterRecordset(), "ToID"), 4);
+    EXPECT_TRUE(doc->IsMarkSales());
+
+    // A sale entered between the fill and the save stays for the next invoice.
+    sale("A", 5, 100);
+    SetHeader(*doc, 1, 4);
+    ASSERT_TRUE(doc->SaveMaster());
+    EXPECT_EQ(base.Int(wxString::Format("SELECT Count(*) FROM Sales WHERE TransferID=%d", id)), 4);
+    EXPECT_EQ(base.Int("SELECT Count(*) FROM Sales WHERE TransferID Is Null"), 2);
+    doc->OnEditFinished();
+    doc->OnCloseDocument();
+    doc.reset();
+
+    // Reopened and saved again, the invoice stamps nothing more.
+    auto again = OpenForm(id);
+    ASSERT_TRUE(again->SaveMaster());
+    again->OnEditFinished();
+    again->OnCloseDocument();
+    EXPECT_EQ(base.Int("SELECT Count(*) FROM Sales WHERE TransferID Is Null"), 2);
+
+    // Deleting the invoice releases its sales.
+    auto deleted = OpenForm(id);
+    deleted->DeleteDocument();
+    EXPECT_EQ(base.Int("SELECT Count(*) FROM Sales WHERE TransferID Is Null"), 6);
+    ExpectBalancesAsRebuilt("after the deletion");
+}
+
+TEST_F(TransferDocTest, MaterialsComeFromTheServicesNormsAndTheMaterialLinesOfThePeriod)
+{
+    base.Execute("INSERT INTO [SetEntries] ([ProductArticul], [EntryArticul], [Quantity]) VALUES ('S', 'D', 0.5)");
+    const auto sale = [this](const char* day, const char* articul, double quantity, double income, bool material) {
+        base.Execute(wxString::Format("INSERT INTO [Sales] ([Time], [ProductArticul], [Quantity], [Income], "
+                                      "[IsMaterial]) VALUES (%s, '%s', %s, %s, %s)",
+                                      day, articul, DoubleToText(quantity), DoubleToText(income),
+                                      SqlBoolLiteral(material)));
+    };
+    sale("#3/1/2024 10:00#", "S", 2, 1000, false);
+    sale("#3/1/2024 11:00#", "B", 1, 35, true);
+    sale("#3/1/2024 12:00#", "A", 1, 150, false);
+    sale("#4/1/2024#", "S", 1, 500, false);
+    auto doc = NewForm();
+    // The first of March only; the day's end belongs to it.
+    ASSERT_TRUE(doc->FillFromSetEntries(false, ole::DateTime(2024, 3, 1), ole::DateTime(2024, 3, 2)));
+    const int id = doc->GetHeaderId();
+    EXPECT_EQ(LineCount(id), 2);
+    EXPECT_DOUBLE_EQ(base.Double(wxString::Format("SELECT Quantity FROM TransfersDetails WHERE TransferID=%d AND ProductArticul='D'", id)), 1);
+    EXPECT_DOUBLE_EQ(base.Double(wxString::Format("SELECT Price FROM TransfersDetails WHERE TransferID=%d AND ProductArticul='D'", id)), 10);
+    EXPECT_EQ(base.Text(wxString::Format("SELECT Currency FROM TransfersDetails WHERE TransferID=%d AND ProductArticul='B'", id)), "RUR");
+    EXPECT_EQ(GetFieldInt(*doc->GetMasterRecordset(), "TypeID"), 130);
+    // The place of the materials comes from its constant; no destination is set without one.
+    EXPECT_EQ(GetFieldInt(*doc->GetMasterRecordset(), "FromID"), 2);
+    EXPECT_EQ(doc->GetAutoKind(), 1);
+    SetHeader(*doc, 2, 4);
+    ASSERT_TRUE(doc->SaveMaster());
+    // The service and the material line of the day are stamped; the goods sale and April stay.
+    EXPECT_EQ(base.Int(wxString::Format("SELECT Count(*) FROM Sales WHERE TransferID=%d", id)), 2);
+    EXPECT_EQ(base.Int("SELECT Count(*) FROM Sales WHERE TransferID Is Null"), 2);
+    doc->OnEditFinished();
+    doc->OnCloseDocument();
+}
+
+TEST_F(TransferDocTest, TheBalancesEqualARebuildWheneverAFormCloses)
+{
+    AddInvoice(1, 3, 1, false, {{"A", 10, 100, "RUR"}, {"B", 5, 40, "RUR"}});
+    AddInvoice(2, 1, 2, false, {{"A", 4, 100, "RUR"}});
+    ASSERT_TRUE(RecalcAllStockBalances());
+
+    // A new invoice saved and closed.
+    auto doc = NewForm();
+    SetHeader(*doc, 1, 2);
+    AddLine(*doc, "B", 2);
+    doc->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+    ASSERT_TRUE(closed);
+    const int saved = base.Int("SELECT Max(ID) FROM Transfers");
+    EXPECT_DOUBLE_EQ(Stock(2, "B"), 2);
+    ExpectBalancesAsRebuilt("new invoice saved");
+
+    // Opened, a line added, saved.
+    doc = OpenForm(saved);
+    EXPECT_DOUBLE_EQ(Stock(2, "B"), 0);
+    EXPECT_EQ(base.Text("SELECT [Value] FROM [Constants] WHERE [Name]='%stock_balance_expired%'"), "True");
+    AddLine(*doc, "A", 1);
+    doc->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+    doc.reset();
+    EXPECT_DOUBLE_EQ(Stock(2, "A"), 5);
+    ExpectBalancesAsRebuilt("edited and saved");
+
+    // Printed new, then changed and closed without saving the header again.
+    doc = NewForm();
+    SetHeader(*doc, 1, 2);
+    AddLine(*doc, "A", 3);
+    doc->Print();
+    ASSERT_EQ(reportCommands.size(), 1u);
+    const int printed = doc->GetHeaderId();
+    EXPECT_EQ(reportCommands[0], wxString::Format("Report(print_transfer_choice,%d)", printed));
+    EXPECT_EQ(doc->GetMasterRecordset()->GetEditMode(), db::Recordset::EditMode::Edit);
+    AddLine(*doc, "B", 1);
+    base.Responder().Answer("", ui::IDNO);
+    EXPECT_TRUE(doc->CanCloseFrame());
+    doc->OnCloseDocument();
+    doc.reset();
+    ExpectBalancesAsRebuilt("printed and closed unsaved");
+
+    // Viewed read-only: nothing moves.
+    const Balances before = ReadBalances();
+    doc = OpenForm(printed, true);
+    EXPECT_EQ(ReadBalances(), before);
+    doc->OnCloseDocument();
+    doc.reset();
+    EXPECT_EQ(ReadBalances(), before);
+
+    // A draft moves nothing, also once it is saved; made a real invoice later it moves.
+    doc = NewForm();
+    SetHeader(*doc, 1, 2, true);
+    AddLine(*doc, "A", 2);
+    doc->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+    doc.reset();
+    EXPECT_EQ(ReadBalances(), before);
+    const int draft = base.Int("SELECT Max(ID) FROM Transfers");
+    doc = OpenForm(draft);
+    SetFieldBool(*doc->GetMasterRecordset(), "IsDraft", false);
+    doc->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+    doc.reset();
+    ExpectBalancesAsRebuilt("draft made real");
+
+    // Deleted: its effect is gone with it.
+    doc = OpenForm(printed);
+    doc->DeleteDocument();
+    doc.reset();
+    ExpectBalancesAsRebuilt("deleted");
+    EXPECT_EQ(base.Int(wxString::Format("SELECT Count(*) FROM Transfers WHERE ID=%d", printed)), 0);
+
+    // A count edited: its place is replayed.
+    const int count = AddInvoice(3, 0, 1, true, {{"A", 7, 100, "RUR"}});
+    ASSERT_TRUE(RecalcAllStockBalances());
+    doc = OpenForm(count);
+    base.Execute(wxString::Format("UPDATE TransfersDetails SET Quantity=9 WHERE TransferID=%d", count));
+    base.Responder().Answer("", ui::IDNO);
+    EXPECT_TRUE(doc->CanCloseFrame());
+    doc->OnCloseDocument();
+    doc.reset();
+    ExpectBalancesAsRebuilt("count edited");
+}
+
+TEST_F(TransferDocTest, ANewFormShutWithoutItsHeaderLeavesNoLinesBehind)
+{
+    // Forced shut (the program ending) or "saved" from the read-only form, which writes nothing.
+    for (const char* name : {"Transfer", "Transfer_ro"})
+    {
+        auto doc = std::make_unique<CTransferDoc>();
+        doc->SetTemplateNames(name, U("Накладная перемещения товаров"));
+        ASSERT_TRUE(doc->OnNewDocument());
+        AddLine(*doc, "A", 1);
+        if (doc->IsReadOnly())
+            EXPECT_TRUE(doc->SaveMaster());
+        doc->OnCloseDocument();
+        EXPECT_EQ(base.Int("SELECT Count(*) FROM TransfersDetails"), 0) << name;
+        EXPECT_EQ(base.Int("SELECT Count(*) FROM Transfers"), 0) << name;
+    }
+    // An empty new form closes without a question; one with a line asks.
+    auto empty = NewForm();
+    base.Responder().ClearLog();
+    EXPECT_TRUE(empty->CanCloseFrame());
+    EXPECT_TRUE(base.Responder().GetQuestions().empty());
+    auto filled = NewForm();
+    AddLine(*filled, "A", 1);
+    base.Responder().Answer("", ui::IDCANCEL);
+    EXPECT_FALSE(filled->CanCloseFrame());
+    EXPECT_EQ(base.Responder().GetQuestions().size(), 1u);
+}
+
+TEST_F(TransferDocTest, AStocktakingWithAProductTwiceIsNotSaved)
+{
+    auto doc = NewForm();
+    SetHeader(*doc, 0, 1);
+    doc->SetStocktaking(true);
+    AddLine(*doc, "A", 1);
+    AddLine(*doc, "A", 2);
+    base.Responder().ClearLog();
+    EXPECT_FALSE(doc->SaveMaster());
+    ASSERT_EQ(base.Responder().GetQuestions().size(), 1u);
+    EXPECT_TRUE(base.Responder().GetQuestions()[0].text.Contains(U("дважды")));
+    // Printing it prints nothing.
+    doc->Print();
+    EXPECT_TRUE(reportCommands.empty());
+    // An ordinary invoice may have a product twice.
+    doc->SetStocktaking(false);
+    SetHeader(*doc, 3, 1);
+    EXPECT_TRUE(doc->SaveMaster());
+}
+
+} // namespace

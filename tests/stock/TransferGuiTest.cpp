@@ -1,0 +1,264 @@
+// The transfer invoice on a real display (Xvfb), opened through the templates the program
+// registers, on the demonstration database: a new invoice with two lines typed by articul saved
+// from its form moves the balances; the read-only form shows an invoice and changes nothing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/textctrl.h>
+
+#include "../products/CatalogueDatabase.h"
+#include "app/Conversions.h"
+#include "app/DaoComboBox.h"
+#include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
+#include "app/MainFrame.h"
+#include "records/NewRecordPropSheet.h"
+#include "records/RecListView.h"
+#include "records/RecPageView.h"
+#include "records/RecordDocument.h"
+#include "records/SplitFrame.h"
+#include "stock/StockBalance.h"
+#include "stock/TransferDetailPage.h"
+#include "stock/TransferDoc.h"
+#include "stock/TransferProgram.h"
+#include "stock/TransferView.h"
+#include "tests/support/WxTestApp.h"
+
+namespace {
+
+const auto* const g_app = testsupport::AddWxTestApp("transfer_gui_test", testsupport::Resources::all);
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessIdle();
+    }
+}
+
+template <typename T>
+T* Control(wxWindow& parent, const char* name)
+{
+    return wxDynamicCast(wxWindow::FindWindowByName(name, &parent), T);
+}
+
+class TransferGuiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::WxTestApp::Ready()) << "needs a display: run under xvfb-run";
+        m_db = std::make_unique<CatalogueDatabase>(CatalogueDatabase::Kind::Demonstration);
+        ASSERT_TRUE(RecalcAllStockBalances());
+        InstallRecordViewHooks();
+        m_manager = std::make_unique<wxDocManager>();
+        m_mainFrame = new CMainFrame(m_manager.get());
+        m_mainFrame->SetSize(wxSize(1200, 900));
+        m_mainFrame->Show();
+        wxTheApp->SetTopWindow(m_mainFrame);
+        RegisterTransferTemplates(*m_manager);
+        ClearRecentErrorReports();
+    }
+
+    void TearDown() override
+    {
+        for (const ErrorReportInfo& report : GetRecentErrorReports())
+            ADD_FAILURE() << report.description << " " << report.engineMessage << " " << report.additional;
+        if (m_manager)
+        {
+            m_db->Responder().AnswerAlways("", ui::IDNO);
+            m_manager->CloseDocuments(true);
+        }
+        Settle();
+        if (m_mainFrame)
+        {
+            wxTheApp->SetTopWindow(nullptr);
+            m_mainFrame->Destroy();
+        }
+        Settle();
+        m_manager.reset();
+        m_db.reset();
+    }
+
+    CSplitFrame* Open(const char* type, const wxString& criteria)
+    {
+        CRecordDocTemplate* found = nullptr;
+        for (wxDocTemplate* docTemplate : m_manager->GetTemplatesVector())
+            if (docTemplate->GetDocumentName().IsSameAs(type, false))
+                found = dynamic_cast<CRecordDocTemplate*>(docTemplate);
+        if (!found)
+            return nullptr;
+        wxDocument* document = found->OpenRecordDocument(criteria);
+        if (!document)
+            return nullptr;
+        document->GetFirstView()->Activate(true);
+        auto* view = dynamic_cast<CSplitFrameView*>(document->GetFirstView());
+        CSplitFrame* frame = view ? view->GetSplitFrame() : nullptr;
+        if (frame)
+            testsupport::WaitFor([frame] { return frame->IsInitialised(); }, std::chrono::seconds(5), Settle);
+        Settle();
+        return frame;
+    }
+
+    std::map<std::pair<int, wxString>, double> Balances()
+    {
+        std::map<std::pair<int, wxString>, double> balances;
+        db::Recordset rows(m_db->Get());
+        rows.Open(db::Recordset::OpenType::Snapshot, "SELECT [PlaceID], [ProductArticul], [InStock] FROM [StockBalance]");
+        for (; !rows.IsEOF(); rows.MoveNext())
+            balances[{GetFieldInt(rows, "PlaceID"), GetFieldString(rows, "ProductArticul")}] = GetFieldDouble(rows, "InStock");
+        return balances;
+    }
+
+    double Stock(int place, const wxString& articul)
+    {
+        return m_db->Double(wxString::Format("SELECT Nz(Sum(InStock), 0) FROM StockBalance WHERE PlaceID=%d AND "
+                                             "ProductArticul=%s",
+                                             place, SqlTextLiteral(articul)));
+    }
+
+    std::unique_ptr<CatalogueDatabase> m_db;
+    std::unique_ptr<wxDocManager> m_manager;
+    CMainFrame* m_mainFrame = nullptr;
+};
+
+TEST_F(TransferGuiTest, ANewInvoiceTypedByArticulIsSavedAndMovesTheBalances)
+{
+    const int source = m_db->Int("SELECT TOP 1 ID FROM Places WHERE IsFrom=True AND HasBalance=True ORDER BY ID");
+    const int destination = m_db->Int(wxString::Format(
+        "SELECT TOP 1 ID FROM Places WHERE IsTo=True AND HasBalance=True AND ID<>%d ORDER BY ID", source));
+    const int employee = m_db->Int("SELECT TOP 1 ID FROM EmployeesQueryWork ORDER BY ID");
+    ASSERT_GT(source, 0);
+    ASSERT_GT(destination, 0);
+    db::Recordset goods(m_db->Get());
+    goods.Open(db::Recordset::OpenType::Snapshot,
+               "SELECT TOP 2 Articul FROM Products WHERE IsService=False AND TypeID=10 AND IsObsolete=False ORDER BY Articul");
+    const wxString first = GetFieldString(goods, "Articul");
+    goods.MoveNext();
+    const wxString second = GetFieldString(goods, "Articul");
+    goods.Close();
+    const double firstAtSource = Stock(source, first);
+    const double secondAtDestination = Stock(destination, second);
+
+    CSplitFrame* frame = Open("Transfer", wxString());
+    ASSERT_NE(frame, nullptr);
+    auto* header = dynamic_cast<CTransferView*>(frame->GetPane(0));
+    ASSERT_NE(header, nullptr);
+    auto* document = dynamic_cast<CTransferDoc*>(frame->GetDocument());
+    ASSERT_NE(document, nullptr);
+    const int id = document->GetHeaderId();
+    EXPECT_EQ(Control<wxTextCtrl>(*header, "1015")->GetValue(), IntToText(id));
+
+    // The places and the responsible person, as chosen from the lists.
+    auto* sourceList = Control<CDaoComboBox>(*header, "1138");
+    ASSERT_TRUE(sourceList->SelectByKey(source));
+    wxCommandEvent chosen(wxEVT_COMBOBOX, sourceList->GetId());
+    chosen.SetEventObject(sourceList);
+    sourceList->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(document->GetSourcePlace(), source);
+    ASSERT_TRUE(Control<CDaoComboBox>(*header, "1133")->SelectByKey(destination));
+    ASSERT_TRUE(Control<CDaoComboBox>(*header, "1131")->SelectByKey(employee));
+
+    // Two lines typed by articul: the name, price and total follow the product.
+    CTransferDetailPage* page = nullptr;
+    for (CRecPage* candidate : frame->GetPageView()->GetPages())
+        if (auto* found = dynamic_cast<CTransferDetailPage*>(candidate); found && found->IsDetailPage())
+            page = found;
+    ASSERT_NE(page, nullptr);
+    const std::pair<wxString, int> lines[] = {{first, 3}, {second, 2}};
+    for (const auto& [articul, quantity] : lines)
+    {
+        page->GetArticulCtrl()->ChangeValue(articul);
+        wxFocusEvent left(wxEVT_KILL_FOCUS, page->GetArticulCtrl()->GetId());
+        left.SetEventObject(page->GetArticulCtrl());
+        page->GetArticulCtrl()->GetEventHandler()->ProcessEvent(left);
+        Settle();
+        EXPECT_FALSE(Control<wxTextCtrl>(*page, "1133")->GetValue().empty()) << articul;
+        page->GetQuantityCtrl()->ChangeValue(IntToText(quantity));
+        page->OnAddDetail();
+        Settle();
+        EXPECT_TRUE(page->GetArticulCtrl()->GetValue().empty()) << "the page is ready for the next line";
+    }
+    EXPECT_EQ(m_db->Int(wxString::Format("SELECT Count(*) FROM TransfersDetails WHERE TransferID=%d", id)), 2);
+    EXPECT_EQ(frame->GetListView()->GetItemCount(), 2);
+    EXPECT_FALSE(Control<wxTextCtrl>(*header, "1130")->GetValue().empty()) << "the totals";
+
+    document->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+    Settle();
+    EXPECT_EQ(m_db->Int(wxString::Format("SELECT Count(*) FROM Transfers WHERE ID=%d AND FromID=%d AND ToID=%d", id,
+                                         source, destination)),
+              1);
+    EXPECT_DOUBLE_EQ(Stock(source, first), firstAtSource - 3);
+    EXPECT_DOUBLE_EQ(Stock(destination, second), secondAtDestination + 2);
+}
+
+TEST_F(TransferGuiTest, ScannedCodesAddToTheLineAndAStoredLineKeepsItsPrice)
+{
+    const wxString articul = m_db->Text("SELECT TOP 1 Articul FROM Products WHERE IsService=False AND TypeID=10 AND "
+                                        "IsObsolete=False ORDER BY Articul");
+    m_db->Execute("UPDATE Products SET ScanCode='4600000000017' WHERE Articul=" + SqlTextLiteral(articul));
+    CSplitFrame* frame = Open("Transfer", wxString());
+    ASSERT_NE(frame, nullptr);
+    auto* document = dynamic_cast<CTransferDoc*>(frame->GetDocument());
+    ASSERT_NE(document, nullptr);
+    CTransferDetailPage* adding = nullptr;
+    CTransferDetailPage* editing = nullptr;
+    for (CRecPage* candidate : frame->GetPageView()->GetPages())
+        if (auto* found = dynamic_cast<CTransferDetailPage*>(candidate))
+            (found->IsDetailPage() ? adding : editing) = found;
+    ASSERT_NE(adding, nullptr);
+    ASSERT_NE(editing, nullptr);
+
+    // Three scans of one code: the product, then one more each time; an unknown code is said so.
+    for (int i = 0; i < 3; ++i)
+        document->OnScannerEvent("4600000000017");
+    Settle();
+    EXPECT_EQ(adding->GetArticulCtrl()->GetValue(), articul);
+    EXPECT_EQ(adding->GetQuantityCtrl()->GetValue(), "3");
+    m_db->Responder().ClearLog();
+    document->OnScannerEvent("0000");
+    ASSERT_EQ(m_db->Responder().GetQuestions().size(), 1u);
+    EXPECT_TRUE(m_db->Responder().GetQuestions()[0].text.Contains("0000"));
+
+    // A price of its own, kept when the line is shown again, not the catalogue's.
+    adding->GetPriceCtrl()->ChangeValue("77.50");
+    m_db->Responder().AnswerAlways("", ui::IDNO);
+    adding->OnAddDetail();
+    Settle();
+    const int id = document->GetHeaderId();
+    EXPECT_DOUBLE_EQ(m_db->Double(wxString::Format("SELECT Quantity FROM TransfersDetails WHERE TransferID=%d", id)), 3);
+    EXPECT_DOUBLE_EQ(m_db->Double(wxString::Format("SELECT Price FROM TransfersDetails WHERE TransferID=%d", id)), 77.5);
+    editing->LoadRecord(*document->GetRecordset());
+    EXPECT_EQ(editing->GetArticulCtrl()->GetValue(), articul);
+    EXPECT_EQ(editing->GetPriceCtrl()->GetValue(), "77.50");
+    EXPECT_EQ(editing->GetQuantityCtrl()->GetValue(), "3");
+}
+
+TEST_F(TransferGuiTest, TheReadOnlyFormShowsAnInvoiceAndChangesNothing)
+{
+    const int id = m_db->Int("SELECT TOP 1 t.ID FROM Transfers t WHERE t.IsDraft=False AND t.IsStocktaking=False AND "
+                             "EXISTS (SELECT * FROM TransfersDetails d WHERE d.TransferID=t.ID) ORDER BY t.ID");
+    ASSERT_GT(id, 0);
+    const auto before = Balances();
+    CSplitFrame* frame = Open("Transfer_ro", wxString::Format("[ID]=%d", id));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetRowCount(), 2);
+    auto* header = dynamic_cast<CTransferView*>(frame->GetPane(0));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(Control<wxTextCtrl>(*header, "1015")->GetValue(), IntToText(id));
+    EXPECT_FALSE(Control<CDaoComboBox>(*header, "1133")->IsEnabled());
+    EXPECT_GT(frame->GetListView()->GetItemCount(), 0);
+    EXPECT_EQ(Balances(), before);
+    m_db->Responder().AnswerAlways("", ui::IDNO);
+    m_manager->CloseDocuments(false);
+    Settle();
+    EXPECT_EQ(Balances(), before);
+}
+
+} // namespace
