@@ -38,6 +38,7 @@
 #include "clients/LoyaltyCommands.h"
 #include "clients/ClientsProgram.h"
 #include "expenses/ExpensePage.h"
+#include "messaging/MailingWizard.h"
 #include "messaging/Messager.h"
 #include "platform/ui/Bitmaps.h"
 #include "platform/ui/MessageBox.h"
@@ -512,6 +513,17 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
                      [this] { return m_kkm.CanPrintReports() && HasRight("KKM"); });
     frame.SetCommand(Id::ID_KKM_Z_REPORT, [this] { m_kkm.PrintZReport(); },
                      [this] { return m_kkm.CanPrintReports() && HasRight("KKM"); });
+    // The frame lists the mailing wizard only where SMS sending is switched on.
+    frame.SetCommand(Id::ID_CREATE_MAILING, [this] { RunMailingWizard(m_mainFrame); });
+    frame.SetCommand(Id::ID_SYNC_BUSINESS, [this] { OnSyncBusiness(); },
+                     [this] { return m_bookingSync != nullptr; });
+}
+
+void CVelmoraApp::OnSyncBusiness()
+{
+    wxBusyCursor wait;
+    if (!m_bookingSync->ExportBusiness())
+        ui::MessageBox(m_bookingSync->GetLastError(), wxString(), ui::MB_OK | ui::MB_ICONWARNING);
 }
 
 void CVelmoraApp::OnRecalcStockBalances()
