@@ -15,6 +15,9 @@ namespace testsupport {
 
 FakeHttpServer::FakeHttpServer(Handler handler, int port) : m_handler(std::move(handler))
 {
+    // A proxy set in the machine's environment must not take the requests meant for this server.
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
+    setenv("NO_PROXY", "127.0.0.1,localhost", 1);
     m_listen = socket(AF_INET, SOCK_STREAM, 0);
     int yes = 1;
     setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
