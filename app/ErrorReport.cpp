@@ -99,6 +99,30 @@ void ReportDaoException(const db::Exception& error, const wxString& text, const 
     Deliver(report);
 }
 
+bool ReportEscapedException()
+{
+    try
+    {
+        throw;
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
+    }
+    catch (const CUserException&)
+    {
+    }
+    catch (const std::exception& error)
+    {
+        ReportError("%s", __FILE__, __LINE__, wxString::FromUTF8(error.what()));
+    }
+    catch (...)
+    {
+        return false;
+    }
+    return true;
+}
+
 void SetErrorReportSink(ErrorReportSink sink)
 {
     std::lock_guard<std::mutex> lock(g_mutex);

@@ -58,6 +58,11 @@ void ReportDaoError(const db::Exception& error, const wxString& key, const wxStr
 void ReportDaoException(const db::Exception& error, const wxString& text, const wxString& detail,
                         const char* file = nullptr, int line = 0);
 
+// Called inside a catch block for a failure that an event handler let out: a database failure
+// and any other standard exception are reported, one already reported passes quietly. True when
+// the failure was one of those (the event loop may go on); anything else is for the caller.
+bool ReportEscapedException();
+
 using ErrorReportSink = std::function<void(const ErrorReportInfo&)>;
 // An empty sink restores the default one.
 void SetErrorReportSink(ErrorReportSink sink);

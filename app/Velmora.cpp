@@ -20,6 +20,7 @@
 #include "app/DocTemplates.h"
 #include "app/DocumentLocks.h"
 #include "app/ErrorDlg.h"
+#include "app/ErrorReport.h"
 #include "app/FormOpener.h"
 #include "app/LoginDlg.h"
 #include "app/MainFrame.h"
@@ -193,6 +194,13 @@ bool CVelmoraApp::OnInit()
     if (m_traceHost)
         TraceStarted();
     return true;
+}
+
+bool CVelmoraApp::OnExceptionInMainLoop()
+{
+    if (ReportEscapedException())
+        return true;
+    return wxApp::OnExceptionInMainLoop();
 }
 
 int CVelmoraApp::OnExit()

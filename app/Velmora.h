@@ -55,6 +55,9 @@ public:
 
     bool OnInit() override;
     int OnExit() override;
+    // A failure an event handler let out is reported, and the window in use (an open dialog with
+    // what was entered in it, too) stays as it was, instead of the dialog closing unasked.
+    bool OnExceptionInMainLoop() override;
 
     db::Database* GetDatabase() const;
     CAppConst* GetConstants() const;

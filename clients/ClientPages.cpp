@@ -203,28 +203,55 @@ void CClientMainPage::Reload()
     }
 }
 
+namespace {
+
+// The Photo of the client on the page: a client being added has no row yet, so its Photo is
+// the new row's field and is stored with the row; otherwise it is written at once.
+struct PhotoAccess
+{
+    ClientPhotoWriter write = WriteClientPhotoName;
+    ClientPhotoReader read = ReadClientPhotoName;
+};
+
+PhotoAccess GetPhotoAccess(db::Recordset* recordset)
+{
+    PhotoAccess access;
+    if (!recordset || recordset->GetEditMode() != db::Recordset::EditMode::Add)
+        return access;
+    access.write = [recordset](int, const wxString& name) {
+        SetFieldStringIfChanged(*recordset, "Photo", name, true);
+        return true;
+    };
+    access.read = [recordset](int) { return GetFieldString(*recordset, "Photo"); };
+    return access;
+}
+
+} // namespace
+
 void CClientMainPage::OnChoosePhoto()
 {
     if (m_clientId <= 0)
         return;
+    const PhotoAccess photo = GetPhotoAccess(GetRecordset());
     ui::FileChoice choice;
     choice.filter = GetMessageText("file-templates/img");
     if (const std::optional<wxString> path = ui::ChooseFile(choice))
-        StoreClientPhoto(ui::GetProgramFolder(), m_clientId, *path);
+        StoreClientPhoto(ui::GetProgramFolder(), m_clientId, *path, photo.write, photo.read);
     // The picture and the stored name shown again, also after Cancel.
-    const wxString stored = ReadClientPhotoName(m_clientId);
+    const wxString stored = photo.read(m_clientId);
     m_photo = wxBitmap();
     ShowPhoto(stored.empty() ? wxString(" ") : stored);
 }
 
 void CClientMainPage::OnDeletePhoto()
 {
-    if (m_clientId <= 0 || ReadClientPhotoName(m_clientId).empty())
+    const PhotoAccess photo = GetPhotoAccess(GetRecordset());
+    if (m_clientId <= 0 || photo.read(m_clientId).empty())
         return;
     if (ui::MessageBox(wxString::FromUTF8("Удалить фотографию клиента?"), wxString(),
                        ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
         return;
-    RemoveClientPhoto(ui::GetProgramFolder(), m_clientId);
+    RemoveClientPhoto(ui::GetProgramFolder(), m_clientId, photo.write, photo.read);
     ShowPhoto(wxString());
 }
 

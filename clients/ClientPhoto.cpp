@@ -58,7 +58,7 @@ wxString ReadClientPhotoName(int clientId)
 }
 
 bool StoreClientPhoto(const wxString& programFolder, int clientId, const wxString& sourcePath,
-                      const ClientPhotoWriter& write)
+                      const ClientPhotoWriter& write, const ClientPhotoReader& read)
 {
     const wxString newName = MakeClientPhotoName(clientId, sourcePath);
     const wxString newPath = GetClientPhotoPath(programFolder, newName);
@@ -77,7 +77,7 @@ bool StoreClientPhoto(const wxString& programFolder, int clientId, const wxStrin
         ui::MessageBox(GetMessageText("common/errors/copy-file"), wxString(), ui::MB_OK | ui::MB_ICONSTOP);
         return false;
     }
-    const wxString oldName = ReadClientPhotoName(clientId);
+    const wxString oldName = read(clientId);
     if (!write(clientId, newName))
         return false;
     const wxString oldPath = GetClientPhotoPath(programFolder, oldName);
@@ -86,9 +86,10 @@ bool StoreClientPhoto(const wxString& programFolder, int clientId, const wxStrin
     return true;
 }
 
-bool RemoveClientPhoto(const wxString& programFolder, int clientId, const ClientPhotoWriter& write)
+bool RemoveClientPhoto(const wxString& programFolder, int clientId, const ClientPhotoWriter& write,
+                       const ClientPhotoReader& read)
 {
-    const wxString oldName = ReadClientPhotoName(clientId);
+    const wxString oldName = read(clientId);
     if (oldName.empty())
         return true;
     if (!write(clientId, wxString()))

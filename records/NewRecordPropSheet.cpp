@@ -73,9 +73,26 @@ void CNewRecordPropSheet::OnOK(wxCommandEvent&)
         if (page && recordset && !page->Validate(*recordset))
             return;
     }
-    for (size_t i = 0; i < m_book->GetPageCount(); ++i)
-        if (auto* page = dynamic_cast<CRecPage*>(m_book->GetPage(i)))
-            page->OnOK();
+    // A page that cannot write what was entered keeps the sheet open with it: its own refusal
+    // has been told, a database failure is told here.
+    try
+    {
+        for (size_t i = 0; i < m_book->GetPageCount(); ++i)
+        {
+            auto* page = dynamic_cast<CRecPage*>(m_book->GetPage(i));
+            if (page && recordset)
+                page->SaveRecord(*recordset);
+        }
+    }
+    catch (const CUserException&)
+    {
+        return;
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "rec-doc/cannot-save-record", wxString(), __FILE__, __LINE__);
+        return;
+    }
     EndModal(wxID_OK);
 }
 

@@ -130,18 +130,6 @@ void CRecPage::OnSetActive()
     }
 }
 
-void CRecPage::OnOK()
-{
-    try
-    {
-        if (db::Recordset* recordset = GetRecordset())
-            SaveRecord(*recordset);
-    }
-    catch (const CUserException&)
-    {
-    }
-}
-
 void CRecPage::OnAddDetail()
 {
     if (!m_document || !m_document->ConfirmEndEdit())

@@ -42,8 +42,6 @@ public:
 
     // The page is shown again: it reloads unless it already shows the current row.
     virtual void OnSetActive();
-    // The modal sheet's OK writes the page into the new record.
-    void OnOK();
     // The "Добавить" button of a detail page.
     void OnAddDetail();
 

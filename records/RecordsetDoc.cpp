@@ -551,6 +551,14 @@ bool CRecordsetDoc::NewRecord()
             {
                 ReportDaoError(error, "rec-doc/cannot-save-record", wxString(),
                                    __FILE__, __LINE__);
+                // The row was written and then went back with the rest: the set forgets it, and
+                // a fresh new row takes what the sheet still shows at the next OK.
+                if (recordset->GetEditMode() != db::Recordset::EditMode::Add)
+                {
+                    recordset->Requery();
+                    recordset->AddNew();
+                    InitNewRecord(*recordset);
+                }
                 continue;
             }
             added = true;

@@ -2,12 +2,15 @@
 // the undone-reminders check and its hint, the manuals' place, and the wx ids of commands.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <stdexcept>
 
 #include "CoreDatabase.h"
 #include "app/CommandIds.h"
 #include "app/ErrorReport.h"
 #include "app/MainFrameLogic.h"
+#include "platform/db/Exception.h"
 #include "platform/ole/DateTime.h"
 
 namespace {
@@ -113,3 +116,38 @@ TEST(CommandIds, EveryCommandGetsAMenuIdOfItsOwnThatLeadsBack)
 }
 
 } // namespace
+
+// What an event handler lets out: a database failure and any standard exception are reported
+// and the event loop goes on; an already reported failure passes quietly; anything else is not
+// the program's to keep.
+TEST(MainFrameLogic, AFailureLetOutOfAHandlerIsReportedAndTheLoopGoesOn)
+{
+    const auto escape = [](const std::function<void()>& thrower) {
+        try
+        {
+            thrower();
+        }
+        catch (...)
+        {
+            return ReportEscapedException();
+        }
+        return false;
+    };
+    ClearRecentErrorReports();
+    EXPECT_TRUE(escape([] { throw db::Exception(1, "locked", "UPDATE Clients SET X=1"); }));
+    ASSERT_EQ(GetRecentErrorReports().size(), 1u);
+    EXPECT_EQ(GetRecentErrorReports()[0].description, "locked");
+    EXPECT_EQ(GetRecentErrorReports()[0].additional, "UPDATE Clients SET X=1");
+
+    ClearRecentErrorReports();
+    EXPECT_TRUE(escape([] { throw CUserException(); }));
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+
+    EXPECT_TRUE(escape([] { throw std::runtime_error("100% wrong"); }));
+    ASSERT_EQ(GetRecentErrorReports().size(), 1u);
+    EXPECT_EQ(GetRecentErrorReports()[0].description, "100% wrong");
+
+    ClearRecentErrorReports();
+    EXPECT_FALSE(escape([] { throw 42; }));
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+}

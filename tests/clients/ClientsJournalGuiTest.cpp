@@ -17,6 +17,7 @@
 
 #include "ClientsDatabase.h"
 #include "app/MainFrame.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Xrc.h"
 #include "records/MBitmap.h"
 #include "clients/ClientCardPage.h"
@@ -189,6 +190,29 @@ TEST_F(ClientsJournalGuiTest, APhotoLargerThanTheFrameIsFittedASmallerOneShownAs
         Settle();
         wxRemoveFile(folder + "/" + name);
     }
+    if (made)
+        wxRmdir(folder);
+}
+
+// A photo chosen while the client is being added is stored with the new client.
+TEST_F(ClientsJournalGuiTest, APhotoChosenOnTheNewClientSheetIsStoredWithTheClient)
+{
+    const wxString folder = ui::GetProgramFolder() + "/img";
+    const bool made = !wxDirExists(folder);
+    const wxString source = wxFileName::CreateTempFileName("photo") + ".bmp";
+    ASSERT_TRUE(wxImage(20, 20).SaveFile(source, wxBITMAP_TYPE_BMP));
+    CSplitFrame* frame = OpenJournal();
+    ASSERT_NE(frame, nullptr);
+    m_db->Responder().AnswerFile("", source);
+    m_db->Responder().AnswerDialog("CNewRecordPropSheet", wxID_OK, [](wxDialog& dialog) {
+        Control<wxTextCtrl>(dialog, "1014")->SetValue(U("Смирнова"));
+        ui::PressButton(dialog, Control<wxWindow>(dialog, "1213")->GetId());
+    });
+    ASSERT_TRUE(frame->GetDocument()->NewRecord());
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM Clients WHERE ID=6 AND Photo='clients_photo_6.bmp'"), 1);
+    EXPECT_TRUE(wxFileExists(folder + "/clients_photo_6.bmp"));
+    wxRemoveFile(folder + "/clients_photo_6.bmp");
+    wxRemoveFile(source);
     if (made)
         wxRmdir(folder);
 }

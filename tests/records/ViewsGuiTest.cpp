@@ -83,6 +83,12 @@ public:
     void SaveRecord(db::Recordset& recordset) override
     {
         CRecPage::SaveRecord(recordset);
+        // Two names make the write fail after the checks passed: the database refuses the
+        // field, or the page refuses quietly (having said why itself).
+        if (m_edit->GetValue() == "!database")
+            recordset.SetFieldValue("NoSuchColumn", ole::Variant(1));
+        if (m_edit->GetValue() == "!refused")
+            throw CUserException();
         SetFieldStringIfChanged(recordset, "LastName", m_edit->GetValue(), true);
     }
     bool Validate(db::Recordset&) override { return !m_edit->GetValue().empty(); }
@@ -99,6 +105,18 @@ public:
     {
         sheet->AddPage(new LastNamePage(sheet, this), Text("Клиент"));
         CRecordsetDoc::AddPages(sheet);
+    }
+    // What goes with a new row fails this many times after the row itself was written.
+    static inline int s_failuresAfterStore = 0;
+
+protected:
+    void OnNewRecordStored() override
+    {
+        if (s_failuresAfterStore > 0)
+        {
+            --s_failuresAfterStore;
+            throw db::Exception(1, "the dependent row was refused");
+        }
     }
 };
 
@@ -596,6 +614,63 @@ TEST_F(ViewsGuiTest, InsertAddsARecordThroughTheNewRecordSheet)
     ASSERT_GE(selected, 0);
     EXPECT_EQ(list->GetCellText(selected, 1), Text("Абрамова")) << "the new row is selected";
     EXPECT_FALSE(frame->GetDocument()->IsModified());
+}
+
+// A page whose writing fails once the checks have passed keeps the sheet open with what was
+// entered: nothing is stored half-written, and nothing leaves the sheet unasked.
+TEST_F(ViewsGuiTest, ANewRecordSheetWhosePageFailsToWriteStaysOpen)
+{
+    AddClients({"Белова"});
+    CSplitFrame* frame = OpenJournal();
+    ASSERT_NE(frame, nullptr);
+    ui::TestResponder& responder = m_db->Responder();
+    for (const char* name : {"!database", "!refused"})
+    {
+        ClearRecentErrorReports();
+        responder.AnswerDialog("CNewRecordPropSheet", wxID_OK, [name](wxDialog& dialog) {
+            wxDynamicCast(dialog.FindWindow("LastName"), wxTextCtrl)->SetValue(name);
+        });
+        wxString kept;
+        responder.AnswerDialog("CNewRecordPropSheet", wxID_CANCEL, [&kept](wxDialog& dialog) {
+            kept = wxDynamicCast(dialog.FindWindow("LastName"), wxTextCtrl)->GetValue();
+        });
+        const size_t runs = responder.GetDialogRuns().size();
+        EXPECT_FALSE(frame->GetDocument()->NewRecord()) << name;
+        EXPECT_EQ(responder.GetDialogRuns().size(), runs + 2) << name;
+        EXPECT_EQ(kept, name);
+        EXPECT_EQ(m_db->Count("SELECT Count(*) FROM [Clients]"), 1) << name;
+        const std::vector<ErrorReportInfo> reports = GetRecentErrorReports();
+        if (wxString(name) == "!database")
+        {
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_EQ(reports[0].errorCode, "rec-doc/cannot-save-record");
+        }
+        else
+            EXPECT_TRUE(reports.empty());
+    }
+}
+
+// When what goes with a new row fails after the row was written, the row goes back with it; the
+// sheet comes back with what was entered, and its next OK stores the row once.
+TEST_F(ViewsGuiTest, ANewRowWhoseDependentsFailIsStoredOnceAtTheNextOk)
+{
+    AddClients({"Белова"});
+    CSplitFrame* frame = OpenJournal();
+    ASSERT_NE(frame, nullptr);
+    ClientsDoc::s_failuresAfterStore = 1;
+    ClearRecentErrorReports();
+    ui::TestResponder& responder = m_db->Responder();
+    responder.AnswerDialog("CNewRecordPropSheet", wxID_OK, [](wxDialog& dialog) {
+        wxDynamicCast(dialog.FindWindow("LastName"), wxTextCtrl)->SetValue(Text("Абрамова"));
+    });
+    responder.AnswerDialog("CNewRecordPropSheet", wxID_OK);
+    EXPECT_TRUE(frame->GetDocument()->NewRecord());
+    ClientsDoc::s_failuresAfterStore = 0;
+    EXPECT_EQ(GetRecentErrorReports().size(), 1u);
+    EXPECT_EQ(m_db->Count(Text("SELECT Count(*) FROM [Clients] WHERE [LastName] = 'Абрамова'")), 1);
+    EXPECT_EQ(frame->GetDocument()->GetRecordset()->GetRecordCount(), 2);
+    Settle();
+    EXPECT_EQ(frame->GetListView()->GetItemCount(), 2);
 }
 
 TEST_F(ViewsGuiTest, InsertInAJournalThatTakesNoNewRowsIsReported)
