@@ -50,10 +50,10 @@ bool OpenMailClient(const wxString& address)
     case ui::MailResult::Started:
         return true;
     case ui::MailResult::NoClient:
-        ui::MessageBox(ui::LoadString(kNoMailClient), wxString(), ui::MB_ICONEXCLAMATION);
+        ui::MessageBox(ui::LoadString(kNoMailClient), wxString(), ui::MB_ICONSTOP);
         return false;
     case ui::MailResult::NoMailtoSupport:
-        ui::MessageBox(ui::LoadString(kNoMailtoSupport), wxString(), ui::MB_ICONEXCLAMATION);
+        ui::MessageBox(ui::LoadString(kNoMailtoSupport), wxString(), ui::MB_ICONSTOP);
         return false;
     }
     return false;

@@ -1,7 +1,6 @@
 #pragma once
-// The mail hand-off: gives a "mailto:" address to the user's default mail program.
-// Stands in for the mailings subsystem's hand-off until that subsystem is built; it does what the
-// error dialog's e-mail button needs and no more.
+// The mail hand-off: gives a "mailto:" address to the user's default mail program. The program
+// is started with the encoded address as one argument, never through a shell.
 
 #include <wx/string.h>
 
@@ -11,5 +10,6 @@
 wxString EncodeMailtoAddress(const wxString& address);
 
 // Encodes the address and starts the mail program; when there is none, or it takes no "mailto:"
-// addresses, says so (strings 34474 and 34475) and returns false.
+// addresses, or it cannot be started, says so with the stop icon (strings 34474 and 34475) and
+// returns false.
 bool OpenMailClient(const wxString& address);

@@ -3,10 +3,12 @@
 // of demonstration dates. Each handler makes what it needs, runs it and lets it go.
 #include "app/Velmora.h"
 
+#include <wx/dirdlg.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
+#include "app/Conversions.h"
 #include "app/MainFrame.h"
 #include "app/Localizer.h"
 #include "app/Secrets.h"
@@ -20,7 +22,11 @@
 #include "platform/ui/StringTable.h"
 #include "reports/HtmlViewEx.h"
 #include "scripting/Backup.h"
+#include "records/AutoChoiceDlg.h"
+#include "scripting/DemoDelete.h"
+#include "scripting/Import.h"
 #include "scripting/Scripter.h"
+#include "scripting/Transport.h"
 
 // The compaction's view of the program: its windows, its database with the stores that read it,
 // the assistant and the SMS sender.
@@ -89,8 +95,29 @@ void CVelmoraApp::RegisterMaintenanceCommands(CMainFrame& frame)
             path += ".mdb";
         return !path.empty();
     });
+    transport::SetScenarioChooser([this]() -> std::optional<int> {
+        CAutoChoiceDlg choice("TransportScenarioChoice", wxString(), m_mainFrame);
+        if (ui::RunModal(choice) != wxID_OK || choice.GetSelectedKey().empty())
+            return std::nullopt;
+        return TextToInt(choice.GetSelectedKey());
+    });
+    demodelete::SetScenarioChooser([this]() -> std::optional<std::vector<wxString>> {
+        CAutoChoiceDlg choice("DemoDeleteScenario", wxString(), m_mainFrame);
+        if (ui::RunModal(choice) != wxID_OK)
+            return std::nullopt;
+        return choice.GetSelectedKeys();
+    });
+    import::SetFolderChooser([](const wxString& title) -> std::optional<wxString> {
+        wxDirDialog dialog(nullptr, title, wxString(), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+        dialog.SetName("ImportPhotoFolderDialog");
+        if (ui::RunModal(dialog) != wxID_OK)
+            return std::nullopt;
+        return dialog.GetPath();
+    });
     using Id = CMainFrame::Command;
     frame.SetCommand(Id::ID_BACKUP, [this] { OnBackup(); });
+    frame.SetCommand(Id::ID_IMPORT_DATA, [] { CScripter().ImportDatabase(wxString(), false); });
+    frame.SetCommand(Id::ID_DELETE_SALES_DATA, [] { CScripter().DeleteDemoData(); });
     frame.SetCommand(Id::ID_CLEAR_ASSISTANT_HISTORY, [this] { OnClearAssistantHistory(); });
     frame.SetCommand(Id::ID_COMPACT_DATABASE, [this] { OnCompactDatabase(); });
     frame.SetCommand(Id::ID_ARCHIVE_DOCUMENTS, [this] { OnArchiveDocuments(); });

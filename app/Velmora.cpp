@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <wx/radiobut.h>
 #include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/imaglist.h>
@@ -37,6 +38,7 @@
 #include "clients/LoyaltyCommands.h"
 #include "clients/ClientsProgram.h"
 #include "expenses/ExpensePage.h"
+#include "messaging/MailingWizard.h"
 #include "messaging/Messager.h"
 #include "platform/ui/Bitmaps.h"
 #include "platform/ui/MessageBox.h"
@@ -142,8 +144,20 @@ public:
     std::optional<ui::DialogAnswer> AnswerDialog(const wxString& dialogName) override
     {
         Trace("dialog: " + dialogName);
+        // "Name=id" accepts the dialog with its radio button id chosen first.
         ui::DialogAnswer answer;
-        answer.id = m_accepted.Index(dialogName) != wxNOT_FOUND ? wxID_OK : wxID_CANCEL;
+        answer.id = wxID_CANCEL;
+        for (const wxString& accepted : m_accepted)
+            if (accepted.BeforeFirst('=') == dialogName)
+            {
+                answer.id = wxID_OK;
+                const wxString radio = accepted.AfterFirst('=');
+                if (!radio.empty())
+                    answer.fill = [radio](wxDialog& dialog) {
+                        if (auto* button = wxDynamicCast(dialog.FindWindow(radio), wxRadioButton))
+                            button->SetValue(true);
+                    };
+            }
         return answer;
     }
 
@@ -434,6 +448,8 @@ bool CVelmoraApp::CreateMainFrame()
         if (m_mainFrame)
             m_mainFrame->UpdateAppTitle();
     };
+    services.importDatabase = [](const wxString& path) { return CScripter().ImportDatabase(path, true); };
+    services.deleteDemoData = [] { return CScripter().DeleteDemoData(); };
     SetStartupChoiceServices(std::move(services));
 
     // Record documents ask the application for their forms and give their type's lock back.
@@ -497,6 +513,17 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
                      [this] { return m_kkm.CanPrintReports() && HasRight("KKM"); });
     frame.SetCommand(Id::ID_KKM_Z_REPORT, [this] { m_kkm.PrintZReport(); },
                      [this] { return m_kkm.CanPrintReports() && HasRight("KKM"); });
+    // The frame lists the mailing wizard only where SMS sending is switched on.
+    frame.SetCommand(Id::ID_CREATE_MAILING, [this] { RunMailingWizard(m_mainFrame); });
+    frame.SetCommand(Id::ID_SYNC_BUSINESS, [this] { OnSyncBusiness(); },
+                     [this] { return m_bookingSync != nullptr; });
+}
+
+void CVelmoraApp::OnSyncBusiness()
+{
+    wxBusyCursor wait;
+    if (!m_bookingSync->ExportBusiness())
+        ui::MessageBox(m_bookingSync->GetLastError(), wxString(), ui::MB_OK | ui::MB_ICONWARNING);
 }
 
 void CVelmoraApp::OnRecalcStockBalances()

@@ -108,6 +108,8 @@ public:
                                   const wxString& value3 = wxString());
     // Rebuilds the stock balances of every place (menu 32852 and "RunScript(recalc_stock_balance)").
     void OnRecalcStockBalances();
+    // Command 32911: publishes the salon at the online booking service.
+    void OnSyncBusiness();
     void ShowCommandMenu(const std::vector<wxString>& labels, const std::vector<wxString>& commands);
     void OnCommandMenuItem(int id);
     // The developer dialog (command 32777, Ctrl+D), for administrators (ProgramScripting.cpp).

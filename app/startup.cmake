@@ -5,4 +5,4 @@ list(APPEND APPCORE_SOURCES StartupSequence.cpp StatusLine.cpp)
 list(APPEND APPUI_SOURCES MainFrame.cpp)
 list(APPEND VELMORA_APP_SOURCES Velmora.cpp)
 cmake_language(DEFER CALL target_link_libraries velmora PRIVATE
-  servicecore devicescore scriptingcore messagingcore bookingsynccore assistantcore)
+  servicecore devicescore scriptingcore messagingcore messagingui bookingsynccore assistantcore)

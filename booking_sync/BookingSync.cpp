@@ -1,18 +1,191 @@
 #include "booking_sync/BookingSync.h"
 
-// The client holds no connection until the booking-sync subsystem brings its requests.
+#include <pugixml.hpp>
+
+#include <wx/log.h>
+
+#include "app/AppConst.h"
+#include "app/AppDatabase.h"
+#include "booking_sync/BusinessExport.h"
+#include "platform/db/Exception.h"
+#include "app/TextUtils.h"
+#include "platform/ui/Profile.h"
 
 namespace {
 
 CBookingSync* g_client = nullptr;
 
+// The description of a reply that lacks the node or the attribute the test reads.
+const char kInvalidPointer[] = "Invalid pointer";
+
+void CollectText(const pugi::xml_node& node, std::string& text)
+{
+    for (const pugi::xml_node& child : node.children())
+    {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            text += child.value();
+        else if (child.type() == pugi::node_element)
+            CollectText(child, text);
+    }
+}
+
 } // namespace
+
+CBookingSync::CBookingSync()
+    : CBookingSync([](const wxString& name) {
+          const CAppConst* constants = GetAppConstants();
+          return constants ? constants->GetConstant(name) : wxString();
+      })
+{
+    // Time-outs of the service's requests, in milliseconds, from the profile.
+    m_connectMs = ui::GetProfile().GetInt("Settings", "BookingConnectTimeout", m_connectMs);
+    m_transferMs = ui::GetProfile().GetInt("Settings", "BookingTransferTimeout", m_transferMs);
+}
+
+CBookingSync::CBookingSync(ConstantReader constants)
+    : m_constants(std::move(constants)), m_connectMs(10000), m_transferMs(60000)
+{
+}
+
+void CBookingSync::SetTimeouts(long connectMs, long transferMs)
+{
+    m_connectMs = connectMs;
+    m_transferMs = transferMs;
+}
+
+wxString CBookingSync::GetBaseAddress() const
+{
+    return m_constants("%ov_base_url%");
+}
+
+net::HttpResponse CBookingSync::Send(const char* method, const wxString& pathAndQuery,
+                                     const std::string& body,
+                                     const std::vector<std::pair<std::string, std::string>>& headers)
+{
+    net::HttpRequest request;
+    request.method = method;
+    request.url = (GetBaseAddress() + pathAndQuery).utf8_string();
+    request.body = body;
+    request.headers = headers;
+    request.connectTimeoutMs = m_connectMs;
+    request.transferTimeoutMs = m_transferMs;
+    request.maxReplyBytes = 16 * 1024 * 1024;
+    return net::Perform(request);
+}
 
 bool CBookingSync::GetSessionId()
 {
     m_sessionId.clear();
-    m_lastError = "no session";
-    return false;
+    if (GetBaseAddress().empty())
+    {
+        m_lastError = "get-session-id exception: the address of the online booking service "
+                      "(the constant %ov_base_url%) is not set";
+        return false;
+    }
+    const net::HttpResponse response =
+        Send("GET", "/api/get-session-id?login=" + UrlEncodeForm(m_constants("%ov_login%")) +
+                        "&password=" + UrlEncodeForm(m_constants("%ov_password%")));
+    if (!response.ok)
+    {
+        m_lastError = "get-session-id exception: " + wxString::FromUTF8(response.error);
+        return false;
+    }
+    if (response.status != 200)
+    {
+        m_lastError = "get-session-id POST unsuccessfull";
+        return false;
+    }
+    const bool success = IsResponseSuccess(wxString::FromUTF8(response.body));
+    // The session is the reply's whole text, blanks and line breaks included.
+    m_sessionId = success ? m_lastError : wxString();
+    return success;
+}
+
+bool CBookingSync::IsResponseSuccess(const wxString& reply)
+{
+    pugi::xml_document document;
+    const std::string utf8 = reply.utf8_string();
+    document.load_buffer(utf8.data(), utf8.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+    std::string text;
+    CollectText(document, text);
+    const pugi::xml_node root = document.child("response");
+    const pugi::xml_attribute status = root.attribute("status");
+    if (!root || !status)
+    {
+        m_lastError = wxString("IsResponseSuccess() COM exception: ") + kInvalidPointer;
+        return false;
+    }
+    m_lastError = wxString::FromUTF8(text);
+    return std::string(status.value()) == "success";
+}
+
+wxString CBookingSync::GetAppointment(const wxString& appointmentId)
+{
+    if (!GetSessionId())
+        return wxString();
+    const net::HttpResponse response =
+        Send("GET", "/api/get-appointment?id=" + UrlEncodeForm(appointmentId) +
+                        "&session_id=" + UrlEncodeForm(m_sessionId));
+    if (!response.ok)
+    {
+        m_lastError = "get-appointment exception";
+        return wxString();
+    }
+    return response.status == 200 ? wxString::FromUTF8(response.body) : wxString();
+}
+
+bool CBookingSync::ExportBusiness()
+{
+    if (!GetSessionId())
+        return false;
+    db::Database* database = GetAppDatabase();
+    if (!database)
+    {
+        m_lastError = "export business exception";
+        return false;
+    }
+    wxString xml;
+    try
+    {
+        xml = BuildBusinessDocument(*database, m_constants, ole::DateTime::Now());
+    }
+    catch (const db::Exception& error)
+    {
+        m_lastError = "export business exception";
+        wxLogError("%s", wxString::FromUTF8(error.what()));
+        return false;
+    }
+    return PostDocument(xml);
+}
+
+bool CBookingSync::PostBusiness(const wxString& xml)
+{
+    return GetSessionId() && PostDocument(xml);
+}
+
+bool CBookingSync::PostDocument(const wxString& xml)
+{
+    const std::string body = ("session_id=" + UrlEncodeForm(m_sessionId) + "&xml=" +
+                              UrlEncodeForm(xml)).utf8_string();
+    const net::HttpResponse response =
+        Send("POST", "/api/set-business", body,
+             {{"Content-Type", "application/x-www-form-urlencoded"},
+              {"Content-Length", std::to_string(body.size())}});
+    if (!response.ok)
+    {
+        m_lastError = "export business COM exception: " + wxString::FromUTF8(response.error);
+        return false;
+    }
+    if (response.status != 200)
+    {
+        m_lastError = wxString::Format("set-business request unsuccessful: status %ld",
+                                       response.status);
+        return false;
+    }
+    const wxString reply = wxString::FromUTF8(response.body);
+    const bool success = IsResponseSuccess(reply);
+    m_lastError = reply;
+    return success;
 }
 
 CBookingSync* GetAppBookingSync()

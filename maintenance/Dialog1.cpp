@@ -1,5 +1,8 @@
 #include "maintenance/Dialog1.h"
 
+#include <functional>
+#include <utility>
+
 #include <wx/button.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -9,6 +12,9 @@
 #include "maintenance/ScriptFile.h"
 #include "platform/ui/FileChoice.h"
 #include "platform/ui/MessageBox.h"
+#include "scripting/DemoTrim.h"
+#include "scripting/Localisation.h"
+#include "scripting/ReportTools.h"
 #include "platform/ui/ModalRun.h"
 
 namespace {
@@ -59,6 +65,25 @@ CDialog1::CDialog1(wxWindow* parent)
     wxFont font(wxFontInfo(m_scriptEdit->GetFont().GetPointSize()).Family(wxFONTFAMILY_TELETYPE));
     m_scriptEdit->SetFont(font);
 
+    // The data tools: the database's texts between Russian and English, the trimming into
+    // demonstration material.
+    const std::pair<const char*, std::function<void()>> tools[] = {
+        {"1187", [] { localisation::CollectRussianTexts(); }},
+        {"1189", [] { localisation::ApplyEnglishTexts(); }},
+        {"1190", [] { reporttools::RenumberReportComponents(); }},
+        {"1191",
+         [] {
+             localisation::ApplyRussianTexts(ui::MessageBox(wxString::FromUTF8("Задавать вопросы?"), wxString(),
+                                                            ui::MB_YESNO) == ui::IDYES);
+         }},
+        {"1193", [] { demotrim::MakeDemoVersion(); }},
+    };
+    for (const auto& [name, tool] : tools)
+        if (wxWindow* button = FindWindow(name))
+        {
+            button->Enable();
+            button->Bind(wxEVT_BUTTON, [tool = tool](wxCommandEvent&) { tool(); });
+        }
     Bind(wxEVT_BUTTON, &CDialog1::OnRun, this, kRunButton);
     Bind(wxEVT_BUTTON, &CDialog1::OnStop, this, kStopButton);
     Bind(wxEVT_BUTTON, &CDialog1::OnOpen, this, kOpenButton);

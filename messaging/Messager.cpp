@@ -1,17 +1,62 @@
 #include "messaging/Messager.h"
 
-#include <chrono>
+#include <wx/log.h>
+
+#include "app/AppDatabase.h"
+#include "messaging/SmsSender.h"
+#include "platform/db/Database.h"
+#include "platform/db/Exception.h"
+#include "platform/ui/Profile.h"
+
+namespace {
+
+// A gateway reply longer than this is cut; the gateway's replies are a few lines.
+constexpr std::size_t kReplyLimit = 64 * 1024;
+
+} // namespace
 
 CMessager::~CMessager()
 {
     Stop();
 }
 
+void CMessager::SetTimeouts(long connectMs, long transferMs)
+{
+    m_connectMs = connectMs;
+    m_transferMs = transferMs;
+}
+
 void CMessager::Start()
 {
-    if (m_thread.joinable())
+    if (IsRunning())
         return;
-    m_stop = 0;
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        return;
+    std::unique_ptr<db::Database> connection;
+    try
+    {
+        connection = database->OpenSecondConnection();
+    }
+    catch (const db::Exception& error)
+    {
+        wxLogError("The SMS sender cannot open its connection to the database: %s",
+                   wxString::FromUTF8(error.what()));
+        return;
+    }
+    const wxString host = ui::GetProfile().GetString("Settings", "SMSGate");
+    if (host.empty())
+        wxLogWarning("The SMS sender has no gateway: the setting SMSGate is empty.");
+    Start(std::move(connection), host.utf8_string());
+}
+
+void CMessager::Start(std::unique_ptr<db::Database> connection, const std::string& gatewayHost)
+{
+    if (IsRunning())
+        return;
+    m_connection = std::move(connection);
+    m_gatewayHost = gatewayHost;
+    m_stop = false;
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -21,19 +66,77 @@ void CMessager::Stop()
         return;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = 1;
+        m_stop = true;
     }
-    // The pause between rounds ends at once, so shut-down does not wait out the ten seconds.
     m_wake.notify_all();
     m_thread.join();
+    m_connection.reset();
+}
+
+std::chrono::milliseconds CMessager::WaitAfter(int failuresInARow)
+{
+    using std::chrono::milliseconds;
+    const milliseconds base(10000), most(600000);
+    if (failuresInARow <= 0)
+        return base;
+    milliseconds wait = base;
+    for (int i = 1; i < failuresInARow && wait < most; ++i)
+        wait *= 2;
+    return std::min(wait, most);
+}
+
+bool CMessager::Wait(std::chrono::milliseconds time)
+{
+    if (m_waiter)
+        return m_waiter(time) && !m_stop;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return !m_wake.wait_for(lock, time, [this] { return m_stop.load(); });
+}
+
+net::HttpResponse CMessager::Post(const std::string& gatewayHost, const std::string& path,
+                                  const std::string& body, long connectMs, long transferMs)
+{
+    net::HttpResponse failed;
+    // The host is a setting; anything that would turn it into more than a host and port is
+    // refused rather than sent.
+    if (gatewayHost.empty() ||
+        gatewayHost.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                      "0123456789.-:[]") != std::string::npos)
+    {
+        failed.error = "the gateway's host setting is empty or not a host name";
+        return failed;
+    }
+    net::HttpRequest request;
+    request.method = "POST";
+    request.url = "http://" + gatewayHost + "/" + path;
+    request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    request.body = body;
+    request.connectTimeoutMs = connectMs;
+    request.transferTimeoutMs = transferMs;
+    request.maxReplyBytes = kReplyLimit;
+    return net::Perform(request);
 }
 
 void CMessager::Run()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    while (m_stop == 0)
+    CSmsSender sender(*m_connection, [this](const std::string& path, const std::string& body) {
+        return Post(m_gatewayHost, path, body, m_connectMs, m_transferMs);
+    });
+    sender.LoadCodes();
+    if (!sender.GetLastError().empty())
+        wxLogWarning("SMS sender: %s", sender.GetLastError());
+    int failures = 0;
+    wxString lastReported;
+    while (!m_stop)
     {
-        // A round of work sends nothing until the mailings subsystem brings the sender.
-        m_wake.wait_for(lock, std::chrono::seconds(10), [this] { return m_stop != 0; });
+        const int status = sender.RunCycle();
+        failures = status < 0 ? failures + 1 : 0;
+        // A failure is said once when it starts, not at every retry of the back-off.
+        const wxString& error = sender.GetLastError();
+        if (!error.empty() && error != lastReported)
+            wxLogWarning("SMS sender: %s; it tries again later.", error);
+        lastReported = error;
+        if (!Wait(WaitAfter(failures)))
+            break;
     }
 }

@@ -1,30 +1,69 @@
 #pragma once
-// The SMS sender thread as the application starts and stops it. The mailings subsystem replaces
-// this file with the sender, which sends the queued messages on a connection of its own.
+// The SMS sender's thread: one cycle of CSmsSender about every ten seconds on a database
+// connection of its own. A gateway that cannot be reached or gives an unknown or error reply
+// makes the sender wait longer each time (10 s doubling up to 10 min) before it tries again.
+// Stop ends the thread at once, even in the middle of a wait.
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+
+#include "platform/net/Http.h"
+
+namespace db {
+class Database;
+}
 
 class CMessager
 {
 public:
+    // Waits the given time unless stopped first; false when the sender was stopped. Tests put a
+    // clock of their own in its place.
+    using Waiter = std::function<bool(std::chrono::milliseconds)>;
+
     CMessager() = default;
     // Stops the thread if it still runs.
     ~CMessager();
     CMessager(const CMessager&) = delete;
     CMessager& operator=(const CMessager&) = delete;
 
+    // Starts on a second connection to the application's database, with the gateway of the
+    // profile's setting "SMSGate" ("host" or "host:port"). Nothing when already running or when
+    // no database is open.
     void Start();
+    void Start(std::unique_ptr<db::Database> connection, const std::string& gatewayHost);
     // Sets the stop flag and waits until the thread has ended; nothing when it never started.
     void Stop();
     bool IsRunning() const { return m_thread.joinable(); }
 
+    void SetWaiter(Waiter waiter) { m_waiter = std::move(waiter); }
+    // Time-outs of every gateway request.
+    void SetTimeouts(long connectMs, long transferMs);
+
+    // The wait after a cycle: ten seconds, or after the n-th failure in a row 10 s * 2^(n-1),
+    // at most ten minutes.
+    static std::chrono::milliseconds WaitAfter(int failuresInARow);
+
+    // The gateway's reply of a POST of body to path (the one request of the internet layer).
+    static net::HttpResponse Post(const std::string& gatewayHost, const std::string& path,
+                                  const std::string& body, long connectMs, long transferMs);
+
 private:
     void Run();
+    bool Wait(std::chrono::milliseconds time);
 
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    int m_stop = 0;
+    std::atomic<bool> m_stop{false};
+    std::unique_ptr<db::Database> m_connection;
+    std::string m_gatewayHost;
+    Waiter m_waiter;
+    long m_connectMs = 10000;
+    long m_transferMs = 30000;
 };

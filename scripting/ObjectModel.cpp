@@ -12,13 +12,12 @@
 #include "platform/script/Error.h"
 #include "platform/ui/FileChoice.h"
 #include "scripting/ConnectString.h"
+#include "scripting/Transport.h"
 
 #include <algorithm>
 #include <chrono>
 
 namespace {
-
-constexpr uint32_t kNotImplementedScode = 0x80004001u;
 
 const char* const kActionQueryFailed =
     "Ошибка при выполнении запроса на изменение. Обратитесь к системной информации.";
@@ -176,11 +175,20 @@ void CScripter::BindObjectModel(script::HostObject& object)
             RequireArguments(args, 1, "SelectIntoString");
             return String(SelectIntoString(Text(args[0])));
         });
-    add("TransportTables", [](Args& args) -> Value {
-        RequireArguments(args, 1, "TransportTables");
-        Text(args[0]);
-        throw script::HostError(kNotImplementedScode, GetMessageText("scripter/errors/transport-not-available"));
-    });
+    add("TransportTables",
+        [this](Args& args) {
+            RequireArguments(args, 1, "TransportTables");
+            const wxString connect = Text(args[0]);
+            ConnectTarget target;
+            if (!ParseConnectString(connect, target))
+            {
+                ReportDaoException(db::Exception(0, GetMessageText("scripter/errors/bad-connect-string")),
+                                   GetMessageText("scripter/errors/in-transport-tables"),
+                                   ConnectStringWithoutPassword(connect), __FILE__, __LINE__);
+                return Boolean(false);
+            }
+            return Boolean(TransportTables(target.path, target.password, false));
+        });
 }
 
 bool CScripter::DropTable(const wxString& name)
@@ -272,6 +280,11 @@ bool CScripter::LinkTable(const wxString& path, const wxString& password, const 
                                __FILE__, __LINE__);
         return false;
     }
+}
+
+bool CScripter::TransportTables(const wxString& path, const wxString& password, bool useFirstScenario)
+{
+    return transport::TransportByScenario(path, password, useFirstScenario);
 }
 
 wxString CScripter::GetDatabaseFileName()

@@ -71,10 +71,19 @@ public:
     bool SelectExists(const wxString& sql);
     // The first field of the first row as display text; empty when there is none or it is Null.
     wxString SelectIntoString(const wxString& sql);
-    // TransportTables (script form): the table transport is not part of this version; scripts
-    // get a script error that says so.
+    // The table transport (Transport.h) from the file at path: scenario 1, or the one the user
+    // chooses. The script form takes a connect string (ConnectString.h) and asks the scenario.
+    bool TransportTables(const wxString& path, const wxString& password, bool useFirstScenario);
 
-    // Maintenance scenarios (Backup.cpp, StartupFixes.cpp).
+    // Maintenance scenarios (Backup.cpp, StartupFixes.cpp, Import.cpp).
+    // The import of another database (Import.h): interactive (silent false: the right
+    // "ScriptsImportData", the file dialog, two confirmations, the scenario choice) or the start-up
+    // form (scenario 1; the file dialog only for an empty path). True when it went to its end.
+    bool ImportDatabase(const wxString& sourcePath, bool silent);
+    // The removal of demonstration data (DemoDelete.h): the right "ScriptsDemoDeleteSales", only
+    // while "%is_demo_data%" is "TRUE", the scenarios chosen, a safety copy first. True when the
+    // deletions were made.
+    bool DeleteDemoData();
     // The manual backup to a file the user chooses (right "ScriptsBackup").
     void BackupDatabase();
     // The automatic backup when it is due, with the rotation of the older ones; shows no message.

@@ -44,25 +44,20 @@ ReservLineDialogs MakeDialogs(wxWindow* page)
     return dialogs;
 }
 
-// The picture of a line's kind: the row pictures the service journal shows for goods, services,
-// certificates and special lines, with the box for a material.
+// The icon of a line's kind.
 wxBitmap KindIcon(ReservLineControls::Icon icon)
 {
     using Icon = ReservLineControls::Icon;
-    int index = -1;
     switch (icon)
     {
-    case Icon::goods: index = 0; break;
-    case Icon::service: index = 1; break;
-    case Icon::material: index = 2; break;
-    case Icon::correction: index = 6; break;
-    case Icon::certificate: index = 8; break;
+    case Icon::goods: return ui::LoadIconResource(182);
+    case Icon::service: return ui::LoadIconResource(181);
+    case Icon::material: return ui::LoadIconResource(233);
+    case Icon::certificate: return ui::LoadIconResource(247);
+    case Icon::correction: return ui::LoadIconResource(248);
     case Icon::none: break;
     }
-    static const wxBitmap strip = ui::LoadBitmapResource(230);
-    if (index < 0 || !strip.IsOk())
-        return wxBitmap();
-    return ui::GetStripImage(strip, wxSize(30, 16), index);
+    return wxBitmap();
 }
 
 wxString FormatFloat(float value)
@@ -426,7 +421,14 @@ void CReservDetailPage::LoadRecord(db::Recordset& recordset)
         return;
     }
     TransferDataToWindow();
-    m_articulSpin->GetLogic().GoTo(CRecSpinCtrl::MakeCriteria("[Articul]={0}", m_line.m_articul), true);
+    if (!m_articulSpin->GetLogic().GoTo(CRecSpinCtrl::MakeCriteria("[Articul]={0}", m_line.m_articul), true))
+    {
+        // A product no longer sold is not among the spin's: the line still shows its own name and
+        // group, never the previous line's.
+        const wxString articul = SqlTextLiteral(m_line.m_articul);
+        m_line.m_name = QueryString("SELECT [Name] FROM [ProductsQuery] WHERE [Articul]={0}", articul);
+        m_line.m_group = QueryString("SELECT [GroupName] FROM [ProductsQuery] WHERE [Articul]={0}", articul);
+    }
     m_loading = true;
     m_line.LoadFields(recordset);
     TransferDataToWindow();

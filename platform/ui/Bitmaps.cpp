@@ -8,9 +8,11 @@
 
 namespace ui {
 
-wxBitmap LoadBitmapResource(unsigned id)
+namespace {
+
+wxBitmap LoadPng(const wxString& name)
 {
-    const wxString path = GetResourceFolder() + wxString::Format("/bitmaps/%u.png", id);
+    const wxString path = GetResourceFolder() + "/bitmaps/" + name;
     if (!wxFileName::FileExists(path))
         return wxBitmap();
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
@@ -19,6 +21,18 @@ wxBitmap LoadBitmapResource(unsigned id)
     if (!image.LoadFile(path, wxBITMAP_TYPE_PNG))
         return wxBitmap();
     return wxBitmap(image);
+}
+
+} // namespace
+
+wxBitmap LoadBitmapResource(unsigned id)
+{
+    return LoadPng(wxString::Format("%u.png", id));
+}
+
+wxBitmap LoadIconResource(unsigned id)
+{
+    return LoadPng(wxString::Format("icon%u.png", id));
 }
 
 wxBitmap GetStripImage(const wxBitmap& strip, const wxSize& size, int index)

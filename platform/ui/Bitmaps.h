@@ -14,6 +14,9 @@ namespace ui {
 // The picture of the id; not Ok when the file is missing or unreadable.
 wxBitmap LoadBitmapResource(unsigned id);
 
+// The icon of the id ("icon182.png": icons and bitmaps number apart); not Ok when missing.
+wxBitmap LoadIconResource(unsigned id);
+
 // The strip of the id cut into images of the size, left to right; an empty list when the picture
 // is missing.
 std::unique_ptr<wxImageList> LoadImageList(unsigned id, const wxSize& size);

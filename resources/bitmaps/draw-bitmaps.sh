@@ -4,7 +4,9 @@
 # 160.png and 173.png the buttons of a journal's and of a form's toolbar, 174.png the reminders
 # journal's, 179.png the sort mark,
 # 164.png the pictures of the group tree (16 x 16, closed and open in pairs), 230.png the row
-# pictures of record lists and the service journal (30 x 16), and ../lamp.gif of the hint page.
+# pictures of record lists and the service journal (30 x 16), icon182.png, icon181.png,
+# icon233.png, icon247.png and icon248.png the kinds of a service card's line (32 x 32), and
+# ../lamp.gif of the hint page.
 # The PNG files are kept in the repository; run this only to change the artwork.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -151,6 +153,21 @@ draw r8 "${R[@]}" -fill '#c2487a' -draw 'rectangle 36,24 84,60' -fill '#f2c641' 
     -fill '#c2487a' -draw 'rectangle 32,16 88,26'
 draw r9 "${R[@]}" -fill '#2f9e44' -draw 'roundrectangle 36,14 84,54 6,6' -fill white -draw 'circle 60,34 60,24' -fill '#2f9e44' -draw 'rectangle 58,26 62,42'
 convert "$tmp"/r{0,1,2,3,4,5,6,7,8,9}.png +append 230.png
+
+# --- the kinds of a service card's line: 32 x 32, each its own file (icon<id>.png): 182 goods,
+# 181 service, 233 material, 247 certificate or deposit, 248 correction line ---
+I=(32 32)
+draw icon182 "${I[@]}" -fill '#d9822b' -draw 'roundrectangle 34,44 94,120 10,10' -draw 'rectangle 50,20 78,46' \
+    -fill '#7a4a1a' -draw 'rectangle 44,8 84,24' -fill '#ffe0b0' -draw 'rectangle 44,64 84,98'
+draw icon181 "${I[@]}" -fill none -stroke '#a8326a' -strokewidth 10 -draw 'circle 38,96 38,76' -draw 'circle 90,96 90,76' \
+    -draw 'line 46,78 94,8' -draw 'line 82,78 34,8'
+draw icon233 "${I[@]}" -fill '#c68c42' -draw 'rectangle 14,36 114,114' -stroke '#7a5520' -strokewidth 6 \
+    -draw 'line 14,58 114,58' -draw 'line 64,36 64,114'
+draw icon247 "${I[@]}" -fill '#c2487a' -draw 'rectangle 18,56 110,118' -draw 'rectangle 10,36 118,58' \
+    -fill '#f2c641' -draw 'rectangle 56,36 72,118' -fill none -stroke '#f2c641' -strokewidth 8 \
+    -draw 'ellipse 46,26 16,10 0,360' -draw 'ellipse 82,26 16,10 0,360'
+draw icon248 "${I[@]}" -fill '#6b6b6b' -draw 'polygon 10,100 60,52 52,30 72,10 98,14 82,32 92,44 112,30 118,54 92,70 68,64 20,112'
+for icon in icon182 icon181 icon233 icon247 icon248; do convert "$tmp/$icon.png" PNG32:$icon.png; done
 
 # --- the hint page's lamp ---
 convert -size 64x64 xc:none -fill '#f2c641' -draw 'circle 32,24 32,4' -draw 'polygon 20,34 44,34 40,46 24,46' \

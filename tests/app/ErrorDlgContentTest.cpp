@@ -162,6 +162,7 @@ TEST(ErrorMailTest, HandOffSaysWhenThereIsNoMailProgram)
         {
             ASSERT_EQ(questions.size(), 1u);
             EXPECT_EQ(questions[0].text, ui::LoadString(c.message));
+            EXPECT_EQ(questions[0].style & ui::MB_ICONSTOP, ui::MB_ICONSTOP);
         }
     }
 }

@@ -60,6 +60,7 @@
 #include "platform/ui/Launcher.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestResponder.h"
+#include "tests/support/FakeHttpServer.h"
 #include "products/GoodsTreeView.h"
 #include "products/ProductsDoc.h"
 #include "products/ProductsFrame.h"
@@ -1113,6 +1114,45 @@ void CloseWhatOpened(const std::set<wxWindow*>& before)
         if (!before.count(window) && window != MainFrame() && !window->IsBeingDeleted())
             window->Destroy();
     Settle();
+}
+
+// Command 32911 signs in at the booking service (a fake one here) and posts the demonstration
+// salon; a service that refuses shows its own answer with the warning icon.
+TEST_F(ProgramGuiTest, TheSyncCommandPublishesTheSalonAtTheBookingService)
+{
+    std::string answer = "<response status=\"success\">ok</response>";
+    testsupport::FakeHttpServer service([&](const testsupport::RecordedRequest& request) {
+        testsupport::ScriptedReply reply;
+        reply.body = request.method == "GET" ? "<response status=\"success\">S1</response>" : answer;
+        return reply;
+    });
+    CAppConst* constants = GetAppConstants();
+    ASSERT_NE(constants, nullptr);
+    constants->SetConstant("%ov_base_url%", "http://" + service.HostPort(), false);
+    constants->SetConstant("%ov_login%", "salon", false);
+    constants->SetConstant("%ov_password%", "pw", false);
+    CMainFrame* frame = MainFrame();
+    ASSERT_TRUE(frame->GetMenuBar()->FindItem(ToWxCommandId(CMainFrame::ID_SYNC_BUSINESS)));
+
+    g_responder.ClearLog();
+    frame->ProcessCommand(ToWxCommandId(CMainFrame::ID_SYNC_BUSINESS));
+    Settle();
+    EXPECT_TRUE(g_responder.GetQuestions().empty());
+    auto requests = service.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].target, "/api/set-business");
+    EXPECT_EQ(requests[1].body.rfind("session_id=S1&xml=%3C%3Fxml", 0), 0u) << requests[1].body;
+
+    answer = "<response status=\"error\">no staff</response>";
+    g_responder.ClearLog();
+    frame->ProcessCommand(ToWxCommandId(CMainFrame::ID_SYNC_BUSINESS));
+    Settle();
+    const auto questions = g_responder.GetQuestions();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, wxString(answer));
+    EXPECT_EQ(questions[0].style & ui::MB_ICONWARNING, ui::MB_ICONWARNING);
+    for (const char* key : {"%ov_base_url%", "%ov_login%", "%ov_password%"})
+        constants->SetConstant(key, wxString(), false);
 }
 
 TEST_F(ProgramGuiTest, MenuSweepRunsEveryEnabledCommandOnTheDemonstrationDatabase)

@@ -25,7 +25,7 @@ ProgramRun RunVelmora(const TempFolder& folder, const wxString& arguments)
     wxFFile(folder.File("profile.conf"), "a")
         .Write("\n[Settings]\nDBPath=" + folder.File("salon_2_8_0.mdb") + "\n");
     wxString command = "cd '" + folder.GetPath() + "' && VELMORA_TEST_TRACE=1 " +
-                       "VELMORA_TEST_ACCEPT_DIALOGS=CStartupDlg WEBKIT_DISABLE_COMPOSITING_MODE=1 " +
+                       "VELMORA_TEST_ACCEPT_DIALOGS=CStartupDlg=1246 WEBKIT_DISABLE_COMPOSITING_MODE=1 " +
                        "VELMORA_PROFILE='" + folder.File("profile.conf") + "' timeout 120 '" +
                        wxString(runDir) + "/velmora' " + arguments + " 2>/dev/null";
     ProgramRun run;

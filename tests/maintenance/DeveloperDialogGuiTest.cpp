@@ -127,12 +127,12 @@ TEST_F(DeveloperDialogTest, EscClosesWithoutAskingButCloseAsksEvenOnAnUntouchedD
                   }),
                   wxID_CANCEL);
         EXPECT_TRUE(Questions().empty());
-        // The tools of the data-tools issue are there, and off.
+        // The data tools are there; those not built yet (the report texts and the message import) are off.
         for (int id = 1187; id <= 1193; ++id)
         {
             auto* button = wxDynamicCast(dialog.FindWindow(id), wxButton);
             ASSERT_NE(button, nullptr) << id;
-            EXPECT_FALSE(button->IsEnabled()) << id;
+            EXPECT_EQ(button->IsEnabled(), id != 1188 && id != 1192) << id;
         }
     }
 

@@ -7,6 +7,7 @@
 #include "app/MessageText.h"
 #include "app/Secrets.h"
 #include "scripting/Scripter.h"
+#include "scripting/Transport.h"
 
 #include <gtest/gtest.h>
 
@@ -224,12 +225,20 @@ TEST_F(ObjectModelTest, TheFileDialogGivesThePathOrEmptyAndTheDatabaseItsFileNam
     EXPECT_TRUE(database.Get().GetPath().EndsWith("salon_2_8_0.mdb"));
 }
 
-TEST_F(ObjectModelTest, TheTransportIsAScriptErrorThatSaysItIsNotAvailable)
+TEST_F(ObjectModelTest, TheTransportRunsTheChosenScenarioAndABadConnectStringIsReported)
 {
-    const auto boxes = database.Run(WithOther("x = TransportTables(OTHER)\nMsgBox \"не дошло\"\n"));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], GetMessageText("scripter/errors/transport-not-available") +
-                            "\nSrc: Scripter\nLine:1 Error:0 Scode:80004001");
+    // Scenario 3 of the demonstration database lists tables the other file lacks: nothing changes.
+    const int months = database.Count("SELECT Count(*) FROM Months");
+    transport::SetScenarioChooser([] { return std::optional<int>(3); });
+    EXPECT_EQ(database.Run(WithOther("MsgBox TransportTables(OTHER)\n")), std::vector<wxString>{"True"});
+    transport::SetScenarioChooser([] { return std::optional<int>(); });
+    EXPECT_EQ(database.Run(WithOther("MsgBox TransportTables(OTHER)\n")), std::vector<wxString>{"False"});
+    transport::SetScenarioChooser(nullptr);
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Months"), months);
+
+    EXPECT_EQ(database.Run("MsgBox TransportTables(\";DATABASE=a.mdb;UID=x\")\n"), std::vector<wxString>{"False"});
+    EXPECT_EQ(GetRecentErrorReports().size(), 1u);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/script/Engine.h"
 #include "platform/ui/MessageBox.h"
 #include "scripting/Scripter.h"
+#include "scripting/Transport.h"
 
 #include <gtest/gtest.h>
 
@@ -159,18 +160,23 @@ TEST_F(ShippedScriptsTest, ThePriceComparisonLinksTheCatalogueOfTheChosenFileAnd
     EXPECT_FALSE(database.Get().TableExists("lnk_compare_Products"));
 }
 
-TEST_F(ShippedScriptsTest, TheTransportScriptAsksThenSaysTheTransportIsNotAvailableAndHidesItsProgress)
+TEST_F(ShippedScriptsTest, TheTransportScriptAsksRunsTheChosenScenarioAndHidesItsProgress)
 {
     const wxString other = database.OtherPath();
     database.Responder().AnswerFile(U("Базы данных"), other);
     database.Responder().AnswerInput(U("Пароль"), wxString::FromUTF8(ScriptingDatabase::kOtherPassword));
     database.Responder().Answer(U("будут заменены"), ui::IDYES);
+    // Scenario 3 of the demonstration database lists tables the other file lacks: it runs
+    // through without changing anything.
+    transport::SetScenarioChooser([] { return std::optional<int>(3); });
     const auto boxes = RunStored("import_tables");
+    transport::SetScenarioChooser(nullptr);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0], U("Данные этой базы будут заменены данными базы\r\n") + other +
                             U("\r\n\r\nПеред переносом сделайте резервную копию. Продолжить?"));
-    EXPECT_EQ(boxes[1], U("Перенос не выполнен: ") + GetMessageText("scripter/errors/transport-not-available"));
-    EXPECT_EQ(Progress(), (std::vector<wxString>{"show", "10", "hide"}));
+    EXPECT_EQ(boxes[1], U("Перенос данных завершён."));
+    EXPECT_EQ(Progress(), (std::vector<wxString>{"show", "10", "100", "hide"}));
+    EXPECT_TRUE(GetRecentErrorReports().empty());
 
     // No, a cancelled password and a path the connect string cannot hold stop before the transport.
     database.Responder().AnswerFile(U("Базы данных"), other);

@@ -11,6 +11,7 @@
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -108,6 +109,8 @@ TEST_F(ReservDetailPageGuiTest, TheNewLinePageAddsGoodsTypedInAnotherUnit)
     EXPECT_FALSE(Control<wxButton>(*page, "1024")->IsShown());
     Type(Control<wxTextCtrl>(*page, "1054"), "G1");
     EXPECT_EQ(U("Шампунь"), Control<wxTextCtrl>(*page, "1133")->GetValue());
+    // The goods icon shows the line's kind.
+    EXPECT_EQ(32, Control<wxStaticBitmap>(*page, "1173")->GetBitmap().GetWidth());
     Control<wxComboBox>(*page, "1203")->SetValue(U("уп"));
     Leave(Control<wxComboBox>(*page, "1203"));
     Type(Control<wxTextCtrl>(*page, "1025"), "2");
@@ -177,6 +180,22 @@ TEST_F(ReservDetailPageGuiTest, TheEditPageSavesAChangedQuantity)
     EXPECT_TRUE(card.modified);
     Press(Control<wxButton>(*page, "1024"));
     EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE ProductArticul='S1' AND Quantity=3 AND Income=1500"));
+}
+
+TEST_F(ReservDetailPageGuiTest, ALineOfAProductNoLongerSoldShowsItsOwnName)
+{
+    database.AddLine("S1", 1, ", SinglePrice, Income", ", 500, 500");
+    database.AddLine("G1", 2, ", SinglePrice, Income", ", 95, 190");
+    database.Execute("UPDATE Products SET IsObsolete=True WHERE Articul='G1'");
+    db::Recordset& recordset = *card.GetLinesDocument().GetRecordset();
+    recordset.MoveFirst();
+    CReservDetailPage* page = Page(false);
+    page->LoadRecord(recordset);
+    recordset.MoveNext();
+    page->LoadRecord(recordset);
+    EXPECT_EQ("G1", Control<wxTextCtrl>(*page, "1054")->GetValue());
+    EXPECT_EQ(U("Шампунь"), Control<wxTextCtrl>(*page, "1133")->GetValue());
+    EXPECT_EQ("95", Control<wxTextCtrl>(*page, "1057")->GetValue());
 }
 
 TEST_F(ReservDetailPageGuiTest, ALineTakenByAnInvoiceIsNeitherShownNorWritten)

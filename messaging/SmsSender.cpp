@@ -1,0 +1,261 @@
+#include "messaging/SmsSender.h"
+
+#include <wx/log.h>
+#include <wx/strconv.h>
+
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "platform/db/Database.h"
+#include "platform/db/Exception.h"
+#include "platform/db/Recordset.h"
+#include "platform/ole/DateTime.h"
+
+namespace {
+
+const char kConnectionFailure[] = "Error: Connection exception";
+
+// The statements select only rows of the SMS channel (TransportType 0).
+const char kQueuedSql[] = "SELECT * FROM MessagesQueue WHERE StatusCode={0} AND TransportType={1}";
+// A row awaiting its status without an identifier cannot be asked about: it is left out, so the
+// rows after it are still polled.
+const char kAwaitingSql[] =
+    "SELECT * FROM MessagesQueue WHERE (StatusCode={0} OR StatusCode={1}) AND TransportType={2} "
+    "AND MessageID Is Not Null AND MessageID<>''";
+
+wxCSConv& Cp1251()
+{
+    static wxCSConv conv(wxFONTENCODING_CP1251);
+    return conv;
+}
+
+std::string ToCp1251(const wxString& text)
+{
+    const wxCharBuffer whole = text.mb_str(Cp1251());
+    if (whole.length() > 0 || text.empty())
+        return std::string(whole.data(), whole.length());
+    // A character the code page lacks spoils the whole conversion: take it character by
+    // character, with "?" for those.
+    std::string out;
+    for (const wxUniChar c : text)
+    {
+        const wxCharBuffer one = wxString(c).mb_str(Cp1251());
+        out += one.length() > 0 ? std::string(one.data(), one.length()) : std::string("?");
+    }
+    return out;
+}
+
+wxString FromCp1251(const std::string& bytes)
+{
+    wxString text(bytes.data(), Cp1251(), bytes.size());
+    if (text.empty() && !bytes.empty())
+        text = wxString::From8BitData(bytes.data(), bytes.size());
+    return text;
+}
+
+} // namespace
+
+CSmsSender::CSmsSender(db::Database& database, Transport transport)
+    : m_database(database), m_transport(std::move(transport))
+{
+}
+
+void CSmsSender::Fail(const wxString& what, const wxString& message)
+{
+    m_lastError = what + ": " + message;
+}
+
+void CSmsSender::LoadCodes()
+{
+    m_codes.clear();
+    try
+    {
+        db::Recordset codes(m_database);
+        codes.Open(db::Recordset::OpenType::Snapshot, "SELECT * FROM MessagesCodes",
+                   db::ForwardOnlyOption);
+        for (; !codes.IsEOF(); codes.MoveNext())
+            m_codes[VariantToText(codes.GetFieldValue("Message"))] =
+                VariantToInt(codes.GetFieldValue("Code"));
+    }
+    catch (const db::Exception& error)
+    {
+        Fail("cannot read the gateway's reply codes", wxString::FromUTF8(error.what()));
+    }
+}
+
+bool CSmsSender::Exists(const wxString& sql)
+{
+    try
+    {
+        db::Recordset recordset(m_database);
+        recordset.Open(db::Recordset::OpenType::Snapshot, sql, db::ForwardOnlyOption);
+        return !recordset.IsEOF();
+    }
+    catch (const db::Exception& error)
+    {
+        Fail(sql, wxString::FromUTF8(error.what()));
+        return false;
+    }
+}
+
+bool CSmsSender::Execute(const wxString& sql)
+{
+    try
+    {
+        m_database.Execute(sql);
+        return true;
+    }
+    catch (const db::Exception& error)
+    {
+        Fail(sql, wxString::FromUTF8(error.what()));
+        return false;
+    }
+}
+
+bool CSmsSender::HasQueuedSms()
+{
+    return Exists(MakeSql(kQueuedSql, "0", "0"));
+}
+
+bool CSmsSender::HasSmsAwaitingStatus()
+{
+    return Exists(MakeSql(kAwaitingSql, "1000", "100", "0"));
+}
+
+int CSmsSender::RunCycle()
+{
+    m_lastError.clear();
+    int status = 0;
+    if (HasQueuedSms())
+        status = SendQueuedSms();
+    else if (HasSmsAwaitingStatus())
+        status = PollSmsStatus();
+    if (status < 0 && m_lastError.empty())
+        m_lastError = wxString::Format("the gateway's reply gave the code %d", status);
+    return status;
+}
+
+int CSmsSender::SendQueuedSms()
+{
+    int id = 0;
+    wxString phone, message, from;
+    try
+    {
+        db::Recordset row(m_database);
+        row.Open(db::Recordset::OpenType::Snapshot,
+                 MakeSql("SELECT TOP 1 * FROM MessagesQueue WHERE StatusCode={0} AND "
+                         "TransportType={1} ORDER BY CreateTime, ID",
+                         "0", "0"),
+                 db::ForwardOnlyOption);
+        if (row.IsEOF())
+            return 0;
+        id = VariantToInt(row.GetFieldValue("ID"));
+        phone = VariantToText(row.GetFieldValue("Phone"));
+        message = VariantToText(row.GetFieldValue("Message"));
+        from = VariantToText(row.GetFieldValue("From"));
+    }
+    catch (const db::Exception& error)
+    {
+        Fail("cannot read the queued message", wxString::FromUTF8(error.what()));
+        return 0;
+    }
+
+    const wxString reply =
+        Request(GetGatewaySetting("SMSSendCGI"), "&phone=" + EncodeField(phone) + "&message=" +
+                                                     EncodeField(message) + "&from=" +
+                                                     EncodeField(from));
+    const int status = MatchGatewayReply(reply);
+    if (status == kSmsAccepted)
+        Execute(MakeSql("Update MessagesQueue SET MessageID={0},SendTime={1},StatusCode={2} "
+                        "WHERE ID={3}",
+                        SqlTextLiteral(ParseReplyValue(reply)),
+                        SqlDateTimeLiteral(ole::DateTime::Now()), IntToText(kSmsAccepted),
+                        IntToText(id)));
+    else if (status >= 0)
+        Execute(MakeSql("Update MessagesQueue SET StatusCode={0} WHERE ID={1}", IntToText(status),
+                        IntToText(id)));
+    return status;
+}
+
+int CSmsSender::PollSmsStatus()
+{
+    wxString messageId;
+    try
+    {
+        db::Recordset row(m_database);
+        row.Open(db::Recordset::OpenType::Snapshot,
+                 MakeSql("SELECT TOP 1 MessageID FROM MessagesQueue WHERE (StatusCode={0} OR "
+                         "StatusCode={1}) AND TransportType={2} AND MessageID Is Not Null AND "
+                         "MessageID<>'' ORDER BY SendTime, ID",
+                         "1000", "100", "0"),
+                 db::ForwardOnlyOption);
+        if (!row.IsEOF())
+            messageId = VariantToText(row.GetFieldValue("MessageID"));
+    }
+    catch (const db::Exception& error)
+    {
+        Fail("cannot read the message awaiting its status", wxString::FromUTF8(error.what()));
+        return 0;
+    }
+    if (messageId.empty())
+        return 0;
+
+    const wxString reply =
+        Request(GetGatewaySetting("SMSStatusCGI"), "&mess_id=" + EncodeField(messageId));
+    const int status = MatchGatewayReply(reply);
+    if (status >= 0)
+        Execute(MakeSql("Update MessagesQueue SET StatusCode={0} WHERE MessageID={1}",
+                        IntToText(status), SqlTextLiteral(messageId)));
+    return status;
+}
+
+wxString CSmsSender::Request(const std::string& path, const std::string& fields)
+{
+    const net::HttpResponse response = m_transport(path, BuildGatewayCredentials() + fields);
+    if (!response.ok)
+    {
+        m_lastError = "the gateway cannot be reached: " + wxString::FromUTF8(response.error);
+        return kConnectionFailure;
+    }
+    return FromCp1251(response.body);
+}
+
+int CSmsSender::MatchGatewayReply(const wxString& reply) const
+{
+    for (const auto& [text, code] : m_codes)
+        if (!text.empty() && reply.find(text) != wxString::npos)
+            return code;
+    return kSmsUnknownReply;
+}
+
+wxString CSmsSender::ParseReplyValue(const wxString& reply)
+{
+    const size_t equals = reply.find('=');
+    const size_t start = equals == wxString::npos ? 0 : equals + 1;
+    const size_t end = reply.find('\n', start);
+    if (end == wxString::npos)
+        return wxString();
+    wxString value = reply.substr(start, end - start);
+    value.Trim(true).Trim(false);
+    return value;
+}
+
+std::string CSmsSender::BuildGatewayCredentials()
+{
+    return "user=&pass=";
+}
+
+std::string CSmsSender::GetGatewaySetting(const wxString& name)
+{
+    if (name == "SMSSendCGI")
+        return "sms.cgi";
+    if (name == "SMSCreditInfoCGI")
+        return "get_credit_info.cgi";
+    if (name == "SMSStatusCGI")
+        return "sms_status2.cgi";
+    return std::string();
+}
+
+std::string CSmsSender::EncodeField(const wxString& value)
+{
+    return net::UrlEncodeForm(ToCp1251(value));
+}

@@ -1,0 +1,41 @@
+#pragma once
+// One HTTP request at a time over libcurl: GET or POST with headers, the status and the body of
+// the reply. Connections honour the environment's proxy settings and check https certificates.
+// Every request has a connect and a transfer time-out, so a peer that never answers cannot hold
+// the caller for long.
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace net {
+
+struct HttpRequest
+{
+    std::string method = "GET"; // "GET" or "POST"
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers; // sent in this order
+    std::string body;                                          // POST only, bytes as they are
+    long connectTimeoutMs = 10000;
+    long transferTimeoutMs = 30000;
+    // Bytes of the reply kept; a longer reply is cut there (0: no limit).
+    std::size_t maxReplyBytes = 1024 * 1024;
+};
+
+struct HttpResponse
+{
+    bool ok = false;   // a reply came (whatever its status)
+    long status = 0;   // the HTTP status of the reply
+    std::string body;  // the reply's bytes, at most maxReplyBytes
+    bool truncated = false;
+    std::string error; // why no reply came (libcurl's description); never holds the address
+};
+
+HttpResponse Perform(const HttpRequest& request);
+
+// Form encoding of bytes: letters, digits and "." kept, a blank as "+", every other byte as
+// "%XX" in upper case.
+std::string UrlEncodeForm(const std::string& bytes);
+
+} // namespace net

@@ -1,0 +1,247 @@
+// The import of another database: checks of the source, the safety copy, the links to its
+// Options and casual clients, the transport, the title, the fix-ups and the client photos.
+#include "scripting/Import.h"
+
+#include "app/AppDatabase.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
+#include "app/MessageText.h"
+#include "app/Secrets.h"
+#include "app/Users.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/FileChoice.h"
+#include "platform/ui/MessageBox.h"
+#include "scripting/Backup.h"
+#include "scripting/Scripter.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+
+namespace import {
+
+const char* const kOptionsLink = "imp_options";
+const char* const kCasualClientsLink = "imp_npc";
+
+namespace {
+
+FolderChooser& Chooser()
+{
+    static FolderChooser chooser;
+    return chooser;
+}
+
+wxString& PhotoFolder()
+{
+    static wxString folder;
+    return folder;
+}
+
+wxString Canonical(const wxString& path)
+{
+    wxFileName name(path);
+    name.MakeAbsolute();
+    const wxString absolute = name.GetFullPath();
+    char resolved[PATH_MAX];
+    if (realpath(absolute.utf8_str(), resolved))
+        return wxString::FromUTF8(resolved);
+    return absolute;
+}
+
+// The import's links, removed however it ends.
+class ImportLinks
+{
+public:
+    explicit ImportLinks(CScripter& host) : m_host(host) {}
+    ~ImportLinks()
+    {
+        for (const char* link : {kCasualClientsLink, kOptionsLink})
+            if (m_host.CheckTableExists(link))
+                m_host.DropTable(link);
+    }
+
+private:
+    CScripter& m_host;
+};
+
+// Client photos: from "img" beside the source, or a folder the user points at.
+void CopyPhotos(CScripter& host, const wxString& sourcePath)
+{
+    if (!host.SelectExists("SELECT * FROM Clients WHERE Not IsNull(Photo) OR [Photo]<>\"\""))
+        return;
+    const wxString folder = wxFileName(sourcePath).GetPath();
+    if (folder.empty())
+        return;
+    const wxString images = folder + wxFileName::GetPathSeparator() + "img";
+    if (!wxFileName::DirExists(images))
+        return;
+    const wxString target = GetPhotoFolder() + wxFileName::GetPathSeparator();
+    if (!wxFileName::DirExists(target))
+        wxFileName::Mkdir(target, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    if (ui::MessageBox(GetMessageText("scripter/transport/img-folder-found"), wxString(),
+                       ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES)
+    {
+        CopyFolderFiles(images, target);
+        return;
+    }
+    const std::optional<wxString> chosen =
+        Chooser() ? Chooser()(GetMessageText("scripter/transport/select-folder")) : std::nullopt;
+    if (!chosen)
+        return;
+    if (chosen->empty() || !wxFileName::DirExists(*chosen))
+    {
+        ui::MessageBox(GetMessageText("scripter/transport/errors/foto-folder-doesnot-found"), wxString(),
+                       ui::MB_OK | ui::MB_ICONINFORMATION);
+        return;
+    }
+    CopyFolderFiles(*chosen, target);
+}
+
+} // namespace
+
+void SetFolderChooser(FolderChooser chooser)
+{
+    Chooser() = std::move(chooser);
+}
+
+void SetPhotoFolder(const wxString& folder)
+{
+    PhotoFolder() = folder;
+}
+
+wxString GetPhotoFolder()
+{
+    if (!PhotoFolder().empty())
+        return PhotoFolder();
+    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + wxFileName::GetPathSeparator() + "img";
+}
+
+bool IsSameFile(const wxString& a, const wxString& b)
+{
+    return Canonical(a).CmpNoCase(Canonical(b)) == 0;
+}
+
+} // namespace import
+
+bool CScripter::ImportDatabase(const wxString& requestedPath, bool silent)
+{
+    struct HideAtEnd
+    {
+        CScripter& host;
+        ~HideAtEnd() { host.HideProgressDlg(); }
+    } hide{*this};
+
+    if (!silent)
+    {
+        if (!HasRight("ScriptsImportData"))
+        {
+            ui::MessageBox(GetMessageText("access/not-enough-priv"), wxString(), ui::MB_OK | ui::MB_ICONWARNING);
+            return false;
+        }
+        if (ui::MessageBox(GetMessageText("scripter/transport/incoming"), wxString(),
+                           ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2) != ui::IDYES)
+            return false;
+    }
+    wxString sourcePath = silent ? requestedPath : wxString();
+    if (sourcePath.empty())
+    {
+        ui::FileChoice choice;
+        choice.open = true;
+        choice.defaultExtension = "mdb";
+        choice.filter = GetMessageText("file-templates/mdb");
+        const std::optional<wxString> chosen = ui::ChooseFile(choice);
+        if (!chosen || chosen->empty())
+            return false;
+        sourcePath = *chosen;
+    }
+    const wxString openPath = GetDatabaseFileName();
+    if (import::IsSameFile(sourcePath, openPath))
+    {
+        ui::MessageBox(wxString::FromUTF8("Исходное и конечное имя базы данных совпадают.\nПеренос невозможен."),
+                       wxString(), ui::MB_OK | ui::MB_ICONWARNING);
+        return false;
+    }
+    if (!silent && ui::MessageBox(FormatMessageText("scripter/transport/del-and-move", openPath, sourcePath),
+                                  wxString(), ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2) != ui::IDYES)
+        return false;
+    if (!MakeSafetyCopy(wxString::FromUTF8("ПередПереносомДанных_")))
+        return false;
+
+    SetProgress(GetMessageText("scripter/transport/pr0"), 0);
+    import::ImportLinks links(*this);
+    // The application's own key first; a file without a key after that.
+    wxString password = GetDatabasePassword();
+    if (!CreateLinkedTable(sourcePath, password, "Options", import::kOptionsLink, false))
+    {
+        password.clear();
+        if (!CreateLinkedTable(sourcePath, password, "Options", import::kOptionsLink, false))
+        {
+            ui::MessageBox(GetMessageText("scripter/transport/big-error"), wxString(),
+                           ui::MB_OK | ui::MB_ICONQUESTION);
+            return false;
+        }
+    }
+    if (!TransportTables(sourcePath, password, silent))
+        return false;
+
+    // The old Options must still be readable: without it the age of the source is unknown.
+    wxString version;
+    bool hasTitle = false;
+    wxString title;
+    try
+    {
+        db::Database* database = GetAppDatabase();
+        if (!database)
+            throw db::Exception(0, "no database is open");
+        db::Recordset options(*database);
+        options.Open(db::Recordset::OpenType::Snapshot,
+                     wxString("SELECT [Name], [Value] FROM [") + import::kOptionsLink + "]");
+        for (; !options.IsEOF(); options.MoveNext())
+        {
+            const wxString name = GetFieldString(options, "Name", true);
+            if (name == "AppTitle" && !hasTitle)
+            {
+                hasTitle = true;
+                title = GetFieldString(options, "Value", true);
+            }
+            else if (name == "BaseVersion" && version.empty())
+                version = GetFieldString(options, "Value", true);
+        }
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "scripter/errors/import-options-unreadable", wxString(), __FILE__, __LINE__);
+        return false;
+    }
+    if (hasTitle)
+    {
+        if (AppSelectExists("SELECT * FROM Constants WHERE Name='%apptitle%'"))
+            ExecSql("UPDATE Constants SET Constants.Value={0} WHERE Constants.Name='%apptitle%'", SqlTextLiteral(title));
+        else
+            ExecSql("INSERT INTO Constants(Name, Value) VALUES({0}, {1})", SqlTextLiteral("%apptitle%"),
+                    SqlTextLiteral(title));
+    }
+    ExecSql("DELETE * FROM Options WHERE Name='AppTitle'");
+
+    SetProgress(GetMessageText("scripter/transport/pr75"), 75);
+    // Only an older model has the table of casual clients: its absence is no error.
+    const bool casualClients =
+        CreateLinkedTable(sourcePath, password, "NonPermanentClients", import::kCasualClientsLink, false);
+    SetProgress(GetMessageText("scripter/transport/pr80"), 80);
+    import::RunFixUps(version.empty(), casualClients);
+
+    if (!silent && ui::MessageBox(GetMessageText("scripter/transport/clear-time-statistic-reports"), wxString(),
+                                  ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES)
+        ExecSql("UPDATE Reports r SET r.MinTime=Null, r.MaxTime=Null, r.AvgTime=Null");
+    import::CopyPhotos(*this, sourcePath);
+
+    SetProgress(GetMessageText("scripter/transport/pr90"), 90);
+    SetProgress(GetMessageText("scripter/transport/pr100"), 100);
+    if (!silent)
+        ui::MessageBox(GetMessageText("scripter/transport/done"), wxString(), ui::MB_OK | ui::MB_ICONINFORMATION);
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The import of another database file of the system (as a rule an older installation's) into the
+// open database, and the fix-ups that bring its rows to the current data model.
+
+#include <functional>
+#include <optional>
+
+#include <wx/string.h>
+
+namespace import {
+
+// Private link names of the import: "lnk_" + a table name, which the transport uses, never
+// gives them, so a scenario that lists Options cannot replace or remove them.
+extern const char* const kOptionsLink;
+extern const char* const kCasualClientsLink;
+
+// The folder browser of the photo step: the chosen folder, or nothing after Cancel. The program
+// installs the system's dialog; without one the step counts as cancelled.
+using FolderChooser = std::function<std::optional<wxString>(const wxString& title)>;
+void SetFolderChooser(FolderChooser chooser);
+
+// The folder of the clients' photos: "img" in the program's folder unless set.
+void SetPhotoFolder(const wxString& folder);
+wxString GetPhotoFolder();
+
+// Whether two paths name the same file: compared as canonical paths (links resolved, relative
+// paths made absolute), without regard to case.
+bool IsSameFile(const wxString& a, const wxString& b);
+
+// The fix-up phase on the open database; oldestModel for a source whose Options holds no
+// "BaseVersion" value; casualClients when the link kCasualClientsLink to the old list of casual
+// clients exists. Failing statements are reported and the phase goes on.
+void RunFixUps(bool oldestModel, bool casualClients);
+
+} // namespace import
