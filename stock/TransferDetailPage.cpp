@@ -89,6 +89,21 @@ CTransferDetailPage::CTransferDetailPage(wxWindow* parent, CTransferDoc* documen
     OpenProducts(0, true);
     spin.AddListener(this);
 
+    // Inside a sheet opened on a line being edited or added, the sheet's own buttons write it.
+    bool lineInEdit = false;
+    try
+    {
+        const db::Recordset* lines = GetRecordset();
+        lineInEdit = lines && lines->IsOpen() && lines->GetEditMode() != db::Recordset::EditMode::None;
+    }
+    catch (const db::Exception&)
+    {
+    }
+    if (lineInEdit)
+        for (const char* name : {kAddButtonName, kSaveButtonName})
+            if (wxWindow* button = FindWindow(name))
+                button->Hide();
+
     m_quantitySpin->SetRange(1, 100000);
     m_quantitySpin->Bind(wxEVT_SPIN, [this](wxSpinEvent& event) {
         m_quantity->ChangeValue(IntToText(event.GetPosition()));

@@ -407,8 +407,14 @@ bool CTransferDoc::IsCommandEnabled(int id, bool& handled)
 
 void CTransferDoc::Print()
 {
+    const bool wasNew = IsNewMaster();
     if (!SaveMaster())
         return;
+    // The written invoice goes onto the balances when the form ends, with the lines as they
+    // stand then; until that moment the balances lack it, as they lack an invoice opened for
+    // editing, and say so.
+    if (wasNew && !IsReadOnly())
+        MarkStockBalanceExpired();
     const int id = GetHeaderId();
     if (const auto& run = GetReportEngineHooks().runReportCommand)
         run(wxString::Format("Report(print_transfer_choice,%d)", id));

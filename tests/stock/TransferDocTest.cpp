@@ -502,11 +502,14 @@ TEST_F(TransferDocTest, TheBalancesEqualARebuildWheneverAFormCloses)
     EXPECT_DOUBLE_EQ(Stock(2, "A"), 5);
     ExpectBalancesAsRebuilt("edited and saved");
 
-    // Printed new, then changed and closed without saving the header again.
+    // Printed new, then changed and closed without saving the header again. While the form stays
+    // open the balances lack the written invoice and say so.
+    ASSERT_TRUE(RecalcAllStockBalances());
     doc = NewForm();
     SetHeader(*doc, 1, 2);
     AddLine(*doc, "A", 3);
     doc->Print();
+    EXPECT_EQ(base.Text("SELECT [Value] FROM [Constants] WHERE [Name]='%stock_balance_expired%'"), "True");
     ASSERT_EQ(reportCommands.size(), 1u);
     const int printed = doc->GetHeaderId();
     EXPECT_EQ(reportCommands[0], wxString::Format("Report(print_transfer_choice,%d)", printed));

@@ -214,6 +214,20 @@ TEST_F(TransferGuiTest, ScannedCodesAddToTheLineAndAStoredLineKeepsItsPrice)
             (found->IsDetailPage() ? adding : editing) = found;
     ASSERT_NE(adding, nullptr);
     ASSERT_NE(editing, nullptr);
+    // The form's pages keep their own buttons; a page made while a line is being added leaves
+    // the writing to its sheet.
+    EXPECT_TRUE(adding->FindWindow(CRecPage::kAddButtonName)->IsShown());
+    EXPECT_TRUE(editing->FindWindow(CRecPage::kSaveButtonName)->IsShown());
+    document->GetRecordset()->AddNew();
+    for (bool add : {true, false})
+    {
+        auto* inSheet = new CTransferDetailPage(m_mainFrame, document, add);
+        EXPECT_FALSE(inSheet->FindWindow(CRecPage::kAddButtonName)->IsShown());
+        EXPECT_FALSE(inSheet->FindWindow(CRecPage::kSaveButtonName)->IsShown());
+        inSheet->Destroy();
+    }
+    document->GetRecordset()->CancelUpdate();
+    Settle();
 
     // Three scans of one code: the product, then one more each time; an unknown code is said so.
     for (int i = 0; i < 3; ++i)
