@@ -55,6 +55,7 @@
 #include "platform/ui/Xrc.h"
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
+#include "service/SalesFrame.h"
 #include "service/ServiceProgram.h"
 #include "staff/StaffProgram.h"
 #include "products/ProductsProgram.h"
@@ -397,6 +398,12 @@ bool CVelmoraApp::CreateMainFrame()
     RegisterClientsTemplates(*m_docManager);
     // The reminders journal.
     RegisterRemindTemplates(*m_docManager);
+    // The service journal: it opens cards through the form opener and deletes them under this
+    // instance's lock.
+    SalesJournalServices salesJournal;
+    salesJournal.openSaleCard = [this](int cardNumber) { OpenSaleCard(cardNumber); };
+    salesJournal.processId = [this] { return GetProcessId(); };
+    RegisterSalesTemplates(*m_docManager, std::move(salesJournal));
     // The products window with its group tree and editor pages.
     RegisterProductsTemplates(*m_docManager, [this] { return GetImageList(); },
                               [this]() -> wxWindow* { return m_mainFrame; });
