@@ -77,6 +77,8 @@
 #include "records/SplitFrame.h"
 #include "records/RecListView.h"
 #include "service/Reminders.h"
+#include "service/SalesFrame.h"
+#include "service/SalesJournal.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -500,6 +502,33 @@ TEST_F(ProgramGuiTest, TheStartupMadeEachKindOfReminderAndTheJournalAddsOne)
 // The products window, opened by F4's command on the demonstration data: a marked group lists its
 // products, the group sheet opens for a new group and for the current one, price formation asks
 // its parameters, and none of it ends in an error.
+// F7 opens the service journal on the demonstration database's cards of today, each followed by
+// its purchases; F7 again brings the same journal to the front.
+TEST_F(ProgramGuiTest, TheServiceJournalListsTodaysCardsOfTheDemonstrationData)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_SALES_JOURNAL));
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    auto* view = dynamic_cast<CSalesDocView*>(manager->GetDocumentsVector()[0]->GetFirstView());
+    ASSERT_TRUE(view && view->GetSalesFrame());
+    CSalesView& list = *view->GetSalesFrame()->GetSalesView();
+    WaitFor([&list] { return list.GetColumnCount() > 0; }, std::chrono::seconds(5));
+    const std::vector<SalesJournalRow> today = ReadSalesJournal(*g_app->GetDatabase(), ole::DateTime::Now());
+    ASSERT_GT(today.size(), 1u) << "the demonstration data has cards today";
+    EXPECT_EQ(static_cast<size_t>(list.GetItemCount()), today.size());
+    EXPECT_EQ(list.GetItemText(0, 0), today[0].cells[0]);
+
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_SALES_JOURNAL));
+    Settle();
+    EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    manager->CloseDocuments(true);
+    Settle();
+}
+
 TEST_F(ProgramGuiTest, TheProductsWindowRunsTheCatalogueCommandsOnTheDemonstrationData)
 {
     wxDocManager* manager = g_app->GetDocManager();
