@@ -13,6 +13,7 @@
 
 #include "JournalDatabase.h"
 #include "app/DocTemplates.h"
+#include "app/ErrorReport.h"
 #include "app/MainFrame.h"
 #include "platform/ui/DatePicker.h"
 #include "service/SalesFrame.h"
@@ -191,6 +192,12 @@ TEST_F(SalesJournalGuiTest, ListsTheChosenDayOpensTheCardAboveAndDeletesAHeaderA
     m_db->AddCard(16, JournalDatabase::DayTime(18, 0), 7);
     NotifySaleCardsChanged();
     EXPECT_EQ(list.GetItemCount(), before + 1);
+
+    // A journal query the database cannot run is reported as the journal's own failure.
+    ClearRecentErrorReports();
+    m_db->Get().DeleteQueryDef("ServicesQuery");
+    list.FillList();
+    EXPECT_TRUE(JournalDatabase::Errors().StartsWith("sales/errors/in-fill-list")) << JournalDatabase::Errors();
 }
 
 } // namespace
