@@ -1,0 +1,353 @@
+// The service card's document without a window, driven as its header form drives it: a new and an
+// existing card saved with the header copied into the lines, the checks before the header is
+// written, the cheque, the numbering of the lines, and the certificate rules of deleting lines
+// and cards, each checked on the [Sales], [SalesMaster] and [Certificates] rows it leaves.
+#include <gtest/gtest.h>
+
+#include "LineDatabase.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
+#include "platform/ole/Clock.h"
+#include "reports/ReportDialogs.h"
+#include "service/ReservDoc.h"
+#include "service/SaleCardDelete.h"
+
+namespace {
+
+wxString U(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+class ReservDocTest : public testing::Test
+{
+protected:
+    // Client 7 has a closed card with a large deposit and a card in force with 100 bonuses and a
+    // deposit of 300; client 8 only a closed card with a large deposit.
+    void SetUp() override
+    {
+        ole::Clock::SetFixed(ole::DateTime(2011, 3, 15, 12, 0, 0));
+        ClearRecentErrorReports();
+        database.Execute("INSERT INTO ClientCards (ID, ClientID, CardNumber, CreateDate, IsClosed, CloseDate, Debit) "
+                         "VALUES (1, 7, '001', #1/1/2010#, True, #12/31/2010#, 50000)");
+        database.Execute("INSERT INTO ClientCards (ID, ClientID, CardNumber, CreateDate, IsClosed, Debit, Debit2) "
+                         "VALUES (2, 7, '002', #1/1/2011#, False, 300, 100)");
+        database.Execute("INSERT INTO ClientCards (ID, ClientID, CardNumber, CreateDate, IsClosed, CloseDate, Debit) "
+                         "VALUES (3, 8, '003', #1/1/2010#, True, #12/31/2010#, 50000)");
+        database.Execute("UPDATE SalesMaster SET [Time]=#3/15/2011 10:00:00#, PayMethodID=1");
+        ReportEngineHooks hooks;
+        hooks.runReportCommand = [this](const wxString& command) { reportCommands.push_back(command); };
+        SetReportEngineHooks(std::move(hooks));
+        ReservDocServices services;
+        services.printReceipt = [this](db::Recordset&, int payMethod) {
+            receipts.push_back(payMethod);
+            return registerWorks;
+        };
+        services.refreshPlanSales = [this] { ++planSalesRefreshes; };
+        CReservDoc::SetServices(std::move(services));
+    }
+
+    void TearDown() override
+    {
+        CReservDoc::SetServices({});
+        SetReportEngineHooks({});
+        ole::Clock::Reset();
+    }
+
+    // A card as the form opener makes it: new for an empty criterion.
+    std::unique_ptr<CReservDoc> Open(const wxString& criteria = wxString())
+    {
+        auto card = std::make_unique<CReservDoc>();
+        card->SetTemplateNames("Reserv", U("Карточка обслуживания/предварительной записи"));
+        const bool opened = criteria.empty() ? card->OnNewDocument() : card->OnOpenDocument(criteria);
+        EXPECT_TRUE(opened) << criteria;
+        return card;
+    }
+
+    // A line added through the card's lines, as the line page adds one.
+    int AddLine(CReservDoc& card, const wxString& articul, double quantity, double income)
+    {
+        db::Recordset& lines = *card.GetRecordset();
+        lines.AddNew();
+        card.InitNewRecord(lines);
+        lines.SetFieldValue("ProductArticul", ole::Variant(articul));
+        lines.SetFieldValue("Quantity", ole::Variant(quantity));
+        lines.SetFieldValue("Income", ole::Variant(income));
+        lines.Update();
+        card.RequeryLines();
+        return database.Count("SELECT Max(ID) FROM Sales");
+    }
+
+    // The header fields the form writes.
+    static void WriteHeader(CReservDoc& card, int clientId, int employeeId, int payMethod = 1)
+    {
+        db::Recordset& master = *card.GetMasterRecordset();
+        master.SetFieldValue("ClientID", ole::Variant(int32_t(clientId)));
+        master.SetFieldValue("EmployeeID", ole::Variant(int32_t(employeeId)));
+        master.SetFieldValue("PayMethodID", ole::Variant(int32_t(payMethod)));
+        card.SetClient(clientId);
+        card.SetPayMethodID(payMethod);
+    }
+
+    LineDatabase database;
+    std::vector<wxString> reportCommands;
+    std::vector<int> receipts;
+    bool registerWorks = true;
+    int planSalesRefreshes = 0;
+};
+
+TEST_F(ReservDocTest, NewAndExistingCardsSaveWithTheHeaderCopiedIntoEveryLine)
+{
+    // A new card: its number from the start, its lines under it before the header exists.
+    auto card = Open();
+    const int id = card->GetCardNumber();
+    ASSERT_GT(id, 41);
+    EXPECT_TRUE(card->IsNewMaster());
+    EXPECT_TRUE(card->GetTitle().StartsWith(wxString::Format(U("№ %d "), id))) << card->GetTitle();
+    const int line = AddLine(*card, "S1", 1, 500);
+    EXPECT_EQ(id, database.Count(wxString::Format("SELECT Number FROM Sales WHERE ID=%d", line)));
+    EXPECT_EQ(0, database.Count(wxString::Format("SELECT Count(*) FROM SalesMaster WHERE ID=%d", id)));
+    WriteHeader(*card, 7, 3);
+    ASSERT_TRUE(card->SaveMaster());
+    EXPECT_TRUE(card->IsNewMaster()) << "a new card stays new while it is open";
+    EXPECT_EQ(1, database.Count(wxString::Format(
+                     "SELECT Count(*) FROM SalesMaster WHERE ID=%d AND PayMethodID=1 AND ClientID=7 AND "
+                     "[Time]=#3/15/2011 12:00:00#",
+                     id)));
+    EXPECT_EQ(1, database.Count(wxString::Format("SELECT Count(*) FROM Sales WHERE ID=%d AND ClientID=7 AND "
+                                                 "EmployeeID=3 AND [Time]=#3/15/2011 12:00:00#",
+                                                 line)));
+
+    // An existing card: every line gets the header, and the salary sum is cleared.
+    database.Execute("UPDATE SalesMaster SET SalarySum=12.5, ClientEmployeeID=4, ClientCardID=2, "
+                     "AccountingDate=#3/16/2011# WHERE ID=40");
+    const int first = database.AddLine("S1", 1, ", ClientID, EmployeeID", ", 8, 9");
+    const int second = database.AddLine("G1", 2);
+    const int other = database.AddLine("G1", 1, wxString(), wxString(), 41);
+    auto existing = Open("ID=40");
+    EXPECT_FALSE(existing->IsNewMaster());
+    EXPECT_EQ(7, existing->GetClientID());
+    EXPECT_EQ(40, existing->GetCardNumber());
+    existing->GetMasterRecordset()->SetFieldValue("EmployeeID", ole::Variant(int32_t(5)));
+    ASSERT_TRUE(existing->SaveMaster());
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM SalesMaster WHERE ID=40 AND SalarySum Is Null"));
+    EXPECT_EQ(2, database.Count(wxString::Format(
+                     "SELECT Count(*) FROM Sales WHERE ID IN (%d, %d) AND ClientID=7 AND EmployeeID=5 AND "
+                     "ClientEmployeeID=4 AND ClientCardID=2 AND AccountingDate=#3/16/2011# AND "
+                     "[Time]=#3/15/2011 10:00:00#",
+                     first, second)));
+    EXPECT_EQ(1, database.Count(wxString::Format("SELECT Count(*) FROM Sales WHERE ID=%d AND EmployeeID Is Null",
+                                                 other)))
+        << "another card's line is left alone";
+    EXPECT_EQ(wxString(), LineDatabase::Errors());
+}
+
+TEST_F(ReservDocTest, GivesTheLinePageTheCardItEdits)
+{
+    database.Execute("UPDATE Clients SET UseInnerPrice=True WHERE ID=7");
+    database.Execute("UPDATE SalesMaster SET SaleType=2 WHERE ID=40");
+    database.SetConstant("%discounting_programs%", "3");
+    database.SetConstant("%use_certificates%", "True");
+    database.AddLine("CERT", 1, ", CertificateOperation", ", 60");
+    auto card = Open("ID=40");
+    EXPECT_EQ("ReservCert", card->GetObjectName());
+    EXPECT_EQ(3, card->GetDiscountingPrograms());
+    EXPECT_TRUE(card->UseCertificates());
+    EXPECT_TRUE(card->GetUseInnerPrice());
+    EXPECT_TRUE(card->IsEmployeeSale());
+    EXPECT_EQ(1, card->GetCertificateLinesCount());
+    EXPECT_EQ(2, card->GetClientCardID()) << "the card in force on the card's day, not the closed one";
+    card->SetCardTime(ole::DateTime(2010, 6, 1, 0, 0, 0));
+    EXPECT_EQ(1, card->GetClientCardID());
+    card->SetClient(8);
+    EXPECT_FALSE(card->GetUseInnerPrice());
+    EXPECT_EQ(3, card->GetClientCardID());
+    card->SetCardTime(ole::DateTime(2011, 3, 15, 0, 0, 0));
+    EXPECT_EQ(0, card->GetClientCardID());
+    EXPECT_EQ(card.get(), &card->GetLinesDocument());
+}
+
+// The checks before the header is written, answered as the user answers them.
+TEST_F(ReservDocTest, AsksAboutMissingBonusesAndRefusesADepositWithoutACardInForce)
+{
+    database.Execute("UPDATE SalesMaster SET ClientID=8 WHERE ID=41");
+    database.AddLine(U("БОНУС"), 120);
+    database.AddLine(U("БОНУС"), 120, wxString(), wxString(), 41);
+    database.AddLine("S1", 1, ", Income", ", 500", 41);
+    struct Case
+    {
+        const char* name;
+        int card;
+        int payMethod;
+        int answer;
+        const char* expectedText; // the question or refusal, a part of it
+        bool expectedSaved;
+    } cases[] = {
+        {"bonus shortfall of 20 on the card in force, No", 40, 1, ui::IDNO, "20", false},
+        {"bonus shortfall, Yes", 40, 1, ui::IDYES, "20", true},
+        {"no card in force: the balance is 0", 41, 1, ui::IDNO, "120", false},
+        {"deposit payment with only a closed card", 41, 3, ui::IDYES, "", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        database.Responder().ClearLog();
+        database.Responder().Answer(U("бонусов"), c.answer);
+        auto card = Open(wxString::Format("ID=%d", c.card));
+        WriteHeader(*card, c.card == 40 ? 7 : 8, 6, c.payMethod);
+        EXPECT_EQ(c.expectedSaved, card->SaveMaster());
+        const auto questions = database.Responder().GetQuestions();
+        ASSERT_FALSE(questions.empty());
+        EXPECT_TRUE(questions[0].text.Contains(c.expectedText)) << questions[0].text;
+        EXPECT_EQ(0, database.Responder().CountUnusedAnswers());
+        EXPECT_EQ(c.expectedSaved ? 1 : 0,
+                  database.Count(wxString::Format("SELECT Count(*) FROM SalesMaster WHERE ID=%d AND EmployeeID=6",
+                                                  c.card)))
+            << "a refused header stays unwritten";
+    }
+    EXPECT_TRUE(database.Responder().GetQuestions().back().text.Contains(U("У клиента нет карты")))
+        << database.Responder().GetQuestions().back().text;
+
+    // The deposit of the card in force is short of the card's total: asked with the difference.
+    database.Responder().ClearLog();
+    database.Responder().Answer("", ui::IDNO);
+    database.Execute("DELETE FROM Sales WHERE ProductArticul=" + SqlTextLiteral(U("БОНУС")));
+    database.AddLine("S1", 1, ", Income", ", 500");
+    auto card = Open("ID=40");
+    WriteHeader(*card, 7, 6, 3);
+    EXPECT_FALSE(card->SaveMaster());
+    ASSERT_EQ(1u, database.Responder().GetQuestions().size());
+    EXPECT_TRUE(database.Responder().GetQuestions()[0].text.Contains("-200.00"))
+        << database.Responder().GetQuestions()[0].text;
+}
+
+// The cheque when the card is saved with "Печатать чек", and what a user who must print it sees.
+TEST_F(ReservDocTest, PrintsTheChequeOnSaveByItsPath)
+{
+    database.Execute("INSERT INTO Users ([Login], [Password]) VALUES ('desk', Null)");
+    database.Execute("INSERT INTO UsersRoles ([Login], [RoleSysName]) VALUES ('desk', 'receptionist')");
+    for (const char* object : {"Reserv", "ReservEdit", "AbortReservSaveWithoutCheque"})
+        database.Execute(wxString::Format("INSERT INTO RolesRightsForObjects (RoleSysName, ObjectSysName) VALUES "
+                                          "('receptionist', '%s')",
+                                          object));
+    struct Case
+    {
+        const char* name;
+        bool lines;
+        bool kkm;
+        bool question;
+        int answer;
+        bool registerWorks;
+        bool mustPrint; // the user holds "AbortReservSaveWithoutCheque"
+        bool alreadyPrinted;
+        bool expectedClosed;
+        bool expectedPrinted;
+        size_t expectedReceipts;
+        size_t expectedReports;
+    } cases[] = {
+        {"no lines: nothing printed", false, false, false, 0, true, true, false, true, false, 0, 0},
+        {"page cheque", true, false, false, 0, true, true, false, true, true, 0, 1},
+        {"register prints", true, true, false, 0, true, true, false, true, true, 1, 0},
+        {"register fails, administrator", true, true, false, 0, false, false, false, true, false, 1, 0},
+        {"register fails, must print", true, true, false, 0, false, true, false, false, false, 1, 0},
+        {"question answered No, must print", true, true, true, ui::IDNO, true, true, false, false, false, 0, 0},
+        {"question answered Yes", true, true, true, ui::IDYES, true, true, false, true, true, 1, 0},
+        {"already printed", true, true, false, 0, true, true, true, true, true, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        database.Execute("DELETE FROM Sales");
+        database.Execute(wxString::Format("UPDATE SalesMaster SET ChequePrinted=%s", SqlBoolLiteral(c.alreadyPrinted)));
+        if (c.lines)
+            database.AddLine("S1", 1, ", Income", ", 500");
+        database.SetConstant("%use_kkm%", c.kkm ? "true" : "False");
+        database.SetConstant("%question_before_printcheque%", c.question ? "True" : "False");
+        database.LogInAs(c.mustPrint ? "desk" : "boss");
+        registerWorks = c.registerWorks;
+        receipts.clear();
+        reportCommands.clear();
+        database.Responder().ClearLog();
+        if (c.answer)
+            database.Responder().Answer(U("Пробить чек"), c.answer);
+
+        auto card = Open("ID=40");
+        card->SetPrintOnSave(true);
+        card->SetChequePrinted(c.alreadyPrinted);
+        card->SetPayMethodID(2);
+        bool closed = false;
+        bool printedWhenClosed = false;
+        card->SetCloseHandler([&] {
+            closed = true;
+            printedWhenClosed = database.Count("SELECT Count(*) FROM SalesMaster WHERE ID=40 AND ChequePrinted") == 1;
+        });
+        card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+        EXPECT_EQ(c.expectedClosed, closed);
+        EXPECT_EQ(c.expectedPrinted, card->IsChequePrinted());
+        EXPECT_EQ(c.expectedPrinted,
+                  database.Count("SELECT Count(*) FROM SalesMaster WHERE ID=40 AND ChequePrinted") == 1);
+        if (closed)
+            EXPECT_EQ(c.expectedPrinted, printedWhenClosed) << "the flag is in the table before the card closes";
+        EXPECT_EQ(c.expectedReceipts, receipts.size());
+        if (!receipts.empty())
+            EXPECT_EQ(2, receipts[0]) << "the card's pay method";
+        ASSERT_EQ(c.expectedReports, reportCommands.size());
+        if (!reportCommands.empty())
+            EXPECT_EQ("Report(print_cheque,40)", reportCommands[0]);
+        if (!closed)
+        {
+            // The card stays open with its header in editing: printed now, it closes.
+            registerWorks = true;
+            if (c.question)
+                database.Responder().Answer(U("Пробить чек"), ui::IDYES);
+            card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+            EXPECT_TRUE(closed);
+            EXPECT_TRUE(printedWhenClosed);
+        }
+        card.reset();
+        EXPECT_EQ(0, database.Responder().CountUnusedAnswers());
+        EXPECT_EQ(wxString(), LineDatabase::Errors());
+    }
+}
+
+// The line numbers: each top-level line followed by its lines depth first, a line without its
+// parent on its own, the special lines last, the salary correction and a second bonus line kept.
+TEST_F(ReservDocTest, RenumbersTheLinesAsATree)
+{
+    for (const char* articul : {"БОНУС", "СКИДКА", "КОРР-ЗАРПЛАТА"})
+        database.Execute(U("INSERT INTO Products (Articul, Name, GroupID, TypeID, IsService, Price, MeasureUnit, "
+                           "IsObsolete, IsAbonement) VALUES ('") +
+                         U(articul) + "', 'x', 1, 50, False, 0, 'x', False, False)");
+    const auto add = [this](const char* articul, int lineNumber, int parent = 0) {
+        return database.AddLine(U(articul), 1, ", LineNumber, ParentID",
+                                wxString::Format(", %d, %d", lineNumber, parent));
+    };
+    const int a = add("S1", 1);
+    const int b = add("G1", 2, a);
+    const int c = add("G1", 3, b);
+    const int d = add("S2", 4);
+    const int e = add("G1", 5, 99999);
+    const int bonus = add("БОНУС", 6);
+    const int salary = add("КОРР-ЗАРПЛАТА", 77);
+    const int discountSum = add("СКИДКА-СУММА", 8);
+    const int discount = add("СКИДКА", 9);
+    const int secondBonus = add("БОНУС", 60);
+    const int j = add("G1", 0, d);
+
+    auto card = Open("ID=40");
+    card->RenumberLines();
+    const std::pair<int, int> expected[] = {{a, 1},     {b, 2},        {c, 3},        {d, 4},
+                                            {j, 5},     {e, 6},        {bonus, 7},    {discount, 8},
+                                            {discountSum, 9}, {salary, 77}, {secondBonus, 60}};
+    for (const auto& [id, number] : expected)
+        EXPECT_EQ(number, database.Count(wxString::Format("SELECT LineNumber FROM Sales WHERE ID=%d", id))) << id;
+    EXPECT_EQ(0, database.Count(wxString::Format("SELECT ParentID FROM Sales WHERE ID=%d", e)));
+    EXPECT_EQ(d, database.Count(wxString::Format("SELECT ParentID FROM Sales WHERE ID=%d", j)));
+    // The recordset shows the new order.
+    db::Recordset& lines = *card->GetRecordset();
+    lines.MoveFirst();
+    EXPECT_EQ(a, GetFieldInt(lines, "ID"));
+}
+
+} // namespace
