@@ -2,6 +2,8 @@
 // existing card saved with the header copied into the lines, the checks before the header is
 // written, the cheque, the numbering of the lines, and the certificate rules of deleting lines
 // and cards, each checked on the [Sales], [SalesMaster] and [Certificates] rows it leaves.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "LineDatabase.h"
@@ -348,6 +350,217 @@ TEST_F(ReservDocTest, RenumbersTheLinesAsATree)
     db::Recordset& lines = *card->GetRecordset();
     lines.MoveFirst();
     EXPECT_EQ(a, GetFieldInt(lines, "ID"));
+}
+
+// What deleting a line or a card leaves of the certificates and lines, and what refuses it.
+TEST_F(ReservDocTest, DeletesLinesAndCardsUnderTheCertificateRules)
+{
+    const auto certificate = [this](int id, int type, int salesNumber) {
+        database.Execute(wxString::Format("INSERT INTO Certificates (ID, [Number], TypeID, SalesNumber, ClientID) "
+                                          "VALUES (%d, 'N%d', %d, %d, 7)",
+                                          id, id, type, salesNumber));
+    };
+    const auto line = [this](int card, const char* articul, int certificateId, int operation, int parent = 0) {
+        return database.AddLine(U(articul), 1, ", CertificateID, CertificateOperation, ParentID",
+                                wxString::Format(", %d, %d, %d", certificateId, operation, parent), card);
+    };
+    const auto deleteCard = [this](int) { Open("ID=40")->OnCommand(ID_MASTER_DELETE_DOCUMENT); };
+    const auto deleteLine = [this](int cardId, int lineId) {
+        auto card = Open(wxString::Format("ID=%d", cardId));
+        ASSERT_TRUE(card->GetRecordset()->FindFirst(wxString::Format("ID=%d", lineId)));
+        card->OnCommand(ID_RECORD_DELETE);
+    };
+    int lineId = 0;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> setup;
+        std::function<void()> action;
+        const char* refusal; // a part of the message that refuses; null when none is expected
+        std::vector<std::pair<const char*, int>> checks;
+    };
+    const Case cases[] = {
+        {"a deposit topped up on another card stays when its card goes",
+         [&] {
+             certificate(500, 70, 40);
+             line(40, "DEP", 500, 70);
+             line(41, "DEP", 500, 70);
+         },
+         [&] { deleteCard(40); },
+         nullptr,
+         {{"SELECT Count(*) FROM Certificates WHERE ID=500", 1},
+          {"SELECT Count(*) FROM Sales WHERE Number=40", 0},
+          {"SELECT Count(*) FROM SalesMaster WHERE ID=40", 0}}},
+        {"... and when the top-up line goes",
+         [&] {
+             certificate(500, 70, 40);
+             line(40, "DEP", 500, 70);
+             lineId = line(41, "DEP", 500, 70);
+         },
+         [&] { deleteLine(41, lineId); },
+         nullptr,
+         {{"SELECT Count(*) FROM Certificates WHERE ID=500", 1},
+          {"SELECT Count(*) FROM Sales WHERE Number=41", 0},
+          {"SELECT Count(*) FROM Sales WHERE Number=40", 1}}},
+        {"a gift certificate used on another card keeps its card",
+         [&] {
+             certificate(600, 60, 40);
+             line(40, "CERT", 600, 60);
+             line(41, "S1", 600, -10);
+         },
+         [&] { deleteCard(40); },
+         "зафиксированы продажи",
+         {{"SELECT Count(*) FROM Certificates WHERE ID=600", 1},
+          {"SELECT Count(*) FROM Sales WHERE Number=40", 1},
+          {"SELECT Count(*) FROM SalesMaster WHERE ID=40", 1}}},
+        {"... and its selling line",
+         [&] {
+             certificate(600, 60, 40);
+             lineId = line(40, "CERT", 600, 60);
+             line(41, "S1", 600, -10);
+         },
+         [&] { deleteLine(40, lineId); },
+         "Были оформлены продажи",
+         {{"SELECT Count(*) FROM Certificates WHERE ID=600", 1}, {"SELECT Count(*) FROM Sales WHERE Number=40", 1}}},
+        {"... and DeleteSaleCard refuses it too",
+         [&] {
+             certificate(600, 60, 40);
+             line(40, "CERT", 600, 60);
+             line(41, "S1", 600, -70);
+         },
+         [&] { EXPECT_FALSE(DeleteSaleCard(40)); },
+         "зафиксированы продажи",
+         {{"SELECT Count(*) FROM Certificates WHERE ID=600", 1},
+          {"SELECT Count(*) FROM Sales WHERE Number=40", 1},
+          {"SELECT Count(*) FROM SalesMaster WHERE ID=40", 1}}},
+        {"a line on invoice 12 keeps its card",
+         [&] {
+             line(40, "S1", 0, 0);
+             database.AddLine("G1", 1, ", TransferID", ", 12");
+         },
+         [&] { deleteCard(40); },
+         "G1 (накладная №12)",
+         {{"SELECT Count(*) FROM Sales WHERE Number=40", 2}, {"SELECT Count(*) FROM SalesMaster WHERE ID=40", 1}}},
+        {"No to the question deletes nothing",
+         [&] {
+             certificate(600, 60, 40);
+             line(40, "CERT", 600, 60);
+             database.Responder().Answer(U("Удалить документ"), ui::IDNO);
+         },
+         [&] { deleteCard(40); },
+         nullptr,
+         {{"SELECT Count(*) FROM Certificates WHERE ID=600", 1},
+          {"SELECT Count(*) FROM Sales WHERE Number=40", 1},
+          {"SELECT Count(*) FROM SalesMaster WHERE ID=40", 1}}},
+        {"Yes: the card goes with the gift certificate it sold",
+         [&] {
+             certificate(600, 60, 40);
+             line(40, "CERT", 600, 60);
+         },
+         [&] { deleteCard(40); },
+         nullptr,
+         {{"SELECT Count(*) FROM Certificates WHERE ID=600", 0},
+          {"SELECT Count(*) FROM Sales WHERE Number=40", 0},
+          {"SELECT Count(*) FROM SalesMaster WHERE ID=40", 0},
+          {"SELECT Count(*) FROM SalesMaster WHERE ID=41", 1}}},
+        {"a correction line stays without a word",
+         [&] { lineId = line(40, "КОРР-МАТЕРИАЛ", 0, 0); },
+         [&] {
+             deleteLine(40, lineId);
+             EXPECT_TRUE(database.Responder().GetQuestions().empty());
+         },
+         nullptr,
+         {{"SELECT Count(*) FROM Sales WHERE Number=40", 1}}},
+        {"a deleted certificate line frees the lines it included",
+         [&] {
+             certificate(800, 60, 40);
+             lineId = line(40, "CERT", 800, 60);
+             line(40, "S1", 800, 10, lineId);
+         },
+         [&] { deleteLine(40, lineId); },
+         nullptr,
+         {{"SELECT Count(*) FROM Certificates WHERE ID=800", 0},
+          {"SELECT Count(*) FROM Sales WHERE Number=40 AND CertificateID=0 AND CertificateOperation=0 AND ParentID=0",
+           1}}},
+        {"a new card closed without saving drops its gift certificates, not a deposit another card tops up",
+         [&] {},
+         [&] {
+             auto card = Open();
+             const int id = card->GetCardNumber();
+             certificate(700, 60, id);
+             certificate(701, 70, id);
+             certificate(702, 70, id);
+             line(id, "CERT", 700, 60);
+             line(id, "DEP", 701, 70);
+             line(id, "DEP", 702, 70);
+             line(41, "DEP", 701, 70);
+             card->RequeryLines();
+             database.Responder().Answer("", ui::IDNO);
+             EXPECT_TRUE(card->CanCloseFrame());
+             EXPECT_EQ(0, database.Count(wxString::Format("SELECT Count(*) FROM Sales WHERE Number=%d", id)));
+             EXPECT_EQ(0, database.Count(wxString::Format("SELECT Count(*) FROM SalesMaster WHERE ID=%d", id)));
+         },
+         nullptr,
+         {{"SELECT Count(*) FROM Certificates WHERE ID=700", 0},
+          {"SELECT Count(*) FROM Certificates WHERE ID=701", 1},
+          {"SELECT Count(*) FROM Certificates WHERE ID=702", 0}}},
+    };
+    database.Responder().SetDefaultAnswer(ui::IDYES);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        database.Execute("DELETE FROM Sales");
+        database.Execute("DELETE FROM Certificates");
+        database.Execute("DELETE FROM SalesMaster");
+        database.Execute("INSERT INTO SalesMaster (ID, ClientID, [Time]) VALUES (40, 7, #3/15/2011 10:00:00#)");
+        database.Execute("INSERT INTO SalesMaster (ID, ClientID, [Time]) VALUES (41, 7, #3/15/2011 11:00:00#)");
+        database.Responder().ClearLog();
+        c.setup();
+        c.action();
+        bool refused = false;
+        for (const auto& question : database.Responder().GetQuestions())
+            refused = refused || (c.refusal && question.text.Contains(U(c.refusal)));
+        EXPECT_EQ(c.refusal != nullptr, refused) << (database.Responder().GetQuestions().empty()
+                                                         ? wxString()
+                                                         : database.Responder().GetQuestions().back().text);
+        for (const auto& [sql, expected] : c.checks)
+            EXPECT_EQ(expected, database.Count(sql)) << sql;
+        EXPECT_EQ(0, database.Responder().CountUnusedAnswers());
+        EXPECT_EQ(wxString(), LineDatabase::Errors());
+    }
+}
+
+// DeleteSaleCard takes the card with its lines and certificates and recalculates the client's
+// card; a statement that fails on the way leaves everything as it was.
+TEST_F(ReservDocTest, DeleteSaleCardChangesNothingWhenAStatementFails)
+{
+    database.Execute("INSERT INTO Certificates (ID, [Number], TypeID, SalesNumber, ClientID) VALUES (600, 'N600', 60, "
+                     "40, 7)");
+    database.AddLine("CERT", 1, ", CertificateID, CertificateOperation, Income", ", 600, 60, 1000");
+    database.AddLine("S1", 1, ", Income", ", 500");
+    database.AddLine("S1", 1, ", Income", ", 500", 41);
+    database.Execute("UPDATE ClientCards SET AccumSum=999 WHERE ID=2");
+
+    // The header table gives way to a query over a copy of it: reading works, deleting fails last.
+    database.Execute("SELECT * INTO SalesMasterKept FROM SalesMaster");
+    database.Get().DeleteTable("SalesMaster");
+    database.Get().CreateQueryDef("SalesMaster", "SELECT * FROM SalesMasterKept");
+    EXPECT_FALSE(DeleteSaleCard(40));
+    EXPECT_NE(wxString(), LineDatabase::Errors()) << "the failure is reported";
+    ClearRecentErrorReports();
+    EXPECT_EQ(2, database.Count("SELECT Count(*) FROM Sales WHERE Number=40"));
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Certificates WHERE ID=600"));
+    EXPECT_EQ(999, database.Count("SELECT AccumSum FROM ClientCards WHERE ID=2"));
+
+    database.Get().DeleteQueryDef("SalesMaster");
+    database.Execute("SELECT * INTO SalesMaster FROM SalesMasterKept");
+    EXPECT_TRUE(DeleteSaleCard(40));
+    EXPECT_EQ(0, database.Count("SELECT Count(*) FROM Sales WHERE Number=40"));
+    EXPECT_EQ(0, database.Count("SELECT Count(*) FROM SalesMaster WHERE ID=40"));
+    EXPECT_EQ(0, database.Count("SELECT Count(*) FROM Certificates"));
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE Number=41"));
+    EXPECT_NE(999, database.Count("SELECT AccumSum FROM ClientCards WHERE ID=2")) << "the client card is recalculated";
+    EXPECT_EQ(wxString(), LineDatabase::Errors());
 }
 
 } // namespace
