@@ -2,6 +2,7 @@
 // existing card saved with the header copied into the lines, the checks before the header is
 // written, the cheque, the numbering of the lines, and the certificate rules of deleting lines
 // and cards, each checked on the [Sales], [SalesMaster] and [Certificates] rows it leaves.
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -560,6 +561,80 @@ TEST_F(ReservDocTest, DeleteSaleCardChangesNothingWhenAStatementFails)
     EXPECT_EQ(0, database.Count("SELECT Count(*) FROM Certificates"));
     EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE Number=41"));
     EXPECT_NE(999, database.Count("SELECT AccumSum FROM ClientCards WHERE ID=2")) << "the client card is recalculated";
+    EXPECT_EQ(wxString(), LineDatabase::Errors());
+}
+
+// The hints the card sends its form.
+class HintLog : public CRecordsetDocListener
+{
+public:
+    std::vector<long> hints;
+    void OnUpdate(long hintValue, void*) override { hints.push_back(hintValue); }
+    bool Got(long hintValue) const { return std::find(hints.begin(), hints.end(), hintValue) != hints.end(); }
+};
+
+// A card booked from the masters' schedule, and the end of an edit: the form is told, the report
+// of the plan reruns and the client cards of the old and the new client are recalculated.
+TEST_F(ReservDocTest, BooksAMasterAndTimeAndRecalculatesBothClientsWhenTheEditEnds)
+{
+    auto card = Open();
+    HintLog log;
+    card->AddListener(&log);
+    card->SetEmployeeAndTime(3, "201103151430");
+    EXPECT_TRUE(log.Got(0x600));
+    EXPECT_EQ(ole::DateTime(2011, 3, 15, 14, 30, 0), card->GetCardDate());
+    ASSERT_TRUE(card->SaveMaster());
+    EXPECT_EQ(1, database.Count(wxString::Format("SELECT Count(*) FROM SalesMaster WHERE ID=%d AND EmployeeID=3 AND "
+                                                 "[Time]=#3/15/2011 14:30:00#",
+                                                 card->GetCardNumber())));
+    card->RemoveListener(&log);
+
+    database.Execute("UPDATE ClientCards SET AccumSum=999 WHERE ID IN (2, 3)");
+    database.AddLine("S1", 1, ", Income", ", 500");
+    auto existing = Open("ID=40");
+    existing->AddListener(&log);
+    existing->SetClient(8);
+    existing->GetMasterRecordset()->SetFieldValue("ClientID", ole::Variant(int32_t(8)));
+    bool closed = false;
+    existing->SetCloseHandler([&] { closed = true; });
+    existing->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(log.Got(0x4000));
+    EXPECT_EQ(1, planSalesRefreshes);
+    EXPECT_NE(999, database.Count("SELECT AccumSum FROM ClientCards WHERE ID=2")) << "the client the card had";
+    EXPECT_NE(999, database.Count("SELECT AccumSum FROM ClientCards WHERE ID=3")) << "the client it has now";
+    existing->RemoveListener(&log);
+    EXPECT_EQ(wxString(), LineDatabase::Errors());
+}
+
+// The print version: only for a legal entity, saved first without the cheque, and no page when
+// the card could not be saved.
+TEST_F(ReservDocTest, ThePrintVersionIsForALegalEntityAndShowsOnlyASavedCard)
+{
+    auto card = Open("ID=40");
+    card->SetPrintOnSave(true);
+    card->SetClient(0);
+    card->OnCommand(ID_RESERV_PRINT_VERSION);
+    card->SetClient(7);
+    card->OnCommand(ID_RESERV_PRINT_VERSION);
+    auto questions = database.Responder().GetQuestions();
+    ASSERT_EQ(2u, questions.size());
+    EXPECT_EQ(U("Укажите клиента."), questions[0].text);
+    EXPECT_EQ(U("Клиент не является юридическим лицом!"), questions[1].text);
+    EXPECT_TRUE(reportCommands.empty());
+
+    database.Execute("UPDATE Clients SET IsJur=True WHERE ID=7");
+    database.AddLine(U("БОНУС"), 120);
+    database.Responder().Answer(U("бонусов"), ui::IDNO);
+    card->OnCommand(ID_RESERV_PRINT_VERSION);
+    EXPECT_TRUE(reportCommands.empty()) << "a card that was not saved shows no page";
+
+    database.Responder().Answer(U("бонусов"), ui::IDYES);
+    card->GetMasterRecordset()->SetFieldValue("EmployeeID", ole::Variant(int32_t(6)));
+    card->OnCommand(ID_RESERV_PRINT_VERSION);
+    EXPECT_EQ(std::vector<wxString>{"Report(print_reserv_choice,40)"}, reportCommands) << "no cheque on the way";
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM SalesMaster WHERE ID=40 AND EmployeeID=6"));
+    EXPECT_EQ(db::Recordset::EditMode::Edit, card->GetMasterRecordset()->GetEditMode()) << "the card is edited on";
     EXPECT_EQ(wxString(), LineDatabase::Errors());
 }
 
