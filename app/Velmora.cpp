@@ -56,7 +56,9 @@
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
 #include "service/SalesFrame.h"
+#include "service/SalesJournal.h"
 #include "service/ServiceProgram.h"
+#include "service/ReservProgram.h"
 #include "staff/StaffProgram.h"
 #include "products/ProductsProgram.h"
 #include "stock/TransferProgram.h"
@@ -409,6 +411,18 @@ bool CVelmoraApp::CreateMainFrame()
                               [this]() -> wxWindow* { return m_mainFrame; });
     // The transfer invoice's editable and read-only forms.
     RegisterTransferTemplates(*m_docManager);
+    // The service card, with the cash register for its cheque.
+    ReservDocServices reservServices;
+    reservServices.printReceipt = [this](db::Recordset& lines, int payMethodId) {
+        return m_kkm.PrintReceipt(&lines, payMethodId);
+    };
+    // An edit of a card ended or a card was deleted: the plan of sales reruns when next shown and
+    // an open service journal reads its rows again.
+    reservServices.refreshPlanSales = [this] {
+        MarkOpenReportForRefresh("plan_sales");
+        NotifySaleCardsChanged();
+    };
+    RegisterReservTemplates(*m_docManager, std::move(reservServices));
 
     auto* frame = new CMainFrame(m_docManager.get());
     if (!frame->IsCreated())
@@ -429,6 +443,13 @@ bool CVelmoraApp::CreateMainFrame()
     InstallStaffReportCommands([this]() -> wxWindow* { return m_mainFrame; });
     InstallLoyaltyCommands();
     InstallReminderCommands();
+    InstallServiceCardCommands([this] { return OpenDocumentByType("reserv"); },
+                               [this]() -> std::unique_ptr<CDocumentLocks> {
+                                   db::Database* database = GetDatabase();
+                                   if (!database)
+                                       return nullptr;
+                                   return std::make_unique<CDocumentLocks>(*database, GetProcessId());
+                               });
     RegisterReportCommands(*frame);
     RegisterReportWindowCommands(*frame);
     InstallScripting(*frame);

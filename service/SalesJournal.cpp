@@ -160,35 +160,14 @@ bool DeleteSalesJournalCard(db::Database& database, const wxString& processId, i
                        wxString(), ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2) != ui::IDYES)
         return false;
 
-    // No other workstation may have a card open while its card goes.
-    CDocumentLocks locks(database, processId);
-    const wxString lockName = CDocumentLocks::GetLockName("reserv");
-    const CDocumentLocks::LockResult lock = locks.Lock(lockName);
-    if (lock == CDocumentLocks::LockResult::Refused)
-    {
-        ui::MessageBox(CDocumentLocks::MakeRefusalText(CDocumentLocks::GetLockCaption(lockName)));
-        return false;
-    }
-    struct LockRelease
-    {
-        CDocumentLocks& locks;
-        const wxString& name;
-        bool taken;
-        ~LockRelease()
-        {
-            if (taken)
-                locks.UnlockDocumentType(name);
-        }
-    } release{locks, lockName, lock == CDocumentLocks::LockResult::Taken};
-
     const wxString transferred = TransferredLinesMessage(number);
     if (!transferred.empty())
     {
         ui::MessageBox(transferred, wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
         return false;
     }
-    DeleteSaleCard(number);
-    return true;
+    CDocumentLocks locks(database, processId);
+    return DeleteSaleCardUnderLock(number, locks);
 }
 
 void SetSaleCardsChangedListener(std::function<void()> listener)

@@ -54,10 +54,9 @@ SalesJournalColumns ReadSalesJournalColumns();
 void ShowSalesJournalDeleteHint();
 
 // The Delete key on a card's header row. The user needs the right to edit cards ("ReservEdit") and
-// answers the question (default No); the deletion then holds the "reserv" type lock (refused with
-// the lock's message while another workstation edits cards), is refused for lines a transfer
-// invoice wrote off, and deletes through DeleteSaleCard. True when DeleteSaleCard was reached:
-// the journal then reads its rows again.
+// answers the question (default No); a card with lines a transfer invoice wrote off is refused,
+// and the deletion holds the "reserv" type lock (refused with the lock's message while another
+// workstation edits cards). True when the card was deleted: the journal then reads its rows again.
 bool DeleteSalesJournalCard(db::Database& database, const wxString& processId, int number);
 
 // Open journals read their rows again when cards were saved or deleted elsewhere in the program:

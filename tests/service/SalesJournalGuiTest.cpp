@@ -183,8 +183,9 @@ TEST_F(SalesJournalGuiTest, ListsTheChosenDayOpensTheCardAboveAndDeletesAHeaderA
     user.Char(WXK_DELETE);
     Pause(100ms);
     EXPECT_EQ(m_db->Responder().CountUnusedAnswers(), 0);
-    EXPECT_EQ(static_cast<size_t>(list.GetItemCount()),
-              ReadSalesJournal(m_db->Get(), JournalDatabase::DayTime(0, 0)).size());
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM [SalesMaster] WHERE [ID]=13"), 0);
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM [Sales] WHERE [Number]=13"), 0);
+    EXPECT_EQ(list.GetItemCount(), 3);
     EXPECT_EQ(m_db->Count("SELECT Count(*) FROM [Locks]"), 0);
 
     // A card saved elsewhere in the program shows at once.

@@ -95,12 +95,21 @@ class SalesJournalDeletion : public testing::Test
 protected:
     void SetUp() override
     {
-        m_db.AddCard(12, JournalDatabase::DayTime(14, 30), 7);
-        m_db.AddLine(12, JournalDatabase::DayTime(14, 30), "S1", 1, 450, 1, 1);
+        for (int card : {12, 16})
+        {
+            m_db.AddCard(card, JournalDatabase::DayTime(14, 30), 7);
+            m_db.AddLine(card, JournalDatabase::DayTime(14, 30), "S1", 1, 450, 1, 1);
+        }
         m_db.Responder().ClearLog();
     }
 
     int Locks() { return m_db.Count("SELECT Count(*) FROM [Locks]"); }
+    // The card's header and lines that are left.
+    int Rows(int card)
+    {
+        return m_db.Count(wxString::Format("SELECT Count(*) FROM [SalesMaster] WHERE [ID]=%d", card)) +
+               m_db.Count(wxString::Format("SELECT Count(*) FROM [Sales] WHERE [Number]=%d", card));
+    }
 
     JournalDatabase m_db;
     const wxString m_question = wxString::FromUTF8("Удалить запись об обслуживании клиента");
@@ -115,16 +124,20 @@ TEST_F(SalesJournalDeletion, AsksWithNoAsTheDefaultAndTakesTheLockOnlyWhileItDel
     EXPECT_EQ(m_db.Responder().GetQuestions()[0].style & ui::MB_DEFMASK, ui::MB_DEFBUTTON2);
     EXPECT_EQ(m_db.Responder().GetQuestions()[0].style & ui::MB_TYPEMASK, ui::MB_YESNO);
     EXPECT_EQ(Locks(), 0);
+    EXPECT_EQ(Rows(12), 2);
 
-    // Yes: the deletion runs and gives the lock it took back.
+    // Yes: the card goes with its lines, and the lock the deletion took is given back.
     m_db.Responder().Answer(m_question, ui::IDYES);
     EXPECT_TRUE(DeleteSalesJournalCard(m_db.Get(), "desk-1", 12));
+    EXPECT_EQ(Rows(12), 0);
+    EXPECT_EQ(Rows(16), 2);
     EXPECT_EQ(Locks(), 0);
 
     // A card open on this workstation keeps its lock.
     CDocumentLocks(m_db.Get(), "desk-1").Lock("reserv");
     m_db.Responder().Answer(m_question, ui::IDYES);
-    EXPECT_TRUE(DeleteSalesJournalCard(m_db.Get(), "desk-1", 12));
+    EXPECT_TRUE(DeleteSalesJournalCard(m_db.Get(), "desk-1", 16));
+    EXPECT_EQ(Rows(16), 0);
     EXPECT_EQ(CDocumentLocks(m_db.Get(), "desk-1").GetHolder("reserv"), "desk-1");
     EXPECT_EQ(m_db.Responder().CountUnusedAnswers(), 0);
 }
@@ -140,14 +153,25 @@ TEST_F(SalesJournalDeletion, IsRefusedWhileAnotherWorkstationHoldsTheCardsLock)
     m_db.Responder().Answer(refusal, ui::IDOK);
     EXPECT_FALSE(DeleteSalesJournalCard(m_db.Get(), "desk-1", 12));
     EXPECT_EQ(m_db.Responder().CountUnusedAnswers(), 0);
-    EXPECT_EQ(m_db.Count("SELECT Count(*) FROM [SalesMaster] WHERE [ID]=12"), 1);
-    EXPECT_EQ(m_db.Count("SELECT Count(*) FROM [Sales] WHERE [Number]=12"), 1);
+    EXPECT_EQ(Rows(12), 2);
     EXPECT_EQ(CDocumentLocks(*other, "desk-2").GetHolder("reserv"), "desk-2");
 
     // Once the card there is closed, the deletion goes ahead.
     CDocumentLocks(*other, "desk-2").UnlockDocumentType("reserv");
     m_db.Responder().Answer(m_question, ui::IDYES);
     EXPECT_TRUE(DeleteSalesJournalCard(m_db.Get(), "desk-1", 12));
+    EXPECT_EQ(Rows(12), 0);
+}
+
+TEST_F(SalesJournalDeletion, KeepsACardWhoseLinesAnInvoiceWroteOff)
+{
+    m_db.Execute("UPDATE [Sales] SET [TransferID]=12 WHERE [Number]=12");
+    m_db.Responder().Answer(m_question, ui::IDYES);
+    m_db.Responder().Answer(GetMessageText("re/msg/nakladnaya") + wxString::FromUTF8(" №12"), ui::IDOK);
+    EXPECT_FALSE(DeleteSalesJournalCard(m_db.Get(), "desk-1", 12));
+    EXPECT_EQ(m_db.Responder().CountUnusedAnswers(), 0);
+    EXPECT_EQ(Rows(12), 2);
+    EXPECT_EQ(Locks(), 0);
 }
 
 TEST_F(SalesJournalDeletion, NeedsTheRightToEditCardsBeforeItAsks)
@@ -158,12 +182,13 @@ TEST_F(SalesJournalDeletion, NeedsTheRightToEditCardsBeforeItAsks)
     EXPECT_FALSE(DeleteSalesJournalCard(m_db.Get(), "desk-1", 12));
     EXPECT_EQ(m_db.Responder().GetQuestions().size(), 1u);
     EXPECT_EQ(m_db.Responder().CountUnusedAnswers(), 0);
-    EXPECT_EQ(m_db.Count("SELECT Count(*) FROM [SalesMaster] WHERE [ID]=12"), 1);
+    EXPECT_EQ(Rows(12), 2);
 
     m_db.Execute("INSERT INTO [RolesRightsForObjects] ([RoleSysName], [ObjectSysName]) VALUES ('staff', 'ReservEdit')");
     m_db.LogInAs("clerk");
     m_db.Responder().Answer(m_question, ui::IDYES);
     EXPECT_TRUE(DeleteSalesJournalCard(m_db.Get(), "desk-1", 12));
+    EXPECT_EQ(Rows(12), 0);
 }
 
 } // namespace
