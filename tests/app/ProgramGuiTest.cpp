@@ -78,6 +78,7 @@
 #include "records/SplitFrame.h"
 #include "records/RecListView.h"
 #include "service/Reminders.h"
+#include "service/ReservProgram.h"
 #include "service/SalesFrame.h"
 #include "service/SalesJournal.h"
 #include "tests/support/TempFolder.h"
@@ -525,6 +526,17 @@ TEST_F(ProgramGuiTest, TheServiceJournalListsTodaysCardsOfTheDemonstrationData)
     MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_SALES_JOURNAL));
     Settle();
     EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+
+    // Enter on a purchase opens the card of the header above it in the card's own window.
+    ASSERT_FALSE(today[1].isHeader);
+    list.SelectOnly(1);
+    list.OpenSelectedCard();
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 2u);
+    CReservDoc* card = GetReservDoc(manager->GetDocumentsVector()[1]);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->GetCardNumber(), today[0].number);
     EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
     manager->CloseDocuments(true);
     Settle();
