@@ -147,13 +147,24 @@ void ShowSalesJournalDeleteHint()
                    wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
 
-bool DeleteSalesJournalCard(db::Database& database, const wxString& processId, int number)
+bool DeleteSalesJournalCard(db::Database& database, const wxString& processId, int number,
+                            const std::function<bool(int number)>& isOpenHere)
 {
     // Deleting a card is editing it: the journal asks the right that opening a card for editing
     // asks, before it asks anything else.
     if (!HasRight("ReservEdit"))
     {
         ui::MessageBox(GetMessageText("access/not-enough-priv"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        return false;
+    }
+    // The lock this instance holds does not keep its own open card from going: the card's window
+    // would then save a header that is no longer there.
+    if (isOpenHere && isOpenHere(number))
+    {
+        ui::MessageBox(wxString::Format(wxString::FromUTF8("Карточка обслуживания № %d открыта в окне программы. "
+                                                           "Закройте её окно, чтобы удалить карточку."),
+                                        number),
+                       wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
         return false;
     }
     if (ui::MessageBox(wxString::FromUTF8("Удалить запись об обслуживании клиента и все связанные с ней покупки ?"),

@@ -56,8 +56,11 @@ void ShowSalesJournalDeleteHint();
 // The Delete key on a card's header row. The user needs the right to edit cards ("ReservEdit") and
 // answers the question (default No); a card with lines a transfer invoice wrote off is refused,
 // and the deletion holds the "reserv" type lock (refused with the lock's message while another
-// workstation edits cards). True when the card was deleted: the journal then reads its rows again.
-bool DeleteSalesJournalCard(db::Database& database, const wxString& processId, int number);
+// workstation edits cards). A card open in a window of this program is not deleted under it: the
+// user is told to close it first (isOpenHere answers whether it is). True when the card was
+// deleted: the journal then reads its rows again.
+bool DeleteSalesJournalCard(db::Database& database, const wxString& processId, int number,
+                            const std::function<bool(int number)>& isOpenHere = {});
 
 // Open journals read their rows again when cards were saved or deleted elsewhere in the program:
 // the journal's window installs the listener, the card's document and commands call the notice.

@@ -1,10 +1,12 @@
 #include "service/SalesView.h"
 
+#include <wx/docview.h>
 #include <wx/utils.h>
 
 #include "app/ErrorReport.h"
 #include "platform/db/Exception.h"
 #include "platform/ui/MessageBox.h"
+#include "service/ReservProgram.h"
 #include "service/SalesJournal.h"
 
 namespace {
@@ -12,6 +14,18 @@ namespace {
 // Item data of the two kinds of rows.
 const long kPurchaseRow = 0;
 const long kHeaderRow = 1;
+
+// Whether a window of this program shows the card.
+bool IsCardOpenHere(int number)
+{
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    if (!manager)
+        return false;
+    for (wxDocument* document : manager->GetDocumentsVector())
+        if (const CReservDoc* card = GetReservDoc(document); card && card->GetCardNumber() == number)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -113,7 +127,7 @@ void CSalesView::DeleteSelectedCard()
     try
     {
         deleted = DeleteSalesJournalCard(*m_database, m_services.processId ? m_services.processId() : wxString(),
-                                         number);
+                                         number, IsCardOpenHere);
     }
     catch (const db::Exception& error)
     {

@@ -538,6 +538,14 @@ TEST_F(ProgramGuiTest, TheServiceJournalListsTodaysCardsOfTheDemonstrationData)
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->GetCardNumber(), today[0].number);
     EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    // The journal does not delete the card under its open window.
+    list.SelectOnly(0);
+    g_responder.Answer(Text("открыта в окне программы"), ui::IDOK);
+    list.DeleteSelectedCard();
+    EXPECT_EQ(g_responder.CountUnusedAnswers(), 0);
+    EXPECT_EQ(SelectInt(*g_app->GetDatabase(),
+                        wxString::Format("SELECT Count(*) FROM [SalesMaster] WHERE [ID]=%d", today[0].number)),
+              1);
     manager->CloseDocuments(true);
     Settle();
 }

@@ -163,6 +163,17 @@ TEST_F(SalesJournalDeletion, IsRefusedWhileAnotherWorkstationHoldsTheCardsLock)
     EXPECT_EQ(Rows(12), 0);
 }
 
+TEST_F(SalesJournalDeletion, LeavesACardOpenInAWindowOfThisProgramAlone)
+{
+    m_db.Responder().Answer(wxString::FromUTF8("№ 12 открыта"), ui::IDOK);
+    EXPECT_FALSE(DeleteSalesJournalCard(m_db.Get(), "desk-1", 12, [](int number) { return number == 12; }));
+    EXPECT_EQ(m_db.Responder().CountUnusedAnswers(), 0);
+    EXPECT_EQ(m_db.Responder().GetQuestions().size(), 1u);
+    EXPECT_EQ(Rows(12), 2);
+    m_db.Responder().Answer(m_question, ui::IDYES);
+    EXPECT_TRUE(DeleteSalesJournalCard(m_db.Get(), "desk-1", 16, [](int number) { return number == 12; }));
+}
+
 TEST_F(SalesJournalDeletion, KeepsACardWhoseLinesAnInvoiceWroteOff)
 {
     m_db.Execute("UPDATE [Sales] SET [TransferID]=12 WHERE [Number]=12");
