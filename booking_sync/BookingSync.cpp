@@ -20,8 +20,13 @@ CBookingSync* g_client = nullptr;
 
 CBookingSync::CBookingSync()
     : CBookingSync([](const wxString& name) {
-          const CAppConst* constants = GetAppConstants();
-          return constants ? constants->GetConstant(name) : wxString();
+          CAppConst* constants = GetAppConstants();
+          if (!constants)
+              return wxString();
+          // A password put into the table in the clear is protected at its first use.
+          if (name == "%ov_password%")
+              ProtectStoredBookingPassword(*constants);
+          return constants->GetConstant(name);
       })
 {
     // Time-outs of the service's requests, in milliseconds, from the profile.

@@ -59,7 +59,7 @@ public:
     // The service's base address ("%ov_base_url%").
     wxString GetBaseAddress() const;
     // Empty until a sign-in succeeds.
-    const wxString& GetSessionIdText() const { return m_sessionId; }
+    const wxString& GetCurrentSessionId() const { return m_sessionId; }
     const wxString& GetLastError() const { return m_lastError; }
 
     void SetTimeouts(long connectMs, long transferMs);

@@ -90,7 +90,10 @@ void RunMailingWizard(wxWindow* parent)
     auto* templatePage = new CMessageTemplatePage(wizard);
     auto* recipientsPage = new CMessageRecipientsPage(wizard);
     wxWizardPageSimple::Chain(templatePage, recipientsPage);
+    // Both pages in the page area: the wizard takes the size of the larger, and each page shown
+    // is fitted into that area above the buttons.
     wizard->GetPageAreaSizer()->Add(templatePage);
+    wizard->GetPageAreaSizer()->Add(recipientsPage);
     // Nothing is stored on Finish: the pages go with the wizard.
     wizard->ShowPage(templatePage);
     ui::RunModal(*wizard);
