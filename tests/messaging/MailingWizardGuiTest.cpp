@@ -83,6 +83,9 @@ TEST(MailingWizardGui, RunsAsAModalWizardAndEndsOnFinishOrCancel)
             // The recipients page sits above the buttons, which stay there to finish with.
             auto& wizard = static_cast<wxWizard&>(dialog);
             ASSERT_TRUE(wizard.HasNextPage(wizard.GetCurrentPage()));
+            EXPECT_EQ(U("Далее >"), dialog.FindWindow(wxID_FORWARD)->GetLabel());
+            EXPECT_EQ(U("< Назад"), dialog.FindWindow(wxID_BACKWARD)->GetLabel());
+            EXPECT_EQ(U("Отмена"), dialog.FindWindow(wxID_CANCEL)->GetLabel());
             ui::PressButton(dialog, wxID_FORWARD);
             dialog.Layout();
             wxWindow* recipients = wizard.GetCurrentPage();
@@ -90,6 +93,7 @@ TEST(MailingWizardGui, RunsAsAModalWizardAndEndsOnFinishOrCancel)
             ASSERT_TRUE(recipients && finish);
             EXPECT_TRUE(recipients->FindWindow(CMessageRecipientsPage::IDC_RECIPIENTS));
             EXPECT_TRUE(finish->IsShown());
+            EXPECT_EQ(U("Готово"), finish->GetLabel());
             EXPECT_FALSE(recipients->GetRect().Intersects(finish->GetRect()))
                 << "page " << recipients->GetRect().GetBottom() << ", button " << finish->GetRect().GetTop();
         });
