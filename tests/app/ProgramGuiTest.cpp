@@ -51,6 +51,7 @@
 #include "app/MessageText.h"
 #include "app/Secrets.h"
 #include "booking_sync/BookingPassword.h"
+#include "messaging/MailingWizard.h"
 #include "app/Users.h"
 #include "app/Velmora.h"
 #include "assistant/Assistant.h"
@@ -60,6 +61,7 @@
 #include "platform/ole/DateTime.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/TestResponder.h"
 #include "tests/support/FakeHttpServer.h"
 #include "products/GoodsTreeView.h"
@@ -1229,6 +1231,31 @@ TEST_F(ProgramGuiTest, TheBookingCommandTakesOverAnAppointmentAsAServiceCard)
     database.Execute("UPDATE Employees SET ovID=Null WHERE ovID=703");
     for (const char* key : {"%ov_base_url%", "%ov_login%", "%ov_password%"})
         constants->SetConstant(key, wxString(), false);
+}
+
+// The mailing wizard (its menu item is there only where SMS sending is on, which the demonstration
+// salon has off) composes only: finished with a sender and a template, it queues no message.
+TEST_F(ProgramGuiTest, TheMailingWizardFinishesWithoutQueueingAMessage)
+{
+    db::Database& database = *g_app->GetDatabase();
+    const int queued = SelectInt(database, "SELECT Count(*) FROM MessagesQueue");
+    for (const int answer : {int(wxID_OK), int(wxID_CANCEL)})
+    {
+        bool filled = false;
+        g_responder.AnswerDialog("MailingWizard", answer, [&](wxDialog& wizard) {
+            auto* sender = wxDynamicCast(wizard.FindWindow(1352), wxTextCtrl);
+            auto* text = wxDynamicCast(wizard.FindWindow(1138), wxTextCtrl);
+            ASSERT_TRUE(sender && text);
+            sender->ChangeValue("Salon");
+            text->ChangeValue(Text("Здравствуйте, [Name]!"));
+            ui::PressButton(wizard, wxID_FORWARD);
+            filled = true;
+        });
+        RunMailingWizard(MainFrame());
+        Settle();
+        EXPECT_TRUE(filled);
+        EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM MessagesQueue"), queued);
+    }
 }
 
 TEST_F(ProgramGuiTest, MenuSweepRunsEveryEnabledCommandOnTheDemonstrationDatabase)
