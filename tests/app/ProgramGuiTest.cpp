@@ -53,6 +53,8 @@
 #include "app/Secrets.h"
 #include "booking_sync/BookingPassword.h"
 #include "messaging/MailingWizard.h"
+#include "service/ReservDoc.h"
+#include "service/ReservProgram.h"
 #include "app/Users.h"
 #include "app/Velmora.h"
 #include "assistant/Assistant.h"
@@ -1195,7 +1197,6 @@ TEST_F(ProgramGuiTest, TheBookingCommandTakesOverAnAppointmentAsAServiceCard)
     db::Database& database = *g_app->GetDatabase();
     wxDocManager* manager = g_app->GetDocManager();
     const size_t documents = manager->GetDocumentsVector().size();
-    const bool hasCard = CDocManagerTemplates(*manager).FindTemplate("reserv") >= 0;
 
     g_responder.ClearLog();
     g_app->RunReportCommand("ovSale(9001)", nullptr);
@@ -1205,23 +1206,26 @@ TEST_F(ProgramGuiTest, TheBookingCommandTakesOverAnAppointmentAsAServiceCard)
     EXPECT_EQ(SelectInt(database, wxString::Format("SELECT ClientID*10 + EmployeeID FROM SalesMaster WHERE ID=%d", card)),
               11);
     EXPECT_EQ(service.Requests().at(0).target, "/api/get-session-id?login=salon&password=pw");
-    if (hasCard)
+    // The card opens on the row made, and the same card again the second time.
+    for (int round = 0; round < 2; ++round)
     {
-        EXPECT_TRUE(g_responder.GetQuestions().empty());
-        EXPECT_EQ(manager->GetDocumentsVector().size(), documents + 1);
+        for (const auto& question : g_responder.GetQuestions())
+            ADD_FAILURE() << "round " << round << ": " << question.text.utf8_string();
+        ASSERT_EQ(manager->GetDocumentsVector().size(), documents + 1);
+        CReservDoc* opened = GetReservDoc(manager->GetDocumentsVector().back());
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->GetCardNumber(), card);
+        // Closing it may ask about saving, as closing any card does; that is the card's own affair.
+        manager->CloseDocuments(true);
+        Settle();
+        g_responder.ClearLog();
+        if (round == 0)
+        {
+            g_app->RunReportCommand("ovSale(9001)", nullptr);
+            Settle();
+        }
     }
-    else
-    {
-        ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
-        EXPECT_TRUE(g_responder.GetQuestions()[0].text.Contains("ovSale")) << g_responder.GetQuestions()[0].text;
-    }
-    manager->CloseDocuments(true);
-    Settle();
-    g_app->RunReportCommand("ovSale(9001)", nullptr);
-    Settle();
     EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM SalesMaster WHERE ovAppointmentID=9001"), 1);
-    manager->CloseDocuments(true);
-    Settle();
 
     employee = "999";
     g_responder.ClearLog();
