@@ -127,12 +127,12 @@ TEST_F(DeveloperDialogTest, EscClosesWithoutAskingButCloseAsksEvenOnAnUntouchedD
                   }),
                   wxID_CANCEL);
         EXPECT_TRUE(Questions().empty());
-        // The data tools are there; those not built yet (the report texts and the message import) are off.
+        // The data tools are there and work.
         for (int id = 1187; id <= 1193; ++id)
         {
             auto* button = wxDynamicCast(dialog.FindWindow(id), wxButton);
             ASSERT_NE(button, nullptr) << id;
-            EXPECT_EQ(button->IsEnabled(), id != 1188 && id != 1192) << id;
+            EXPECT_TRUE(button->IsEnabled()) << id;
         }
     }
 
