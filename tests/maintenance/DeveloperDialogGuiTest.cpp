@@ -154,6 +154,21 @@ TEST_F(DeveloperDialogTest, EscClosesWithoutAskingButCloseAsksEvenOnAnUntouchedD
     EXPECT_EQ(questions[0].style, ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
 }
 
+TEST_F(DeveloperDialogTest, TheMessageImportAsksTheFilesPasswordMasked)
+{
+    CDialog1 dialog(m_frame);
+    bool masked = false;
+    database.Responder().AnswerFile(wxString(), database.OtherPath());
+    database.Responder().AnswerDialog("IDD_ENTER_DIALOG", wxID_CANCEL, [&masked](wxDialog& enter) {
+        auto* value = wxDynamicCast(enter.FindWindow(XRCID("IDC_VALUE")), wxTextCtrl);
+        masked = value && value->HasFlag(wxTE_PASSWORD);
+    });
+    RunDialog(dialog, [](CDialog1& d) { ui::PressButton(d, XRCID("1192")); });
+    EXPECT_TRUE(masked);
+    EXPECT_EQ(database.Responder().GetDialogRuns(), std::vector<wxString>{"IDD_ENTER_DIALOG"});
+    EXPECT_EQ(Questions(), std::vector<wxString>{GetMessageText("scripter/transport/stopped")});
+}
+
 TEST_F(DeveloperDialogTest, FilesAreOpenedAndSavedByteForByteInWindows1251)
 {
     // "Привет" and "Ёж" in Windows-1251, lines ended both ways, and a zero byte after the text.
