@@ -7,6 +7,7 @@
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
+#include "app/Secrets.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/FileChoice.h"
@@ -97,6 +98,18 @@ wxString KeyOf(const wxString& phrase)
     if (!ExecSql("INSERT INTO Messages (SysName,TextRU) VALUES ({0}, {1})", SqlTextLiteral(fullKey), literal))
         return wxString();
     return key;
+}
+
+// The text followed by the keys, at most kShownKeys of them, and how many more there are.
+wxString KeysText(const wxString& text, const std::vector<wxString>& keys)
+{
+    constexpr size_t kShownKeys = 20;
+    wxString shown = text;
+    for (size_t i = 0; i < keys.size() && i < kShownKeys; ++i)
+        shown += (i ? ", " : "") + keys[i];
+    if (keys.size() > kShownKeys)
+        shown += wxString::Format(wxString::FromUTF8(" и ещё %zu"), keys.size() - kShownKeys);
+    return shown;
 }
 
 } // namespace
@@ -234,9 +247,15 @@ bool ImportMessagesFrom(const wxString& path, const wxString& password)
         return false;
     const wxString link = "MessagesNew";
     CScripter host;
-    // Whatever "MessagesNew" an earlier run left behind belongs to some other file: without a link
-    // to the chosen one there is nothing to import.
-    if (!host.CreateLinkedTable(path, password, "Messages", link, true))
+    // No password given: a file of this system has the application's own key, as the import of a
+    // database takes it; a file without a key after that. Whatever "MessagesNew" an earlier run
+    // left behind belongs to some other file: without a link to the chosen one there is nothing
+    // to import.
+    const bool linked = password.empty()
+                            ? host.CreateLinkedTable(path, GetDatabasePassword(), "Messages", link, false) ||
+                                  host.CreateLinkedTable(path, wxString(), "Messages", link, true)
+                            : host.CreateLinkedTable(path, password, "Messages", link, true);
+    if (!linked)
         return false;
     struct DropAtEnd
     {
@@ -245,6 +264,10 @@ bool ImportMessagesFrom(const wxString& path, const wxString& password)
         ~DropAtEnd() { host.DropTable(link); }
     } drop{host, link};
 
+    // The keys without a text in the other file, named once each kind at the end: a box per key
+    // would be one per message of a file whose English texts are not written yet.
+    std::vector<wxString> emptyRussian;
+    std::vector<wxString> emptyEnglish;
     try
     {
         db::Recordset rows(*database);
@@ -257,7 +280,7 @@ bool ImportMessagesFrom(const wxString& path, const wxString& password)
             const wxString newRu = QueryString("select TextRU from MessagesNew where SysName={0}", keyLiteral);
             if (newRu.empty())
             {
-                ui::MessageBox(U("Пустой РУССКИЙ текст для кода ") + key, wxString(), ui::MB_OK);
+                emptyRussian.push_back(key);
                 continue;
             }
             if (newRu != ru &&
@@ -268,7 +291,7 @@ bool ImportMessagesFrom(const wxString& path, const wxString& password)
             }
             const wxString newEn = QueryString("select TextEN from MessagesNew where SysName={0}", keyLiteral);
             if (newEn.empty())
-                ui::MessageBox(U("Пустой АНГЛИЙСКИЙ текст для кода ") + key, wxString(), ui::MB_OK);
+                emptyEnglish.push_back(key);
             rows.Edit();
             SetFieldStringIfChanged(rows, "TextEN", newEn, true);
             SetFieldStringIfChanged(rows, "TextRU", newRu, true);
@@ -286,6 +309,10 @@ bool ImportMessagesFrom(const wxString& path, const wxString& password)
         // A field reader or writer has reported it.
         return false;
     }
+    if (!emptyRussian.empty())
+        ui::MessageBox(KeysText(U("Пустой РУССКИЙ текст для кода "), emptyRussian), wxString(), ui::MB_OK);
+    if (!emptyEnglish.empty())
+        ui::MessageBox(KeysText(U("Пустой АНГЛИЙСКИЙ текст для кода "), emptyEnglish), wxString(), ui::MB_OK);
     ui::MessageBox(U("Готово."), wxString(), ui::MB_OK);
     return true;
 }

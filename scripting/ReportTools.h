@@ -50,7 +50,8 @@ using PasswordAsker = std::function<std::optional<wxString>(const wxString& titl
 void ImportMessages(const PasswordAsker& askPassword);
 
 // Takes the texts of the messages of this database from the table [Messages] of the file at path
-// (opened with the password; an empty one for a file without a key), through the link
+// (opened with the password; without one, with the application's own key or else as a file
+// without a key), through the link
 // "MessagesNew": a message the other file has no Russian text for is named and skipped; a changed
 // Russian text is asked for ("заменяется на"; No clears this message's English text); an empty
 // English text is named and taken over. The link goes however the import ends, so that the

@@ -214,17 +214,23 @@ TEST_F(MessageImportTest, TextsOfThisDatabasesMessagesAreTakenWithTheirQuestions
     });
     // The file dialog was not answered: nothing happened.
     EXPECT_TRUE(titleAsked.empty());
+    // Messages the other file lacks are named together, the first twenty of them.
+    for (int i = 1; i <= 22; ++i)
+        database.Execute(wxString::Format("INSERT INTO Messages (SysName, TextRU) VALUES ('x/%02d', 'x')", i).utf8_str());
+    // The password left empty: a file of this system opens with the application's own key.
     database.Responder().AnswerFile(wxString(), source);
     reporttools::ImportMessages([&titleAsked](const wxString& title, const wxString&) {
         titleAsked = title;
-        return std::optional<wxString>(GetDatabasePassword());
+        return std::optional<wxString>(wxString());
     });
     EXPECT_EQ(titleAsked, GetMessageText("scripter/transport/title"));
     EXPECT_TRUE(GetRecentErrorReports().empty());
-    EXPECT_EQ(Rows(), U("t/a=Альфа!/Alpha! t/b=Бета/null t/c=Гамма/Gamma t/d=Дельта/Delta t/e=Эпсилон/null "));
+    EXPECT_TRUE(Rows().StartsWith(U("t/a=Альфа!/Alpha! t/b=Бета/null t/c=Гамма/Gamma t/d=Дельта/Delta t/e=Эпсилон/null ")));
     EXPECT_EQ(Shown(), (std::vector<wxString>{U("\"Альфа\"\n\nзаменяется на \n\n\"Альфа!\""),
                                               U("\"Бета\"\n\nзаменяется на \n\n\"Бета 2\""),
-                                              U("Пустой РУССКИЙ текст для кода t/d"),
+                                              U("Пустой РУССКИЙ текст для кода t/d, x/01, x/02, x/03, x/04, x/05, x/06, "
+                                                "x/07, x/08, x/09, x/10, x/11, x/12, x/13, x/14, x/15, x/16, x/17, x/18, "
+                                                "x/19 и ещё 3"),
                                               U("Пустой АНГЛИЙСКИЙ текст для кода t/e"), U("Готово.")}));
     EXPECT_FALSE(database.Get().TableExists("MessagesNew"));
 }
