@@ -10,8 +10,8 @@
 #include "app/Secrets.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/FileChoice.h"
 #include "platform/ui/MessageBox.h"
+#include "scripting/Import.h"
 #include "scripting/Localisation.h"
 #include "scripting/Scripter.h"
 
@@ -222,12 +222,8 @@ void LocalizeReportTexts()
 
 void ImportMessages(const PasswordAsker& askPassword)
 {
-    ui::FileChoice choice;
-    choice.open = true;
-    choice.defaultExtension = "mdb";
-    choice.filter = GetMessageText("file-templates/mdb");
-    const std::optional<wxString> path = ui::ChooseFile(choice);
-    if (!path || path->empty())
+    const std::optional<wxString> path = import::ChooseDatabaseFile();
+    if (!path)
         return;
     const std::optional<wxString> password =
         askPassword ? askPassword(GetMessageText("scripter/transport/title"), GetMessageText("scripter/transport/ask-text"))
@@ -277,7 +273,7 @@ bool ImportMessagesFrom(const wxString& path, const wxString& password)
             const wxString ru = GetFieldString(rows, "TextRU", true);
             const wxString key = GetFieldString(rows, "SysName", true);
             const wxString keyLiteral = SqlTextLiteral(key);
-            const wxString newRu = QueryString("select TextRU from MessagesNew where SysName={0}", keyLiteral);
+            const wxString newRu = QueryString("select TextRU from " + link + " where SysName={0}", keyLiteral);
             if (newRu.empty())
             {
                 emptyRussian.push_back(key);
@@ -289,7 +285,7 @@ bool ImportMessagesFrom(const wxString& path, const wxString& password)
                 ExecSql("update Messages m set m.TextEN=Null WHERE m.SysName={2}", wxString(), wxString(), keyLiteral);
                 continue;
             }
-            const wxString newEn = QueryString("select TextEN from MessagesNew where SysName={0}", keyLiteral);
+            const wxString newEn = QueryString("select TextEN from " + link + " where SysName={0}", keyLiteral);
             if (newEn.empty())
                 emptyEnglish.push_back(key);
             rows.Edit();
