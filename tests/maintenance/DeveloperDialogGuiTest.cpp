@@ -154,8 +154,16 @@ TEST_F(DeveloperDialogTest, EscClosesWithoutAskingButCloseAsksEvenOnAnUntouchedD
     EXPECT_EQ(questions[0].style, ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
 }
 
-TEST_F(DeveloperDialogTest, TheMessageImportAsksTheFilesPasswordMasked)
+TEST_F(DeveloperDialogTest, TheReportTextsButtonMakesMessagesAndTheMessageImportAsksThePasswordMasked)
 {
+    const int messages = database.Count("SELECT Count(*) FROM Messages WHERE SysName LIKE 're/msg/*'");
+    {
+        CDialog1 dialog(m_frame);
+        RunDialog(dialog, [](CDialog1& d) { ui::PressButton(d, XRCID("1188")); });
+    }
+    EXPECT_GT(database.Count("SELECT Count(*) FROM Messages WHERE SysName LIKE 're/msg/*'"), messages);
+    EXPECT_TRUE(Questions().empty()) << "the tool ends without a message";
+
     CDialog1 dialog(m_frame);
     bool masked = false;
     database.Responder().AnswerFile(wxString(), database.OtherPath());
