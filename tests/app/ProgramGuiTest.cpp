@@ -837,20 +837,47 @@ TEST_F(ProgramGuiTest, TheMaintenanceCommandsWorkOnTheProgramsOwnDatabase)
 }
 
 // The catalogue's product card as the products window will have it: it keeps the codes it is
-// handed.
+// handed, in the log that the view's codes go to too.
 class ScannedCard : public wxPanel, public CProductCardScanTarget
 {
 public:
-    explicit ScannedCard(wxWindow* parent) : wxPanel(parent) {}
-    void OnScannedCode(const wxString& code) override { codes.push_back(code); }
-    std::vector<wxString> codes;
+    ScannedCard(wxWindow* parent, std::vector<wxString>& log) : wxPanel(parent), m_log(log) {}
+    void OnScannedCode(const wxString& code) override { m_log.push_back("document " + code); }
+
+private:
+    std::vector<wxString>& m_log;
 };
 
-TEST_F(ProgramGuiTest, AScannedCodeGoesToTheActiveDocumentAndTheMainFrameArmsTheScannerAgain)
+// A view of the document as the service card's header form is one.
+class ScanningView : public CRecordsetDocListener
 {
+public:
+    explicit ScanningView(std::vector<wxString>& log) : m_log(log) {}
+    void OnUpdate(long, void*) override {}
+    void OnScannedCode(const wxString& code) override { m_log.push_back("view " + code); }
+
+private:
+    std::vector<wxString>& m_log;
+};
+
+TEST_F(ProgramGuiTest, AScannedCodeGoesToTheActiveViewItsDocumentAndTheMainFrameArmsTheScannerAgain)
+{
+    // The demonstration database uses no scanner: a fake one is connected as the start-up would.
     CScaner3& scanner = g_app->GetScaner();
+    devices::FakeScannerSource* source = nullptr;
+    CScaner3::SetSourceFactory([&source](const ScannerSettingsValues&) {
+        auto fake = std::make_unique<devices::FakeScannerSource>();
+        source = fake.get();
+        return fake;
+    });
+    GetAppConstants()->SetConstant("%use_scaner%", "True", false);
+    scanner.Connect(MainFrame());
+    GetAppConstants()->SetConstant("%use_scaner%", "False", false);
+    ASSERT_TRUE(scanner.IsConnected());
+    ASSERT_NE(source, nullptr);
+
     // No document takes it: the main frame still arms the scanner.
-    scanner.OnCodeRead("4600000000017");
+    source->Scan("4600000000017");
     EXPECT_TRUE(scanner.IsArmed());
     EXPECT_EQ(scanner.GetScannedCode(), "4600000000017");
 
@@ -859,19 +886,28 @@ TEST_F(ProgramGuiTest, AScannedCodeGoesToTheActiveDocumentAndTheMainFrameArmsThe
                                             wxCLASSINFO(CountingView), [] { return std::make_unique<CProductsDoc>(); });
     wxDocument* document = products->OpenRecordDocument(wxString());
     ASSERT_NE(document, nullptr);
+    std::vector<wxString> log;
+    ScanningView view(log);
+    GetRecordsetDoc(document)->AddListener(&view);
     auto* sheet = new wxNotebook(MainFrame(), wxID_ANY);
-    auto* card = new ScannedCard(sheet);
+    auto* card = new ScannedCard(sheet, log);
     sheet->AddPage(card, Text("Товар"));
     GetRecordsetDoc(document)->AddPages(sheet);
     manager->ActivateView(document->GetFirstView());
-    scanner.OnCodeRead("4607001234567");
-    EXPECT_EQ(card->codes, std::vector<wxString>{"4607001234567"});
-    EXPECT_TRUE(scanner.IsArmed());
+    for (const char* code : {"4607001234567", "CL0001"})
+    {
+        source->Scan(code);
+        EXPECT_TRUE(scanner.IsArmed()) << code;
+    }
+    EXPECT_EQ(log, (std::vector<wxString>{"view 4607001234567", "document 4607001234567", "view CL0001",
+                                          "document CL0001"}));
 
+    GetRecordsetDoc(document)->RemoveListener(&view);
     sheet->Destroy();
     manager->CloseDocuments(true);
     manager->DisassociateTemplate(products);
     delete products;
+    CScaner3::SetSourceFactory({});
     Settle();
 }
 
