@@ -7,6 +7,7 @@
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
+#include "clients/ClientsDoc.h"
 #include "platform/db/Recordset.h"
 
 namespace {
@@ -74,13 +75,12 @@ ReservLookupOptions GetReservLookup(ReservLookup lookup, bool fullServiceList)
                 "ClientChoice",
                 "common/errors/invalid-client-code"};
     case ReservLookup::InnerClient:
-        return {"SELECT [Code], [NameForList], [ID], 0 AS [Discount] FROM [EmployeesQueryWork]",
-                "SELECT [ID], [NameForList] FROM [EmployeesQueryWork]",
-                "[Code]={0}",
-                "[Code] LIKE {1}",
-                "SELECT * FROM [EmployeesQueryWork] WHERE [Code] LIKE {1}",
-                "EmpChoice",
-                "common/errors/invalid-worker-code"};
+    {
+        // The working employees as the master's lookup has them, each with no discount.
+        ReservLookupOptions employees = GetReservLookup(ReservLookup::Master);
+        employees.spinSql = "SELECT [Code], [NameForList], [ID], 0 AS [Discount] FROM [EmployeesQueryWork]";
+        return employees;
+    }
     case ReservLookup::Master:
         return {"SELECT [Code], [NameForList], [ID] FROM [EmployeesQueryWork]",
                 "SELECT [ID], [NameForList] FROM [EmployeesQueryWork]",
@@ -123,7 +123,7 @@ wxString PayMethodsSql(bool innerSale)
 ScannedClient FindClientByScan(const wxString& code, const wxString& clientPrefix, wxString& clientCode)
 {
     clientCode.clear();
-    if (code.length() < 2 || code.Left(2) != clientPrefix)
+    if (!IsClientScanCode(code, clientPrefix))
         return ScannedClient::NotClientCode;
     clientCode = QueryString("SELECT Code FROM Clients WHERE ScanCode = {0}", SqlTextLiteral(code));
     return clientCode.empty() ? ScannedClient::NotFound : ScannedClient::Found;
