@@ -57,6 +57,7 @@
 #include "service/Reminders.h"
 #include "service/ServiceProgram.h"
 #include "service/ReservProgram.h"
+#include "service/ReservView.h"
 #include "staff/StaffProgram.h"
 #include "products/ProductsProgram.h"
 #include "stock/TransferProgram.h"
@@ -410,6 +411,7 @@ bool CVelmoraApp::CreateMainFrame()
     };
     reservServices.refreshPlanSales = [this] { MarkOpenReportForRefresh("plan_sales"); };
     RegisterReservTemplates(*m_docManager, std::move(reservServices));
+    InstallReservHeaderForm();
 
     auto* frame = new CMainFrame(m_docManager.get());
     if (!frame->IsCreated())

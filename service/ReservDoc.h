@@ -142,6 +142,10 @@ public:
     // The master and the time of a card booked from the masters' schedule; the form reloads.
     void SetEmployeeAndTime(int employeeId, const wxString& compactTime);
     void SetEmployeeAndTime(int employeeId, const ole::DateTime& time);
+    // The header form's recalculation of a card whose master's work is paid: the header being
+    // edited is written (never printing a cheque: only the user's own save does) and put into
+    // editing again, so that the salary report sees the card. False when it was not written.
+    bool SaveForRecalculation();
     // Command 32870: saved (without the cheque), then "print_reserv_choice" for a legal entity.
     void OnPrintVersion();
 

@@ -20,8 +20,9 @@ wxString ServicesWhere(bool fullServiceList)
 // The client card part of the information, empty when the card cannot be read (reported).
 wxString CardPart(int clientKey, int card)
 {
-    const double bonusValue =
-        -QueryDouble("SELECT Price FROM Products WHERE Articul={0}", SqlTextLiteral(GetMessageText("common/bonus-articul")));
+    // What one bonus is worth, whatever sign the bonus product's price is kept with.
+    const double bonusValue = std::fabs(
+        QueryDouble("SELECT Price FROM Products WHERE Articul={0}", SqlTextLiteral(GetMessageText("common/bonus-articul"))));
     try
     {
         std::unique_ptr<db::Recordset> row = OpenSqlRecordset(
@@ -93,7 +94,7 @@ ReservLookupOptions GetReservLookup(ReservLookup lookup, bool fullServiceList)
         break;
     }
     const wxString where = ServicesWhere(fullServiceList);
-    return {"SELECT prd.[Articul], prd.[Name], prd.[ID], Format([Duration], 'hh\\:mm') AS [DurationStr] FROM "
+    return {"SELECT prd.[Articul] AS [Articul], prd.[Name] AS [Name], prd.[ID] AS [ID], Format([Duration], 'hh\\:mm') AS [DurationStr] FROM "
             "[ProductsQuery] prd WHERE " + where,
             "SELECT [ID], [Name]  FROM ProductsQuery WHERE " + where + " ORDER BY IsOrderType, Articul",
             "[Articul]={0}",

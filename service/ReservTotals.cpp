@@ -28,26 +28,25 @@ void DeleteSpecialLine(int card, const wxString& articul)
 }
 
 // The articuls of the card's lines other than the special ones whose purchase currency has no
-// rate for the month, in line order; the recordset's position is kept.
-std::vector<wxString> ArticulsWithoutRate(db::Recordset& lines, const ole::DateTime& date)
+// rate for the month, in line order.
+std::vector<wxString> ArticulsWithoutRate(int card, const ole::DateTime& date)
 {
     std::vector<wxString> missing;
-    if (lines.IsBOF() && lines.IsEOF())
+    std::unique_ptr<db::Recordset> lines =
+        OpenSqlRecordset(db::Recordset::OpenType::Snapshot,
+                         "SELECT ProductArticul FROM SalesQueryReserv WHERE Number={0} AND ProductType<>4 ORDER BY "
+                         "LineNumber, ID",
+                         IntToText(card));
+    if (!lines || !lines->IsOpen())
         return missing;
-    const bool onRow = !lines.IsBOF() && !lines.IsEOF();
-    const db::Bookmark position = onRow ? lines.GetBookmark() : db::Bookmark();
-    for (lines.MoveFirst(); !lines.IsEOF(); lines.MoveNext())
+    for (; !lines->IsEOF(); lines->MoveNext())
     {
-        if (TextToInt(GetFieldString(lines, "ProductType")) == 4)
-            continue;
-        const wxString articul = GetFieldString(lines, "ProductArticul");
+        const wxString articul = VariantToText(lines->GetFieldValue(0));
         if (!QueryExists("SELECT c.Rate FROM (Products AS p LEFT JOIN CurrencyRates AS c ON "
                          "(p.NormaCurrency=c.Currency)) WHERE (p.Articul={0}) AND (c.Year={1}) AND (c.Month={2})",
                          SqlTextLiteral(articul), IntToText(date.GetYear()), IntToText(date.GetMonth())))
             missing.push_back(articul);
     }
-    if (onRow)
-        lines.SetBookmark(position);
     return missing;
 }
 
@@ -84,19 +83,18 @@ wxString SpecialArticuls::CorrectionOf(int saleTypeIndex) const
     }
 }
 
-void UpsertSpecialLine(db::Recordset& lines, int card, const wxString& articul, double price, double quantity,
-                       double income)
+void UpsertSpecialLine(int card, const wxString& articul, double price, double quantity, double income)
 {
     price = ToKopecks(price);
     income = ToKopecks(income);
-    if (lines.IsOpen() && !(lines.IsBOF() && lines.IsEOF()) &&
-        lines.FindFirst("ProductArticul=" + SqlTextLiteral(articul)))
+    // By statement, not through the lines recordset: its current row is the one the line pages
+    // show, and the framework's save writes the pages into it.
+    const int line = QueryInt("SELECT ID FROM Sales WHERE Number={0} AND ProductArticul={1}", IntToText(card),
+                              SqlTextLiteral(articul));
+    if (line > 0)
     {
-        lines.Edit();
-        lines.SetFieldValue("SinglePrice", ole::Variant(price));
-        lines.SetFieldValue("Quantity", ole::Variant(quantity));
-        lines.SetFieldValue("Income", ole::Variant(income));
-        lines.Update();
+        ExecSql("UPDATE Sales SET [SinglePrice]={0}, [Quantity]={1}, [Income]={2} WHERE ID={3}", Number(price),
+                Number(quantity), Number(income), IntToText(line));
         return;
     }
     ExecSql("INSERT INTO Sales ([Number], [LineNumber], [ProductArticul], [SinglePrice], [Quantity], [Income], "
@@ -132,8 +130,14 @@ ReservTotalsResult RecalcReservTotals(db::Recordset& lines, const ReservTotalsIn
     ReservTotalsResult result;
     const SpecialArticuls articuls = SpecialArticuls::Read();
     const wxString card = IntToText(input.card);
+    // The line the pages show stays the current one.
+    long currentLine = 0;
     try
     {
+        if (lines.IsOpen() && lines.GetEditMode() == db::Recordset::EditMode::None && !lines.IsBOF() &&
+            !lines.IsEOF())
+            currentLine = VariantToInt(lines.GetFieldValue("ID"));
+
         // The card discount, on the goods and services without the special lines.
         if (input.discountPercent == 0)
             DeleteSpecialLine(input.card, articuls.discount);
@@ -142,7 +146,7 @@ ReservTotalsResult RecalcReservTotals(db::Recordset& lines, const ReservTotalsIn
             const double base =
                 QueryDouble("SELECT Sum(Income) FROM SalesQueryReserv WHERE Number={0} AND ProductType<>4", card);
             const double value = base * input.discountPercent * -1 / 100;
-            UpsertSpecialLine(lines, input.card, articuls.discount, value, 1, value);
+            UpsertSpecialLine(input.card, articuls.discount, value, 1, value);
         }
 
         // The bonuses spent, at the bonus product's price.
@@ -150,9 +154,11 @@ ReservTotalsResult RecalcReservTotals(db::Recordset& lines, const ReservTotalsIn
             DeleteSpecialLine(input.card, articuls.bonus);
         else
         {
-            const double price = QueryDouble("SELECT Price FROM Products WHERE Articul={0}",
-                                             SqlTextLiteral(articuls.bonus));
-            UpsertSpecialLine(lines, input.card, articuls.bonus, price, input.bonusCount, input.bonusCount * price);
+            // Spent bonuses lower the card's total whatever sign the bonus product's price is
+            // kept with.
+            const double price = -std::fabs(QueryDouble("SELECT Price FROM Products WHERE Articul={0}",
+                                                        SqlTextLiteral(articuls.bonus)));
+            UpsertSpecialLine(input.card, articuls.bonus, price, input.bonusCount, input.bonusCount * price);
         }
 
         // What certificates and deposits paid.
@@ -160,7 +166,7 @@ ReservTotalsResult RecalcReservTotals(db::Recordset& lines, const ReservTotalsIn
                                         "AND (CertificateOperation<0)",
                                         card);
         if (paid > 0)
-            UpsertSpecialLine(lines, input.card, articuls.certificate, -paid, 1, -paid);
+            UpsertSpecialLine(input.card, articuls.certificate, -paid, 1, -paid);
         else if (QueryExists("SELECT * FROM Sales WHERE Number={0} AND ProductArticul={1}", card,
                              SqlTextLiteral(articuls.certificate)))
         {
@@ -201,7 +207,7 @@ ReservTotalsResult RecalcReservTotals(db::Recordset& lines, const ReservTotalsIn
             }
             if (!result.error)
             {
-                const std::vector<wxString> missing = ArticulsWithoutRate(lines, input.date);
+                const std::vector<wxString> missing = ArticulsWithoutRate(input.card, input.date);
                 if (!missing.empty())
                 {
                     result.error = true;
@@ -223,7 +229,7 @@ ReservTotalsResult RecalcReservTotals(db::Recordset& lines, const ReservTotalsIn
                 const double goods =
                     QueryDouble("SELECT Sum(Income) FROM SalesQueryReserv WHERE  ProductType<>4 and Number={0}", card);
                 const double value = -(goods - salary - materials);
-                UpsertSpecialLine(lines, input.card, correction, value, 1, value);
+                UpsertSpecialLine(input.card, correction, value, 1, value);
                 std::vector<wxString> others;
                 for (const wxString& articul : {articuls.materials, articuls.expenses, articuls.salary})
                     if (articul != correction)
@@ -236,6 +242,8 @@ ReservTotalsResult RecalcReservTotals(db::Recordset& lines, const ReservTotalsIn
         lines.Requery();
         if (services.renumberLines)
             services.renumberLines();
+        if (currentLine > 0)
+            lines.FindFirst("ID=" + IntToText(currentLine));
     }
     catch (const db::Exception& error)
     {

@@ -61,12 +61,12 @@ struct SpecialArticuls
     wxString CorrectionOf(int saleTypeIndex) const;
 };
 
-// Finds the card's line of that articul in the lines recordset and writes the three values into
-// it, or inserts the line (line number 0, discount 0). Values are written rounded to kopecks.
-void UpsertSpecialLine(db::Recordset& lines, int card, const wxString& articul, double price, double quantity,
-                       double income);
+// Writes the three values into the card's line of that articul, or inserts the line (line number
+// 0, discount 0). Values are written rounded to kopecks.
+void UpsertSpecialLine(int card, const wxString& articul, double price, double quantity, double income);
 
-// Rewrites the special lines from the input, renumbers the lines, and gives the total.
+// Rewrites the special lines from the input, has the lines numbered, and gives the total. The
+// lines recordset is read again and stays on the line that was current.
 ReservTotalsResult RecalcReservTotals(db::Recordset& lines, const ReservTotalsInput& input,
                                       const ReservTotalsServices& services);
 

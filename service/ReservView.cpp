@@ -28,6 +28,7 @@
 #include "reports/ReportDialogs.h"
 #include "service/ReservDoc.h"
 #include "service/ReservLookups.h"
+#include "service/ReservProgram.h"
 #include "service/ReservTotals.h"
 
 namespace {
@@ -62,6 +63,11 @@ void Warn(const wxString& key)
 }
 
 } // namespace
+
+void InstallReservHeaderForm()
+{
+    SetReservHeaderMaker([](wxWindow* parent, CReservDoc& card) -> wxWindow* { return new CReservView(parent, card); });
+}
 
 CReservView::CReservView(wxWindow* parent, CReservDoc& document)
     : CMasterRecView(parent, document, "IDD_RESERV"), m_card(document)

@@ -23,6 +23,9 @@ class wxSpinCtrl;
 class wxStaticText;
 class wxTextCtrl;
 
+// The program's service cards get this form as their header (in place of the frame's placeholder).
+void InstallReservHeaderForm();
+
 class CReservView : public CMasterRecView, public CRecSpinListener
 {
 public:

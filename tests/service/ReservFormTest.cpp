@@ -310,10 +310,17 @@ TEST_F(ReservTotalsTest, DiscountBonusAndCertificateLinesFollowTheirValues)
     ReservTotalsInput input;
     input.discountPercent = 12.5;
     input.bonusCount = 3;
+    // The line the pages show stays current: the framework's save writes them into it.
+    ASSERT_TRUE(m_lines->FindFirst("ProductArticul='G1'"));
     ReservTotalsResult result = Recalc(input);
+    EXPECT_EQ(GetFieldString(*m_lines, "ProductArticul"), "G1");
     EXPECT_DOUBLE_EQ(Line("СКИДКА"), -125);
     EXPECT_DOUBLE_EQ(Line("БОНУС"), -30);
     EXPECT_EQ(result.totalText, "845.00");
+    // A bonus product priced as a positive worth still lowers the total.
+    m_db.Execute("UPDATE Products SET Price=10 WHERE Articul='" + Utf8("БОНУС") + "'");
+    result = Recalc(input);
+    EXPECT_DOUBLE_EQ(Line("БОНУС"), -30);
 
     // Amounts are kept to kopecks: 3.3 % of 1000.
     input.discountPercent = 3.3;
@@ -444,6 +451,12 @@ TEST_F(LookupTest, TheServiceLookupOffersServicesOnlyWhenAsked)
     EXPECT_EQ(m_db.Count("SELECT Count(*) FROM (" + kinds.comboSql + ")"), 1);
     EXPECT_GT(m_db.Count("SELECT Count(*) FROM (" + all.comboSql + ")"), 1);
     EXPECT_EQ(m_db.Text("SELECT DurationStr FROM (" + kinds.spinSql + ") WHERE Articul='S1'"), "01:15");
+    // The combo beside the spin selects the row by its ID.
+    db::Recordset spin(m_db.Get());
+    spin.Open(db::Recordset::OpenType::Dynaset, kinds.spinSql, db::ReadOnly);
+    ASSERT_TRUE(spin.FindFirst(CRecSpinCtrl::MakeCriteria(kinds.exactFormat, "S1")));
+    EXPECT_EQ(GetFieldInt(spin, "ID"), 2);
+    EXPECT_EQ(GetFieldString(spin, "DurationStr"), "01:15");
     // The chooser lists only rows whose articul holds the text.
     EXPECT_EQ(m_db.Count("SELECT Count(*) FROM (" + CRecSpinCtrl::MakeCriteria(all.choiceQueryFormat, "S") + ")"), 3);
     EXPECT_EQ(m_db.Count("SELECT Count(*) FROM (" + DurationsSql() + ")"), 0);
