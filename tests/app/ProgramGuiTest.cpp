@@ -38,6 +38,10 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/spinctrl.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/AppConst.h"
@@ -78,6 +82,11 @@
 #include "records/SplitFrame.h"
 #include "records/RecListView.h"
 #include "service/Reminders.h"
+#include "service/ReservDoc.h"
+#include "service/ReservProgram.h"
+#include "service/ReservView.h"
+#include "app/DaoComboBox.h"
+#include "records/RecSpinButton.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -623,6 +632,114 @@ TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
     manager->CloseDocuments(true);
     Settle();
     EXPECT_TRUE(CDocumentLocks(*g_app->GetDatabase(), g_app->GetProcessId()).GetHolder("reserv").empty());
+}
+
+// The service card's header form on the demonstration data, driven as the user drives it: a new
+// card gets a client by code and a kind of service of an hour and a quarter, becomes an inner sale
+// for an employee, and is saved with its cheque page; opened again it shows what was saved and
+// offers to repeat the cheque.
+template <typename T>
+T* CardControl(wxWindow* frame, int id)
+{
+    wxWindow* form = wxWindow::FindWindowByName("IDD_RESERV", frame);
+    return form ? wxDynamicCast(form->FindWindow(id), T) : nullptr;
+}
+
+TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    ASSERT_TRUE(ExecuteSql(*g_app->GetDatabase(),
+                           "UPDATE Products SET Duration=TimeSerial(1,15,0) WHERE Articul=" + SqlTextLiteral(Text("З-004"))));
+    wxDocument* document = g_app->OpenDocumentByType("reserv");
+    ASSERT_NE(document, nullptr);
+    Settle();
+    CReservDoc* card = GetReservDoc(document);
+    ASSERT_NE(card, nullptr);
+    wxWindow* frame = document->GetFirstView()->GetFrame();
+    wxWindow* form = wxWindow::FindWindowByName("IDD_RESERV", frame);
+    ASSERT_NE(form, nullptr);
+    auto* view = dynamic_cast<CReservView*>(form->GetParent());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(CardControl<wxCheckBox>(frame, 1024)->IsShown());
+    EXPECT_FALSE(CardControl<wxButton>(frame, 1172)->IsShown());
+
+    // A client by code: the combo and the document follow.
+    auto* clientCode = CardControl<wxTextCtrl>(frame, 1164);
+    auto* client = CardControl<CDaoComboBox>(frame, 1017);
+    ASSERT_TRUE(clientCode && client);
+    clientCode->SetValue("3");
+    view->OnClientCodeKillFocus();
+    EXPECT_EQ(client->GetSelectedKey(), 3);
+    EXPECT_EQ(card->GetClientID(), 3);
+
+    // The kind of service brings its duration: the end is 75 minutes after the start.
+    CardControl<wxSpinCtrl>(frame, 1170)->SetValue(10);
+    CardControl<wxSpinCtrl>(frame, 1138)->SetValue(20);
+    CardControl<wxTextCtrl>(frame, 1054)->SetValue(Text("З-004"));
+    ASSERT_NE(CardControl<CRecSpinButton>(frame, 1079), nullptr);
+    CardControl<CRecSpinButton>(frame, 1079)->GetLogic().FindByCode();
+    EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1169)->GetSelectedTextKey(), "01:15");
+    EXPECT_EQ(CardControl<wxTextCtrl>(frame, 1139)->GetValue(), "11");
+    EXPECT_EQ(CardControl<wxTextCtrl>(frame, 1140)->GetValue(), "35");
+
+    // The inner sale lists the working employees and pays with method 4.
+    CardControl<wxChoice>(frame, 1286)->SetSelection(1);
+    view->OnSaleTypeChange();
+    EXPECT_EQ(static_cast<int>(client->GetCount()), QueryInt("SELECT Count(*) FROM EmployeesQueryWork"));
+    for (int button : {1166, 1163, 1174})
+        EXPECT_FALSE(CardControl<wxButton>(frame, button)->IsEnabled()) << button;
+    EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1173)->GetSelectedKey(), 4);
+    EXPECT_EQ(card->GetPayMethodID(), 4);
+    const int employee = QueryInt("SELECT Min(ID) FROM EmployeesQueryWork");
+    const wxString employeeCode = QueryString("SELECT Code FROM EmployeesQueryWork WHERE ID={0}", IntToText(employee));
+    clientCode->SetValue(employeeCode);
+    view->OnClientCodeKillFocus();
+    EXPECT_EQ(client->GetSelectedKey(), employee);
+    CardControl<wxTextCtrl>(frame, 1090)->SetValue(employeeCode);
+    CardControl<CRecSpinButton>(frame, 1134)->GetLogic().FindByCode();
+    EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1131)->GetSelectedKey(), employee);
+
+    // Saved and closed: the cheque page opens and the row holds the inner sale.
+    const int id = card->GetHeaderId();
+    const size_t documents = manager->GetDocumentsVector().size();
+    card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+    Settle();
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    const wxString row = " FROM SalesMaster WHERE ID=" + IntToText(id);
+    EXPECT_EQ(QueryInt("SELECT SaleType" + row), 2);
+    EXPECT_EQ(QueryInt("SELECT ClientID" + row), 1);
+    EXPECT_EQ(QueryInt("SELECT ClientEmployeeID" + row), employee);
+    EXPECT_EQ(QueryInt("SELECT EmployeeID" + row), employee);
+    EXPECT_EQ(QueryInt("SELECT PayMethodID" + row), 4);
+    EXPECT_EQ(QueryString("SELECT Format(Duration, 'hh:nn')" + row), "01:15");
+    bool chequeShown = false;
+    for (wxDocument* shown : manager->GetDocumentsVector())
+        chequeShown = chequeShown || shown->GetUserReadableName().Contains(Text("чек"));
+    EXPECT_TRUE(chequeShown);
+    EXPECT_EQ(manager->GetDocumentsVector().size(), documents);
+
+    // Opened again: the same values, and the cheque can be repeated.
+    manager->CloseDocuments(true);
+    Settle();
+    g_app->RunReportCommand(wxString::Format("OpenForm(reserv,ID=%d)", id), nullptr);
+    Settle();
+    ASSERT_FALSE(manager->GetDocumentsVector().empty());
+    document = manager->GetDocumentsVector().back();
+    frame = document->GetFirstView()->GetFrame();
+    EXPECT_EQ(CardControl<wxChoice>(frame, 1286)->GetSelection(), 1);
+    EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1017)->GetSelectedKey(), employee);
+    EXPECT_EQ(CardControl<wxTextCtrl>(frame, 1164)->GetValue(), employeeCode);
+    EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1173)->GetSelectedKey(), 4);
+    EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1169)->GetSelectedTextKey(), "01:15");
+    EXPECT_EQ(CardControl<wxSpinCtrl>(frame, 1170)->GetValue(), 10);
+    EXPECT_FALSE(CardControl<wxButton>(frame, 1166)->IsEnabled());
+    EXPECT_TRUE(CardControl<wxButton>(frame, 1172)->IsShown());
+    EXPECT_FALSE(CardControl<wxCheckBox>(frame, 1024)->IsShown());
+    EXPECT_EQ(CardControl<wxButton>(frame, 1172)->GetLabel(), Text("Повторить чек"));
+    manager->CloseDocuments(true);
+    Settle();
 }
 
 // A page opened from a file enters the File menu's recent files, reopens from there, and one whose
