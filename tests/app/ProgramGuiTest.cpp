@@ -82,6 +82,7 @@
 #include "records/SplitFrame.h"
 #include "records/RecListView.h"
 #include "service/Reminders.h"
+#include "service/ReservDetailPage.h"
 #include "service/ReservDoc.h"
 #include "service/ReservProgram.h"
 #include "service/ReservView.h"
@@ -700,6 +701,34 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
     CardControl<wxTextCtrl>(frame, 1090)->SetValue(employeeCode);
     CardControl<CRecSpinButton>(frame, 1134)->GetLogic().FindByCode();
     EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1131)->GetSelectedKey(), employee);
+
+    // One line from the line page: the total follows.
+    CReservDetailPage* page = nullptr;
+    for (wxWindow* window = wxWindow::FindWindowByName("IDD_RESERV_DETAIL", frame); window && !page;
+         window = window->GetParent())
+        page = dynamic_cast<CReservDetailPage*>(window);
+    ASSERT_NE(page, nullptr);
+    const auto leave = [](wxWindow* control) {
+        wxFocusEvent left(wxEVT_KILL_FOCUS, control->GetId());
+        left.SetEventObject(control);
+        control->GetEventHandler()->ProcessEvent(left);
+        Settle();
+    };
+    auto* articul = dynamic_cast<wxTextCtrl*>(page->FindWindow(1054));
+    auto* quantity = dynamic_cast<wxTextCtrl*>(page->FindWindow(1025));
+    auto* add = dynamic_cast<wxButton*>(page->FindWindow(1011));
+    ASSERT_TRUE(articul && quantity && add);
+    articul->SetValue(Text("У-001"));
+    leave(articul);
+    quantity->SetValue("1");
+    leave(quantity);
+    wxCommandEvent pressed(wxEVT_BUTTON, add->GetId());
+    pressed.SetEventObject(add);
+    add->GetEventHandler()->ProcessEvent(pressed);
+    Settle();
+    const double line = QueryDouble("SELECT Sum(Income) FROM Sales WHERE Number={0}", IntToText(card->GetHeaderId()));
+    EXPECT_GT(line, 0);
+    EXPECT_EQ(CardControl<wxTextCtrl>(frame, 1130)->GetValue(), wxString::Format("%0.2f", line));
 
     // Saved and closed: the cheque page opens and the row holds the inner sale.
     const int id = card->GetHeaderId();
