@@ -315,6 +315,13 @@ bool CReservDoc::SaveMaster()
     return SaveCard(true);
 }
 
+bool CReservDoc::OnScannerEvent(const wxString& code)
+{
+    if (GetCurrentSheet() && Services().handScannedCode)
+        Services().handScannedCode(GetCurrentSheet(), code);
+    return false;
+}
+
 bool CReservDoc::SaveForRecalculation()
 {
     db::Recordset* master = GetMasterRecordset();

@@ -666,10 +666,38 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
     EXPECT_TRUE(CardControl<wxCheckBox>(frame, 1024)->IsShown());
     EXPECT_FALSE(CardControl<wxButton>(frame, 1172)->IsShown());
 
-    // A client by code: the combo and the document follow.
+    // A client card scanned on the card chooses its client; a product's code goes to the line page.
     auto* clientCode = CardControl<wxTextCtrl>(frame, 1164);
     auto* client = CardControl<CDaoComboBox>(frame, 1017);
     ASSERT_TRUE(clientCode && client);
+    CScaner3& scanner = g_app->GetScaner();
+    devices::FakeScannerSource* source = nullptr;
+    CScaner3::SetSourceFactory([&source](const ScannerSettingsValues&) {
+        auto fake = std::make_unique<devices::FakeScannerSource>();
+        source = fake.get();
+        return fake;
+    });
+    GetAppConstants()->SetConstant("%use_scaner%", "True", false);
+    scanner.Connect(MainFrame());
+    GetAppConstants()->SetConstant("%use_scaner%", "False", false);
+    CScaner3::SetSourceFactory({});
+    ASSERT_NE(source, nullptr);
+    g_app->GetDocManager()->ActivateView(document->GetFirstView());
+    const wxString scanCode = QueryString("SELECT ScanCode FROM Clients WHERE ID=2");
+    ASSERT_TRUE(scanCode.StartsWith(GetAppConstants()->GetConstant("%client_prefix%")));
+    source->Scan(scanCode);
+    Settle();
+    EXPECT_EQ(client->GetSelectedKey(), 2);
+    EXPECT_EQ(card->GetClientID(), 2);
+    EXPECT_TRUE(scanner.IsArmed());
+    source->Scan("CL-NO-SUCH-CARD");
+    Settle();
+    ASSERT_FALSE(g_responder.GetQuestions().empty());
+    EXPECT_EQ(g_responder.GetQuestions().back().text, Text("Клиент с указанным штрих-кодом CL-NO-SUCH-CARD не найден."));
+    g_responder.ClearLog();
+    EXPECT_EQ(client->GetSelectedKey(), 2);
+
+    // A client by code: the combo and the document follow.
     clientCode->SetValue("3");
     view->OnClientCodeKillFocus();
     EXPECT_EQ(client->GetSelectedKey(), 3);
