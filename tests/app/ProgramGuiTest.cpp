@@ -636,6 +636,23 @@ TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
     EXPECT_TRUE(CDocumentLocks(*g_app->GetDatabase(), g_app->GetProcessId()).GetHolder("reserv").empty());
 }
 
+// The program's scanner connected as the start-up connects it, to a fake source (the
+// demonstration database uses no scanner); the source, owned by the scanner.
+devices::FakeScannerSource* ConnectFakeScanner()
+{
+    devices::FakeScannerSource* source = nullptr;
+    CScaner3::SetSourceFactory([&source](const ScannerSettingsValues&) {
+        auto fake = std::make_unique<devices::FakeScannerSource>();
+        source = fake.get();
+        return fake;
+    });
+    GetAppConstants()->SetConstant("%use_scaner%", "True", false);
+    g_app->GetScaner().Connect(MainFrame());
+    GetAppConstants()->SetConstant("%use_scaner%", "False", false);
+    CScaner3::SetSourceFactory({});
+    return source;
+}
+
 // The service card's header form on the demonstration data, driven as the user drives it: a new
 // card gets a client by code and a kind of service of an hour and a quarter, becomes an inner sale
 // for an employee, and is saved with its cheque page; opened again it shows what was saved and
@@ -672,16 +689,7 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
     auto* client = CardControl<CDaoComboBox>(frame, 1017);
     ASSERT_TRUE(clientCode && client);
     CScaner3& scanner = g_app->GetScaner();
-    devices::FakeScannerSource* source = nullptr;
-    CScaner3::SetSourceFactory([&source](const ScannerSettingsValues&) {
-        auto fake = std::make_unique<devices::FakeScannerSource>();
-        source = fake.get();
-        return fake;
-    });
-    GetAppConstants()->SetConstant("%use_scaner%", "True", false);
-    scanner.Connect(MainFrame());
-    GetAppConstants()->SetConstant("%use_scaner%", "False", false);
-    CScaner3::SetSourceFactory({});
+    devices::FakeScannerSource* source = ConnectFakeScanner();
     ASSERT_NE(source, nullptr);
     g_app->GetDocManager()->ActivateView(document->GetFirstView());
     const wxString scanCode = QueryString("SELECT ScanCode FROM Clients WHERE ID=2");
@@ -1049,15 +1057,7 @@ TEST_F(ProgramGuiTest, AScannedCodeGoesToTheActiveViewItsDocumentAndTheMainFrame
 {
     // The demonstration database uses no scanner: a fake one is connected as the start-up would.
     CScaner3& scanner = g_app->GetScaner();
-    devices::FakeScannerSource* source = nullptr;
-    CScaner3::SetSourceFactory([&source](const ScannerSettingsValues&) {
-        auto fake = std::make_unique<devices::FakeScannerSource>();
-        source = fake.get();
-        return fake;
-    });
-    GetAppConstants()->SetConstant("%use_scaner%", "True", false);
-    scanner.Connect(MainFrame());
-    GetAppConstants()->SetConstant("%use_scaner%", "False", false);
+    devices::FakeScannerSource* source = ConnectFakeScanner();
     ASSERT_TRUE(scanner.IsConnected());
     ASSERT_NE(source, nullptr);
 
@@ -1092,7 +1092,6 @@ TEST_F(ProgramGuiTest, AScannedCodeGoesToTheActiveViewItsDocumentAndTheMainFrame
     manager->CloseDocuments(true);
     manager->DisassociateTemplate(products);
     delete products;
-    CScaner3::SetSourceFactory({});
     Settle();
 }
 
