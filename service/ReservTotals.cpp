@@ -137,6 +137,10 @@ ReservTotalsResult RecalcReservTotals(db::Recordset& lines, const ReservTotalsIn
         if (lines.IsOpen() && lines.GetEditMode() == db::Recordset::EditMode::None && !lines.IsBOF() &&
             !lines.IsEOF())
             currentLine = VariantToInt(lines.GetFieldValue("ID"));
+        const auto backToCurrentLine = [&lines, currentLine] {
+            if (currentLine > 0)
+                lines.FindFirst("ID=" + IntToText(currentLine));
+        };
 
         // The card discount, on the goods and services without the special lines.
         if (input.discountPercent == 0)
@@ -172,6 +176,7 @@ ReservTotalsResult RecalcReservTotals(db::Recordset& lines, const ReservTotalsIn
         {
             DeleteSpecialLine(input.card, articuls.certificate);
             lines.Requery();
+            backToCurrentLine();
             result.certificateLineRemoved = true;
         }
 
@@ -242,8 +247,7 @@ ReservTotalsResult RecalcReservTotals(db::Recordset& lines, const ReservTotalsIn
         lines.Requery();
         if (services.renumberLines)
             services.renumberLines();
-        if (currentLine > 0)
-            lines.FindFirst("ID=" + IntToText(currentLine));
+        backToCurrentLine();
     }
     catch (const db::Exception& error)
     {

@@ -336,9 +336,11 @@ TEST_F(ReservTotalsTest, DiscountBonusAndCertificateLinesFollowTheirValues)
     EXPECT_FALSE(result.certificateLineRemoved);
     m_db.Execute("DELETE FROM Sales WHERE ID=" + IntToText(paidLine));
     m_lines->Requery();
+    ASSERT_TRUE(m_lines->FindFirst("ProductArticul='G1'"));
     result = Recalc(input);
     EXPECT_EQ(Lines("КОРР-СЕРТИФИКАТ"), 0);
     EXPECT_TRUE(result.certificateLineRemoved);
+    EXPECT_EQ(GetFieldString(*m_lines, "ProductArticul"), "G1");
 
     // Percent and bonus count 0 take their lines away.
     input.discountPercent = 0;
