@@ -235,10 +235,13 @@ void CReservView::ReadControls()
     m_header.serviceCode = m_serviceCode->GetValue();
     m_header.orderType = ComboKey(m_service);
     m_header.comments = m_comments->GetValue();
+    // A percent that is no number keeps the last one (its own handler says so).
     double percent = 0;
-    wxString typed = m_discount->GetValue();
-    typed.Replace(",", ".");
-    m_discountPercent = typed.Trim().Trim(false).empty() || !typed.ToCDouble(&percent) ? m_discountPercent : percent;
+    const wxString typed = wxString(m_discount->GetValue()).Trim().Trim(false);
+    if (typed.empty())
+        m_discountPercent = 0;
+    else if (ParseNumberText(typed, percent))
+        m_discountPercent = percent;
     m_bonusCount = m_bonus->GetValue();
     m_printCheque = m_printChequeBox->GetValue();
 }
@@ -640,6 +643,15 @@ void CReservView::OnDiscountKillFocus()
 {
     if (!m_total)
         return;
+    double typed = 0;
+    const wxString text = wxString(m_discount->GetValue()).Trim().Trim(false);
+    if (!text.empty() && !ParseNumberText(text, typed))
+    {
+        ui::MessageBox(GetMessageText("common/enter-number"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        m_discount->SetFocus();
+        m_discount->SelectAll();
+        return;
+    }
     wxWindow* focused = wxWindow::FindFocus();
     const double old = m_discountPercent;
     ReadControls();
