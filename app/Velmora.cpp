@@ -60,6 +60,7 @@
 #include "service/SalesJournal.h"
 #include "service/ServiceProgram.h"
 #include "service/ReservProgram.h"
+#include "service/ReservView.h"
 #include "staff/StaffProgram.h"
 #include "products/ProductsProgram.h"
 #include "stock/TransferProgram.h"
@@ -424,6 +425,7 @@ bool CVelmoraApp::CreateMainFrame()
         NotifySaleCardsChanged();
     };
     RegisterReservTemplates(*m_docManager, std::move(reservServices));
+    InstallReservHeaderForm();
 
     auto* frame = new CMainFrame(m_docManager.get());
     if (!frame->IsCreated())
@@ -436,7 +438,7 @@ bool CVelmoraApp::CreateMainFrame()
     MainFrameHooks hooks;
     hooks.runAutoBackup = [] { CScripter().RunAutoBackup(); };
     hooks.showHint = [this](const wxString& text) { ShowReminderHint(text); };
-    hooks.rearmScanner = [this] { m_scaner.Rearm(); };
+    hooks.rearmScanner = [this] { m_scaner.ReArm(); };
     frame->SetHooks(std::move(hooks));
     RegisterFrameCommands(*frame);
     RegisterMaintenanceCommands(*frame);
@@ -542,6 +544,10 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
                      [this] { return m_kkm.CanPrintReports() && HasRight("KKM"); });
     frame.SetCommand(Id::ID_KKM_Z_REPORT, [this] { m_kkm.PrintZReport(); },
                      [this] { return m_kkm.CanPrintReports() && HasRight("KKM"); });
+    // The frame lists the scanner's settings only where a scanner is in use; they do nothing
+    // while it is not connected.
+    frame.SetCommand(Id::ID_SCANER_SETTINGS, [this] { m_scaner.ShowSettings(); },
+                     [this] { return m_scaner.IsConnected(); });
     // The frame lists the mailing wizard only where SMS sending is switched on.
     frame.SetCommand(Id::ID_CREATE_MAILING, [this] { RunMailingWizard(m_mainFrame); });
     frame.SetCommand(Id::ID_SYNC_BUSINESS, [this] { OnSyncBusiness(); },

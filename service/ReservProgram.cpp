@@ -129,6 +129,10 @@ void RegisterReservTemplates(wxDocManager& manager, ReservDocServices services)
         auto* page = new CReservDetailPage(sheet, card, !editPage);
         sheet->AddPage(page, page->GetTitle());
     };
+    services.handScannedCode = [](wxBookCtrlBase* sheet, const wxString& code) {
+        if (auto* page = dynamic_cast<CReservDetailPage*>(sheet->GetCurrentPage()))
+            page->OnScannedCode(code);
+    };
     CReservDoc::SetServices(std::move(services));
 }
 
