@@ -724,6 +724,10 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
     Settle();
     ASSERT_TRUE(ExecuteSql(*g_app->GetDatabase(),
                            "UPDATE Products SET Duration=TimeSerial(1,15,0) WHERE Articul=" + SqlTextLiteral(Text("З-004"))));
+    // The main window as a user of a 1280 x 1024 screen has it.
+    const wxSize mainSize = MainFrame()->GetSize();
+    MainFrame()->SetSize(1280, 1000);
+    Settle();
     wxDocument* document = g_app->OpenDocumentByType("reserv");
     ASSERT_NE(document, nullptr);
     Settle();
@@ -808,6 +812,10 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
     auto* quantity = dynamic_cast<wxTextCtrl*>(page->FindWindow(1025));
     auto* add = dynamic_cast<wxButton*>(page->FindWindow(1011));
     ASSERT_TRUE(articul && quantity && add);
+    // A new user's window shows the page's button without scrolling its pane.
+    auto* split = dynamic_cast<CSplitFrame*>(frame);
+    ASSERT_TRUE(split && split->GetPageView());
+    EXPECT_LE(add->GetScreenRect().GetBottom(), split->GetPageView()->GetScreenRect().GetBottom());
     articul->SetValue(Text("У-001"));
     leave(articul);
     quantity->SetValue("1");
@@ -858,6 +866,7 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
     EXPECT_FALSE(CardControl<wxCheckBox>(frame, 1024)->IsShown());
     EXPECT_EQ(CardControl<wxButton>(frame, 1172)->GetLabel(), Text("Повторить чек"));
     manager->CloseDocuments(true);
+    MainFrame()->SetSize(mainSize);
     Settle();
 }
 
