@@ -658,11 +658,7 @@ void CReservView::OnDiscountKillFocus()
     m_discountPercent = std::min(std::max(TruncateToTenth(m_discountPercent), 0.0), 100.0);
     WriteControls();
     if (m_discountPercent != old)
-    {
-        RecalcTotals();
-        WriteControls();
-        m_card.UpdateViews(nullptr, kHintCardValuesChanged);
-    }
+        RecalcAfterValueChange();
     if (focused && focused != wxWindow::FindFocus())
         focused->SetFocus();
 }
@@ -675,13 +671,16 @@ void CReservView::OnBonusKillFocus()
     const int old = m_bonusCount;
     ReadControls();
     if (m_bonusCount != old)
-    {
-        RecalcTotals();
-        WriteControls();
-        m_card.UpdateViews(nullptr, kHintCardValuesChanged);
-    }
+        RecalcAfterValueChange();
     if (focused && focused != wxWindow::FindFocus())
         focused->SetFocus();
+}
+
+void CReservView::RecalcAfterValueChange()
+{
+    RecalcTotals();
+    WriteControls();
+    m_card.UpdateViews(nullptr, kHintCardValuesChanged);
 }
 
 void CReservView::OnSaleTypeChange()
@@ -718,8 +717,13 @@ void CReservView::OnDiscountIntervals()
     const int rule = TextToInt(Constant("%discount_intervals_rule%"));
     const double value = DiscountOfIntervals(rule, m_card.GetHeaderId());
     m_discount->ChangeValue(DoubleToText(value * 100));
+    // Any percent the rule gives is applied; a card that had a percent loses its discount line
+    // when the rule gives none, as the field then shows.
+    const double previous = m_discountPercent;
     m_discountPercent = 0;
     OnDiscountKillFocus();
+    if (previous != 0 && m_discountPercent == 0)
+        RecalcAfterValueChange();
 }
 
 void CReservView::OnScannedCode(const wxString& code)

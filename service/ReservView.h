@@ -78,6 +78,8 @@ private:
     // The report command with the chosen client's ID, or the message that none is chosen.
     void RunClientCommand(const char* format);
     void ShowCalculationError();
+    // The card's special lines and total after the percent or the bonus count changed.
+    void RecalcAfterValueChange();
 
     CReservDoc& m_card;
     ReservHeader m_header;

@@ -870,6 +870,74 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
     Settle();
 }
 
+// The card's client buttons ask for a client first, then show the client's short report and the
+// client in the clients' journal; "%" takes the percent from the interval rule, and a rule that
+// gives none takes the card's discount line away with the percent the field shows.
+TEST_F(ProgramGuiTest, TheCardsClientButtonsAndItsIntervalDiscountAct)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    wxDocument* document = g_app->OpenDocumentByType("reserv");
+    ASSERT_NE(document, nullptr);
+    Settle();
+    CReservDoc* card = GetReservDoc(document);
+    ASSERT_NE(card, nullptr);
+    wxWindow* frame = document->GetFirstView()->GetFrame();
+    wxWindow* form = wxWindow::FindWindowByName("IDD_RESERV", frame);
+    ASSERT_NE(form, nullptr);
+    auto* view = dynamic_cast<CReservView*>(form->GetParent());
+    ASSERT_NE(view, nullptr);
+
+    const size_t documents = manager->GetDocumentsVector().size();
+    for (void (CReservView::*press)() : {&CReservView::OnClientInfo, &CReservView::OnGoToClient})
+    {
+        (view->*press)();
+        Settle();
+        ASSERT_FALSE(g_responder.GetQuestions().empty());
+        EXPECT_EQ(g_responder.GetQuestions().back().text, Text("Сначала выберите клиента из списка."));
+        g_responder.ClearLog();
+    }
+    EXPECT_EQ(manager->GetDocumentsVector().size(), documents);
+
+    const wxString number = IntToText(card->GetHeaderId());
+    ASSERT_TRUE(ExecuteSql(*g_app->GetDatabase(),
+                           "INSERT INTO Sales (Number, LineNumber, ProductArticul, SinglePrice, Quantity, Income, "
+                           "Discount) VALUES (" + number + ", 1, " + SqlTextLiteral(Text("У-001")) +
+                               ", 1000, 1, 1000, 0)"));
+    auto* percent = CardControl<wxTextCtrl>(frame, 1271);
+    auto* total = CardControl<wxTextCtrl>(frame, 1130);
+    ASSERT_TRUE(percent && total && percent->IsShown());
+    percent->SetValue("10");
+    view->OnDiscountKillFocus();
+    const wxString discountLines = "SELECT Count(*) FROM Sales WHERE Number=" + number +
+                                   " AND ProductArticul=" + SqlTextLiteral(GetMessageText("common/discount-articul"));
+    EXPECT_EQ(QueryInt(discountLines), 1);
+    EXPECT_EQ(total->GetValue(), "900.00");
+    ASSERT_EQ(GetAppConstants()->GetConstant("%discount_intervals_rule%"), "0");
+    view->OnDiscountIntervals();
+    EXPECT_EQ(percent->GetValue(), "0");
+    EXPECT_EQ(QueryInt(discountLines), 0);
+    EXPECT_EQ(total->GetValue(), "1000.00");
+
+    CardControl<wxTextCtrl>(frame, 1164)->SetValue("2");
+    view->OnClientCodeKillFocus();
+    ASSERT_EQ(CardControl<CDaoComboBox>(frame, 1017)->GetSelectedKey(), 2);
+    view->OnClientInfo();
+    Settle();
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    EXPECT_EQ(manager->GetDocumentsVector().size(), documents + 1);
+    view->OnGoToClient();
+    Settle();
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    ASSERT_EQ(manager->GetDocumentsVector().size(), documents + 2);
+    ASSERT_TRUE(ExecuteSql(*g_app->GetDatabase(), "DELETE FROM Sales WHERE Number=" + number));
+    manager->CloseDocuments(true);
+    Settle();
+    EXPECT_TRUE(manager->GetDocumentsVector().empty());
+    g_responder.ClearLog();
+}
+
 // A page opened from a file enters the File menu's recent files, reopens from there, and one whose
 // file is gone is named and leaves the list.
 TEST_F(ProgramGuiTest, TheRecentFilesOfTheFileMenuReopenTheirPages)
