@@ -518,7 +518,8 @@ void CReservView::OnRecSpinChanged(CRecSpinCtrl* control)
     if (control != &m_clientSpin->GetLogic() || !control->HasCurrentRow())
         return;
     db::Recordset& row = *control->GetRecordset();
-    m_card.SetClient(GetFieldInt(row, "ID"));
+    // An employee who buys is no client: the card's client stays none, as its save leaves it.
+    m_card.SetClient(IsInnerSale() ? 0 : GetFieldInt(row, "ID"));
     m_card.SetClientDiscount(GetFieldDouble(row, "Discount"));
     m_card.UpdateViews(this, kHintClientChosen);
 }
@@ -541,6 +542,13 @@ void CReservView::OnServiceChanged()
 
 void CReservView::UpdateClientInfo()
 {
+    // The employee who buys has neither a client's programme nor a client's card: a client whose
+    // ID happened to equal the employee's must not show here.
+    if (IsInnerSale())
+    {
+        m_clientInfo->SetLabel(wxString());
+        return;
+    }
     ClientInfoInput input;
     input.clientKey = ComboKey(m_client);
     input.programsMode = m_card.GetDiscountingPrograms();
@@ -624,7 +632,7 @@ void CReservView::OnClientCodeKillFocus()
     m_lastClientCodeText = m_clientCode->GetValue();
     m_clientSpin->GetLogic().FindByCode();
     m_lastClientKey = ComboKey(m_client);
-    m_card.SetClient(std::max(m_lastClientKey, 0));
+    m_card.SetClient(IsInnerSale() ? 0 : std::max(m_lastClientKey, 0));
     UpdateClientInfo();
 }
 
@@ -635,7 +643,7 @@ void CReservView::OnClientKillFocus()
         return;
     m_lastClientKey = key;
     m_lastClientCodeText = m_clientCode->GetValue();
-    m_card.SetClient(std::max(key, 0));
+    m_card.SetClient(IsInnerSale() ? 0 : std::max(key, 0));
     UpdateClientInfo();
 }
 

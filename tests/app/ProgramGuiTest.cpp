@@ -32,6 +32,7 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -787,11 +788,16 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
         EXPECT_FALSE(CardControl<wxButton>(frame, button)->IsEnabled()) << button;
     EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1173)->GetSelectedKey(), 4);
     EXPECT_EQ(card->GetPayMethodID(), 4);
-    const int employee = QueryInt("SELECT Min(ID) FROM EmployeesQueryWork");
+    // The employee who buys is no client: neither the card nor its information takes the client
+    // whose ID is the employee's (client 2 has a card).
+    const int employee = QueryInt("SELECT Max(ID) FROM EmployeesQueryWork WHERE ID<=2");
+    ASSERT_EQ(employee, 2);
     const wxString employeeCode = QueryString("SELECT Code FROM EmployeesQueryWork WHERE ID={0}", IntToText(employee));
     clientCode->SetValue(employeeCode);
     view->OnClientCodeKillFocus();
     EXPECT_EQ(client->GetSelectedKey(), employee);
+    EXPECT_EQ(card->GetClientID(), 0);
+    EXPECT_EQ(CardControl<wxStaticText>(frame, 1281)->GetLabel(), wxString());
     CardControl<wxTextCtrl>(frame, 1090)->SetValue(employeeCode);
     CardControl<CRecSpinButton>(frame, 1134)->GetLogic().FindByCode();
     EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1131)->GetSelectedKey(), employee);
