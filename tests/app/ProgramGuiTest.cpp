@@ -937,11 +937,36 @@ TEST_F(ProgramGuiTest, TheCardsClientButtonsAndItsIntervalDiscountAct)
     Settle();
     EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
     ASSERT_EQ(manager->GetDocumentsVector().size(), documents + 2);
+    // The administrator may print or not; a receptionist, who holds the right to refuse saving
+    // without a cheque, gets the box at its default and cannot change it.
+    EXPECT_TRUE(CardControl<wxCheckBox>(frame, 1024)->IsEnabled());
     ASSERT_TRUE(ExecuteSql(*g_app->GetDatabase(), "DELETE FROM Sales WHERE Number=" + number));
     manager->CloseDocuments(true);
     Settle();
     EXPECT_TRUE(manager->GetDocumentsVector().empty());
     g_responder.ClearLog();
+
+    db::Database& database = *g_app->GetDatabase();
+    ASSERT_TRUE(ExecuteSql(database, "INSERT INTO [Users] ([Login], [Name]) VALUES ('desk', 'Desk')"));
+    ASSERT_TRUE(
+        ExecuteSql(database, "INSERT INTO [UsersRoles] ([Login], [RoleSysName]) VALUES ('desk', 'receptionist')"));
+    ASSERT_TRUE(LogIn("desk", wxString()));
+    document = g_app->OpenDocumentByType("reserv");
+    Settle();
+    if (document)
+    {
+        auto* box = CardControl<wxCheckBox>(document->GetFirstView()->GetFrame(), 1024);
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->IsEnabled());
+        EXPECT_EQ(box->GetValue(), GetAppConstants()->GetConstant("%print_cheque_default%") == "True");
+    }
+    EXPECT_NE(document, nullptr);
+    manager->CloseDocuments(true);
+    Settle();
+    ASSERT_TRUE(LogIn("admin", GetDemoPassword()));
+    ExecuteSql(database, "DELETE FROM [UsersRoles] WHERE [Login]='desk'");
+    ExecuteSql(database, "DELETE FROM [Users] WHERE [Login]='desk'");
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
 }
 
 // A page opened from a file enters the File menu's recent files, reopens from there, and one whose
