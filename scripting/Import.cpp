@@ -213,12 +213,13 @@ bool CScripter::ImportDatabase(const wxString& requestedPath, bool silent)
         for (; !options.IsEOF(); options.MoveNext())
         {
             const wxString name = GetFieldString(options, "Name", true);
-            if (name == "AppTitle" && !hasTitle)
+            // Names compare without regard to case, as they do in the database.
+            if (name.CmpNoCase("AppTitle") == 0 && !hasTitle)
             {
                 hasTitle = true;
                 title = GetFieldString(options, "Value", true);
             }
-            else if (name == "BaseVersion" && version.empty())
+            else if (name.CmpNoCase("BaseVersion") == 0 && version.empty())
                 version = GetFieldString(options, "Value", true);
         }
     }

@@ -127,6 +127,8 @@ TEST_F(ImportTest, ACurrentModelSourceKeepsItsServiceCardsAndTheInteractiveFormA
     {
         auto old = db::Database::Open(source, GetDatabasePassword());
         old->Execute("UPDATE Clients SET Photo='a.jpg' WHERE ID=(SELECT Min(ID) FROM Clients WHERE IsSystem=False)");
+        // The version's name in other letters is the same name.
+        old->Execute("UPDATE Options SET Name='BASEVERSION' WHERE Name='BaseVersion'");
         old->Close();
     }
     wxFileName::Mkdir(database.File("old/img"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
