@@ -56,6 +56,7 @@
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
 #include "service/ServiceProgram.h"
+#include "service/ServiceFrame.h"
 #include "staff/StaffProgram.h"
 #include "products/ProductsProgram.h"
 #include "stock/TransferProgram.h"
@@ -397,6 +398,8 @@ bool CVelmoraApp::CreateMainFrame()
     RegisterClientsTemplates(*m_docManager);
     // The reminders journal.
     RegisterRemindTemplates(*m_docManager);
+    // The older single-form client-service window.
+    RegisterServiceTemplate(*m_docManager);
     // The products window with its group tree and editor pages.
     RegisterProductsTemplates(*m_docManager, [this] { return GetImageList(); },
                               [this]() -> wxWindow* { return m_mainFrame; });
