@@ -59,16 +59,7 @@ bool CSalesSet::StoreSale(const CSale& sale)
     try
     {
         AddNew();
-        try
-        {
-            WriteFields(sale);
-            Update();
-        }
-        catch (const db::Exception&)
-        {
-            CancelUpdate();
-            throw;
-        }
+        WriteRow(sale);
         return true;
     }
     catch (const db::Exception& error)
@@ -81,6 +72,11 @@ bool CSalesSet::StoreSale(const CSale& sale)
 void CSalesSet::UpdateSale(const CSale& sale)
 {
     Edit();
+    WriteRow(sale);
+}
+
+void CSalesSet::WriteRow(const CSale& sale)
+{
     try
     {
         WriteFields(sale);

@@ -66,4 +66,7 @@ public:
 
 private:
     void WriteFields(const CSale& sale);
+    // The values into the row being edited or added, then the row written; on failure the row
+    // is given up and the failure passes on.
+    void WriteRow(const CSale& sale);
 };
