@@ -129,7 +129,7 @@ void CServiceView::BindEvents()
     const auto afterFocus = [this](wxWindow* control, auto action) {
         control->Bind(wxEVT_KILL_FOCUS, [this, action](wxFocusEvent& event) {
             event.Skip();
-            // The form's own messages take the focus too: the handler does not run twice.
+            // The handler runs once the focus has moved, so that what it shows does not fight the move.
             CallAfter([this, action] {
                 ReadForm();
                 action();
@@ -143,10 +143,11 @@ void CServiceView::BindEvents()
         if (m_form.IsArticulLookupEnabled())
             m_form.LookUpArticul();
     });
-    afterFocus(m_price, [this] { m_form.OnPriceChanged(m_priceBeforeEdit); });
+    afterFocus(m_price, [this] { PriceLeft(); });
     m_price->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
         event.Skip();
-        m_priceBeforeEdit = m_form.m_price;
+        // After the lookup the field left before may still have to run: its price is the old one.
+        CallAfter([this] { m_priceBeforeEdit = m_form.m_price; });
     });
     m_client->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
         event.Skip();
@@ -240,13 +241,21 @@ void CServiceView::OnCommand(wxCommandEvent& event)
         break;
     case ID_SERVICE_ENTER:
         if (const int focused = FocusedControl(); focused == IDC_SERVICE_PRICE)
-            m_form.OnPriceChanged(m_priceBeforeEdit);
+            PriceLeft();
         else
             m_form.OnEnter(focused);
         break;
     default:
         break;
     }
+}
+
+void CServiceView::PriceLeft()
+{
+    ReadForm();
+    m_form.OnPriceChanged(m_priceBeforeEdit);
+    // Asked once: leaving the field after Enter asks no more.
+    m_priceBeforeEdit = m_form.m_price;
 }
 
 void CServiceView::OnInitialUpdate()

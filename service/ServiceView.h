@@ -53,6 +53,7 @@ private:
     void BindEvents();
     void OnCommand(wxCommandEvent& event);
     int FocusedControl() const;
+    void PriceLeft();
 
     CServiceDoc& m_document;
     CServiceForm m_form;

@@ -186,6 +186,11 @@ TEST_F(OlderServiceWindowGuiTest, CardIsEnteredStoredAndOpenedAgain)
     EXPECT_FALSE(Control<wxCheckBox>(*editFrame->GetForm(), "1024")->IsEnabled());
     EXPECT_EQ(m_opener->OpenSaleCard(number), edited);
     EXPECT_EQ(m_manager->GetDocumentsVector().size(), 2u);
+    // Done on an edited card stores it and closes its window.
+    Click(*editFrame->GetForm(), "1022");
+    Settle();
+    EXPECT_EQ(m_manager->GetDocumentsVector().size(), 1u);
+    EXPECT_EQ(m_db->Lines(number), "G7:1:95");
 }
 
 } // namespace
