@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <wx/accel.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -112,14 +111,9 @@ CServiceView::CServiceView(wxWindow* parent, CServiceDoc& document)
     bold.SetWeight(wxFONTWEIGHT_BOLD);
     m_cardTotal->SetFont(bold);
 
-    wxAcceleratorEntry keys[] = {
-        {wxACCEL_NORMAL, WXK_INSERT, ID_SERVICE_ADD_PURCHASE},
-        {wxACCEL_NORMAL, WXK_PAGEUP, ID_SERVICE_QUANTITY_UP},
-        {wxACCEL_NORMAL, WXK_PAGEDOWN, ID_SERVICE_QUANTITY_DOWN},
-        {wxACCEL_NORMAL, WXK_RETURN, ID_SERVICE_ENTER},
-        {wxACCEL_CTRL, WXK_RETURN, ID_SERVICE_DONE},
-    };
-    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
+    // The form's keys come to it before any of its fields takes them (a time field would keep
+    // Page Up for itself): the program's own accelerators stay with the main window.
+    Bind(wxEVT_CHAR_HOOK, &CServiceView::OnCharHook, this);
     BindEvents();
     m_created = true;
 }
@@ -194,6 +188,43 @@ void CServiceView::BindEvents()
     });
     Bind(wxEVT_BUTTON, &CServiceView::OnCommand, this);
     Bind(wxEVT_MENU, &CServiceView::OnCommand, this);
+}
+
+int ServiceFormKeyCommand(int keyCode, int modifiers)
+{
+    if (modifiers == wxMOD_NONE)
+    {
+        switch (keyCode)
+        {
+        case WXK_INSERT:
+            return ID_SERVICE_ADD_PURCHASE;
+        case WXK_PAGEUP:
+            return ID_SERVICE_QUANTITY_UP;
+        case WXK_PAGEDOWN:
+            return ID_SERVICE_QUANTITY_DOWN;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+            return ID_SERVICE_ENTER;
+        default:
+            return 0;
+        }
+    }
+    if (modifiers == wxMOD_CONTROL && (keyCode == WXK_RETURN || keyCode == WXK_NUMPAD_ENTER))
+        return ID_SERVICE_DONE;
+    return 0;
+}
+
+void CServiceView::OnCharHook(wxKeyEvent& event)
+{
+    const int command = ServiceFormKeyCommand(event.GetKeyCode(), event.GetModifiers());
+    if (command == 0)
+    {
+        event.Skip();
+        return;
+    }
+    wxCommandEvent run(wxEVT_MENU, command);
+    run.SetEventObject(this);
+    OnCommand(run);
 }
 
 int CServiceView::FocusedControl() const
@@ -356,7 +387,15 @@ void CServiceView::SetClientCaption(const wxString& caption)
 std::optional<wxString> CServiceView::ChooseProduct(db::Recordset& products)
 {
     CProductChoiceDlg choice(products, this);
-    if (choice.DoModal() != wxID_OK || choice.GetArticul().empty())
+    const bool chosen = choice.DoModal() == wxID_OK && !choice.GetArticul().empty();
+    // The form takes the keyboard again once the main window is active after the dialog: the
+    // quantity of the chosen product comes next, or the articul again after a cancel.
+    CallAfter([this, chosen] {
+        wxTextCtrl* next = chosen ? m_quantity : m_articul;
+        next->SetFocus();
+        next->SelectAll();
+    });
+    if (!chosen)
         return std::nullopt;
     return choice.GetArticul();
 }

@@ -19,6 +19,9 @@ namespace ui {
 class DatePicker;
 }
 
+// The command of a key on the form (Insert, Page Up, Page Down, Enter, Ctrl+Enter), 0 for others.
+int ServiceFormKeyCommand(int keyCode, int modifiers);
+
 class CServiceView : public wxPanel, public IServiceFormWindow
 {
 public:
@@ -52,6 +55,7 @@ public:
 private:
     void BindEvents();
     void OnCommand(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     int FocusedControl() const;
     void PriceLeft();
 

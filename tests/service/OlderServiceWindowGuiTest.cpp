@@ -42,6 +42,25 @@ T* Control(wxWindow& parent, const char* name)
     return wxDynamicCast(wxWindow::FindWindowByName(name, &parent), T);
 }
 
+// Stands for the service journal: counts the refreshes it is sent.
+class JournalDoc : public wxDocument
+{
+    wxDECLARE_DYNAMIC_CLASS(JournalDoc);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(JournalDoc, wxDocument);
+
+int g_journalRefreshes = 0;
+
+class JournalView : public wxView
+{
+    wxDECLARE_DYNAMIC_CLASS(JournalView);
+
+public:
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView*, wxObject*) override { ++g_journalRefreshes; }
+};
+wxIMPLEMENT_DYNAMIC_CLASS(JournalView, wxView);
+
 class OlderServiceWindowGuiTest : public testing::Test
 {
 protected:
@@ -122,6 +141,19 @@ protected:
 
 TEST_F(OlderServiceWindowGuiTest, CardIsEnteredStoredAndOpenedAgain)
 {
+    auto* journal = new wxDocTemplate(m_manager.get(), "Sales", "", "", "", "Sales", "SalesView",
+                                      wxCLASSINFO(JournalDoc), wxCLASSINFO(JournalView), wxTEMPLATE_INVISIBLE);
+    ASSERT_NE(journal->CreateDocument(wxString(), wxDOC_NEW | wxDOC_SILENT), nullptr);
+    g_journalRefreshes = 0;
+    // The form's keys.
+    EXPECT_EQ(ServiceFormKeyCommand(WXK_INSERT, wxMOD_NONE), ID_SERVICE_ADD_PURCHASE);
+    EXPECT_EQ(ServiceFormKeyCommand(WXK_PAGEUP, wxMOD_NONE), ID_SERVICE_QUANTITY_UP);
+    EXPECT_EQ(ServiceFormKeyCommand(WXK_PAGEDOWN, wxMOD_NONE), ID_SERVICE_QUANTITY_DOWN);
+    EXPECT_EQ(ServiceFormKeyCommand(WXK_RETURN, wxMOD_NONE), ID_SERVICE_ENTER);
+    EXPECT_EQ(ServiceFormKeyCommand(WXK_RETURN, wxMOD_CONTROL), ID_SERVICE_DONE);
+    EXPECT_EQ(ServiceFormKeyCommand(WXK_INSERT, wxMOD_SHIFT), 0);
+    EXPECT_EQ(ServiceFormKeyCommand('A', wxMOD_NONE), 0);
+
     EXPECT_EQ(GetServiceFrameRows(300).form, 200);
     EXPECT_EQ(GetServiceFrameRows(300).list, 100);
 
@@ -162,9 +194,10 @@ TEST_F(OlderServiceWindowGuiTest, CardIsEnteredStoredAndOpenedAgain)
     EXPECT_EQ(Control<wxTextCtrl>(form, "1038")->GetValue(), "95.00");
     EXPECT_EQ(m_db->Responder().GetQuestions().back().style, ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2);
 
-    // Done: stored, and the form starts the next card.
+    // Done: stored, the open journal shows it, and the form starts the next card.
     Click(form, "1022");
     EXPECT_EQ(m_db->Lines(number), "G7:1:95");
+    EXPECT_GT(g_journalRefreshes, 0);
     EXPECT_EQ(list.GetItemCount(), 0);
     EXPECT_TRUE(Control<wxTextCtrl>(form, "1019")->GetValue().empty());
     EXPECT_EQ(Control<wxTextCtrl>(form, "1038")->GetValue(), "0.00");
@@ -185,11 +218,11 @@ TEST_F(OlderServiceWindowGuiTest, CardIsEnteredStoredAndOpenedAgain)
     EXPECT_EQ(editFrame->GetList()->GetItemCount(), 1);
     EXPECT_FALSE(Control<wxCheckBox>(*editFrame->GetForm(), "1024")->IsEnabled());
     EXPECT_EQ(m_opener->OpenSaleCard(number), edited);
-    EXPECT_EQ(m_manager->GetDocumentsVector().size(), 2u);
+    EXPECT_EQ(m_manager->GetDocumentsVector().size(), 3u);
     // Done on an edited card stores it and closes its window.
     Click(*editFrame->GetForm(), "1022");
     Settle();
-    EXPECT_EQ(m_manager->GetDocumentsVector().size(), 1u);
+    EXPECT_EQ(m_manager->GetDocumentsVector().size(), 2u);
     EXPECT_EQ(m_db->Lines(number), "G7:1:95");
 }
 
