@@ -167,6 +167,8 @@ bool CServiceFrameView::OnCreate(wxDocument* document, long)
     m_frame = new CServiceFrame(*service, this, parent);
     if (!m_frame->OnCreateClient())
     {
+        // The view goes with its failed creation, before the frame's delayed destruction.
+        m_frame->SetView(nullptr);
         m_frame->Destroy();
         m_frame = nullptr;
         return false;
