@@ -56,6 +56,7 @@
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
 #include "service/ServiceProgram.h"
+#include "service/ReservProgram.h"
 #include "service/ServiceFrame.h"
 #include "staff/StaffProgram.h"
 #include "products/ProductsProgram.h"
@@ -405,6 +406,13 @@ bool CVelmoraApp::CreateMainFrame()
                               [this]() -> wxWindow* { return m_mainFrame; });
     // The transfer invoice's editable and read-only forms.
     RegisterTransferTemplates(*m_docManager);
+    // The service card, with the cash register for its cheque.
+    ReservDocServices reservServices;
+    reservServices.printReceipt = [this](db::Recordset& lines, int payMethodId) {
+        return m_kkm.PrintReceipt(&lines, payMethodId);
+    };
+    reservServices.refreshPlanSales = [this] { MarkOpenReportForRefresh("plan_sales"); };
+    RegisterReservTemplates(*m_docManager, std::move(reservServices));
 
     auto* frame = new CMainFrame(m_docManager.get());
     if (!frame->IsCreated())
@@ -425,6 +433,13 @@ bool CVelmoraApp::CreateMainFrame()
     InstallStaffReportCommands([this]() -> wxWindow* { return m_mainFrame; });
     InstallLoyaltyCommands();
     InstallReminderCommands();
+    InstallServiceCardCommands([this] { return OpenDocumentByType("reserv"); },
+                               [this]() -> std::unique_ptr<CDocumentLocks> {
+                                   db::Database* database = GetDatabase();
+                                   if (!database)
+                                       return nullptr;
+                                   return std::make_unique<CDocumentLocks>(*database, GetProcessId());
+                               });
     RegisterReportCommands(*frame);
     RegisterReportWindowCommands(*frame);
     InstallScripting(*frame);

@@ -1,12 +1,122 @@
 #include "service/SaleCardDelete.h"
 
-// The card deletion lands with the service card document; until then nothing is deleted.
-wxString TransferredLinesMessage(int)
+#include "app/AppDatabase.h"
+#include "app/Conversions.h"
+#include "app/DocumentLocks.h"
+#include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
+#include "app/MessageText.h"
+#include "clients/ClientCards.h"
+#include "platform/db/Database.h"
+#include "platform/ui/MessageBox.h"
+#include "service/ReservLine.h"
+
+namespace {
+
+db::Database& AppDatabase()
 {
-    return wxString();
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        throw db::Exception(0, "No database is open.");
+    return *database;
 }
 
-bool DeleteSaleCard(int)
+} // namespace
+
+wxString TransferredLinesMessage(int cardId)
 {
-    return false;
+    wxString listed;
+    try
+    {
+        db::Recordset lines(AppDatabase());
+        lines.Open(db::Recordset::OpenType::ForwardOnly,
+                   MakeSql("SELECT TransferID, ProductArticul FROM Sales WHERE Number={0} AND NOT IsNull(TransferID)",
+                           IntToText(cardId)),
+                   db::ReadOnly);
+        if (lines.IsEOF())
+            return wxString();
+        for (; !lines.IsEOF(); lines.MoveNext())
+            listed += GetFieldString(lines, "ProductArticul") + " (" + GetMessageText("re/msg/nakladnaya") +
+                      wxString::FromUTF8(" №") + IntToText(GetFieldInt(lines, "TransferID")) + ")\n";
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "app/errors/in-select-exists", wxString(), __FILE__, __LINE__);
+    }
+    return GetMessageText("reserv/block-delete") + listed;
+}
+
+bool IsIssuedCertificateUsed(int cardId)
+{
+    db::Recordset used(AppDatabase());
+    used.Open(db::Recordset::OpenType::ForwardOnly,
+              MakeSql("SELECT sl.ID FROM Sales AS sl WHERE sl.Number={0} AND (sl.CertificateOperation={1} OR "
+                      "sl.CertificateOperation={2}) AND EXISTS (SELECT * FROM Sales WHERE CertificateOperation<0 AND "
+                      "Number<>{0} AND CertificateID=sl.CertificateID)",
+                      IntToText(cardId), IntToText(kIssueCertificateOperation), IntToText(kIssueDepositOperation)),
+              db::ReadOnly);
+    return !used.IsEOF();
+}
+
+wxString UsedCertificateMessage()
+{
+    return wxString::FromUTF8(
+        "В карточке обслуживания оформлен сертификат, по которому зафиксированы продажи. Удаление невозможно.");
+}
+
+void DeleteIssuedCertificates(db::Database& database, int cardId)
+{
+    const wxString card = IntToText(cardId);
+    database.Execute(MakeSql("DELETE * FROM Certificates WHERE ID IN (SELECT CertificateID FROM Sales WHERE "
+                             "Number={0} AND CertificateOperation={1})",
+                             card, IntToText(kIssueCertificateOperation)));
+    database.Execute(MakeSql("DELETE * FROM Certificates WHERE ID IN (SELECT CertificateID FROM Sales AS sl WHERE "
+                             "Number={0} AND CertificateOperation={1} AND NOT EXISTS(SELECT * FROM Sales WHERE "
+                             "Number<>{0} AND CertificateOperation={1} AND CertificateID=sl.CertificateID))",
+                             card, IntToText(kIssueDepositOperation)));
+}
+
+bool DeleteSaleCard(int cardId)
+{
+    const wxString card = IntToText(cardId);
+    const ole::DateTime time = VariantToDate(QueryValue("SELECT Time FROM SalesMaster WHERE ID={0}", card));
+    const int clientId = QueryInt("SELECT ClientID FROM SalesMaster WHERE ID={0}", card);
+    try
+    {
+        if (IsIssuedCertificateUsed(cardId))
+        {
+            ui::MessageBox(UsedCertificateMessage(), wxString(), ui::MB_OK);
+            return false;
+        }
+        db::Database& database = AppDatabase();
+        // The card, its lines and its certificates go together or not at all.
+        db::Transaction together(database);
+        DeleteIssuedCertificates(database, cardId);
+        database.Execute(wxString::Format("DELETE FROM Sales WHERE Number=%d", cardId));
+        database.Execute(wxString::Format("DELETE FROM SalesMaster WHERE ID=%d", cardId));
+        together.Commit();
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "master-rec-doc/errors/in-doc-delete", wxString(), __FILE__, __LINE__);
+        return false;
+    }
+    if (clientId > 0)
+        FindCardAtDate(clientId, time, true);
+    return true;
+}
+
+bool DeleteSaleCardUnderLock(int cardId, CDocumentLocks& locks)
+{
+    const wxString lockName = CDocumentLocks::GetLockName("reserv");
+    const CDocumentLocks::LockResult lock = locks.Lock(lockName);
+    if (lock == CDocumentLocks::LockResult::Refused)
+    {
+        ui::MessageBox(CDocumentLocks::MakeRefusalText(CDocumentLocks::GetLockCaption(lockName)));
+        return false;
+    }
+    const bool deleted = DeleteSaleCard(cardId);
+    if (lock == CDocumentLocks::LockResult::Taken)
+        locks.UnlockDocumentType(lockName);
+    return deleted;
 }

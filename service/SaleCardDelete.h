@@ -1,15 +1,38 @@
 #pragma once
 // Deleting a service card without opening it, as the service journal and the report command that
-// deletes a booked card do, and the check both make first: lines a stock transfer invoice has
-// written off keep their card.
+// deletes a booked card do, and the checks both make first: lines a stock transfer invoice has
+// written off keep their card, and so does a certificate or deposit already spent on another card.
+// The open card's own deletion (CReservDoc) uses the same checks and statements.
 
 #include <wx/string.h>
 
+namespace db {
+class Database;
+}
+
 // The message listing the card's lines written off by a transfer invoice ("reserv/block-delete",
-// then each articul with its invoice), empty when there are none.
+// then each articul with its invoice), empty when there are none. When the lines cannot be read
+// the failure is reported and the message names none, so the card is not deleted either.
 wxString TransferredLinesMessage(int cardId);
 
 // Deletes the card with its lines and the certificates it issued, in one transaction; refuses
 // with its own message when a certificate issued on the card was used on another card since.
-// True when the card was deleted; false when refused or failed (then nothing changed).
+// True when the card was deleted; false when refused or failed (then nothing changed). Then the
+// client card in force at the card's time is recalculated.
 bool DeleteSaleCard(int cardId);
+
+// A gift certificate or deposit that the card sells has paid for something on another card.
+// Throws db::Exception.
+bool IsIssuedCertificateUsed(int cardId);
+// The refusal that goes with it.
+wxString UsedCertificateMessage();
+// The gift certificates the card's lines issue, and its deposits that no other card tops up.
+// Throws db::Exception.
+void DeleteIssuedCertificates(db::Database& database, int cardId);
+
+class CDocumentLocks;
+
+// DeleteSaleCard as the journal and the report command run it: under the "reserv" lock, so that
+// no workstation edits service cards meanwhile; refused with the lock's message while another
+// one does. The lock is given back when this call took it.
+bool DeleteSaleCardUnderLock(int cardId, CDocumentLocks& locks);

@@ -46,6 +46,7 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/DocTemplates.h"
+#include "app/DocumentLocks.h"
 #include "app/MainFrame.h"
 #include "app/ManualWindow.h"
 #include "app/MessageText.h"
@@ -608,11 +609,20 @@ TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
     CRecordsetDoc* invoice = GetRecordsetDoc(manager->GetDocumentsVector().back());
     ASSERT_NE(invoice, nullptr);
     EXPECT_TRUE(invoice->GetDocumentName().StartsWith("Transfer"));
+    // A service card opens as a document on the card the link names, under the "reserv" lock.
     g_app->RunReportCommand("OpenForm(reserv,ID=1)", nullptr);
-    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
-    EXPECT_EQ(g_responder.GetQuestions()[0].text, Text("Форма «reserv» пока недоступна в этой версии программы."));
+    Settle();
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    ASSERT_EQ(manager->GetDocumentsVector().size(), before + 3);
+    CRecordsetDoc* card = GetRecordsetDoc(manager->GetDocumentsVector().back());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->GetDocumentName(), "Reserv");
+    EXPECT_TRUE(card->GetTitle().StartsWith(Text("№ 1 "))) << card->GetTitle();
+    EXPECT_FALSE(CDocumentLocks(*g_app->GetDatabase(), g_app->GetProcessId()).GetHolder("reserv").empty());
+    // Closed, it gives the lock back.
     manager->CloseDocuments(true);
     Settle();
+    EXPECT_TRUE(CDocumentLocks(*g_app->GetDatabase(), g_app->GetProcessId()).GetHolder("reserv").empty());
 }
 
 // A page opened from a file enters the File menu's recent files, reopens from there, and one whose

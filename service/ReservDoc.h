@@ -1,0 +1,184 @@
+#pragma once
+// The service card ("Карточка обслуживания/предварительной записи"): one client visit, a header
+// row in [SalesMaster] and its lines in [Sales] (Number = the header's ID). The document opens a
+// new card or an existing one (under the "reserv" lock the form opener takes), checks the card
+// before its header is written, copies the header into the lines when it saves, prints the
+// cheque, keeps the lines numbered, and keeps [Certificates] consistent with the lines when lines
+// or the whole card go. No window here: questions go through ui::MessageBox, and what only the
+// program can do (the line pages, the cash register, the report windows) is reached through
+// services the program installs.
+//
+// The header form and the line page share the card's working state through this document: the
+// client as now edited with its discount and prices, the pay method, the sale type, the cheque
+// flags and the card's times. The form keeps them in step with its controls; the document never
+// reads the form.
+
+#include <functional>
+
+#include "platform/ole/DateTime.h"
+#include "records/MasterRecDoc.h"
+#include "service/ReservCard.h"
+
+class wxBookCtrlBase;
+class CReservDoc;
+
+// The card's own commands beyond the framework's (32775 deletes a line, 32881 the card).
+enum ReservCommand : int
+{
+    ID_RESERV_PRINT_VERSION = 32870,
+};
+
+// Update hints the card sends its views beyond the framework's.
+namespace reserv_hint {
+constexpr long kHeaderChanged = 0x600;  // the document changed the header: the form reloads it
+constexpr long kTotalsChanged = 0x4000; // lines or totals may have changed: the form recalculates
+} // namespace reserv_hint
+
+// What the program gives every card.
+struct ReservDocServices
+{
+    // Adds a line page to the card's page book: the new-line page, or the page that edits the
+    // current line.
+    std::function<void(wxBookCtrlBase* sheet, CReservDoc& card, bool editPage)> makePage;
+    // The card's cheque on the connected cash register; true only when it printed.
+    std::function<bool(db::Recordset& lines, int payMethodId)> printReceipt;
+    // The open window of the report "plan_sales" (the first found) reruns when next shown.
+    std::function<void()> refreshPlanSales;
+};
+
+class CReservDoc : public CMasterRecDoc, public IReservCard
+{
+public:
+    static void SetServices(ReservDocServices services);
+    static const ReservDocServices& GetServices();
+
+    CReservDoc();
+    ~CReservDoc() override;
+
+    // Record framework
+    wxString GetObjectName() const override;
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const wxString& criteria) override;
+    void AddPages(wxBookCtrlBase* sheet) override;
+    void InitNewRecord(db::Recordset& recordset) override;
+    wxString GetTitleText() override;
+    bool CanDeleteRecord(db::Recordset& recordset) override;
+    bool OnDeleteRecord(db::Recordset& recordset) override;
+    void DeleteRecord() override;
+    wxString GetTypeName() const override { return "reserv"; }
+    void OnEditFinished() override;
+    void OnDetailsDeleted() override;
+    bool IsNewMaster() override { return m_newCard; }
+    void CancelAddMaster() override;
+    bool ValidateMaster(db::Recordset& master) override;
+    wxString GetDetailFilter() override;
+    bool SaveMaster() override;
+    void DeleteDocument() override;
+    bool CanCloseFrame() override;
+    void OnCloseDocument() override;
+    bool OnCommand(int id) override;
+    bool IsCommandEnabled(int id, bool& handled) override;
+    std::vector<int> GetOwnCommandIds() const override;
+
+    // The line page and the form (IReservCard)
+    int GetClientID() const override { return m_clientId; }
+    double GetClientDiscount() const override { return m_clientDiscount; }
+    int GetDiscountingPrograms() const override { return m_discountingPrograms; }
+    int GetDiscountingType() const override { return m_discountingType; }
+    ole::DateTime GetCardDate() const override { return m_cardTime; }
+    bool GetUseInnerPrice() const override { return m_useInnerPrice; }
+    bool IsEmployeeSale() const override { return m_innerSale; }
+    int GetStockBalanceFormat() const override { return m_stockBalanceFormat; }
+    bool UseCertificates() const override { return m_useCertificates; }
+    int GetCardNumber() const override { return m_headerId; }
+    int GetCertificateLinesCount() const override { return m_issuedCertificates; }
+    void CountCertificateLines() override { CountIssuedCertificates(); }
+    int GetClientCardID() override;
+    // The line page's call after it added or saved a line: the lines are numbered again.
+    void UpdateSpecialLines() override { RenumberLines(); }
+    CRecordsetDoc& GetLinesDocument() override { return *this; }
+    void RequeryLines() override;
+    void SetModifiedFlag(bool modified = true) override { CMasterRecDoc::SetModifiedFlag(modified); }
+
+    // The card's working state, which the form reads and writes.
+    // The current client: its inner-price flag is read with it.
+    void SetClient(int clientId);
+    void SetClientDiscount(double discount) { m_clientDiscount = discount; }
+    // The card's time and client when the form was set up (it sets them once).
+    void SetOpenedState(const ole::DateTime& time, int clientId)
+    {
+        m_openedTime = time;
+        m_openedClientId = clientId;
+    }
+    const ole::DateTime& GetOpenedTime() const { return m_openedTime; }
+    int GetOpenedClientID() const { return m_openedClientId; }
+    // The card's time as now edited (the form sets it on load, on save and on every date change).
+    void SetCardTime(const ole::DateTime& time) { m_cardTime = time; }
+    bool GetPrintOnSave() const { return m_printOnSave; }
+    void SetPrintOnSave(bool print) { m_printOnSave = print; }
+    int GetPayMethodID() const { return m_payMethodId; }
+    void SetPayMethodID(int payMethodId) { m_payMethodId = payMethodId; }
+    void SetEmployeeSale(bool innerSale) { m_innerSale = innerSale; }
+    // Mirror of [SalesMaster].ChequePrinted: the form loads and stores it with the header.
+    bool IsChequePrinted() const { return m_chequePrinted; }
+    void SetChequePrinted(bool printed) { m_chequePrinted = printed; }
+
+    // The header's ID (the one the layer gave a new card at AddNew); 0 without a header.
+    int GetHeaderId();
+    // A new card whose header row has been written (it stays a new card until it is closed).
+    bool IsHeaderStored() const { return m_headerStored; }
+
+    // Operations
+    // The issued-certificate count: the card's lines that sell a gift certificate.
+    void CountIssuedCertificates();
+    // Prints the cheque: nothing for a card without lines; on the cash register when one is in
+    // use (after a question when the settings ask for one), else the page "print_cheque". The
+    // cheque-printed flag, which is also written into the card's header row at once.
+    bool PrintCheque();
+    bool PrintChequeOnRegister();
+    // The lines numbered again: top-level lines in their order, each followed by its own lines
+    // depth first, the special lines last; a line whose parent is gone becomes top-level.
+    void RenumberLines();
+    // The master and the time of a card booked from the masters' schedule; the form reloads.
+    void SetEmployeeAndTime(int employeeId, const wxString& compactTime);
+    void SetEmployeeAndTime(int employeeId, const ole::DateTime& time);
+    // Command 32870: saved (without the cheque), then "print_reserv_choice" for a legal entity.
+    void OnPrintVersion();
+
+private:
+    // The client card in force for the client on the day; 0 when there is none.
+    static int ClientCardInForce(int clientId, const ole::DateTime& day);
+    // The header saved; printCheque says whether the cheque step runs.
+    bool SaveCard(bool printCheque);
+    // The header back into editing after a save that keeps the card open.
+    void EditHeaderAgain();
+    // Client card recalculation after an edit or a deletion of all lines.
+    void RecalcClientCards();
+    // Deletes the rows of a dropped new card; throws db::Exception.
+    void DropNewCardRows(db::Database& database, int cardId);
+
+    // Read once, when the card is made.
+    int m_discountingPrograms = 0;
+    int m_discountingType = 0;
+    int m_stockBalanceFormat = 0;
+    bool m_useCertificates = false;
+
+    ole::DateTime m_openedTime;
+    int m_openedClientId = 0;
+    ole::DateTime m_cardTime;
+    bool m_newCard = false;
+    int m_clientId = 0;
+    bool m_printOnSave = false;
+    int m_payMethodId = 0;
+    double m_clientDiscount = 0;
+    bool m_useInnerPrice = false;
+    bool m_innerSale = false;
+    int m_issuedCertificates = 0;
+    bool m_chequePrinted = false;
+
+    int m_headerId = 0;
+    // The new card's header row has been written (a save); dropping the card removes it again.
+    bool m_headerStored = false;
+    // The new card was dropped (closed without saving or deleted): nothing of it is left.
+    bool m_dropped = false;
+};

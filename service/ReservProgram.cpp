@@ -1,0 +1,155 @@
+#include "service/ReservProgram.h"
+
+#include <wx/artprov.h>
+#include <wx/bookctrl.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/toolbar.h>
+#include <wx/tokenzr.h>
+
+#include "app/CommandIds.h"
+#include "app/DocumentLocks.h"
+#include "platform/ui/StringTable.h"
+#include "records/RecordDocument.h"
+#include "records/SplitFrame.h"
+#include "reports/ReportCommandExecuter.h"
+#include "service/ReservDetailPage.h"
+#include "service/SaleCardDelete.h"
+
+namespace {
+
+// The document string of the card: its document name and its title.
+const unsigned kReservDocString = 136;
+
+ReservHeaderMaker& HeaderMaker()
+{
+    static ReservHeaderMaker maker;
+    return maker;
+}
+
+// Until the header form is in place, the upper pane names the card.
+class CReservHeaderPlaceholder : public wxPanel, public CRecordsetDocListener
+{
+public:
+    CReservHeaderPlaceholder(wxWindow* parent, CReservDoc& card) : wxPanel(parent), m_card(card)
+    {
+        m_text = new wxStaticText(this, wxID_ANY, wxString());
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_text, 0, wxALL, 8);
+        SetSizer(sizer);
+        m_card.AddListener(this);
+        ShowTitle();
+    }
+    ~CReservHeaderPlaceholder() override { m_card.RemoveListener(this); }
+
+    void OnUpdate(long, void*) override { ShowTitle(); }
+
+private:
+    void ShowTitle()
+    {
+        m_text->SetLabel(m_card.GetTitle());
+        Layout();
+    }
+
+    CReservDoc& m_card;
+    wxStaticText* m_text = nullptr;
+};
+
+wxWindow* MakeHeader(wxWindow* parent, CRecordsetDoc& document)
+{
+    auto* card = dynamic_cast<CReservDoc*>(&document);
+    if (!card)
+        return nullptr;
+    if (HeaderMaker())
+        return HeaderMaker()(parent, *card);
+    return new CReservHeaderPlaceholder(parent, *card);
+}
+
+wxString PrintVersionText()
+{
+    return wxString::FromUTF8("Версия для печати");
+}
+
+// The card's frame adds its print version to the form's commands.
+class CReservFrame : public CSplitFrameDoc
+{
+public:
+    CReservFrame() : CSplitFrameDoc(MakeHeader) {}
+
+    bool CreateRecordToolBar() override
+    {
+        if (!CSplitFrameDoc::CreateRecordToolBar())
+            return false;
+        wxToolBar* toolbar = GetRecordToolBar();
+        toolbar->AddSeparator();
+        toolbar->AddTool(ID_RESERV_PRINT_VERSION, PrintVersionText(),
+                         wxArtProvider::GetBitmap(wxART_PRINT, wxART_TOOLBAR), PrintVersionText());
+        toolbar->Realize();
+        return true;
+    }
+
+    wxMenu* MakeFrameMenu() override
+    {
+        wxMenu* menu = CSplitFrameDoc::MakeFrameMenu();
+        if (!menu)
+            menu = new wxMenu;
+        menu->AppendSeparator();
+        menu->Append(ToWxCommandId(ID_RESERV_PRINT_VERSION), wxString::FromUTF8("Версия для &печати"));
+        return menu;
+    }
+};
+
+class CReservFrameView : public CSplitFrameView
+{
+    wxDECLARE_DYNAMIC_CLASS(CReservFrameView);
+
+protected:
+    CSplitFrame* MakeFrame() override { return new CReservFrame(); }
+};
+wxIMPLEMENT_DYNAMIC_CLASS(CReservFrameView, CSplitFrameView);
+
+} // namespace
+
+void SetReservHeaderMaker(ReservHeaderMaker maker)
+{
+    HeaderMaker() = std::move(maker);
+}
+
+void RegisterReservTemplates(wxDocManager& manager, ReservDocServices services)
+{
+    const wxArrayString names = wxStringTokenize(ui::LoadString(kReservDocString), "\n", wxTOKEN_RET_EMPTY_ALL);
+    const wxString documentName = names.size() > 1 && !names[1].empty() ? names[1] : wxString("Reserv");
+    const wxString title = names.size() > 2 ? names[2] : documentName;
+    new CRecordDocTemplate(&manager, title, documentName, documentName + "View", CLASSINFO(CReservFrameView),
+                           [] { return std::make_unique<CReservDoc>(); });
+    services.makePage = [](wxBookCtrlBase* sheet, CReservDoc& card, bool editPage) {
+        auto* page = new CReservDetailPage(sheet, card, !editPage);
+        sheet->AddPage(page, page->GetTitle());
+    };
+    CReservDoc::SetServices(std::move(services));
+}
+
+CReservDoc* GetReservDoc(wxDocument* document)
+{
+    return dynamic_cast<CReservDoc*>(GetRecordsetDoc(document));
+}
+
+void InstallServiceCardCommands(std::function<wxDocument*()> openNewCard,
+                                std::function<std::unique_ptr<CDocumentLocks>()> makeLocks)
+{
+    ReportCommandServices& services = GetReportCommandServices();
+    services.newServiceCard = [openNewCard](int employeeId, const ole::DateTime& time) {
+        CReservDoc* card = GetReservDoc(openNewCard());
+        if (!card)
+            return false;
+        card->SetEmployeeAndTime(employeeId, time);
+        return true;
+    };
+    services.deleteSaleCard = [makeLocks](int cardNumber) {
+        std::unique_ptr<CDocumentLocks> locks = makeLocks();
+        if (locks)
+            DeleteSaleCardUnderLock(cardNumber, *locks);
+    };
+}

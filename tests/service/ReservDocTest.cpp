@@ -1,0 +1,641 @@
+// The service card's document without a window, driven as its header form drives it: a new and an
+// existing card saved with the header copied into the lines, the checks before the header is
+// written, the cheque, the numbering of the lines, and the certificate rules of deleting lines
+// and cards, each checked on the [Sales], [SalesMaster] and [Certificates] rows it leaves.
+#include <algorithm>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "LineDatabase.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
+#include "platform/ole/Clock.h"
+#include "reports/ReportDialogs.h"
+#include "service/ReservDoc.h"
+#include "service/SaleCardDelete.h"
+
+namespace {
+
+wxString U(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+class ReservDocTest : public testing::Test
+{
+protected:
+    // Client 7 has a closed card with a large deposit and a card in force with 100 bonuses and a
+    // deposit of 300; client 8 only a closed card with a large deposit.
+    void SetUp() override
+    {
+        ole::Clock::SetFixed(ole::DateTime(2011, 3, 15, 12, 0, 0));
+        ClearRecentErrorReports();
+        database.Execute("INSERT INTO ClientCards (ID, ClientID, CardNumber, CreateDate, IsClosed, CloseDate, Debit) "
+                         "VALUES (1, 7, '001', #1/1/2010#, True, #12/31/2010#, 50000)");
+        database.Execute("INSERT INTO ClientCards (ID, ClientID, CardNumber, CreateDate, IsClosed, Debit, Debit2) "
+                         "VALUES (2, 7, '002', #1/1/2011#, False, 300, 100)");
+        database.Execute("INSERT INTO ClientCards (ID, ClientID, CardNumber, CreateDate, IsClosed, CloseDate, Debit) "
+                         "VALUES (3, 8, '003', #1/1/2010#, True, #12/31/2010#, 50000)");
+        database.Execute("UPDATE SalesMaster SET [Time]=#3/15/2011 10:00:00#, PayMethodID=1");
+        ReportEngineHooks hooks;
+        hooks.runReportCommand = [this](const wxString& command) { reportCommands.push_back(command); };
+        SetReportEngineHooks(std::move(hooks));
+        ReservDocServices services;
+        services.printReceipt = [this](db::Recordset&, int payMethod) {
+            receipts.push_back(payMethod);
+            return registerWorks;
+        };
+        services.refreshPlanSales = [this] { ++planSalesRefreshes; };
+        CReservDoc::SetServices(std::move(services));
+    }
+
+    void TearDown() override
+    {
+        CReservDoc::SetServices({});
+        SetReportEngineHooks({});
+        ole::Clock::Reset();
+    }
+
+    // A card as the form opener makes it: new for an empty criterion.
+    std::unique_ptr<CReservDoc> Open(const wxString& criteria = wxString())
+    {
+        auto card = std::make_unique<CReservDoc>();
+        card->SetTemplateNames("Reserv", U("Карточка обслуживания/предварительной записи"));
+        const bool opened = criteria.empty() ? card->OnNewDocument() : card->OnOpenDocument(criteria);
+        EXPECT_TRUE(opened) << criteria;
+        return card;
+    }
+
+    // A line added through the card's lines, as the line page adds one.
+    int AddLine(CReservDoc& card, const wxString& articul, double quantity, double income)
+    {
+        db::Recordset& lines = *card.GetRecordset();
+        lines.AddNew();
+        card.InitNewRecord(lines);
+        lines.SetFieldValue("ProductArticul", ole::Variant(articul));
+        lines.SetFieldValue("Quantity", ole::Variant(quantity));
+        lines.SetFieldValue("Income", ole::Variant(income));
+        lines.Update();
+        card.RequeryLines();
+        return database.Count("SELECT Max(ID) FROM Sales");
+    }
+
+    // The header fields the form writes.
+    static void WriteHeader(CReservDoc& card, int clientId, int employeeId, int payMethod = 1)
+    {
+        db::Recordset& master = *card.GetMasterRecordset();
+        master.SetFieldValue("ClientID", ole::Variant(int32_t(clientId)));
+        master.SetFieldValue("EmployeeID", ole::Variant(int32_t(employeeId)));
+        master.SetFieldValue("PayMethodID", ole::Variant(int32_t(payMethod)));
+        card.SetClient(clientId);
+        card.SetPayMethodID(payMethod);
+    }
+
+    LineDatabase database;
+    std::vector<wxString> reportCommands;
+    std::vector<int> receipts;
+    bool registerWorks = true;
+    int planSalesRefreshes = 0;
+};
+
+TEST_F(ReservDocTest, NewAndExistingCardsSaveWithTheHeaderCopiedIntoEveryLine)
+{
+    // A new card: its number from the start, its lines under it before the header exists.
+    auto card = Open();
+    const int id = card->GetCardNumber();
+    ASSERT_GT(id, 41);
+    EXPECT_TRUE(card->IsNewMaster());
+    EXPECT_TRUE(card->GetTitle().StartsWith(wxString::Format(U("№ %d "), id))) << card->GetTitle();
+    const int line = AddLine(*card, "S1", 1, 500);
+    EXPECT_EQ(id, database.Count(wxString::Format("SELECT Number FROM Sales WHERE ID=%d", line)));
+    EXPECT_EQ(0, database.Count(wxString::Format("SELECT Count(*) FROM SalesMaster WHERE ID=%d", id)));
+    WriteHeader(*card, 7, 3);
+    ASSERT_TRUE(card->SaveMaster());
+    EXPECT_TRUE(card->IsNewMaster()) << "a new card stays new while it is open";
+    EXPECT_EQ(1, database.Count(wxString::Format(
+                     "SELECT Count(*) FROM SalesMaster WHERE ID=%d AND PayMethodID=1 AND ClientID=7 AND "
+                     "[Time]=#3/15/2011 12:00:00#",
+                     id)));
+    EXPECT_EQ(1, database.Count(wxString::Format("SELECT Count(*) FROM Sales WHERE ID=%d AND ClientID=7 AND "
+                                                 "EmployeeID=3 AND [Time]=#3/15/2011 12:00:00#",
+                                                 line)));
+
+    // An existing card: every line gets the header, and the salary sum is cleared.
+    database.Execute("UPDATE SalesMaster SET SalarySum=12.5, ClientEmployeeID=4, ClientCardID=2, "
+                     "AccountingDate=#3/16/2011# WHERE ID=40");
+    const int first = database.AddLine("S1", 1, ", ClientID, EmployeeID", ", 8, 9");
+    const int second = database.AddLine("G1", 2);
+    const int other = database.AddLine("G1", 1, wxString(), wxString(), 41);
+    auto existing = Open("ID=40");
+    EXPECT_FALSE(existing->IsNewMaster());
+    EXPECT_EQ(7, existing->GetClientID());
+    EXPECT_EQ(40, existing->GetCardNumber());
+    existing->GetMasterRecordset()->SetFieldValue("EmployeeID", ole::Variant(int32_t(5)));
+    ASSERT_TRUE(existing->SaveMaster());
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM SalesMaster WHERE ID=40 AND SalarySum Is Null"));
+    EXPECT_EQ(2, database.Count(wxString::Format(
+                     "SELECT Count(*) FROM Sales WHERE ID IN (%d, %d) AND ClientID=7 AND EmployeeID=5 AND "
+                     "ClientEmployeeID=4 AND ClientCardID=2 AND AccountingDate=#3/16/2011# AND "
+                     "[Time]=#3/15/2011 10:00:00#",
+                     first, second)));
+    EXPECT_EQ(1, database.Count(wxString::Format("SELECT Count(*) FROM Sales WHERE ID=%d AND EmployeeID Is Null",
+                                                 other)))
+        << "another card's line is left alone";
+    EXPECT_EQ(wxString(), LineDatabase::Errors());
+}
+
+TEST_F(ReservDocTest, GivesTheLinePageTheCardItEdits)
+{
+    database.Execute("UPDATE Clients SET UseInnerPrice=True WHERE ID=7");
+    database.Execute("UPDATE SalesMaster SET SaleType=2 WHERE ID=40");
+    database.SetConstant("%discounting_programs%", "3");
+    database.SetConstant("%use_certificates%", "True");
+    database.AddLine("CERT", 1, ", CertificateOperation", ", 60");
+    auto card = Open("ID=40");
+    EXPECT_EQ("ReservCert", card->GetObjectName());
+    EXPECT_EQ(3, card->GetDiscountingPrograms());
+    EXPECT_TRUE(card->UseCertificates());
+    EXPECT_TRUE(card->GetUseInnerPrice());
+    EXPECT_TRUE(card->IsEmployeeSale());
+    EXPECT_EQ(1, card->GetCertificateLinesCount());
+    EXPECT_EQ(2, card->GetClientCardID()) << "the card in force on the card's day, not the closed one";
+    card->SetCardTime(ole::DateTime(2010, 6, 1, 0, 0, 0));
+    EXPECT_EQ(1, card->GetClientCardID());
+    card->SetClient(8);
+    EXPECT_FALSE(card->GetUseInnerPrice());
+    EXPECT_EQ(3, card->GetClientCardID());
+    card->SetCardTime(ole::DateTime(2011, 3, 15, 0, 0, 0));
+    EXPECT_EQ(0, card->GetClientCardID());
+    EXPECT_EQ(card.get(), &card->GetLinesDocument());
+}
+
+// The checks before the header is written, answered as the user answers them.
+TEST_F(ReservDocTest, AsksAboutMissingBonusesAndRefusesADepositWithoutACardInForce)
+{
+    database.Execute("UPDATE SalesMaster SET ClientID=8 WHERE ID=41");
+    database.AddLine(U("БОНУС"), 120);
+    database.AddLine(U("БОНУС"), 120, wxString(), wxString(), 41);
+    database.AddLine("S1", 1, ", Income", ", 500", 41);
+    struct Case
+    {
+        const char* name;
+        int card;
+        int payMethod;
+        int answer;
+        const char* expectedText; // the question or refusal, a part of it
+        bool expectedSaved;
+    } cases[] = {
+        {"bonus shortfall of 20 on the card in force, No", 40, 1, ui::IDNO, "20", false},
+        {"bonus shortfall, Yes", 40, 1, ui::IDYES, "20", true},
+        {"no card in force: the balance is 0", 41, 1, ui::IDNO, "120", false},
+        {"deposit payment with only a closed card", 41, 3, ui::IDYES, "", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        database.Responder().ClearLog();
+        database.Responder().Answer(U("бонусов"), c.answer);
+        auto card = Open(wxString::Format("ID=%d", c.card));
+        WriteHeader(*card, c.card == 40 ? 7 : 8, 6, c.payMethod);
+        EXPECT_EQ(c.expectedSaved, card->SaveMaster());
+        const auto questions = database.Responder().GetQuestions();
+        ASSERT_FALSE(questions.empty());
+        EXPECT_TRUE(questions[0].text.Contains(c.expectedText)) << questions[0].text;
+        EXPECT_EQ(0, database.Responder().CountUnusedAnswers());
+        EXPECT_EQ(c.expectedSaved ? 1 : 0,
+                  database.Count(wxString::Format("SELECT Count(*) FROM SalesMaster WHERE ID=%d AND EmployeeID=6",
+                                                  c.card)))
+            << "a refused header stays unwritten";
+    }
+    EXPECT_TRUE(database.Responder().GetQuestions().back().text.Contains(U("У клиента нет карты")))
+        << database.Responder().GetQuestions().back().text;
+
+    // The deposit of the card in force is short of the card's total: asked with the difference.
+    database.Responder().ClearLog();
+    database.Responder().Answer("", ui::IDNO);
+    database.Execute("DELETE FROM Sales WHERE ProductArticul=" + SqlTextLiteral(U("БОНУС")));
+    database.AddLine("S1", 1, ", Income", ", 500");
+    auto card = Open("ID=40");
+    WriteHeader(*card, 7, 6, 3);
+    EXPECT_FALSE(card->SaveMaster());
+    ASSERT_EQ(1u, database.Responder().GetQuestions().size());
+    EXPECT_TRUE(database.Responder().GetQuestions()[0].text.Contains("-200.00"))
+        << database.Responder().GetQuestions()[0].text;
+}
+
+// The cheque when the card is saved with "Печатать чек", and what a user who must print it sees.
+TEST_F(ReservDocTest, PrintsTheChequeOnSaveByItsPath)
+{
+    database.Execute("INSERT INTO Users ([Login], [Password]) VALUES ('desk', Null)");
+    database.Execute("INSERT INTO UsersRoles ([Login], [RoleSysName]) VALUES ('desk', 'receptionist')");
+    for (const char* object : {"Reserv", "ReservEdit", "AbortReservSaveWithoutCheque"})
+        database.Execute(wxString::Format("INSERT INTO RolesRightsForObjects (RoleSysName, ObjectSysName) VALUES "
+                                          "('receptionist', '%s')",
+                                          object));
+    struct Case
+    {
+        const char* name;
+        bool lines;
+        bool kkm;
+        bool question;
+        int answer;
+        bool registerWorks;
+        bool mustPrint; // the user holds "AbortReservSaveWithoutCheque"
+        bool alreadyPrinted;
+        bool expectedClosed;
+        bool expectedPrinted;
+        size_t expectedReceipts;
+        size_t expectedReports;
+    } cases[] = {
+        {"no lines: nothing printed", false, false, false, 0, true, true, false, true, false, 0, 0},
+        {"page cheque", true, false, false, 0, true, true, false, true, true, 0, 1},
+        {"register prints", true, true, false, 0, true, true, false, true, true, 1, 0},
+        {"register fails, administrator", true, true, false, 0, false, false, false, true, false, 1, 0},
+        {"register fails, must print", true, true, false, 0, false, true, false, false, false, 1, 0},
+        {"question answered No, must print", true, true, true, ui::IDNO, true, true, false, false, false, 0, 0},
+        {"question answered Yes", true, true, true, ui::IDYES, true, true, false, true, true, 1, 0},
+        {"already printed", true, true, false, 0, true, true, true, true, true, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        database.Execute("DELETE FROM Sales");
+        database.Execute(wxString::Format("UPDATE SalesMaster SET ChequePrinted=%s", SqlBoolLiteral(c.alreadyPrinted)));
+        if (c.lines)
+            database.AddLine("S1", 1, ", Income", ", 500");
+        database.SetConstant("%use_kkm%", c.kkm ? "true" : "False");
+        database.SetConstant("%question_before_printcheque%", c.question ? "True" : "False");
+        database.LogInAs(c.mustPrint ? "desk" : "boss");
+        registerWorks = c.registerWorks;
+        receipts.clear();
+        reportCommands.clear();
+        database.Responder().ClearLog();
+        if (c.answer)
+            database.Responder().Answer(U("Пробить чек"), c.answer);
+
+        auto card = Open("ID=40");
+        card->SetPrintOnSave(true);
+        card->SetChequePrinted(c.alreadyPrinted);
+        card->SetPayMethodID(2);
+        bool closed = false;
+        bool printedWhenClosed = false;
+        card->SetCloseHandler([&] {
+            closed = true;
+            printedWhenClosed = database.Count("SELECT Count(*) FROM SalesMaster WHERE ID=40 AND ChequePrinted") == 1;
+        });
+        card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+        EXPECT_EQ(c.expectedClosed, closed);
+        EXPECT_EQ(c.expectedPrinted, card->IsChequePrinted());
+        EXPECT_EQ(c.expectedPrinted,
+                  database.Count("SELECT Count(*) FROM SalesMaster WHERE ID=40 AND ChequePrinted") == 1);
+        if (closed)
+            EXPECT_EQ(c.expectedPrinted, printedWhenClosed) << "the flag is in the table before the card closes";
+        EXPECT_EQ(c.expectedReceipts, receipts.size());
+        if (!receipts.empty())
+            EXPECT_EQ(2, receipts[0]) << "the card's pay method";
+        ASSERT_EQ(c.expectedReports, reportCommands.size());
+        if (!reportCommands.empty())
+            EXPECT_EQ("Report(print_cheque,40)", reportCommands[0]);
+        if (!closed)
+        {
+            // The card stays open with its header in editing: printed now, it closes.
+            registerWorks = true;
+            if (c.question)
+                database.Responder().Answer(U("Пробить чек"), ui::IDYES);
+            card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+            EXPECT_TRUE(closed);
+            EXPECT_TRUE(printedWhenClosed);
+        }
+        card.reset();
+        EXPECT_EQ(0, database.Responder().CountUnusedAnswers());
+        EXPECT_EQ(wxString(), LineDatabase::Errors());
+    }
+}
+
+// The line numbers: each top-level line followed by its lines depth first, a line without its
+// parent on its own, the special lines last, the salary correction and a second bonus line kept.
+TEST_F(ReservDocTest, RenumbersTheLinesAsATree)
+{
+    for (const char* articul : {"БОНУС", "СКИДКА", "КОРР-ЗАРПЛАТА"})
+        database.Execute(U("INSERT INTO Products (Articul, Name, GroupID, TypeID, IsService, Price, MeasureUnit, "
+                           "IsObsolete, IsAbonement) VALUES ('") +
+                         U(articul) + "', 'x', 1, 50, False, 0, 'x', False, False)");
+    const auto add = [this](const char* articul, int lineNumber, int parent = 0) {
+        return database.AddLine(U(articul), 1, ", LineNumber, ParentID",
+                                wxString::Format(", %d, %d", lineNumber, parent));
+    };
+    const int a = add("S1", 1);
+    const int b = add("G1", 2, a);
+    const int c = add("G1", 3, b);
+    const int d = add("S2", 4);
+    const int e = add("G1", 5, 99999);
+    const int bonus = add("БОНУС", 6);
+    const int salary = add("КОРР-ЗАРПЛАТА", 77);
+    const int discountSum = add("СКИДКА-СУММА", 8);
+    const int discount = add("СКИДКА", 9);
+    const int secondBonus = add("БОНУС", 60);
+    const int j = add("G1", 0, d);
+
+    auto card = Open("ID=40");
+    card->RenumberLines();
+    const std::pair<int, int> expected[] = {{a, 1},     {b, 2},        {c, 3},        {d, 4},
+                                            {j, 5},     {e, 6},        {bonus, 7},    {discount, 8},
+                                            {discountSum, 9}, {salary, 77}, {secondBonus, 60}};
+    for (const auto& [id, number] : expected)
+        EXPECT_EQ(number, database.Count(wxString::Format("SELECT LineNumber FROM Sales WHERE ID=%d", id))) << id;
+    EXPECT_EQ(0, database.Count(wxString::Format("SELECT ParentID FROM Sales WHERE ID=%d", e)));
+    EXPECT_EQ(d, database.Count(wxString::Format("SELECT ParentID FROM Sales WHERE ID=%d", j)));
+    // The recordset shows the new order.
+    db::Recordset& lines = *card->GetRecordset();
+    lines.MoveFirst();
+    EXPECT_EQ(a, GetFieldInt(lines, "ID"));
+}
+
+// What deleting a line or a card leaves of the certificates and lines, and what refuses it.
+TEST_F(ReservDocTest, DeletesLinesAndCardsUnderTheCertificateRules)
+{
+    const auto certificate = [this](int id, int type, int salesNumber) {
+        database.Execute(wxString::Format("INSERT INTO Certificates (ID, [Number], TypeID, SalesNumber, ClientID) "
+                                          "VALUES (%d, 'N%d', %d, %d, 7)",
+                                          id, id, type, salesNumber));
+    };
+    const auto line = [this](int card, const char* articul, int certificateId, int operation, int parent = 0) {
+        return database.AddLine(U(articul), 1, ", CertificateID, CertificateOperation, ParentID",
+                                wxString::Format(", %d, %d, %d", certificateId, operation, parent), card);
+    };
+    const auto deleteCard = [this](int) { Open("ID=40")->OnCommand(ID_MASTER_DELETE_DOCUMENT); };
+    const auto deleteLine = [this](int cardId, int lineId) {
+        auto card = Open(wxString::Format("ID=%d", cardId));
+        ASSERT_TRUE(card->GetRecordset()->FindFirst(wxString::Format("ID=%d", lineId)));
+        card->OnCommand(ID_RECORD_DELETE);
+    };
+    int lineId = 0;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> setup;
+        std::function<void()> action;
+        const char* refusal; // a part of the message that refuses; null when none is expected
+        std::vector<std::pair<const char*, int>> checks;
+    };
+    const Case cases[] = {
+        {"a deposit topped up on another card stays when its card goes",
+         [&] {
+             certificate(500, 70, 40);
+             line(40, "DEP", 500, 70);
+             line(41, "DEP", 500, 70);
+         },
+         [&] { deleteCard(40); },
+         nullptr,
+         {{"SELECT Count(*) FROM Certificates WHERE ID=500", 1},
+          {"SELECT Count(*) FROM Sales WHERE Number=40", 0},
+          {"SELECT Count(*) FROM SalesMaster WHERE ID=40", 0}}},
+        {"... and when the top-up line goes",
+         [&] {
+             certificate(500, 70, 40);
+             line(40, "DEP", 500, 70);
+             lineId = line(41, "DEP", 500, 70);
+         },
+         [&] { deleteLine(41, lineId); },
+         nullptr,
+         {{"SELECT Count(*) FROM Certificates WHERE ID=500", 1},
+          {"SELECT Count(*) FROM Sales WHERE Number=41", 0},
+          {"SELECT Count(*) FROM Sales WHERE Number=40", 1}}},
+        {"a gift certificate used on another card keeps its card",
+         [&] {
+             certificate(600, 60, 40);
+             line(40, "CERT", 600, 60);
+             line(41, "S1", 600, -10);
+         },
+         [&] { deleteCard(40); },
+         "зафиксированы продажи",
+         {{"SELECT Count(*) FROM Certificates WHERE ID=600", 1},
+          {"SELECT Count(*) FROM Sales WHERE Number=40", 1},
+          {"SELECT Count(*) FROM SalesMaster WHERE ID=40", 1}}},
+        {"... and its selling line",
+         [&] {
+             certificate(600, 60, 40);
+             lineId = line(40, "CERT", 600, 60);
+             line(41, "S1", 600, -10);
+         },
+         [&] { deleteLine(40, lineId); },
+         "Были оформлены продажи",
+         {{"SELECT Count(*) FROM Certificates WHERE ID=600", 1}, {"SELECT Count(*) FROM Sales WHERE Number=40", 1}}},
+        {"... and DeleteSaleCard refuses it too",
+         [&] {
+             certificate(600, 60, 40);
+             line(40, "CERT", 600, 60);
+             line(41, "S1", 600, -70);
+         },
+         [&] { EXPECT_FALSE(DeleteSaleCard(40)); },
+         "зафиксированы продажи",
+         {{"SELECT Count(*) FROM Certificates WHERE ID=600", 1},
+          {"SELECT Count(*) FROM Sales WHERE Number=40", 1},
+          {"SELECT Count(*) FROM SalesMaster WHERE ID=40", 1}}},
+        {"a line on invoice 12 keeps its card",
+         [&] {
+             line(40, "S1", 0, 0);
+             database.AddLine("G1", 1, ", TransferID", ", 12");
+         },
+         [&] { deleteCard(40); },
+         "G1 (накладная №12)",
+         {{"SELECT Count(*) FROM Sales WHERE Number=40", 2}, {"SELECT Count(*) FROM SalesMaster WHERE ID=40", 1}}},
+        {"No to the question deletes nothing",
+         [&] {
+             certificate(600, 60, 40);
+             line(40, "CERT", 600, 60);
+             database.Responder().Answer(U("Удалить документ"), ui::IDNO);
+         },
+         [&] { deleteCard(40); },
+         nullptr,
+         {{"SELECT Count(*) FROM Certificates WHERE ID=600", 1},
+          {"SELECT Count(*) FROM Sales WHERE Number=40", 1},
+          {"SELECT Count(*) FROM SalesMaster WHERE ID=40", 1}}},
+        {"Yes: the card goes with the gift certificate it sold",
+         [&] {
+             certificate(600, 60, 40);
+             line(40, "CERT", 600, 60);
+         },
+         [&] { deleteCard(40); },
+         nullptr,
+         {{"SELECT Count(*) FROM Certificates WHERE ID=600", 0},
+          {"SELECT Count(*) FROM Sales WHERE Number=40", 0},
+          {"SELECT Count(*) FROM SalesMaster WHERE ID=40", 0},
+          {"SELECT Count(*) FROM SalesMaster WHERE ID=41", 1}}},
+        {"a correction line stays without a word",
+         [&] { lineId = line(40, "КОРР-МАТЕРИАЛ", 0, 0); },
+         [&] {
+             deleteLine(40, lineId);
+             EXPECT_TRUE(database.Responder().GetQuestions().empty());
+         },
+         nullptr,
+         {{"SELECT Count(*) FROM Sales WHERE Number=40", 1}}},
+        {"a deleted certificate line frees the lines it included",
+         [&] {
+             certificate(800, 60, 40);
+             lineId = line(40, "CERT", 800, 60);
+             line(40, "S1", 800, 10, lineId);
+         },
+         [&] { deleteLine(40, lineId); },
+         nullptr,
+         {{"SELECT Count(*) FROM Certificates WHERE ID=800", 0},
+          {"SELECT Count(*) FROM Sales WHERE Number=40 AND CertificateID=0 AND CertificateOperation=0 AND ParentID=0",
+           1}}},
+        {"a new card closed without saving drops its gift certificates, not a deposit another card tops up",
+         [&] {},
+         [&] {
+             auto card = Open();
+             const int id = card->GetCardNumber();
+             certificate(700, 60, id);
+             certificate(701, 70, id);
+             certificate(702, 70, id);
+             line(id, "CERT", 700, 60);
+             line(id, "DEP", 701, 70);
+             line(id, "DEP", 702, 70);
+             line(41, "DEP", 701, 70);
+             card->RequeryLines();
+             database.Responder().Answer("", ui::IDNO);
+             EXPECT_TRUE(card->CanCloseFrame());
+             EXPECT_EQ(0, database.Count(wxString::Format("SELECT Count(*) FROM Sales WHERE Number=%d", id)));
+             EXPECT_EQ(0, database.Count(wxString::Format("SELECT Count(*) FROM SalesMaster WHERE ID=%d", id)));
+         },
+         nullptr,
+         {{"SELECT Count(*) FROM Certificates WHERE ID=700", 0},
+          {"SELECT Count(*) FROM Certificates WHERE ID=701", 1},
+          {"SELECT Count(*) FROM Certificates WHERE ID=702", 0}}},
+    };
+    database.Responder().SetDefaultAnswer(ui::IDYES);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        database.Execute("DELETE FROM Sales");
+        database.Execute("DELETE FROM Certificates");
+        database.Execute("DELETE FROM SalesMaster");
+        database.Execute("INSERT INTO SalesMaster (ID, ClientID, [Time]) VALUES (40, 7, #3/15/2011 10:00:00#)");
+        database.Execute("INSERT INTO SalesMaster (ID, ClientID, [Time]) VALUES (41, 7, #3/15/2011 11:00:00#)");
+        database.Responder().ClearLog();
+        c.setup();
+        c.action();
+        bool refused = false;
+        for (const auto& question : database.Responder().GetQuestions())
+            refused = refused || (c.refusal && question.text.Contains(U(c.refusal)));
+        EXPECT_EQ(c.refusal != nullptr, refused) << (database.Responder().GetQuestions().empty()
+                                                         ? wxString()
+                                                         : database.Responder().GetQuestions().back().text);
+        for (const auto& [sql, expected] : c.checks)
+            EXPECT_EQ(expected, database.Count(sql)) << sql;
+        EXPECT_EQ(0, database.Responder().CountUnusedAnswers());
+        EXPECT_EQ(wxString(), LineDatabase::Errors());
+    }
+}
+
+// DeleteSaleCard takes the card with its lines and certificates and recalculates the client's
+// card; a statement that fails on the way leaves everything as it was.
+TEST_F(ReservDocTest, DeleteSaleCardChangesNothingWhenAStatementFails)
+{
+    database.Execute("INSERT INTO Certificates (ID, [Number], TypeID, SalesNumber, ClientID) VALUES (600, 'N600', 60, "
+                     "40, 7)");
+    database.AddLine("CERT", 1, ", CertificateID, CertificateOperation, Income", ", 600, 60, 1000");
+    database.AddLine("S1", 1, ", Income", ", 500");
+    database.AddLine("S1", 1, ", Income", ", 500", 41);
+    database.Execute("UPDATE ClientCards SET AccumSum=999 WHERE ID=2");
+
+    // The header table gives way to a query over a copy of it: reading works, deleting fails last.
+    database.Execute("SELECT * INTO SalesMasterKept FROM SalesMaster");
+    database.Get().DeleteTable("SalesMaster");
+    database.Get().CreateQueryDef("SalesMaster", "SELECT * FROM SalesMasterKept");
+    EXPECT_FALSE(DeleteSaleCard(40));
+    EXPECT_NE(wxString(), LineDatabase::Errors()) << "the failure is reported";
+    ClearRecentErrorReports();
+    EXPECT_EQ(2, database.Count("SELECT Count(*) FROM Sales WHERE Number=40"));
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Certificates WHERE ID=600"));
+    EXPECT_EQ(999, database.Count("SELECT AccumSum FROM ClientCards WHERE ID=2"));
+
+    database.Get().DeleteQueryDef("SalesMaster");
+    database.Execute("SELECT * INTO SalesMaster FROM SalesMasterKept");
+    EXPECT_TRUE(DeleteSaleCard(40));
+    EXPECT_EQ(0, database.Count("SELECT Count(*) FROM Sales WHERE Number=40"));
+    EXPECT_EQ(0, database.Count("SELECT Count(*) FROM SalesMaster WHERE ID=40"));
+    EXPECT_EQ(0, database.Count("SELECT Count(*) FROM Certificates"));
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE Number=41"));
+    EXPECT_NE(999, database.Count("SELECT AccumSum FROM ClientCards WHERE ID=2")) << "the client card is recalculated";
+    EXPECT_EQ(wxString(), LineDatabase::Errors());
+}
+
+// The hints the card sends its form.
+class HintLog : public CRecordsetDocListener
+{
+public:
+    std::vector<long> hints;
+    void OnUpdate(long hintValue, void*) override { hints.push_back(hintValue); }
+    bool Got(long hintValue) const { return std::find(hints.begin(), hints.end(), hintValue) != hints.end(); }
+};
+
+// A card booked from the masters' schedule, and the end of an edit: the form is told, the report
+// of the plan reruns and the client cards of the old and the new client are recalculated.
+TEST_F(ReservDocTest, BooksAMasterAndTimeAndRecalculatesBothClientsWhenTheEditEnds)
+{
+    auto card = Open();
+    HintLog log;
+    card->AddListener(&log);
+    card->SetEmployeeAndTime(3, "201103151430");
+    EXPECT_TRUE(log.Got(0x600));
+    EXPECT_EQ(ole::DateTime(2011, 3, 15, 14, 30, 0), card->GetCardDate());
+    ASSERT_TRUE(card->SaveMaster());
+    EXPECT_EQ(1, database.Count(wxString::Format("SELECT Count(*) FROM SalesMaster WHERE ID=%d AND EmployeeID=3 AND "
+                                                 "[Time]=#3/15/2011 14:30:00#",
+                                                 card->GetCardNumber())));
+    card->RemoveListener(&log);
+
+    database.Execute("UPDATE ClientCards SET AccumSum=999 WHERE ID IN (2, 3)");
+    database.AddLine("S1", 1, ", Income", ", 500");
+    auto existing = Open("ID=40");
+    existing->AddListener(&log);
+    existing->SetClient(8);
+    existing->GetMasterRecordset()->SetFieldValue("ClientID", ole::Variant(int32_t(8)));
+    bool closed = false;
+    existing->SetCloseHandler([&] { closed = true; });
+    existing->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(log.Got(0x4000));
+    EXPECT_EQ(1, planSalesRefreshes);
+    EXPECT_NE(999, database.Count("SELECT AccumSum FROM ClientCards WHERE ID=2")) << "the client the card had";
+    EXPECT_NE(999, database.Count("SELECT AccumSum FROM ClientCards WHERE ID=3")) << "the client it has now";
+    existing->RemoveListener(&log);
+    EXPECT_EQ(wxString(), LineDatabase::Errors());
+}
+
+// The print version: only for a legal entity, saved first without the cheque, and no page when
+// the card could not be saved.
+TEST_F(ReservDocTest, ThePrintVersionIsForALegalEntityAndShowsOnlyASavedCard)
+{
+    auto card = Open("ID=40");
+    card->SetPrintOnSave(true);
+    card->SetClient(0);
+    card->OnCommand(ID_RESERV_PRINT_VERSION);
+    card->SetClient(7);
+    card->OnCommand(ID_RESERV_PRINT_VERSION);
+    auto questions = database.Responder().GetQuestions();
+    ASSERT_EQ(2u, questions.size());
+    EXPECT_EQ(U("Укажите клиента."), questions[0].text);
+    EXPECT_EQ(U("Клиент не является юридическим лицом!"), questions[1].text);
+    EXPECT_TRUE(reportCommands.empty());
+
+    database.Execute("UPDATE Clients SET IsJur=True WHERE ID=7");
+    database.AddLine(U("БОНУС"), 120);
+    database.Responder().Answer(U("бонусов"), ui::IDNO);
+    card->OnCommand(ID_RESERV_PRINT_VERSION);
+    EXPECT_TRUE(reportCommands.empty()) << "a card that was not saved shows no page";
+
+    database.Responder().Answer(U("бонусов"), ui::IDYES);
+    card->GetMasterRecordset()->SetFieldValue("EmployeeID", ole::Variant(int32_t(6)));
+    card->OnCommand(ID_RESERV_PRINT_VERSION);
+    EXPECT_EQ(std::vector<wxString>{"Report(print_reserv_choice,40)"}, reportCommands) << "no cheque on the way";
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM SalesMaster WHERE ID=40 AND EmployeeID=6"));
+    EXPECT_EQ(db::Recordset::EditMode::Edit, card->GetMasterRecordset()->GetEditMode()) << "the card is edited on";
+    EXPECT_EQ(wxString(), LineDatabase::Errors());
+}
+
+} // namespace
