@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/MessageBox.h"
 #include "service/ReservLine.h"
+#include "service/SalesJournal.h"
 #include "staff/EmployeesSet.h"
 
 namespace {
@@ -19,12 +20,6 @@ namespace {
 wxString U(const char* utf8)
 {
     return wxString::FromUTF8(utf8);
-}
-
-std::function<void()>& StoredCardHook()
-{
-    static std::function<void()> hook;
-    return hook;
 }
 
 // A line a transfer invoice took that the card would change or lose.
@@ -80,11 +75,6 @@ CServiceDoc::CServiceDoc() : m_database(GetAppDatabase())
 CServiceDoc::~CServiceDoc()
 {
     --s_openCount;
-}
-
-void CServiceDoc::SetStoredCardHook(std::function<void()> hook)
-{
-    StoredCardHook() = std::move(hook);
 }
 
 bool CServiceDoc::OnNewDocument()
@@ -331,8 +321,8 @@ bool CServiceDoc::StoreSales()
             ReadServiceFromDB(m_number);
         Modify(false);
     }
-    if (const auto& hook = StoredCardHook())
-        hook();
+    // An open service journal reads its day again.
+    NotifySaleCardsChanged();
     return stored;
 }
 

@@ -5,7 +5,6 @@
 // before a changed card's window closes. Its views are the form and the list of lines; it never
 // reaches them but through UpdateAllViews.
 
-#include <functional>
 #include <vector>
 
 #include <wx/docview.h>
@@ -76,9 +75,6 @@ public:
 
     db::Database* GetDatabase() const { return m_database; }
     static int GetOpenCount() { return s_openCount; }
-
-    // What the program does after a card was stored: the open service journals show it.
-    static void SetStoredCardHook(std::function<void()> hook);
 
 private:
     void StoreLines(db::Database& database);

@@ -10,7 +10,6 @@
 #include "app/TextUtils.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
-#include "records/RecordDocument.h"
 #include "service/ServiceDoc.h"
 #include "service/ServiceView.h"
 
@@ -209,17 +208,4 @@ void RegisterServiceTemplate(wxDocManager& manager)
     const wxString title = names.size() > 2 ? names[2] : documentName;
     new wxDocTemplate(&manager, title, wxString(), wxString(), wxString(), documentName, documentName + "View",
                       wxCLASSINFO(CServiceDoc), wxCLASSINFO(CServiceFrameView), wxTEMPLATE_INVISIBLE);
-    // A stored card shows in the open service journals.
-    CServiceDoc::SetStoredCardHook([&manager] {
-        for (wxDocument* document : manager.GetDocumentsVector())
-        {
-            wxDocTemplate* docTemplate = document->GetDocumentTemplate();
-            if (!docTemplate || !docTemplate->GetDocumentName().IsSameAs("sales", false))
-                continue;
-            if (CRecordsetDoc* record = GetRecordsetDoc(document))
-                record->UpdateViews(nullptr, 0);
-            else
-                document->UpdateAllViews();
-        }
-    });
 }

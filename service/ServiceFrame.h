@@ -80,5 +80,5 @@ private:
     CServiceFrame* m_frame = nullptr;
 };
 
-// Registers the template "Cervice" and what the program does after a card is stored.
+// Registers the template "Cervice".
 void RegisterServiceTemplate(wxDocManager& manager);

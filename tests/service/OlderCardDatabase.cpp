@@ -9,7 +9,7 @@ OlderCardDatabase::OlderCardDatabase()
 {
     db::Transaction transaction(Get());
     testsupport::RunSchemaFile(Get(), "scripting.sql");
-    for (const char* query : {"EmployeesQueryWork", "ProductsQuery"})
+    for (const char* query : {"EmployeesQueryWork", "ProductsQuery", "ServicesQuery", "SalesQueryReserv"})
     {
         const auto statements = dbtext::SplitStatements(
             testsupport::ReadTextFile(testsupport::SourceDir() + "/database/queries/" + query + ".sql"));

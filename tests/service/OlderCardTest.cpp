@@ -12,6 +12,7 @@
 #include "app/ErrorReport.h"
 #include "scripting/Scripter.h"
 #include "service/Sale.h"
+#include "service/SalesJournal.h"
 #include "service/ServiceDoc.h"
 
 namespace {
@@ -263,6 +264,23 @@ TEST_F(OlderCardTest, RightsAreChecked)
     edited.OpenServiceCardForEdit(40);
     EXPECT_FALSE(edited.IsEditMode());
     EXPECT_EQ(edited.GetSaleCount(), 0u);
+}
+
+// A card stored here has no header: the service journal lists the day's service cards only.
+TEST_F(OlderCardTest, StoredCardIsNotListedByTheServiceJournal)
+{
+    const ole::DateTime day(2026, 12, 17, 10, 30, 0);
+    m_db.Execute("UPDATE SalesMaster SET [Time]=#12/17/2026 09:00:00# WHERE ID=40");
+    m_db.Execute("UPDATE Sales SET [Time]=#12/17/2026 09:00:00# WHERE Number=40");
+    CServiceDoc document;
+    ASSERT_TRUE(document.OnNewDocument());
+    const int number = document.GetNewNumber();
+    document.AddSale(MakeSale("S10", 150, number));
+    ASSERT_TRUE(document.StoreSales());
+    std::vector<int> listed;
+    for (const SalesJournalRow& row : ReadSalesJournal(m_db.Get(), day))
+        listed.push_back(row.number);
+    EXPECT_EQ(listed, (std::vector<int>{40, 40}));
 }
 
 // A card stored here has no header: the start-up clean-up of lines without a card spares it.

@@ -17,6 +17,7 @@
 #include "app/ErrorReport.h"
 #include "app/FormOpener.h"
 #include "app/MainFrame.h"
+#include "service/SalesJournal.h"
 #include "service/ServiceDoc.h"
 #include "service/ServiceFrame.h"
 #include "service/ServiceView.h"
@@ -41,25 +42,6 @@ T* Control(wxWindow& parent, const char* name)
 {
     return wxDynamicCast(wxWindow::FindWindowByName(name, &parent), T);
 }
-
-// Stands for the service journal: counts the refreshes it is sent.
-class JournalDoc : public wxDocument
-{
-    wxDECLARE_DYNAMIC_CLASS(JournalDoc);
-};
-wxIMPLEMENT_DYNAMIC_CLASS(JournalDoc, wxDocument);
-
-int g_journalRefreshes = 0;
-
-class JournalView : public wxView
-{
-    wxDECLARE_DYNAMIC_CLASS(JournalView);
-
-public:
-    void OnDraw(wxDC*) override {}
-    void OnUpdate(wxView*, wxObject*) override { ++g_journalRefreshes; }
-};
-wxIMPLEMENT_DYNAMIC_CLASS(JournalView, wxView);
 
 class OlderServiceWindowGuiTest : public testing::Test
 {
@@ -141,10 +123,9 @@ protected:
 
 TEST_F(OlderServiceWindowGuiTest, CardIsEnteredStoredAndOpenedAgain)
 {
-    auto* journal = new wxDocTemplate(m_manager.get(), "Sales", "", "", "", "Sales", "SalesView",
-                                      wxCLASSINFO(JournalDoc), wxCLASSINFO(JournalView), wxTEMPLATE_INVISIBLE);
-    ASSERT_NE(journal->CreateDocument(wxString(), wxDOC_NEW | wxDOC_SILENT), nullptr);
-    g_journalRefreshes = 0;
+    // An open service journal would read its day again.
+    int journalRefreshes = 0;
+    SetSaleCardsChangedListener([&journalRefreshes] { ++journalRefreshes; });
     // The form's keys.
     EXPECT_EQ(ServiceFormKeyCommand(WXK_INSERT, wxMOD_NONE), ID_SERVICE_ADD_PURCHASE);
     EXPECT_EQ(ServiceFormKeyCommand(WXK_PAGEUP, wxMOD_NONE), ID_SERVICE_QUANTITY_UP);
@@ -197,7 +178,8 @@ TEST_F(OlderServiceWindowGuiTest, CardIsEnteredStoredAndOpenedAgain)
     // Done: stored, the open journal shows it, and the form starts the next card.
     Click(form, "1022");
     EXPECT_EQ(m_db->Lines(number), "G7:1:95");
-    EXPECT_GT(g_journalRefreshes, 0);
+    EXPECT_GT(journalRefreshes, 0);
+    SetSaleCardsChangedListener({});
     EXPECT_EQ(list.GetItemCount(), 0);
     EXPECT_TRUE(Control<wxTextCtrl>(form, "1019")->GetValue().empty());
     EXPECT_EQ(Control<wxTextCtrl>(form, "1038")->GetValue(), "0.00");
@@ -218,11 +200,11 @@ TEST_F(OlderServiceWindowGuiTest, CardIsEnteredStoredAndOpenedAgain)
     EXPECT_EQ(editFrame->GetList()->GetItemCount(), 1);
     EXPECT_FALSE(Control<wxCheckBox>(*editFrame->GetForm(), "1024")->IsEnabled());
     EXPECT_EQ(m_opener->OpenSaleCard(number), edited);
-    EXPECT_EQ(m_manager->GetDocumentsVector().size(), 3u);
+    EXPECT_EQ(m_manager->GetDocumentsVector().size(), 2u);
     // Done on an edited card stores it and closes its window.
     Click(*editFrame->GetForm(), "1022");
     Settle();
-    EXPECT_EQ(m_manager->GetDocumentsVector().size(), 2u);
+    EXPECT_EQ(m_manager->GetDocumentsVector().size(), 1u);
     EXPECT_EQ(m_db->Lines(number), "G7:1:95");
 }
 
