@@ -89,11 +89,36 @@ bool CServiceDoc::OnNewDocument()
     if (GetDocumentManager() && !wxDocument::OnNewDocument())
         return false;
     RemoveAllSales();
+    // Only a new card takes a number: a window that opens a stored card, or is refused, uses none.
+    m_number = GetNewNumber();
+    UpdateAllViews();
     return true;
 }
 
-bool CServiceDoc::OnOpenDocument(const wxString&)
+bool CServiceDoc::OnOpenDocument(const wxString& path)
 {
+    if (!HasRight("Service"))
+    {
+        ui::MessageBox(U("Недостаточно прав для выполнения операции."), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        return false;
+    }
+    // "Number=<card>" opens that stored card; anything else a new one.
+    long number = 0;
+    wxString rest;
+    if (path.StartsWith("Number=", &rest) && rest.ToLong(&number) && number > 0 &&
+        path == ServiceCardPath(static_cast<int>(number)))
+    {
+        if (!HasRight("ServiceEdit"))
+        {
+            ui::MessageBox(GetMessageText("access/not-enough-priv"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+            return false;
+        }
+        LoadForEdit(static_cast<int>(number));
+        return true;
+    }
+    RemoveAllSales();
+    m_number = GetNewNumber();
+    UpdateAllViews();
     return true;
 }
 
@@ -116,6 +141,11 @@ void CServiceDoc::OpenServiceCardForEdit(int number, int)
         DeleteAllViews();
         return;
     }
+    LoadForEdit(number);
+}
+
+void CServiceDoc::LoadForEdit(int number)
+{
     m_editMode = true;
     m_number = number;
     ReadServiceFromDB(number);

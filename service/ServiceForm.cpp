@@ -75,8 +75,9 @@ void CServiceForm::RunReport(const wxString& command)
 
 void CServiceForm::OnInitialUpdate()
 {
-    m_number = m_document.GetNewNumber();
-    m_document.SetNumber(m_number);
+    // The document gives a new card its number (it may come after the views are made, OnUpdate).
+    if (m_document.GetNumber() > 0)
+        m_number = m_document.GetNumber();
     UpdateTitle();
     m_window.FillClientList(kClientsQuery);
     m_window.ClearClientSelection();
@@ -117,6 +118,8 @@ void CServiceForm::OnUpdate()
         m_printCheque = false;
         m_window.EnableChequeButtons(true, false);
     }
+    else if (m_document.GetNumber() > 0)
+        m_number = m_document.GetNumber();
     m_cardTotal = m_document.GetTotal();
     m_window.ShowForm();
     UpdateTitle();
@@ -389,7 +392,8 @@ void CServiceForm::OnAddPurchase()
     CSale sale;
     sale.m_Number = m_number;
     sale.m_Time = m_time;
-    sale.m_Quantity = static_cast<int16_t>(m_quantity);
+    // Whole units, stored as typed: the column holds any quantity.
+    sale.m_Quantity = m_quantity;
     sale.m_SinglePrice = RoundKopecks(m_price);
     sale.m_Discount = m_discount;
     sale.m_Income = RoundKopecks(m_lineTotal);

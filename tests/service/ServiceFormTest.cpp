@@ -172,6 +172,15 @@ TEST_F(ServiceFormTest, LineWithoutDiscountKeepsTheClientsDiscount)
     EXPECT_DOUBLE_EQ(sale.m_Discount, 0.15);
     EXPECT_DOUBLE_EQ(sale.m_Income, 400);
     EXPECT_DOUBLE_EQ(m_form.m_cardTotal, 400);
+
+    // A typed quantity beyond a 16-bit number is the line's quantity all the same, not wrapped
+    // round to another (negative) one beside its sum.
+    m_form.m_quantity = 40000;
+    m_form.OnPriceInputChanged();
+    m_form.OnAddPurchase();
+    ASSERT_EQ(m_document.GetSaleCount(), 2u);
+    EXPECT_DOUBLE_EQ(m_document.GetSales().back().m_Quantity, 40000);
+    EXPECT_DOUBLE_EQ(m_document.GetSales().back().m_Income, 8000000);
 }
 
 TEST_F(ServiceFormTest, ArticulLookup)
