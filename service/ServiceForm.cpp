@@ -389,6 +389,9 @@ void CServiceForm::OnPriceChanged(double previousPrice)
 
 void CServiceForm::OnAddPurchase()
 {
+    // A quantity or price typed and added at once (Insert) has not been left yet: the sums follow
+    // it here, never a line of one quantity with the sum of another.
+    RecalcPrice();
     CSale sale;
     sale.m_Number = m_number;
     sale.m_Time = m_time;

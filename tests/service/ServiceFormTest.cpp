@@ -174,9 +174,9 @@ TEST_F(ServiceFormTest, LineWithoutDiscountKeepsTheClientsDiscount)
     EXPECT_DOUBLE_EQ(m_form.m_cardTotal, 400);
 
     // A typed quantity beyond a 16-bit number is the line's quantity all the same, not wrapped
-    // round to another (negative) one beside its sum.
+    // round to another (negative) one beside its sum; added before its field was left, the sum
+    // follows it all the same.
     m_form.m_quantity = 40000;
-    m_form.OnPriceInputChanged();
     m_form.OnAddPurchase();
     ASSERT_EQ(m_document.GetSaleCount(), 2u);
     EXPECT_DOUBLE_EQ(m_document.GetSales().back().m_Quantity, 40000);
