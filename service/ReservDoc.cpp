@@ -445,6 +445,8 @@ void CReservDoc::SetEmployeeAndTime(int employeeId, const ole::DateTime& time)
         return;
     }
     m_cardTime = time;
+    // A booking is an edit of the card: closing it without saving is asked about.
+    SetHeaderChanged();
     UpdateViews(nullptr, reserv_hint::kHeaderChanged);
 }
 
@@ -766,7 +768,7 @@ void CReservDoc::DeleteDocument()
 bool CReservDoc::CanCloseFrame()
 {
     // A new card nobody has put anything on closes without a question: there is nothing to keep.
-    if (m_newCard && !m_headerStored && !IsModified())
+    if (m_newCard && !m_headerStored && !m_headerChanged && !IsModified())
     {
         try
         {

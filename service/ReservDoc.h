@@ -122,6 +122,9 @@ public:
     // Mirror of [SalesMaster].ChequePrinted: the form loads and stores it with the header.
     bool IsChequePrinted() const { return m_chequePrinted; }
     void SetChequePrinted(bool printed) { m_chequePrinted = printed; }
+    // The header was edited (by the user in the form, or by a booking): a new card then asks
+    // before it is closed; one nobody touched, without lines, closes without a word.
+    void SetHeaderChanged() { m_headerChanged = true; }
 
     // The header's ID (the one the layer gave a new card at AddNew); 0 without a header.
     int GetHeaderId();
@@ -179,6 +182,8 @@ private:
     int m_headerId = 0;
     // The new card's header row has been written (a save); dropping the card removes it again.
     bool m_headerStored = false;
+    // The document itself wrote into the new card's header (a booking for a master and a time).
+    bool m_headerChanged = false;
     // The new card was dropped (closed without saving or deleted): nothing of it is left.
     bool m_dropped = false;
 };
