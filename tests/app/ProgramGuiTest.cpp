@@ -682,6 +682,23 @@ TEST_F(ProgramGuiTest, TheServiceCardOpensFromItsKeyAndTheReportCommandsBookAndD
     EXPECT_EQ(SelectInt(database, wxString::Format("SELECT Count(*) FROM SalesMaster WHERE ID=%d", deletable)), 0);
     EXPECT_EQ(SelectInt(database, wxString::Format("SELECT Count(*) FROM Sales WHERE Number=%d", deletable)), 0);
     EXPECT_TRUE(CDocumentLocks(database, g_app->GetProcessId()).GetHolder("reserv").empty()) << "the lock went back";
+
+    // A card whose save is refused (payment from a deposit the client has no card for) still goes
+    // when the program closes everything by force.
+    const int refused = SelectInt(database, "SELECT Max(ID) FROM SalesMaster");
+    database.Execute(wxString::Format("UPDATE SalesMaster SET PayMethodID=3, ClientID=0 WHERE ID=%d", refused));
+    const size_t open = manager->GetDocumentsVector().size();
+    g_app->OpenSaleCard(refused);
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), open + 1);
+    g_responder.ClearLog();
+    manager->CloseDocuments(true);
+    Settle();
+    EXPECT_EQ(manager->GetDocumentsVector().size(), 0u);
+    ASSERT_FALSE(g_responder.GetQuestions().empty());
+    EXPECT_TRUE(g_responder.GetQuestions().back().text.Contains(Text("нет карты")))
+        << g_responder.GetQuestions().back().text;
+    EXPECT_TRUE(CDocumentLocks(database, g_app->GetProcessId()).GetHolder("reserv").empty());
 }
 
 // A page opened from a file enters the File menu's recent files, reopens from there, and one whose
