@@ -30,14 +30,6 @@ wxString U(const char* utf8)
     return wxString::FromUTF8(utf8);
 }
 
-db::Database& AppDatabase()
-{
-    db::Database* database = GetAppDatabase();
-    if (!database)
-        throw db::Exception(0, "No database is open.");
-    return *database;
-}
-
 wxString Constant(const char* name)
 {
     const CAppConst* constants = GetAppConstants();
@@ -326,7 +318,7 @@ bool CReservDoc::SaveCard(bool printCheque)
     {
         // The header goes into every line; the salary reports compute the card's salary again.
         const bool copied = ExecuteSql(
-            AppDatabase(),
+            RequireAppDatabase(),
             wxString::Format("UPDATE [Sales] s, [SalesMaster] sm SET s.[Time]=sm.[Time], "
                              "s.[AccountingDate]=sm.[AccountingDate], s.[ClientID]=sm.[ClientID], "
                              "s.[EmployeeID]=sm.[EmployeeID], s.[ClientEmployeeID]=sm.[ClientEmployeeID], "
@@ -367,7 +359,7 @@ bool CReservDoc::PrintCheque()
     const int id = GetHeaderId();
     try
     {
-        db::Database& database = AppDatabase();
+        db::Database& database = RequireAppDatabase();
         {
             db::Recordset lines(database);
             lines.Open(db::Recordset::OpenType::ForwardOnly,
@@ -605,7 +597,7 @@ bool CReservDoc::OnDeleteRecord(db::Recordset& lines)
     const int certificateId = GetFieldInt(lines, "CertificateID", true);
     if ((type != kIssueCertificateOperation && type != kIssueDepositOperation) || certificateId <= 0)
         return true;
-    db::Database& database = AppDatabase();
+    db::Database& database = RequireAppDatabase();
     const wxString number = IntToText(GetFieldInt(lines, "Number", true));
     const wxString certificate = IntToText(certificateId);
     // A deposit topped up on another card lives on.
@@ -665,7 +657,7 @@ void CReservDoc::CancelAddMaster()
     m_dropped = true;
     try
     {
-        db::Database& database = AppDatabase();
+        db::Database& database = RequireAppDatabase();
         db::Transaction together(database);
         db::Recordset* master = GetMasterRecordset();
         if (master->GetEditMode() != db::Recordset::EditMode::None)
@@ -723,7 +715,7 @@ void CReservDoc::DeleteDocument()
     db::Recordset* master = GetMasterRecordset();
     try
     {
-        db::Database& database = AppDatabase();
+        db::Database& database = RequireAppDatabase();
         db::Transaction together(database);
         if (master->GetEditMode() != db::Recordset::EditMode::None)
             master->CancelUpdate();

@@ -464,6 +464,21 @@ TEST_F(ReservDocTest, DeletesLinesAndCardsUnderTheCertificateRules)
           {"SELECT Count(*) FROM Sales WHERE Number=40", 0},
           {"SELECT Count(*) FROM SalesMaster WHERE ID=40", 0},
           {"SELECT Count(*) FROM SalesMaster WHERE ID=41", 1}}},
+        {"a save removes the certificates whose issuing line is gone, not a deposit another card tops up",
+         [&] {
+             certificate(900, 60, 40);
+             certificate(901, 70, 40);
+             certificate(902, 70, 40);
+             certificate(903, 60, 40);
+             line(41, "DEP", 901, 70);
+             line(40, "CERT", 903, 60);
+         },
+         [&] { EXPECT_TRUE(Open("ID=40")->SaveMaster()); },
+         nullptr,
+         {{"SELECT Count(*) FROM Certificates WHERE ID=900", 0},
+          {"SELECT Count(*) FROM Certificates WHERE ID=901", 1},
+          {"SELECT Count(*) FROM Certificates WHERE ID=902", 0},
+          {"SELECT Count(*) FROM Certificates WHERE ID=903", 1}}},
         {"a correction line stays without a word",
          [&] { lineId = line(40, "КОРР-МАТЕРИАЛ", 0, 0); },
          [&] {
