@@ -1,5 +1,6 @@
 #include "service/ReservDoc.h"
 
+#include <algorithm>
 #include <map>
 
 #include "app/AppConst.h"
@@ -505,6 +506,13 @@ void CReservDoc::RenumberLines()
         byId[row.id] = rows.size();
         rows.push_back(row);
     }
+    // A line not numbered yet (just added) comes after the numbered ones, not before them.
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& left, const Row& right) {
+        return (left.number == 0 ? 1 : 0) < (right.number == 0 ? 1 : 0);
+    });
+    byId.clear();
+    for (size_t i = 0; i < rows.size(); ++i)
+        byId[rows[i].id] = i;
     // A line whose parent is gone becomes a line of its own.
     for (Row& row : rows)
         if (row.parent != 0 && !byId.count(row.parent))

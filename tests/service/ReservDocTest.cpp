@@ -315,7 +315,8 @@ TEST_F(ReservDocTest, PrintsTheChequeOnSaveByItsPath)
 }
 
 // The line numbers: each top-level line followed by its lines depth first, a line without its
-// parent on its own, the special lines last, the salary correction and a second bonus line kept.
+// parent on its own, a line just added after the others, the special lines last, the salary
+// correction and a second bonus line kept.
 TEST_F(ReservDocTest, RenumbersTheLinesAsATree)
 {
     for (const char* articul : {"БОНУС", "СКИДКА", "КОРР-ЗАРПЛАТА"})
@@ -337,12 +338,13 @@ TEST_F(ReservDocTest, RenumbersTheLinesAsATree)
     const int discount = add("СКИДКА", 9);
     const int secondBonus = add("БОНУС", 60);
     const int j = add("G1", 0, d);
+    const int added = add("S3", 0);
 
     auto card = Open("ID=40");
     card->RenumberLines();
-    const std::pair<int, int> expected[] = {{a, 1},     {b, 2},        {c, 3},        {d, 4},
-                                            {j, 5},     {e, 6},        {bonus, 7},    {discount, 8},
-                                            {discountSum, 9}, {salary, 77}, {secondBonus, 60}};
+    const std::pair<int, int> expected[] = {{a, 1},      {b, 2},        {c, 3},           {d, 4},
+                                            {j, 5},      {e, 6},        {added, 7},       {bonus, 8},
+                                            {discount, 9}, {discountSum, 10}, {salary, 77}, {secondBonus, 60}};
     for (const auto& [id, number] : expected)
         EXPECT_EQ(number, database.Count(wxString::Format("SELECT LineNumber FROM Sales WHERE ID=%d", id))) << id;
     EXPECT_EQ(0, database.Count(wxString::Format("SELECT ParentID FROM Sales WHERE ID=%d", e)));
