@@ -8,6 +8,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
+#include "app/AppConst.h"
 #include "app/Conversions.h"
 #include "app/MainFrame.h"
 #include "app/Localizer.h"
@@ -116,7 +117,16 @@ void CVelmoraApp::RegisterMaintenanceCommands(CMainFrame& frame)
     });
     using Id = CMainFrame::Command;
     frame.SetCommand(Id::ID_BACKUP, [this] { OnBackup(); });
-    frame.SetCommand(Id::ID_IMPORT_DATA, [] { CScripter().ImportDatabase(wxString(), false); });
+    frame.SetCommand(Id::ID_IMPORT_DATA, [this] {
+        // The data taken over brings its settings and its title: the program reads them at once,
+        // as after the import of the start-up choice.
+        if (!CScripter().ImportDatabase(wxString(), false))
+            return;
+        if (CAppConst* constants = GetAppConstants())
+            constants->LoadConstants();
+        if (m_mainFrame)
+            m_mainFrame->UpdateAppTitle();
+    });
     frame.SetCommand(Id::ID_DELETE_SALES_DATA, [] { CScripter().DeleteDemoData(); });
     frame.SetCommand(Id::ID_CLEAR_ASSISTANT_HISTORY, [this] { OnClearAssistantHistory(); });
     frame.SetCommand(Id::ID_COMPACT_DATABASE, [this] { OnCompactDatabase(); });

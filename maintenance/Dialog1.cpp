@@ -12,6 +12,7 @@
 #include "maintenance/ScriptFile.h"
 #include "platform/ui/FileChoice.h"
 #include "platform/ui/MessageBox.h"
+#include "records/EnterDialog.h"
 #include "scripting/DemoTrim.h"
 #include "scripting/Localisation.h"
 #include "scripting/ReportTools.h"
@@ -65,16 +66,26 @@ CDialog1::CDialog1(wxWindow* parent)
     wxFont font(wxFontInfo(m_scriptEdit->GetFont().GetPointSize()).Family(wxFONTFAMILY_TELETYPE));
     m_scriptEdit->SetFont(font);
 
-    // The data tools: the database's texts between Russian and English, the trimming into
-    // demonstration material.
+    // The data tools: the database's texts between Russian and English, the report texts and the
+    // messages, the trimming into demonstration material.
     const std::pair<const char*, std::function<void()>> tools[] = {
         {"1187", [] { localisation::CollectRussianTexts(); }},
+        {"1188", [] { reporttools::LocalizeReportTexts(); }},
         {"1189", [] { localisation::ApplyEnglishTexts(); }},
         {"1190", [] { reporttools::RenumberReportComponents(); }},
         {"1191",
          [] {
              localisation::ApplyRussianTexts(ui::MessageBox(wxString::FromUTF8("Задавать вопросы?"), wxString(),
                                                             ui::MB_YESNO) == ui::IDYES);
+         }},
+        {"1192",
+         [this] {
+             reporttools::ImportMessages([this](const wxString& title, const wxString& prompt) -> std::optional<wxString> {
+                 CEnterDialog dialog(title, prompt, wxString(), this, true);
+                 if (ui::RunModal(dialog) != wxID_OK)
+                     return std::nullopt;
+                 return dialog.GetValue();
+             });
          }},
         {"1193", [] { demotrim::MakeDemoVersion(); }},
     };

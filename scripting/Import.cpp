@@ -120,6 +120,18 @@ wxString GetPhotoFolder()
     return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + wxFileName::GetPathSeparator() + "img";
 }
 
+std::optional<wxString> ChooseDatabaseFile()
+{
+    ui::FileChoice choice;
+    choice.open = true;
+    choice.defaultExtension = "mdb";
+    choice.filter = GetMessageText("file-templates/mdb");
+    std::optional<wxString> chosen = ui::ChooseFile(choice);
+    if (chosen && chosen->empty())
+        chosen.reset();
+    return chosen;
+}
+
 bool IsSameFile(const wxString& a, const wxString& b)
 {
     return Canonical(a).CmpNoCase(Canonical(b)) == 0;
@@ -149,12 +161,8 @@ bool CScripter::ImportDatabase(const wxString& requestedPath, bool silent)
     wxString sourcePath = silent ? requestedPath : wxString();
     if (sourcePath.empty())
     {
-        ui::FileChoice choice;
-        choice.open = true;
-        choice.defaultExtension = "mdb";
-        choice.filter = GetMessageText("file-templates/mdb");
-        const std::optional<wxString> chosen = ui::ChooseFile(choice);
-        if (!chosen || chosen->empty())
+        const std::optional<wxString> chosen = import::ChooseDatabaseFile();
+        if (!chosen)
             return false;
         sourcePath = *chosen;
     }

@@ -23,6 +23,10 @@ void SetFolderChooser(FolderChooser chooser);
 void SetPhotoFolder(const wxString& folder);
 wxString GetPhotoFolder();
 
+// Another database file of the system, chosen in the open-file dialog ("file-templates/mdb");
+// nothing after Cancel.
+std::optional<wxString> ChooseDatabaseFile();
+
 // Whether two paths name the same file: compared as canonical paths (links resolved, relative
 // paths made absolute), without regard to case.
 bool IsSameFile(const wxString& a, const wxString& b);

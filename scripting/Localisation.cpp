@@ -89,15 +89,23 @@ void Done(const char* utf8)
 
 } // namespace
 
+bool IsCyrillicLetter(wxUniChar c)
+{
+    const auto code = c.GetValue();
+    return (code >= 0x0410 && code <= 0x044F) || code == 0x0401 || code == 0x0451;
+}
+
 bool HasCyrillic(const wxString& text)
 {
     for (wxUniChar c : text)
-    {
-        const auto code = c.GetValue();
-        if ((code >= 0x0410 && code <= 0x044F) || code == 0x0401 || code == 0x0451)
+        if (IsCyrillicLetter(c))
             return true;
-    }
     return false;
+}
+
+wxString ReplacementQuestion(const wxString& current, const wxString& replacement)
+{
+    return "\"" + current + "\"\n\n" + wxString::FromUTF8("заменяется на ") + "\n\n\"" + replacement + "\"";
 }
 
 void CollectRussianTexts()
@@ -223,9 +231,7 @@ void ApplyRussianTexts(bool confirmEach)
     Apply([confirmEach](const Text& text, const wxString& current) -> std::optional<wxString> {
         if (text.ru.empty() || text.ru == current)
             return std::nullopt;
-        if (confirmEach && ui::MessageBox("\"" + current + "\"\n\n" + wxString::FromUTF8("заменяется на ") + "\n\n\"" +
-                                              text.ru + "\"",
-                                          wxString(), ui::MB_YESNO) != ui::IDYES)
+        if (confirmEach && ui::MessageBox(ReplacementQuestion(current, text.ru), wxString(), ui::MB_YESNO) != ui::IDYES)
             return std::nullopt;
         return text.ru;
     });

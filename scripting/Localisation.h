@@ -9,8 +9,14 @@
 
 namespace localisation {
 
-// Whether the text holds a letter of the Russian alphabet (ё and Ё included).
+// Whether the character is a letter of the Russian alphabet (ё and Ё included).
+bool IsCyrillicLetter(wxUniChar c);
+// Whether the text holds such a letter.
 bool HasCyrillic(const wxString& text);
+
+// The question before a text is replaced: the current text and the new one in double quotes,
+// with "заменяется на" between them.
+wxString ReplacementQuestion(const wxString& current, const wxString& replacement);
 
 void CollectRussianTexts();
 void ApplyEnglishTexts();

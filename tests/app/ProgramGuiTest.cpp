@@ -72,6 +72,7 @@
 #include "reports/ReportEngine.h"
 #include "reports/ReportViewLogic.h"
 #include "reports/ReportWindows.h"
+#include "scripting/Backup.h"
 #include "records/RecListView.h"
 #include "records/RecPageView.h"
 #include "records/RecordDocument.h"
@@ -1239,6 +1240,35 @@ TEST_F(ProgramGuiTest, TheSyncCommandPublishesTheSalonAtTheBookingService)
     EXPECT_EQ(questions[0].style & ui::MB_ICONWARNING, ui::MB_ICONWARNING);
     for (const char* key : {"%ov_base_url%", "%ov_login%", "%ov_password%"})
         constants->SetConstant(key, wxString(), false);
+}
+
+TEST_F(ProgramGuiTest, TheMenuImportTakesAnotherDatabaseOverAndTheTitleFollowsIt)
+{
+    // The other installation: this database as it stands, under a salon title of its own.
+    wxFileName::Mkdir(g_folder + "/old", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const wxString source = g_folder + "/old/salon.mdb";
+    ASSERT_TRUE(CopyOpenDatabase(source));
+    {
+        auto old = db::Database::Open(source, GetDatabasePassword());
+        old->Execute(Text("INSERT INTO Options (Name, [Value]) VALUES ('AppTitle', 'Салон на Мойке')"));
+        old->Close();
+    }
+    const int cards = QueryInt("SELECT Count(*) FROM [SalesMaster]");
+    g_responder.Answer(GetMessageText("scripter/transport/incoming").BeforeFirst('\n'), ui::IDYES);
+    g_responder.AnswerFile(wxString(), source);
+    g_responder.Answer(Text("будут заменены"), ui::IDYES);
+    g_responder.AnswerDialog("IDD_AUTO_CHOICE", wxID_OK);
+    g_responder.Answer(GetMessageText("scripter/transport/clear-time-statistic-reports"), ui::IDNO);
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_IMPORT_DATA));
+    Settle();
+    const auto questions = g_responder.GetQuestions();
+    ASSERT_FALSE(questions.empty());
+    EXPECT_EQ(questions.back().text, GetMessageText("scripter/transport/done"));
+    EXPECT_EQ(g_responder.GetDialogRuns(), std::vector<wxString>{"IDD_AUTO_CHOICE"});
+    EXPECT_EQ(g_responder.CountUnusedAnswers(), 0);
+    EXPECT_EQ(QueryInt("SELECT Count(*) FROM [SalesMaster]"), cards);
+    EXPECT_EQ(GetAppConstants()->GetConstant("%apptitle%"), Text("Салон на Мойке"));
+    EXPECT_NE(MainFrame()->GetTitle().Find(Text("Салон на Мойке")), wxNOT_FOUND) << MainFrame()->GetTitle();
 }
 
 TEST_F(ProgramGuiTest, MenuSweepRunsEveryEnabledCommandOnTheDemonstrationDatabase)

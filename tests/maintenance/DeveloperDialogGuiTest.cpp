@@ -127,12 +127,12 @@ TEST_F(DeveloperDialogTest, EscClosesWithoutAskingButCloseAsksEvenOnAnUntouchedD
                   }),
                   wxID_CANCEL);
         EXPECT_TRUE(Questions().empty());
-        // The data tools are there; those not built yet (the report texts and the message import) are off.
+        // The data tools are there and work.
         for (int id = 1187; id <= 1193; ++id)
         {
             auto* button = wxDynamicCast(dialog.FindWindow(id), wxButton);
             ASSERT_NE(button, nullptr) << id;
-            EXPECT_EQ(button->IsEnabled(), id != 1188 && id != 1192) << id;
+            EXPECT_TRUE(button->IsEnabled()) << id;
         }
     }
 
@@ -152,6 +152,29 @@ TEST_F(DeveloperDialogTest, EscClosesWithoutAskingButCloseAsksEvenOnAnUntouchedD
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[0].text, U("Сохранить изменения в сценарии ?"));
     EXPECT_EQ(questions[0].style, ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
+}
+
+TEST_F(DeveloperDialogTest, TheReportTextsButtonMakesMessagesAndTheMessageImportAsksThePasswordMasked)
+{
+    const int messages = database.Count("SELECT Count(*) FROM Messages WHERE SysName LIKE 're/msg/*'");
+    {
+        CDialog1 dialog(m_frame);
+        RunDialog(dialog, [](CDialog1& d) { ui::PressButton(d, XRCID("1188")); });
+    }
+    EXPECT_GT(database.Count("SELECT Count(*) FROM Messages WHERE SysName LIKE 're/msg/*'"), messages);
+    EXPECT_TRUE(Questions().empty()) << "the tool ends without a message";
+
+    CDialog1 dialog(m_frame);
+    bool masked = false;
+    database.Responder().AnswerFile(wxString(), database.OtherPath());
+    database.Responder().AnswerDialog("IDD_ENTER_DIALOG", wxID_CANCEL, [&masked](wxDialog& enter) {
+        auto* value = wxDynamicCast(enter.FindWindow(XRCID("IDC_VALUE")), wxTextCtrl);
+        masked = value && value->HasFlag(wxTE_PASSWORD);
+    });
+    RunDialog(dialog, [](CDialog1& d) { ui::PressButton(d, XRCID("1192")); });
+    EXPECT_TRUE(masked);
+    EXPECT_EQ(database.Responder().GetDialogRuns(), std::vector<wxString>{"IDD_ENTER_DIALOG"});
+    EXPECT_EQ(Questions(), std::vector<wxString>{GetMessageText("scripter/transport/stopped")});
 }
 
 TEST_F(DeveloperDialogTest, FilesAreOpenedAndSavedByteForByteInWindows1251)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dir.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -178,6 +179,41 @@ TEST_F(ImportTest, TheOpenFileThroughALinkACancelledChoiceAndAFailedTransportSto
     for (const auto& question : database.Responder().GetQuestions())
         EXPECT_NE(question.text, GetMessageText("scripter/transport/done"));
     EXPECT_FALSE(database.Get().TableExists(import::kOptionsLink));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImportTest, AScenarioListingOptionsLeavesTheImportsOwnLinkToIt)
+{
+    MakeOlderModel();
+    database.Execute("INSERT INTO TablesTransport (Name, TransportType, KeyFields, ValueFields, IsInScenario1) VALUES "
+                     "('Options', 2, 'Name', 'Value', True)");
+    ASSERT_TRUE(CScripter().ImportDatabase(source, true));
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+    // The title and the missing version were still read from the old Options after the transport.
+    EXPECT_EQ(SelectString(database.Get(), "SELECT [Value] FROM Constants WHERE Name='%apptitle%'"),
+              U("Салон на Мойке"));
+    EXPECT_EQ(Int("SELECT Count(*) FROM SalesMaster"), 0);
+    EXPECT_FALSE(database.Get().TableExists("lnk_Options"));
+}
+
+TEST_F(ImportTest, AFileThatOpensNeitherWithTheKeyNorWithoutOneIsRefusedAfterTheSafetyCopy)
+{
+    const int clients = Int("SELECT Count(*) FROM Clients");
+    EXPECT_FALSE(CScripter().ImportDatabase(database.OtherPath(), true));
+    const auto questions = database.Responder().GetQuestions();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, GetMessageText("scripter/transport/big-error"));
+    EXPECT_EQ(questions[0].style, ui::MB_OK | ui::MB_ICONQUESTION);
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+    EXPECT_EQ(Int("SELECT Count(*) FROM Clients"), clients);
+    EXPECT_FALSE(database.Get().TableExists(import::kOptionsLink));
+    wxArrayString copies;
+    wxDir::GetAllFiles(wxFileName(database.Get().GetPath()).GetPath(), &copies,
+                       wxString::FromUTF8("ПередПереносомДанных_*"));
+    EXPECT_EQ(copies.size(), 1u);
 }
 
 } // namespace
