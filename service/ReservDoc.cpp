@@ -768,22 +768,8 @@ void CReservDoc::DeleteDocument()
 bool CReservDoc::CanCloseFrame()
 {
     // A new card nobody has put anything on closes without a question: there is nothing to keep.
-    if (m_newCard && !m_headerStored && !m_headerChanged && !IsModified())
-    {
-        try
-        {
-            db::Recordset* lines = GetRecordset();
-            lines->Requery();
-            if (lines->IsBOF() && lines->IsEOF())
-            {
-                CancelAddMaster();
-                return true;
-            }
-        }
-        catch (const db::Exception&)
-        {
-        }
-    }
+    if (m_newCard && !m_headerStored && !m_headerChanged && DropIfNothingEntered())
+        return true;
     return CMasterRecDoc::CanCloseFrame();
 }
 

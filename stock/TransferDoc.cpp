@@ -265,22 +265,8 @@ void CTransferDoc::ApplyPending()
 bool CTransferDoc::CanCloseFrame()
 {
     // A new invoice nobody has put a line on closes without a question: there is nothing to keep.
-    if (IsNewMaster() && !IsModified())
-    {
-        try
-        {
-            db::Recordset* lines = GetRecordset();
-            lines->Requery();
-            if (lines->IsBOF() && lines->IsEOF())
-            {
-                CancelAddMaster();
-                return true;
-            }
-        }
-        catch (const db::Exception&)
-        {
-        }
-    }
+    if (IsNewMaster() && DropIfNothingEntered())
+        return true;
     return CMasterRecDoc::CanCloseFrame();
 }
 
