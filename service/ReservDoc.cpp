@@ -645,6 +645,19 @@ void CReservDoc::DeleteRecord()
     CountIssuedCertificates();
 }
 
+int CReservDoc::DeleteRows(const std::vector<long>& absolutePositions, CRecordsetDocListener* sender)
+{
+    const int deleted = CMasterRecDoc::DeleteRows(absolutePositions, sender);
+    if (deleted == 0)
+        return 0;
+    // A certificate line may have freed the lines it included.
+    GetRecordset()->Requery();
+    RenumberLines();
+    CountIssuedCertificates();
+    UpdateViews(sender, hint::kRowsRemoved);
+    return deleted;
+}
+
 // Dropping and deleting the card
 
 void CReservDoc::DropNewCardRows(db::Database& database, int cardId)

@@ -65,6 +65,8 @@ public:
     bool CanDeleteRecord(db::Recordset& recordset) override;
     bool OnDeleteRecord(db::Recordset& recordset) override;
     void DeleteRecord() override;
+    // The lines selected in the list, each under the same guards; the rest numbered again.
+    int DeleteRows(const std::vector<long>& absolutePositions, CRecordsetDocListener* sender = nullptr) override;
     wxString GetTypeName() const override { return "reserv"; }
     void OnEditFinished() override;
     void OnDetailsDeleted() override;

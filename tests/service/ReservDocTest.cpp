@@ -481,6 +481,24 @@ TEST_F(ReservDocTest, DeletesLinesAndCardsUnderTheCertificateRules)
           {"SELECT Count(*) FROM Certificates WHERE ID=901", 1},
           {"SELECT Count(*) FROM Certificates WHERE ID=902", 0},
           {"SELECT Count(*) FROM Certificates WHERE ID=903", 1}}},
+        {"lines deleted together from the list: the rest are numbered again",
+         [&] {
+             certificate(800, 60, 40);
+             line(40, "CERT", 800, 60);
+             line(40, "S1", 0, 0);
+             line(40, "S2", 0, 0);
+             line(40, "G1", 0, 0);
+         },
+         [&] {
+             auto card = Open("ID=40");
+             card->RenumberLines();
+             EXPECT_EQ(2, card->DeleteRows({0, 2}));
+             EXPECT_EQ(0, card->GetCertificateLinesCount());
+         },
+         nullptr,
+         {{"SELECT Count(*) FROM Certificates WHERE ID=800", 0},
+          {"SELECT Count(*) FROM Sales WHERE Number=40 AND ProductArticul='S1' AND LineNumber=1", 1},
+          {"SELECT Count(*) FROM Sales WHERE Number=40 AND ProductArticul='G1' AND LineNumber=2", 1}}},
         {"a correction line stays without a word",
          [&] { lineId = line(40, "КОРР-МАТЕРИАЛ", 0, 0); },
          [&] {
