@@ -14,6 +14,7 @@
 #include "app/DocTemplates.h"
 #include "app/MessageText.h"
 #include "app/Users.h"
+#include "booking_sync/BookingSync.h"
 #include "platform/ole/DateTime.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/MessageBox.h"
@@ -94,6 +95,17 @@ void CVelmoraApp::InstallReportWindows()
     services.reloadConstants = [] {
         if (CAppConst* constants = GetAppConstants())
             constants->LoadConstants();
+    };
+    // A booking at the online booking service becomes a service card; why it did not is told
+    // here, so that the command never opens a card of nobody.
+    services.takeOnlineBooking = [this](const wxString& appointmentId) {
+        if (!m_bookingSync)
+            return -1;
+        wxBusyCursor wait;
+        const int card = m_bookingSync->TakeOverAppointment(appointmentId);
+        if (card <= 0)
+            ui::MessageBox(m_bookingSync->GetLastError(), wxString(), ui::MB_OK | ui::MB_ICONWARNING);
+        return card;
     };
     services.recalcStockBalances = [this] { OnRecalcStockBalances(); };
     services.checkActiveReminders = [this] {

@@ -34,6 +34,7 @@
 #include "app/Users.h"
 #include "app/WindowLayout.h"
 #include "assistant/Assistant.h"
+#include "booking_sync/BookingPassword.h"
 #include "booking_sync/BookingSync.h"
 #include "clients/LoyaltyCommands.h"
 #include "clients/ClientsProgram.h"
@@ -750,6 +751,9 @@ void CVelmoraApp::StopMessager()
 
 void CVelmoraApp::CreateBookingClient()
 {
+    // A password typed into [Constants] in the clear is stored protected from now on.
+    if (CAppConst* constants = GetAppConstants())
+        ProtectStoredBookingPassword(*constants);
     m_bookingSync = std::make_unique<CBookingSync>();
     SetAppBookingSync(m_bookingSync.get());
 }

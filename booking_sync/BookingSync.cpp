@@ -1,40 +1,32 @@
 #include "booking_sync/BookingSync.h"
 
-#include <pugixml.hpp>
-
 #include <wx/log.h>
 
 #include "app/AppConst.h"
 #include "app/AppDatabase.h"
+#include "app/MessageText.h"
+#include "booking_sync/BookingPassword.h"
 #include "booking_sync/BusinessExport.h"
 #include "platform/db/Exception.h"
 #include "app/TextUtils.h"
 #include "platform/ui/Profile.h"
+#include "platform/xml/Xml.h"
 
 namespace {
 
 CBookingSync* g_client = nullptr;
 
-// The description of a reply that lacks the node or the attribute the test reads.
-const char kInvalidPointer[] = "Invalid pointer";
-
-void CollectText(const pugi::xml_node& node, std::string& text)
-{
-    for (const pugi::xml_node& child : node.children())
-    {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            text += child.value();
-        else if (child.type() == pugi::node_element)
-            CollectText(child, text);
-    }
-}
-
 } // namespace
 
 CBookingSync::CBookingSync()
     : CBookingSync([](const wxString& name) {
-          const CAppConst* constants = GetAppConstants();
-          return constants ? constants->GetConstant(name) : wxString();
+          CAppConst* constants = GetAppConstants();
+          if (!constants)
+              return wxString();
+          // A password put into the table in the clear is protected at its first use.
+          if (name == "%ov_password%")
+              ProtectStoredBookingPassword(*constants);
+          return constants->GetConstant(name);
       })
 {
     // Time-outs of the service's requests, in milliseconds, from the profile.
@@ -82,9 +74,15 @@ bool CBookingSync::GetSessionId()
                       "(the constant %ov_base_url%) is not set";
         return false;
     }
+    wxString password;
+    if (!RevealBookingPassword(m_constants("%ov_password%"), password))
+    {
+        m_lastError = "get-session-id exception: " + GetMessageText("booking/password-unreadable");
+        return false;
+    }
     const net::HttpResponse response =
         Send("GET", "/api/get-session-id?login=" + UrlEncodeForm(m_constants("%ov_login%")) +
-                        "&password=" + UrlEncodeForm(m_constants("%ov_password%")));
+                        "&password=" + UrlEncodeForm(password));
     if (!response.ok)
     {
         m_lastError = "get-session-id exception: " + wxString::FromUTF8(response.error);
@@ -103,20 +101,16 @@ bool CBookingSync::GetSessionId()
 
 bool CBookingSync::IsResponseSuccess(const wxString& reply)
 {
-    pugi::xml_document document;
-    const std::string utf8 = reply.utf8_string();
-    document.load_buffer(utf8.data(), utf8.size(), pugi::parse_default | pugi::parse_ws_pcdata);
-    std::string text;
-    CollectText(document, text);
-    const pugi::xml_node root = document.child("response");
-    const pugi::xml_attribute status = root.attribute("status");
-    if (!root || !status)
+    xml::Document document;
+    document.Load(reply.utf8_string(), true);
+    std::string status;
+    if (!document.SelectNode("response").GetAttribute("status", status))
     {
         m_lastError = wxString("IsResponseSuccess() COM exception: ") + kInvalidPointer;
         return false;
     }
-    m_lastError = wxString::FromUTF8(text);
-    return std::string(status.value()) == "success";
+    m_lastError = wxString::FromUTF8(document.GetText());
+    return status == "success";
 }
 
 wxString CBookingSync::GetAppointment(const wxString& appointmentId)
@@ -128,10 +122,16 @@ wxString CBookingSync::GetAppointment(const wxString& appointmentId)
                         "&session_id=" + UrlEncodeForm(m_sessionId));
     if (!response.ok)
     {
-        m_lastError = "get-appointment exception";
+        m_lastError = "get-appointment COM exception: " + wxString::FromUTF8(response.error);
         return wxString();
     }
-    return response.status == 200 ? wxString::FromUTF8(response.body) : wxString();
+    if (response.status != 200)
+    {
+        // Said rather than leaving the session's text as the last error: the take-over shows it.
+        m_lastError = wxString::Format("get-appointment request unsuccessful: status %ld", response.status);
+        return wxString();
+    }
+    return wxString::FromUTF8(response.body);
 }
 
 bool CBookingSync::ExportBusiness()

@@ -12,6 +12,10 @@
 
 #include "platform/net/Http.h"
 
+namespace xml {
+class Document;
+}
+
 class CBookingSync
 {
 public:
@@ -31,6 +35,20 @@ public:
     // The XML text of an appointment booked at the service; empty when the exchange failed or the
     // service answered with a status other than 200.
     wxString GetAppointment(const wxString& appointmentId);
+    // Takes over an appointment that GetAppointment fetched: the ID of its service card (a
+    // [SalesMaster] row made the first time, found again after that); -1, writing no card, when
+    // the reply cannot be read or a client, kind of visit or employee it names cannot be linked;
+    // 0 when writing the card failed. The last error tells why whenever the answer is not a card.
+    int CreateAppointment(const wxString& appointmentXml);
+    // The links of the appointment's person, service and staff member to the salon's client, kind
+    // of visit and employee, each made or found; -1 (or 0 after a failed statement) when none.
+    int GetPerson(const xml::Document& document);
+    int GetService(const xml::Document& document);
+    int GetServiceUnit(const xml::Document& document);
+    // Fetches the booked appointment and takes it over, as the report command "ovSale" does: the
+    // card's ID, or 0 or -1 with the reason in the last error.
+    int TakeOverAppointment(const wxString& appointmentId);
+
     // Signs in, builds the business document from the application's database and posts it;
     // true when the service accepted it. The last error is the service's reply then.
     bool ExportBusiness();
@@ -41,10 +59,13 @@ public:
     // The service's base address ("%ov_base_url%").
     wxString GetBaseAddress() const;
     // Empty until a sign-in succeeds.
-    const wxString& GetSessionIdText() const { return m_sessionId; }
+    const wxString& GetCurrentSessionId() const { return m_sessionId; }
     const wxString& GetLastError() const { return m_lastError; }
 
     void SetTimeouts(long connectMs, long transferMs);
+
+    // The description of a reply that lacks a node or an attribute that is read.
+    static constexpr const char* kInvalidPointer = "Invalid pointer";
 
 private:
     bool PostDocument(const wxString& xml);

@@ -1,20 +1,16 @@
 #include "booking_sync/BusinessExport.h"
 
-#include <sstream>
-
-#include <pugixml.hpp>
-
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/xml/Xml.h"
 
 namespace {
 
-void SetXmlAttribute(pugi::xml_node element, const char* name, const wxString& value)
+void SetXmlAttribute(xml::Node element, const char* name, const wxString& value)
 {
-    element.remove_attribute(name);
-    element.append_attribute(name).set_value(value.utf8_string().c_str());
+    element.SetAttribute(name, value.utf8_string());
 }
 
 wxString Text(db::Recordset& row, const char* field)
@@ -51,28 +47,24 @@ wxString BuildBusinessDocument(db::Database& database,
                                const std::function<wxString(const wxString&)>& constants,
                                const ole::DateTime& today)
 {
-    pugi::xml_document document;
-    document.append_child(pugi::node_declaration).set_name("xml");
-    pugi::xml_node declaration = document.first_child();
-    declaration.append_attribute("version") = "1.0";
-    declaration.append_attribute("encoding") = "utf-8";
-
-    pugi::xml_node business = document.append_child("business");
+    xml::Document document;
+    document.AddDeclaration("1.0", "utf-8");
+    xml::Node business = document.AppendElement("business");
     SetXmlAttribute(business, "url", constants("%ov_url%"));
     SetXmlAttribute(business, "name", constants("%apptitle%"));
     SetXmlAttribute(business, "category", wxString::FromUTF8("Салоны красоты"));
 
-    pugi::xml_node units = business.append_child("serviceUnits");
+    xml::Node units = business.AppendElement("serviceUnits");
     EachRow(database, "SELECT * FROM EmployeesQuery", [&](db::Recordset& row) {
-        pugi::xml_node unit = units.append_child("serviceUnit");
+        xml::Node unit = units.AppendElement("serviceUnit");
         SetXmlAttribute(unit, "extID", IntToText(Int(row, "ID")));
         SetXmlAttribute(unit, "name", Text(row, "NameForList"));
     });
 
-    pugi::xml_node services = business.append_child("services");
+    xml::Node services = business.AppendElement("services");
     EachRow(database, "SELECT * FROM Products WHERE TypeID=30 ORDER BY Name",
             [&](db::Recordset& row) {
-                pugi::xml_node service = services.append_child("service");
+                xml::Node service = services.AppendElement("service");
                 SetXmlAttribute(service, "extID", IntToText(Int(row, "ID")));
                 SetXmlAttribute(service, "name", Text(row, "Name"));
                 const ole::DateTime duration = VariantToDate(row.GetFieldValue("Duration"));
@@ -82,9 +74,9 @@ wxString BuildBusinessDocument(db::Database& database,
                 SetXmlAttribute(service, "duration", IntToText(minutes));
             });
 
-    pugi::xml_node persons = business.append_child("persons");
+    xml::Node persons = business.AppendElement("persons");
     EachRow(database, "SELECT * FROM Clients", [&](db::Recordset& row) {
-        pugi::xml_node person = persons.append_child("person");
+        xml::Node person = persons.AppendElement("person");
         const int personId = Int(row, "ovPersonID");
         if (personId != 0)
             SetXmlAttribute(person, "id", IntToText(personId));
@@ -96,13 +88,13 @@ wxString BuildBusinessDocument(db::Database& database,
         SetXmlAttribute(person, "gender", Text(row, "Gender"));
     });
 
-    pugi::xml_node schedules = business.append_child("schedules");
+    xml::Node schedules = business.AppendElement("schedules");
     for (int offset : {-1, 0, 1})
     {
         const ole::DateTime shifted = AddMonths(today, offset);
         const ole::DateTime first(shifted.GetYear(), shifted.GetMonth(), 1);
         const ole::DateTime last = LastDayOfMonth(first);
-        pugi::xml_node schedule = schedules.append_child("schedule");
+        xml::Node schedule = schedules.AppendElement("schedule");
         SetXmlAttribute(schedule, "StartDate", FormatDateText(first));
         SetXmlAttribute(schedule, "EndDate", FormatDateText(last));
         SetXmlAttribute(schedule, "StartHour", HourOf(constants("%appointment_begin%")));
@@ -112,14 +104,12 @@ wxString BuildBusinessDocument(db::Database& database,
                 MakeSql("SELECT * FROM WorkDays WHERE Day BETWEEN {0} AND {1}",
                         SqlDateLiteral(first), SqlDateLiteral(last)),
                 [&](db::Recordset& row) {
-                    pugi::xml_node day = schedule.append_child("workday");
+                    xml::Node day = schedule.AppendElement("workday");
                     SetXmlAttribute(day, "date",
                                     FormatDateText(VariantToDate(row.GetFieldValue("Day"))));
                     SetXmlAttribute(day, "ServiceUnitExtID", IntToText(Int(row, "EmployeeID")));
                 });
     }
 
-    std::ostringstream out;
-    document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return wxString::FromUTF8(out.str());
+    return wxString::FromUTF8(document.Save());
 }

@@ -18,6 +18,12 @@ wxString Text(const char* utf8)
     return wxString::FromUTF8(utf8);
 }
 
+void SetButtonLabel(wxWindow& window, int id, const wxString& label)
+{
+    if (wxWindow* button = window.FindWindow(id))
+        button->SetLabel(label);
+}
+
 } // namespace
 
 wxString InsertPlaceholder(const wxString& text, long position, const wxString& placeholder,
@@ -82,15 +88,45 @@ CMessageRecipientsPage::CMessageRecipientsPage(wxWizard* parent) : wxWizardPageS
     SetSizerAndFit(sizer);
 }
 
+void NameWizardButtons(wxWizard& wizard)
+{
+    const bool last = !wizard.HasNextPage(wizard.GetCurrentPage());
+    SetButtonLabel(wizard, wxID_BACKWARD, Text("< Назад"));
+    SetButtonLabel(wizard, wxID_FORWARD, last ? Text("Готово") : Text("Далее >"));
+    SetButtonLabel(wizard, wxID_CANCEL, Text("Отмена"));
+}
+
+CMailingWizard::CMailingWizard(wxWindow* parent)
+    : wxWizard(parent, wxID_ANY, Text("Создание рассылки сообщений"))
+{
+    // Run by the program's modal run rather than RunWizard, the toolkit's wizard would destroy
+    // itself when it is finished or cancelled, under the run's feet; its owner destroys it.
+    const auto keep = [](wxWizardEvent&) {};
+    Bind(wxEVT_WIZARD_FINISHED, keep);
+    Bind(wxEVT_WIZARD_CANCEL, keep);
+}
+
+bool CMailingWizard::ShowPage(wxWizardPage* page, bool goingForward)
+{
+    const bool shown = wxWizard::ShowPage(page, goingForward);
+    // The wizard sets its own labels as it shows a page; without the toolkit's translations they
+    // are English.
+    if (shown && GetCurrentPage())
+        NameWizardButtons(*this);
+    return shown;
+}
+
 void RunMailingWizard(wxWindow* parent)
 {
-    // On the heap: the toolkit's wizard may destroy itself when it closes outside RunWizard.
-    auto* wizard = new wxWizard(parent, wxID_ANY, Text("Создание рассылки сообщений"));
+    auto* wizard = new CMailingWizard(parent);
     wizard->SetName("MailingWizard");
     auto* templatePage = new CMessageTemplatePage(wizard);
     auto* recipientsPage = new CMessageRecipientsPage(wizard);
     wxWizardPageSimple::Chain(templatePage, recipientsPage);
+    // Both pages in the page area: the wizard takes the size of the larger, and each page shown
+    // is fitted into that area above the buttons.
     wizard->GetPageAreaSizer()->Add(templatePage);
+    wizard->GetPageAreaSizer()->Add(recipientsPage);
     // Nothing is stored on Finish: the pages go with the wizard.
     wizard->ShowPage(templatePage);
     ui::RunModal(*wizard);

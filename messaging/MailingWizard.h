@@ -49,5 +49,16 @@ public:
     explicit CMessageRecipientsPage(wxWizard* parent);
 };
 
+// The wizard of command 50006, its buttons named in Russian.
+class CMailingWizard : public wxWizard
+{
+public:
+    explicit CMailingWizard(wxWindow* parent);
+    bool ShowPage(wxWizardPage* page, bool goingForward = true) override;
+};
+
+// Names the wizard's Back, Next or Finish, and Cancel buttons in Russian for the page shown.
+void NameWizardButtons(wxWizard& wizard);
+
 // Command 50006: runs the wizard modally over the parent.
 void RunMailingWizard(wxWindow* parent);

@@ -23,7 +23,7 @@ int OVAppointmentsTablePage(CReportEngine& engine, db::Recordset& row, CReportCo
     const CAppConst* constants = GetAppConstants();
     engine.SetPageAddress(MakeOnlineBookingAddress(client->GetBaseAddress(),
                                                    constants ? constants->GetConstant("%ov_url%") : wxString(),
-                                                   client->GetSessionIdText(),
+                                                   client->GetCurrentSessionId(),
                                                    VariantToText(row.GetFieldValue("strDay"))));
     return 1;
 }

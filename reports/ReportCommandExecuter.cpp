@@ -601,8 +601,9 @@ void CReportCommandExecuter::OnOvSale()
     int appointment = 0;
     if (!IdArgument(0, appointment) || !HasService(static_cast<bool>(g_services.takeOnlineBooking)))
         return;
+    // A booking that gave no card was explained by the service; card 0 would open a new card.
     const int card = g_services.takeOnlineBooking(IntToText(appointment));
-    if (card >= 0 && HasService(static_cast<bool>(g_services.openSaleCard)))
+    if (card > 0 && HasService(static_cast<bool>(g_services.openSaleCard)))
         g_services.openSaleCard(card);
 }
 

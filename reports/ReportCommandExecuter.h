@@ -81,8 +81,8 @@ struct ReportCommandServices
     std::function<void()> checkActiveReminders;
     std::function<void()> reloadConstants;
 
-    // The online booking service: fetches the booking and makes its service card; the card's
-    // number (0 when none was made), or -1 when the service failed (it said why).
+    // The online booking service: fetches the booking and makes or finds its service card; the
+    // card's number, or 0 or -1 when there is none (the service said why).
     std::function<int(const wxString& appointmentId)> takeOnlineBooking;
     // Stored scripts and the stock recalculation that "RunScript" runs.
     std::function<void()> recalcStockBalances;

@@ -51,6 +51,10 @@
 #include "app/ManualWindow.h"
 #include "app/MessageText.h"
 #include "app/Secrets.h"
+#include "booking_sync/BookingPassword.h"
+#include "messaging/MailingWizard.h"
+#include "service/ReservDoc.h"
+#include "service/ReservProgram.h"
 #include "app/Users.h"
 #include "app/Velmora.h"
 #include "service/ReservProgram.h"
@@ -61,6 +65,7 @@
 #include "platform/ole/DateTime.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/TestResponder.h"
 #include "tests/support/FakeHttpServer.h"
 #include "products/GoodsTreeView.h"
@@ -1240,6 +1245,108 @@ TEST_F(ProgramGuiTest, TheSyncCommandPublishesTheSalonAtTheBookingService)
     EXPECT_EQ(questions[0].style & ui::MB_ICONWARNING, ui::MB_ICONWARNING);
     for (const char* key : {"%ov_base_url%", "%ov_login%", "%ov_password%"})
         constants->SetConstant(key, wxString(), false);
+}
+
+// "ovSale" takes over an appointment booked at the booking service (a fake one here) as a service
+// card of the demonstration salon, once; one that names an employee the salon lacks says so with
+// the warning icon and makes no card.
+TEST_F(ProgramGuiTest, TheBookingCommandTakesOverAnAppointmentAsAServiceCard)
+{
+    std::string employee = "1";
+    testsupport::FakeHttpServer service([&](const testsupport::RecordedRequest& request) {
+        testsupport::ScriptedReply reply;
+        if (request.target.rfind("/api/get-session-id", 0) == 0)
+            reply.body = "<response status=\"success\">S1</response>";
+        else
+            reply.body = "<response status=\"success\"><appointment id=\"" +
+                         request.target.substr(request.target.find("id=") + 3, 4) +
+                         "\" startTime=\"2030-05-14 10:00\" endTime=\"2030-05-14 11:30\">"
+                         "<person id=\"701\" extID=\"1\"/><service id=\"702\" extID=\"0\" duration=\"90\" "
+                         "name=\"Онлайн-стрижка\"/><serviceUnit id=\"703\" extID=\"" + employee +
+                         "\"/></appointment></response>";
+        return reply;
+    });
+    CAppConst* constants = GetAppConstants();
+    ASSERT_NE(constants, nullptr);
+    constants->SetConstant("%ov_base_url%", "http://" + service.HostPort(), false);
+    constants->SetConstant("%ov_login%", "salon", false);
+    constants->SetConstant("%ov_password%", ProtectBookingPassword("pw"), false);
+    db::Database& database = *g_app->GetDatabase();
+    wxDocManager* manager = g_app->GetDocManager();
+    const size_t documents = manager->GetDocumentsVector().size();
+
+    g_responder.ClearLog();
+    g_app->RunReportCommand("ovSale(9001)", nullptr);
+    Settle();
+    const int card = SelectInt(database, "SELECT ID FROM SalesMaster WHERE ovAppointmentID=9001");
+    ASSERT_GT(card, 0);
+    EXPECT_EQ(SelectInt(database, wxString::Format("SELECT ClientID*10 + EmployeeID FROM SalesMaster WHERE ID=%d", card)),
+              11);
+    EXPECT_EQ(service.Requests().at(0).target, "/api/get-session-id?login=salon&password=pw");
+    // The card opens on the row made, and the same card again the second time.
+    for (int round = 0; round < 2; ++round)
+    {
+        for (const auto& question : g_responder.GetQuestions())
+            ADD_FAILURE() << "round " << round << ": " << question.text.utf8_string();
+        ASSERT_EQ(manager->GetDocumentsVector().size(), documents + 1);
+        CReservDoc* opened = GetReservDoc(manager->GetDocumentsVector().back());
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->GetCardNumber(), card);
+        // Closing it may ask about saving, as closing any card does; that is the card's own affair.
+        manager->CloseDocuments(true);
+        Settle();
+        g_responder.ClearLog();
+        if (round == 0)
+        {
+            g_app->RunReportCommand("ovSale(9001)", nullptr);
+            Settle();
+        }
+    }
+    EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM SalesMaster WHERE ovAppointmentID=9001"), 1);
+
+    employee = "999";
+    g_responder.ClearLog();
+    g_app->RunReportCommand("ovSale(9002)", nullptr);
+    Settle();
+    EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM SalesMaster WHERE ovAppointmentID=9002"), 0);
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_TRUE(g_responder.GetQuestions()[0].text.Contains(Text("сотрудника с кодом 999")))
+        << g_responder.GetQuestions()[0].text;
+    EXPECT_EQ(g_responder.GetQuestions()[0].style & ui::MB_ICONWARNING, ui::MB_ICONWARNING);
+    EXPECT_EQ(manager->GetDocumentsVector().size(), documents);
+
+    // The demonstration salon as it was.
+    database.Execute("DELETE FROM SalesMaster WHERE ovAppointmentID IN (9001, 9002)");
+    database.Execute("DELETE FROM Products WHERE ovServiceID=702");
+    database.Execute("UPDATE Clients SET ovPersonID=Null WHERE ovPersonID=701");
+    database.Execute("UPDATE Employees SET ovID=Null WHERE ovID=703");
+    for (const char* key : {"%ov_base_url%", "%ov_login%", "%ov_password%"})
+        constants->SetConstant(key, wxString(), false);
+}
+
+// The mailing wizard (its menu item is there only where SMS sending is on, which the demonstration
+// salon has off) composes only: finished with a sender and a template, it queues no message.
+TEST_F(ProgramGuiTest, TheMailingWizardFinishesWithoutQueueingAMessage)
+{
+    db::Database& database = *g_app->GetDatabase();
+    const int queued = SelectInt(database, "SELECT Count(*) FROM MessagesQueue");
+    for (const int answer : {int(wxID_OK), int(wxID_CANCEL)})
+    {
+        bool filled = false;
+        g_responder.AnswerDialog("MailingWizard", answer, [&](wxDialog& wizard) {
+            auto* sender = wxDynamicCast(wizard.FindWindow(1352), wxTextCtrl);
+            auto* text = wxDynamicCast(wizard.FindWindow(1138), wxTextCtrl);
+            ASSERT_TRUE(sender && text);
+            sender->ChangeValue("Salon");
+            text->ChangeValue(Text("Здравствуйте, [Name]!"));
+            ui::PressButton(wizard, wxID_FORWARD);
+            filled = true;
+        });
+        RunMailingWizard(MainFrame());
+        Settle();
+        EXPECT_TRUE(filled);
+        EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM MessagesQueue"), queued);
+    }
 }
 
 TEST_F(ProgramGuiTest, TheMenuImportTakesAnotherDatabaseOverAndTheTitleFollowsIt)

@@ -56,7 +56,7 @@ TEST(BookingSync, SignsInWithTheLoginAndPasswordFormEncoded)
     });
     Client client("http://" + service.HostPort(), "salon one", U("p&ss Пароль"));
     ASSERT_TRUE(client.sync.GetSessionId()) << client.sync.GetLastError();
-    EXPECT_EQ(U(" id 1\nx"), client.sync.GetSessionIdText());
+    EXPECT_EQ(U(" id 1\nx"), client.sync.GetCurrentSessionId());
     const auto requests = service.Requests();
     ASSERT_EQ(1u, requests.size());
     EXPECT_EQ("GET", requests[0].method);

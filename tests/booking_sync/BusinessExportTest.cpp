@@ -5,10 +5,14 @@
 
 #include <pugixml.hpp>
 
+#include "app/AppDatabase.h"
 #include "app/Conversions.h"
+#include "booking_sync/BookingSync.h"
 #include "booking_sync/BusinessExport.h"
 #include "database/tools/DatabaseText.h"
 #include "platform/db/Database.h"
+#include "platform/xml/Xml.h"
+#include "tests/support/FakeHttpServer.h"
 #include "tests/support/SchemaDatabase.h"
 #include "tests/support/TempFolder.h"
 
@@ -17,6 +21,29 @@ namespace {
 wxString U(const char* utf8)
 {
     return wxString::FromUTF8(utf8);
+}
+
+// The value of a field of a form-encoded body, decoded as the service decodes it.
+std::string FormField(const std::string& body, const std::string& name)
+{
+    const size_t start = body.find(name + "=");
+    if (start == std::string::npos)
+        return "<none>";
+    const std::string encoded = body.substr(start + name.size() + 1, body.find('&', start) - start - name.size() - 1);
+    std::string value;
+    for (size_t i = 0; i < encoded.size(); ++i)
+    {
+        if (encoded[i] == '+')
+            value += ' ';
+        else if (encoded[i] == '%' && i + 2 < encoded.size())
+        {
+            value += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        }
+        else
+            value += encoded[i];
+    }
+    return value;
 }
 
 class BusinessExportTest : public ::testing::Test
@@ -116,6 +143,44 @@ TEST_F(BusinessExportTest, SendsStaffServicesClientsAndWorkingDays)
     EXPECT_STREQ("31.05.2027", may.child("workday").attribute("date").value());
     EXPECT_STREQ("4", may.child("workday").attribute("ServiceUnitExtID").value());
     EXPECT_STREQ("99", may.next_sibling().child("workday").attribute("ServiceUnitExtID").value());
+}
+
+// The service receives the whole document of the salon in the form's xml field: the fake service
+// decodes it and reads every container, the client's Cyrillic name and the three months.
+TEST_F(BusinessExportTest, TheServiceReceivesTheDocumentIntact)
+{
+    m_database->Execute("INSERT INTO Clients (ID, FirstName, LastName) VALUES (1, " + SqlTextLiteral(U("Ольга")) +
+                        ", 'A&B+C')");
+    std::string posted;
+    testsupport::FakeHttpServer service([&](const testsupport::RecordedRequest& request) {
+        testsupport::ScriptedReply reply;
+        if (request.method == "POST")
+            posted = request.body;
+        reply.body = "<response status=\"success\">S 1</response>";
+        return reply;
+    });
+    m_constants = {{"%ov_base_url%", "http://" + service.HostPort()}, {"%apptitle%", U("Салон")}};
+    CBookingSync sync([this](const wxString& name) { return m_constants[name]; });
+    SetAppDatabase(m_database.get());
+    const bool exported = sync.ExportBusiness();
+    SetAppDatabase(nullptr);
+    ASSERT_TRUE(exported) << sync.GetLastError();
+
+    EXPECT_EQ(FormField(posted, "session_id"), "S 1");
+    xml::Document document;
+    ASSERT_TRUE(document.Load(FormField(posted, "xml"), false)) << posted;
+    std::string value;
+    ASSERT_TRUE(document.SelectNode("/business").GetAttribute("name", value));
+    EXPECT_EQ(U("Салон"), wxString::FromUTF8(value));
+    for (const char* container : {"serviceUnits", "services", "persons", "schedules"})
+        EXPECT_TRUE(document.SelectNode((std::string("/business/") + container).c_str())) << container;
+    ASSERT_TRUE(document.SelectNode("//person").GetAttribute("firstName", value));
+    EXPECT_EQ(U("Ольга"), wxString::FromUTF8(value));
+    ASSERT_TRUE(document.SelectNode("//person").GetAttribute("lastName", value));
+    EXPECT_EQ("A&B+C", value);
+    EXPECT_FALSE(document.SelectNode("//person").HasAttribute("id"));
+    EXPECT_TRUE(document.SelectNode("/business/schedules/schedule[3]"));
+    EXPECT_FALSE(document.SelectNode("/business/schedules/schedule[4]"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <wx/wizard.h>
 
 #include "messaging/MailingWizard.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/TestResponder.h"
 #include "platform/ui/Host.h"
 #include "tests/support/WxTestApp.h"
@@ -79,6 +80,22 @@ TEST(MailingWizardGui, RunsAsAModalWizardAndEndsOnFinishOrCancel)
         bool seen = false;
         responder.AnswerDialog("MailingWizard", answer, [&](wxDialog& dialog) {
             seen = dialog.FindWindow(CMessageTemplatePage::IDC_TEMPLATE) != nullptr;
+            // The recipients page sits above the buttons, which stay there to finish with.
+            auto& wizard = static_cast<wxWizard&>(dialog);
+            ASSERT_TRUE(wizard.HasNextPage(wizard.GetCurrentPage()));
+            EXPECT_EQ(U("Далее >"), dialog.FindWindow(wxID_FORWARD)->GetLabel());
+            EXPECT_EQ(U("< Назад"), dialog.FindWindow(wxID_BACKWARD)->GetLabel());
+            EXPECT_EQ(U("Отмена"), dialog.FindWindow(wxID_CANCEL)->GetLabel());
+            ui::PressButton(dialog, wxID_FORWARD);
+            dialog.Layout();
+            wxWindow* recipients = wizard.GetCurrentPage();
+            wxWindow* finish = dialog.FindWindow(wxID_FORWARD);
+            ASSERT_TRUE(recipients && finish);
+            EXPECT_TRUE(recipients->FindWindow(CMessageRecipientsPage::IDC_RECIPIENTS));
+            EXPECT_TRUE(finish->IsShown());
+            EXPECT_EQ(U("Готово"), finish->GetLabel());
+            EXPECT_FALSE(recipients->GetRect().Intersects(finish->GetRect()))
+                << "page " << recipients->GetRect().GetBottom() << ", button " << finish->GetRect().GetTop();
         });
         RunMailingWizard(nullptr);
         EXPECT_TRUE(seen);

@@ -87,7 +87,7 @@ public:
         services.reloadConstants = [this] { log.push_back("constants"); };
         services.takeOnlineBooking = [this](const wxString& id) {
             log.push_back("booking " + id);
-            return 77;
+            return bookingCard;
         };
         services.recalcStockBalances = [this] { log.push_back("stock recalculated"); };
         services.runScriptText = [this](const wxString& text) { log.push_back("script " + text); };
@@ -100,6 +100,7 @@ public:
     ~RecordedServices() { SetReportCommandServices(m_previous); }
 
     std::vector<wxString> log;
+    int bookingCard = 77;
 
 private:
     bool Edited(const char* what, int id)
@@ -396,6 +397,14 @@ TEST_F(ReportCommandTest, OnlyTheEnginesOwnPagesRunCommands)
     EXPECT_EQ(database.Count("SELECT Count(*) FROM Items"), 2);
     RunLinkCommand("ovSale(15)", nullptr, view, view.source);
     EXPECT_EQ(Join(services.log), "booking 15; card 77");
+    // A booking that gave no card opens none: not a new card for 0, nothing for -1.
+    for (const int none : {0, -1})
+    {
+        services.log.clear();
+        services.bookingCard = none;
+        RunLinkCommand("ovSale(15)", nullptr, view, view.source);
+        EXPECT_EQ(Join(services.log), "booking 15");
+    }
 
     services.log.clear();
     view.source = ReportCommandSource::EnginePage;
