@@ -35,6 +35,8 @@ public:
     virtual wxString GetDetailFilter() { return wxString(); }
     // Opened on first use (db::Exception when it cannot be). Owned.
     db::Recordset* GetMasterRecordset();
+    // The header's ID (the one the layer gave a new header at AddNew); 0 without a header.
+    int GetHeaderId();
     // Writes the header: the views write their controls (a view that refuses its input throws
     // CUserException, which reaches the caller), then validation and Update. False after a
     // refusal or a reported failure.

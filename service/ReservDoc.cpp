@@ -93,21 +93,8 @@ wxString CReservDoc::GetObjectName() const
 
 int CReservDoc::GetHeaderId()
 {
-    if (m_headerId > 0)
-        return m_headerId;
-    try
-    {
-        db::Recordset* master = GetMasterRecordset();
-        if (!master || !master->IsOpen())
-            return 0;
-        if (master->GetEditMode() != db::Recordset::EditMode::Add && (master->IsBOF() || master->IsEOF()))
-            return 0;
-        m_headerId = GetFieldInt(*master, "ID");
-    }
-    catch (const db::Exception&)
-    {
-        return 0;
-    }
+    if (m_headerId <= 0)
+        m_headerId = CMasterRecDoc::GetHeaderId();
     return m_headerId;
 }
 

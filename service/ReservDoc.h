@@ -128,7 +128,7 @@ public:
     // before it is closed; one nobody touched, without lines, closes without a word.
     void SetHeaderChanged() { m_headerChanged = true; }
 
-    // The header's ID (the one the layer gave a new card at AddNew); 0 without a header.
+    // The header's ID, kept once known (a new card's stays while it is open); 0 without a header.
     int GetHeaderId();
     // A new card whose header row has been written (it stays a new card until it is closed).
     bool IsHeaderStored() const { return m_headerStored; }
