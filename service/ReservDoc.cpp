@@ -42,6 +42,8 @@ bool IsTrue(const wxString& value)
     return value.IsSameAs("True", false);
 }
 
+// The hint of the header form after the discount, the bonuses or the sale type changed.
+constexpr long kCardValuesChangedHint = 0x8200;
 // The pay method that takes the payment from the client card's deposit.
 constexpr int kPayFromDeposit = 3;
 // The category of the line query that the ordinary numbering leaves alone.
@@ -193,6 +195,9 @@ wxString CReservDoc::GetTitleText()
 
 void CReservDoc::SetClient(int clientId)
 {
+    // A client chosen on a new card is a booking worth a question before the card closes.
+    if (clientId > 0)
+        SetHeaderChanged();
     m_clientId = clientId;
     m_useInnerPrice = QueryBool("SELECT UseInnerPrice FROM Clients WHERE ID={0}", IntToText(clientId));
 }
@@ -454,6 +459,14 @@ void CReservDoc::SetEmployeeAndTime(int employeeId, const ole::DateTime& time)
     // A booking is an edit of the card: closing it without saving is asked about.
     SetHeaderChanged();
     UpdateViews(nullptr, reserv_hint::kHeaderChanged);
+}
+
+void CReservDoc::UpdateViews(CRecordsetDocListener* sender, long hintValue, void* hintObject)
+{
+    // The form changed the card's discount, bonuses or sale type.
+    if (hintValue == kCardValuesChangedHint)
+        SetHeaderChanged();
+    CMasterRecDoc::UpdateViews(sender, hintValue, hintObject);
 }
 
 void CReservDoc::RecalcClientCards()

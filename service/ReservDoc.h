@@ -83,6 +83,7 @@ public:
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id, bool& handled) override;
     std::vector<int> GetOwnCommandIds() const override;
+    void UpdateViews(CRecordsetDocListener* sender, long hintValue, void* hintObject = nullptr) override;
     // The line page in front takes a scanned code; the event always goes on (the header form
     // and the main frame hear it too).
     bool OnScannerEvent(const wxString& code) override;
@@ -129,8 +130,9 @@ public:
     // Mirror of [SalesMaster].ChequePrinted: the form loads and stores it with the header.
     bool IsChequePrinted() const { return m_chequePrinted; }
     void SetChequePrinted(bool printed) { m_chequePrinted = printed; }
-    // The header was edited (by the user in the form, or by a booking): a new card then asks
-    // before it is closed; one nobody touched, without lines, closes without a word.
+    // The header was edited (a client chosen, the discount, bonuses or sale type changed by the
+    // form, a booking): a new card then asks before it is closed; one nobody touched, without
+    // lines, closes without a word.
     void SetHeaderChanged() { m_headerChanged = true; }
 
     // The header's ID, kept once known (a new card's stays while it is open); 0 without a header.

@@ -146,6 +146,22 @@ TEST_F(ReservDocTest, NewAndExistingCardsSaveWithTheHeaderCopiedIntoEveryLine)
     EXPECT_EQ(wxString(), LineDatabase::Errors());
 }
 
+// A new card nobody touched closes without a word and leaves nothing; one with a client chosen
+// asks first.
+TEST_F(ReservDocTest, AsksBeforeClosingANewCardOnlyWhenSomethingWasEntered)
+{
+    const int cards = database.Count("SELECT Count(*) FROM SalesMaster");
+    auto untouched = Open();
+    EXPECT_TRUE(untouched->CanCloseFrame());
+    EXPECT_TRUE(database.Responder().GetQuestions().empty());
+    auto booked = Open();
+    booked->SetClient(7);
+    database.Responder().Answer("", ui::IDNO);
+    EXPECT_TRUE(booked->CanCloseFrame());
+    EXPECT_EQ(1u, database.Responder().GetQuestions().size());
+    EXPECT_EQ(cards, database.Count("SELECT Count(*) FROM SalesMaster"));
+}
+
 TEST_F(ReservDocTest, GivesTheLinePageTheCardItEdits)
 {
     database.Execute("UPDATE Clients SET UseInnerPrice=True WHERE ID=7");
