@@ -727,7 +727,7 @@ TEST_F(ProgramGuiTest, TheServiceCardOpensFromItsKeyAndTheReportCommandsBookAndD
         << (g_responder.GetQuestions().empty() ? wxString() : g_responder.GetQuestions().back().text);
     CReservDoc* booked = GetReservDoc(manager->GetDocumentsVector().back());
     ASSERT_NE(booked, nullptr);
-    EXPECT_EQ(booked->GetCardDate(), ole::DateTime(2011, 3, 15, 12, 30, 0));
+    EXPECT_EQ(GetFieldDate(*booked->GetMasterRecordset(), "Time"), ole::DateTime(2011, 3, 15, 12, 30, 0));
     EXPECT_EQ(GetFieldInt(*booked->GetMasterRecordset(), "EmployeeID"), 3);
     g_responder.Answer("", ui::IDNO);
     manager->CloseDocuments(true);
@@ -750,7 +750,12 @@ TEST_F(ProgramGuiTest, TheServiceCardOpensFromItsKeyAndTheReportCommandsBookAndD
     // A card whose save is refused (payment from a deposit the client has no card for) still goes
     // when the program closes everything by force.
     const int refused = SelectInt(database, "SELECT Max(ID) FROM SalesMaster");
-    database.Execute(wxString::Format("UPDATE SalesMaster SET PayMethodID=3, ClientID=0 WHERE ID=%d", refused));
+    // The client's cards are lent to nobody while the card is open, and given back after.
+    const int cardless = SelectInt(database, "SELECT Min(ID) FROM Clients WHERE IsInner=False");
+    ASSERT_GT(cardless, 0);
+    database.Execute(wxString::Format("UPDATE ClientCards SET ClientID=-%d WHERE ClientID=%d", cardless, cardless));
+    database.Execute(
+        wxString::Format("UPDATE SalesMaster SET PayMethodID=3, ClientID=%d WHERE ID=%d", cardless, refused));
     const size_t open = manager->GetDocumentsVector().size();
     g_app->OpenSaleCard(refused);
     Settle();
@@ -763,6 +768,7 @@ TEST_F(ProgramGuiTest, TheServiceCardOpensFromItsKeyAndTheReportCommandsBookAndD
     EXPECT_TRUE(g_responder.GetQuestions().back().text.Contains(Text("нет карты")))
         << g_responder.GetQuestions().back().text;
     EXPECT_TRUE(CDocumentLocks(database, g_app->GetProcessId()).GetHolder("reserv").empty());
+    database.Execute(wxString::Format("UPDATE ClientCards SET ClientID=%d WHERE ClientID=-%d", cardless, cardless));
 }
 
 // The program's scanner connected as the start-up connects it, to a fake source (the
