@@ -365,15 +365,15 @@ void CServiceForm::StepArticul(int step)
     }
 }
 
-void CServiceForm::OnPriceChanged(double previousPrice)
+bool CServiceForm::OnPriceChanged(double previousPrice)
 {
     RecalcPrice();
     m_window.ShowForm();
     if (m_articul.empty() || RoundKopecks(m_price) == RoundKopecks(previousPrice))
-        return;
+        return false;
     // Only who may edit the catalogue changes its price; anyone else sells at this price once.
     if (!HasRight("Products"))
-        return;
+        return false;
     const wxString text = wxString::Format(
         U("Вы изменили цену товара или услуги\n\nАртикул:\t\t%s\nНаименование:\t%s\nСтарая цена:\t%0.2fр.\n"
           "Новая цена:\t%0.2fр.\n\nВы хотите сохранить новую стоимость в журнале товаров, чтобы всегда в будущем "
@@ -381,10 +381,11 @@ void CServiceForm::OnPriceChanged(double previousPrice)
           "Нет (No) - зафиксировать другую цену только в этой продаже"),
         m_articul, m_productName, previousPrice, m_price);
     if (ui::MessageBox(text, wxString(), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
-        return;
+        return true;
     ExecuteSql(*GetAppDatabase(), wxString::Format("UPDATE [Products] SET [Price]=%s WHERE [Articul]=",
                                                     wxString::FromCDouble(RoundKopecks(m_price), 6)) +
                                       SqlTextLiteral(m_articul));
+    return true;
 }
 
 void CServiceForm::OnAddPurchase()

@@ -307,14 +307,15 @@ TEST_F(ServiceFormTest, PriceWriteBackNeedsTheCataloguesRight)
     ReadyPurchase();
     m_form.m_price = 250;
     m_db.Responder().Answer(U("Вы изменили цену"), ui::IDYES);
-    m_form.OnPriceChanged(200);
+    // Asked: the window gives the keyboard back to the field the user went to.
+    EXPECT_TRUE(m_form.OnPriceChanged(200));
     EXPECT_EQ(m_db.Count("SELECT Price FROM Products WHERE Articul='S1'"), 250);
 
     m_db.Execute("INSERT INTO RolesRightsForObjects (RoleSysName, ObjectSysName) VALUES ('staff', 'Service')");
     m_db.LogInAs("clerk");
     const size_t questions = m_db.Responder().GetQuestions().size();
     m_form.m_price = 300;
-    m_form.OnPriceChanged(250);
+    EXPECT_FALSE(m_form.OnPriceChanged(250));
     EXPECT_EQ(m_db.Responder().GetQuestions().size(), questions);
     EXPECT_EQ(m_db.Count("SELECT Price FROM Products WHERE Articul='S1'"), 250);
     EXPECT_DOUBLE_EQ(m_form.m_lineTotal, 300);
