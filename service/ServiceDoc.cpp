@@ -192,7 +192,7 @@ double CServiceDoc::GetTotal() const
 int CServiceDoc::GetNewNumber()
 {
     if (!m_database)
-        return 1;
+        return 0;
     try
     {
         return ReserveServiceCardNumber(*m_database);
@@ -200,7 +200,7 @@ int CServiceDoc::GetNewNumber()
     catch (const db::Exception& error)
     {
         ReportDaoException(error, wxString(), wxString(), __FILE__, __LINE__);
-        return 1;
+        return 0;
     }
 }
 
@@ -328,6 +328,9 @@ bool CServiceDoc::StoreSales()
     try
     {
         db::Transaction transaction(*m_database);
+        // A new card whose number could not be taken when its window opened takes it now.
+        if (!m_editMode && m_number <= 0)
+            m_number = ReserveServiceCardNumber(*m_database);
         StoreLines(*m_database);
         transaction.Commit();
         stored = true;

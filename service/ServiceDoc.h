@@ -60,7 +60,8 @@ public:
     // The sum of the lines' Income, rounded to kopecks.
     double GetTotal() const;
 
-    // A number for a new card (ReserveServiceCardNumber); 1 after a reported failure.
+    // A number for a new card (ReserveServiceCardNumber); 0 after a reported failure: such a
+    // card takes its number when it is stored, never one that may be another card's.
     int GetNewNumber();
     // The client marked internal; 0 when there is none.
     int GetInnerClientID();

@@ -477,6 +477,8 @@ void CServiceForm::OnDone()
             Stop(U("Не удаётся сохранить информацию в базе данных"));
             return;
         }
+        // The number the card was stored under (taken at the store when none could be before).
+        m_number = m_document.GetNumber();
         ui::MessageBox(U("Обслуживание клиента ") + m_clientName + U(" зафиксировано в базе данных."), wxString(),
                        ui::MB_OK | ui::MB_ICONINFORMATION);
         // A card without lines has no cheque.

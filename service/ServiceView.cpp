@@ -333,7 +333,7 @@ void CServiceView::ShowForm()
 {
     if (!m_created)
         return;
-    m_number->ChangeValue(m_form.m_number == -1 ? wxString() : wxString::Format("%d", m_form.m_number));
+    m_number->ChangeValue(m_form.m_number <= 0 ? wxString() : wxString::Format("%d", m_form.m_number));
     m_date->SetDate(ui::ToWxDateTime(m_form.m_time));
     m_time->SetValue(ui::ToWxDateTime(m_form.m_time));
     m_overallTime->SetValue(ui::ToWxDateTime(m_form.m_overallTime));

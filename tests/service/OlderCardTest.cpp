@@ -287,6 +287,25 @@ TEST_F(OlderCardTest, RightsAreCheckedAndOnlyANewCardTakesANumber)
     EXPECT_EQ(other.GetNumber(), 71);
 }
 
+// A window that could not take a number when it opened (the database busy or failing) shows none
+// and takes one when its card is stored, never a number that may be another card's.
+TEST_F(OlderCardTest, NumberNotTakenAtTheOpeningIsTakenAtTheStore)
+{
+    m_db.Execute("CREATE UNIQUE INDEX OneChequeState ON SalesMaster (ChequePrinted)");
+    ClearRecentErrorReports();
+    CServiceDoc document;
+    ASSERT_TRUE(document.OnNewDocument());
+    EXPECT_EQ(document.GetNumber(), 0);
+    EXPECT_FALSE(GetRecentErrorReports().empty());
+    document.AddSale(MakeSale("S1", 200, document.GetNumber()));
+    m_db.Execute("DROP INDEX OneChequeState ON SalesMaster");
+    ASSERT_TRUE(document.StoreSales());
+    const int number = document.GetNumber();
+    EXPECT_GT(number, 40);
+    EXPECT_EQ(m_db.Lines(number), "S1:1:200");
+    EXPECT_EQ(m_db.Count("SELECT Count(*) FROM Sales WHERE Number<=1"), 0);
+}
+
 // A card stored here has no header: the service journal lists the day's service cards only.
 TEST_F(OlderCardTest, StoredCardIsNotListedByTheServiceJournal)
 {
