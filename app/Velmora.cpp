@@ -56,8 +56,11 @@
 #include "platform/ui/Xrc.h"
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
+#include "service/SalesFrame.h"
+#include "service/SalesJournal.h"
 #include "service/ServiceProgram.h"
 #include "service/ReservProgram.h"
+#include "service/ReservView.h"
 #include "staff/StaffProgram.h"
 #include "products/ProductsProgram.h"
 #include "stock/TransferProgram.h"
@@ -399,6 +402,12 @@ bool CVelmoraApp::CreateMainFrame()
     RegisterClientsTemplates(*m_docManager);
     // The reminders journal.
     RegisterRemindTemplates(*m_docManager);
+    // The service journal: it opens cards through the form opener and deletes them under this
+    // instance's lock.
+    SalesJournalServices salesJournal;
+    salesJournal.openSaleCard = [this](int cardNumber) { OpenSaleCard(cardNumber); };
+    salesJournal.processId = [this] { return GetProcessId(); };
+    RegisterSalesTemplates(*m_docManager, std::move(salesJournal));
     // The products window with its group tree and editor pages.
     RegisterProductsTemplates(*m_docManager, [this] { return GetImageList(); },
                               [this]() -> wxWindow* { return m_mainFrame; });
@@ -409,8 +418,14 @@ bool CVelmoraApp::CreateMainFrame()
     reservServices.printReceipt = [this](db::Recordset& lines, int payMethodId) {
         return m_kkm.PrintReceipt(&lines, payMethodId);
     };
-    reservServices.refreshPlanSales = [this] { MarkOpenReportForRefresh("plan_sales"); };
+    // An edit of a card ended or a card was deleted: the plan of sales reruns when next shown and
+    // an open service journal reads its rows again.
+    reservServices.refreshPlanSales = [this] {
+        MarkOpenReportForRefresh("plan_sales");
+        NotifySaleCardsChanged();
+    };
     RegisterReservTemplates(*m_docManager, std::move(reservServices));
+    InstallReservHeaderForm();
 
     auto* frame = new CMainFrame(m_docManager.get());
     if (!frame->IsCreated())
@@ -423,7 +438,7 @@ bool CVelmoraApp::CreateMainFrame()
     MainFrameHooks hooks;
     hooks.runAutoBackup = [] { CScripter().RunAutoBackup(); };
     hooks.showHint = [this](const wxString& text) { ShowReminderHint(text); };
-    hooks.rearmScanner = [this] { m_scaner.Rearm(); };
+    hooks.rearmScanner = [this] { m_scaner.ReArm(); };
     frame->SetHooks(std::move(hooks));
     RegisterFrameCommands(*frame);
     RegisterMaintenanceCommands(*frame);
@@ -529,6 +544,10 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
                      [this] { return m_kkm.CanPrintReports() && HasRight("KKM"); });
     frame.SetCommand(Id::ID_KKM_Z_REPORT, [this] { m_kkm.PrintZReport(); },
                      [this] { return m_kkm.CanPrintReports() && HasRight("KKM"); });
+    // The frame lists the scanner's settings only where a scanner is in use; they do nothing
+    // while it is not connected.
+    frame.SetCommand(Id::ID_SCANER_SETTINGS, [this] { m_scaner.ShowSettings(); },
+                     [this] { return m_scaner.IsConnected(); });
     // The frame lists the mailing wizard only where SMS sending is switched on.
     frame.SetCommand(Id::ID_CREATE_MAILING, [this] { RunMailingWizard(m_mainFrame); });
     frame.SetCommand(Id::ID_SYNC_BUSINESS, [this] { OnSyncBusiness(); },

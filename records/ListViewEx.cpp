@@ -254,7 +254,19 @@ CListViewEx2::CListViewEx2(wxWindow* parent, wxWindowID id, const wxPoint& posit
     AssignImageList(images.release(), wxIMAGE_LIST_SMALL);
     // The rows are drawn here, not by the control.
     if (wxWindow* rows = GetRowsWindow())
+    {
         rows->Bind(wxEVT_PAINT, &CListViewEx2::OnPaintRows, this);
+        // The control repaints a row only as wide as its columns, but the rows here reach the
+        // window's right edge: a change of selection or focus repaints them whole.
+        const auto repaint = [rows](wxEvent& event) {
+            rows->Refresh();
+            event.Skip();
+        };
+        for (const auto type : {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED, wxEVT_LIST_ITEM_FOCUSED})
+            Bind(type, repaint);
+        rows->Bind(wxEVT_SET_FOCUS, repaint);
+        rows->Bind(wxEVT_KILL_FOCUS, repaint);
+    }
 }
 
 void CListViewEx2::AddSubColumn(const wxString& caption, int width)

@@ -161,7 +161,12 @@ void CRecSpinButton::ClearBoundControl(int controlId, const wxString& clearedTex
     if (!control)
         return;
     if (auto* combo = dynamic_cast<wxComboBox*>(control))
+    {
         combo->SetSelection(wxNOT_FOUND);
+        // An editable combo keeps its text through a lost selection; the text named the row.
+        if (!combo->HasFlag(wxCB_READONLY))
+            combo->ChangeValue(wxString());
+    }
     else if (auto* choice = dynamic_cast<wxChoice*>(control))
         choice->SetSelection(wxNOT_FOUND);
     else if (auto* text = dynamic_cast<wxTextEntry*>(control))

@@ -126,6 +126,9 @@ void CRecordWxDocument::OnCommand(wxCommandEvent& event)
 
 void CRecordWxDocument::OnScannerEvent(wxCommandEvent& event)
 {
+    // The document's views first (the card's header form finds a client by it), then the
+    // document itself.
+    m_document->OfferScannedCodeToViews(event.GetString());
     if (!m_document->OnScannerEvent(event.GetString()))
         event.Skip();
 }

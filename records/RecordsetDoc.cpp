@@ -85,6 +85,13 @@ void CRecordsetDoc::RemoveListener(CRecordsetDocListener* listener)
                       m_listeners.end());
 }
 
+void CRecordsetDoc::OfferScannedCodeToViews(const wxString& code)
+{
+    const std::vector<CRecordsetDocListener*> listeners = m_listeners;
+    for (CRecordsetDocListener* listener : listeners)
+        listener->OnScannedCode(code);
+}
+
 void CRecordsetDoc::UpdateViews(CRecordsetDocListener* sender, long hintValue, void* hintObject)
 {
     // Without the keep-ends bit the rows or their order may have changed.

@@ -27,6 +27,9 @@ public:
     // The order a list shows the rows in, asked before the document opens its recordset so
     // that the rows are read once, already in that order. Empty: the query's own order.
     virtual wxString GetOpenSort() { return wxString(); }
+    // A code the barcode scanner read while the document's window is the active one; the views
+    // hear it before the document, and none of them keeps it from going on.
+    virtual void OnScannedCode(const wxString& code) {}
 };
 
 // The modal sheet in which a new record is filled in (a window of the views' library). The
@@ -96,6 +99,8 @@ public:
     // Unless the hint keeps the ends (0x4) the remembered first and last rows are forgotten;
     // retitles; then every listener but the sender gets the hint.
     virtual void UpdateViews(CRecordsetDocListener* sender, long hint, void* hintObject = nullptr);
+    // The scanned code to every view (CRecordsetDocListener::OnScannedCode).
+    void OfferScannedCodeToViews(const wxString& code);
 
     // Lifecycle. Creation checks the right to open the journal and opens the recordset; false
     // (after telling the user) when either fails. Opening also finds the criteria's row.

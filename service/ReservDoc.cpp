@@ -315,6 +315,32 @@ bool CReservDoc::SaveMaster()
     return SaveCard(true);
 }
 
+bool CReservDoc::OnScannerEvent(const wxString& code)
+{
+    if (GetCurrentSheet() && Services().handScannedCode)
+        Services().handScannedCode(GetCurrentSheet(), code);
+    return false;
+}
+
+bool CReservDoc::SaveForRecalculation()
+{
+    db::Recordset* master = GetMasterRecordset();
+    if (!master || master->GetEditMode() == db::Recordset::EditMode::None)
+        return true;
+    try
+    {
+        if (!SaveCard(false))
+            return false;
+    }
+    catch (const CUserException&)
+    {
+        // The form said what is missing; the card stays as it is being edited.
+        return false;
+    }
+    EditHeaderAgain();
+    return true;
+}
+
 bool CReservDoc::SaveCard(bool printCheque)
 {
     if (!CMasterRecDoc::SaveMaster())

@@ -42,6 +42,8 @@ struct ReservDocServices
     std::function<void(wxBookCtrlBase* sheet, CReservDoc& card, bool editPage)> makePage;
     // The card's cheque on the connected cash register; true only when it printed.
     std::function<bool(db::Recordset& lines, int payMethodId)> printReceipt;
+    // A code the scanner read, to the sheet's active line page.
+    std::function<void(wxBookCtrlBase* sheet, const wxString& code)> handScannedCode;
     // The open window of the report "plan_sales" (the first found) reruns when next shown.
     std::function<void()> refreshPlanSales;
 };
@@ -79,6 +81,9 @@ public:
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id, bool& handled) override;
     std::vector<int> GetOwnCommandIds() const override;
+    // The line page in front takes a scanned code; the event always goes on (the header form
+    // and the main frame hear it too).
+    bool OnScannerEvent(const wxString& code) override;
 
     // The line page and the form (IReservCard)
     int GetClientID() const override { return m_clientId; }
@@ -142,6 +147,10 @@ public:
     // The master and the time of a card booked from the masters' schedule; the form reloads.
     void SetEmployeeAndTime(int employeeId, const wxString& compactTime);
     void SetEmployeeAndTime(int employeeId, const ole::DateTime& time);
+    // The header form's recalculation of a card whose master's work is paid: the header being
+    // edited is written (never printing a cheque: only the user's own save does) and put into
+    // editing again, so that the salary report sees the card. False when it was not written.
+    bool SaveForRecalculation();
     // Command 32870: saved (without the cheque), then "print_reserv_choice" for a legal entity.
     void OnPrintVersion();
 

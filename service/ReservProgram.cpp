@@ -17,6 +17,7 @@
 #include "reports/ReportCommandExecuter.h"
 #include "service/ReservDetailPage.h"
 #include "service/SaleCardDelete.h"
+#include "service/SalesJournal.h"
 
 namespace {
 
@@ -128,6 +129,10 @@ void RegisterReservTemplates(wxDocManager& manager, ReservDocServices services)
         auto* page = new CReservDetailPage(sheet, card, !editPage);
         sheet->AddPage(page, page->GetTitle());
     };
+    services.handScannedCode = [](wxBookCtrlBase* sheet, const wxString& code) {
+        if (auto* page = dynamic_cast<CReservDetailPage*>(sheet->GetCurrentPage()))
+            page->OnScannedCode(code);
+    };
     CReservDoc::SetServices(std::move(services));
 }
 
@@ -149,7 +154,7 @@ void InstallServiceCardCommands(std::function<wxDocument*()> openNewCard,
     };
     services.deleteSaleCard = [makeLocks](int cardNumber) {
         std::unique_ptr<CDocumentLocks> locks = makeLocks();
-        if (locks)
-            DeleteSaleCardUnderLock(cardNumber, *locks);
+        if (locks && DeleteSaleCardUnderLock(cardNumber, *locks))
+            NotifySaleCardsChanged();
     };
 }

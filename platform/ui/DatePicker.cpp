@@ -17,8 +17,48 @@ wxString FormatPickerDate(const wxDateTime& date)
     return date.IsValid() ? date.Format("%d.%m.%Y") : wxString();
 }
 
+namespace {
+
+// The months' names as a date names them ("17 декабря").
+const char* const kMonthsGenitive[] = {"января", "февраля", "марта",    "апреля",  "мая",    "июня",
+                                       "июля",   "августа", "сентября", "октября", "ноября", "декабря"};
+
+bool ParseLongDate(const wxString& text, wxDateTime& date)
+{
+    wxArrayString words = wxStringTokenize(text, " \t", wxTOKEN_STRTOK);
+    if (words.size() == 4 && (words[3] == wxString::FromUTF8("г.") || words[3] == wxString::FromUTF8("г")))
+        words.RemoveAt(3);
+    if (words.size() != 3)
+        return false;
+    int month = -1;
+    for (int i = 0; i < 12; ++i)
+        if (words[1].IsSameAs(wxString::FromUTF8(kMonthsGenitive[i]), false))
+            month = i;
+    unsigned long day = 0, year = 0;
+    if (month < 0 || words[0].length() > 2 || words[2].length() != 4 || !words[0].ToULong(&day) ||
+        !words[2].ToULong(&year) || year < 1)
+        return false;
+    const auto wxMonth = static_cast<wxDateTime::Month>(month);
+    if (day < 1 || day > wxDateTime::GetNumberOfDays(wxMonth, static_cast<int>(year)))
+        return false;
+    date = wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), wxMonth, static_cast<int>(year));
+    return date.IsValid();
+}
+
+} // namespace
+
+wxString FormatLongPickerDate(const wxDateTime& date)
+{
+    if (!date.IsValid())
+        return wxString();
+    return wxString::Format("%d ", date.GetDay()) + wxString::FromUTF8(kMonthsGenitive[date.GetMonth()]) +
+           wxString::Format(" %d ", date.GetYear()) + wxString::FromUTF8("г.");
+}
+
 bool ParsePickerDate(const wxString& text, wxDateTime& date)
 {
+    if (ParseLongDate(wxString(text).Trim(true).Trim(false), date))
+        return true;
     const wxArrayString parts = wxStringTokenize(wxString(text).Trim(true).Trim(false), ".", wxTOKEN_RET_EMPTY_ALL);
     if (parts.size() != 3)
         return false;
@@ -71,7 +111,11 @@ public:
         wxDateTime date;
         SetDate(ParsePickerDate(text, date) ? date : wxDateTime::Today());
     }
-    wxString GetStringValue() const override { return FormatPickerDate(GetDate()); }
+    wxString GetStringValue() const override
+    {
+        const auto* picker = wxDynamicCast(GetComboCtrl(), DatePicker);
+        return picker ? picker->FormatDate(GetDate()) : FormatPickerDate(GetDate());
+    }
     wxSize GetAdjustedSize(int minWidth, int, int) override
     {
         const wxSize best = GetBestSize();
@@ -155,7 +199,23 @@ void DatePicker::SetDate(const wxDateTime& date)
 {
     if (date.IsValid())
         m_date = date.GetDateOnly();
-    ChangeValue(FormatPickerDate(m_date));
+    ChangeValue(FormatDate(m_date));
+}
+
+void DatePicker::SetLongFormat(bool longFormat)
+{
+    m_longFormat = longFormat;
+    if (longFormat)
+    {
+        const wxSize text = GetTextExtent(FormatLongPickerDate(wxDateTime(28, wxDateTime::Sep, 2000)));
+        SetMinSize(wxSize(text.x + GetButtonSize().x + FromDIP(16), -1));
+    }
+    SetDate(m_date);
+}
+
+wxString DatePicker::FormatDate(const wxDateTime& date) const
+{
+    return m_longFormat ? FormatLongPickerDate(date) : FormatPickerDate(date);
 }
 
 void DatePicker::OnText(wxCommandEvent& event)

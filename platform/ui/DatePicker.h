@@ -15,8 +15,11 @@ namespace ui {
 
 // "17.12.2026"; the empty text for a date that is not valid.
 wxString FormatPickerDate(const wxDateTime& date);
-// Reads "17.12.2026", "5.1.2027" or "5.1.27" (a two-digit year is one of this century); false for
-// anything else, a date that does not exist included.
+// The long form of the date, "17 декабря 2026 г."; the empty text for a date that is not valid.
+wxString FormatLongPickerDate(const wxDateTime& date);
+// Reads "17.12.2026", "5.1.2027" or "5.1.27" (a two-digit year is one of this century), or the long
+// form "17 декабря 2026 г." (the "г." may be left out, the month's name is read without regard
+// to case); false for anything else, a date that does not exist included.
 bool ParsePickerDate(const wxString& text, wxDateTime& date);
 
 class DatePicker : public wxComboCtrl
@@ -35,11 +38,16 @@ public:
     wxDateTime GetDate() const;
     void SetDate(const wxDateTime& date);
 
+    // Shows the date in its long form ("17 декабря 2026 г."); either form may be typed.
+    void SetLongFormat(bool longFormat);
+    wxString FormatDate(const wxDateTime& date) const;
+
 private:
     void OnKillFocus(wxFocusEvent& event);
     void OnText(wxCommandEvent& event);
 
     wxDateTime m_date;
+    bool m_longFormat = false;
 
     wxDECLARE_DYNAMIC_CLASS(DatePicker);
 };

@@ -38,6 +38,10 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/spinctrl.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/AppConst.h"
@@ -84,6 +88,14 @@
 #include "records/SplitFrame.h"
 #include "records/RecListView.h"
 #include "service/Reminders.h"
+#include "service/ReservProgram.h"
+#include "service/SalesFrame.h"
+#include "service/SalesJournal.h"
+#include "service/ReservDetailPage.h"
+#include "service/ReservDoc.h"
+#include "service/ReservView.h"
+#include "app/DaoComboBox.h"
+#include "records/RecSpinButton.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -507,6 +519,52 @@ TEST_F(ProgramGuiTest, TheStartupMadeEachKindOfReminderAndTheJournalAddsOne)
 // The products window, opened by F4's command on the demonstration data: a marked group lists its
 // products, the group sheet opens for a new group and for the current one, price formation asks
 // its parameters, and none of it ends in an error.
+// F7 opens the service journal on the demonstration database's cards of today, each followed by
+// its purchases; F7 again brings the same journal to the front.
+TEST_F(ProgramGuiTest, TheServiceJournalListsTodaysCardsOfTheDemonstrationData)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_SALES_JOURNAL));
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    auto* view = dynamic_cast<CSalesDocView*>(manager->GetDocumentsVector()[0]->GetFirstView());
+    ASSERT_TRUE(view && view->GetSalesFrame());
+    CSalesView& list = *view->GetSalesFrame()->GetSalesView();
+    WaitFor([&list] { return list.GetColumnCount() > 0; }, std::chrono::seconds(5));
+    const std::vector<SalesJournalRow> today = ReadSalesJournal(*g_app->GetDatabase(), ole::DateTime::Now());
+    ASSERT_GT(today.size(), 1u) << "the demonstration data has cards today";
+    EXPECT_EQ(static_cast<size_t>(list.GetItemCount()), today.size());
+    EXPECT_EQ(list.GetItemText(0, 0), today[0].cells[0]);
+
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_SALES_JOURNAL));
+    Settle();
+    EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+
+    // Enter on a purchase opens the card of the header above it in the card's own window.
+    ASSERT_FALSE(today[1].isHeader);
+    list.SelectOnly(1);
+    list.OpenSelectedCard();
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 2u);
+    CReservDoc* card = GetReservDoc(manager->GetDocumentsVector()[1]);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->GetCardNumber(), today[0].number);
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    // The journal does not delete the card under its open window.
+    list.SelectOnly(0);
+    g_responder.Answer(Text("открыта в окне программы"), ui::IDOK);
+    list.DeleteSelectedCard();
+    EXPECT_EQ(g_responder.CountUnusedAnswers(), 0);
+    EXPECT_EQ(SelectInt(*g_app->GetDatabase(),
+                        wxString::Format("SELECT Count(*) FROM [SalesMaster] WHERE [ID]=%d", today[0].number)),
+              1);
+    manager->CloseDocuments(true);
+    Settle();
+}
+
 TEST_F(ProgramGuiTest, TheProductsWindowRunsTheCatalogueCommandsOnTheDemonstrationData)
 {
     wxDocManager* manager = g_app->GetDocManager();
@@ -629,6 +687,178 @@ TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
     manager->CloseDocuments(true);
     Settle();
     EXPECT_TRUE(CDocumentLocks(*g_app->GetDatabase(), g_app->GetProcessId()).GetHolder("reserv").empty());
+}
+
+// The program's scanner connected as the start-up connects it, to a fake source (the
+// demonstration database uses no scanner); the source, owned by the scanner.
+devices::FakeScannerSource* ConnectFakeScanner()
+{
+    devices::FakeScannerSource* source = nullptr;
+    CScaner3::SetSourceFactory([&source](const ScannerSettingsValues&) {
+        auto fake = std::make_unique<devices::FakeScannerSource>();
+        source = fake.get();
+        return fake;
+    });
+    GetAppConstants()->SetConstant("%use_scaner%", "True", false);
+    g_app->GetScaner().Connect(MainFrame());
+    GetAppConstants()->SetConstant("%use_scaner%", "False", false);
+    CScaner3::SetSourceFactory({});
+    return source;
+}
+
+// The service card's header form on the demonstration data, driven as the user drives it: a new
+// card gets a client by code and a kind of service of an hour and a quarter, becomes an inner sale
+// for an employee, and is saved with its cheque page; opened again it shows what was saved and
+// offers to repeat the cheque.
+template <typename T>
+T* CardControl(wxWindow* frame, int id)
+{
+    wxWindow* form = wxWindow::FindWindowByName("IDD_RESERV", frame);
+    return form ? wxDynamicCast(form->FindWindow(id), T) : nullptr;
+}
+
+TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    ASSERT_TRUE(ExecuteSql(*g_app->GetDatabase(),
+                           "UPDATE Products SET Duration=TimeSerial(1,15,0) WHERE Articul=" + SqlTextLiteral(Text("З-004"))));
+    wxDocument* document = g_app->OpenDocumentByType("reserv");
+    ASSERT_NE(document, nullptr);
+    Settle();
+    CReservDoc* card = GetReservDoc(document);
+    ASSERT_NE(card, nullptr);
+    wxWindow* frame = document->GetFirstView()->GetFrame();
+    wxWindow* form = wxWindow::FindWindowByName("IDD_RESERV", frame);
+    ASSERT_NE(form, nullptr);
+    auto* view = dynamic_cast<CReservView*>(form->GetParent());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(CardControl<wxCheckBox>(frame, 1024)->IsShown());
+    EXPECT_FALSE(CardControl<wxButton>(frame, 1172)->IsShown());
+
+    // A client card scanned on the card chooses its client; a product's code goes to the line page.
+    auto* clientCode = CardControl<wxTextCtrl>(frame, 1164);
+    auto* client = CardControl<CDaoComboBox>(frame, 1017);
+    ASSERT_TRUE(clientCode && client);
+    CScaner3& scanner = g_app->GetScaner();
+    devices::FakeScannerSource* source = ConnectFakeScanner();
+    ASSERT_NE(source, nullptr);
+    g_app->GetDocManager()->ActivateView(document->GetFirstView());
+    const wxString scanCode = QueryString("SELECT ScanCode FROM Clients WHERE ID=2");
+    ASSERT_TRUE(scanCode.StartsWith(GetAppConstants()->GetConstant("%client_prefix%")));
+    source->Scan(scanCode);
+    Settle();
+    EXPECT_EQ(client->GetSelectedKey(), 2);
+    EXPECT_EQ(card->GetClientID(), 2);
+    EXPECT_TRUE(scanner.IsArmed());
+    source->Scan("CL-NO-SUCH-CARD");
+    Settle();
+    ASSERT_FALSE(g_responder.GetQuestions().empty());
+    EXPECT_EQ(g_responder.GetQuestions().back().text, Text("Клиент с указанным штрих-кодом CL-NO-SUCH-CARD не найден."));
+    g_responder.ClearLog();
+    EXPECT_EQ(client->GetSelectedKey(), 2);
+
+    // A client by code: the combo and the document follow.
+    clientCode->SetValue("3");
+    view->OnClientCodeKillFocus();
+    EXPECT_EQ(client->GetSelectedKey(), 3);
+    EXPECT_EQ(card->GetClientID(), 3);
+
+    // The kind of service brings its duration: the end is 75 minutes after the start.
+    CardControl<wxSpinCtrl>(frame, 1170)->SetValue(10);
+    CardControl<wxSpinCtrl>(frame, 1138)->SetValue(20);
+    CardControl<wxTextCtrl>(frame, 1054)->SetValue(Text("З-004"));
+    ASSERT_NE(CardControl<CRecSpinButton>(frame, 1079), nullptr);
+    CardControl<CRecSpinButton>(frame, 1079)->GetLogic().FindByCode();
+    EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1169)->GetSelectedTextKey(), "01:15");
+    EXPECT_EQ(CardControl<wxTextCtrl>(frame, 1139)->GetValue(), "11");
+    EXPECT_EQ(CardControl<wxTextCtrl>(frame, 1140)->GetValue(), "35");
+
+    // The inner sale lists the working employees and pays with method 4.
+    CardControl<wxChoice>(frame, 1286)->SetSelection(1);
+    view->OnSaleTypeChange();
+    EXPECT_EQ(static_cast<int>(client->GetCount()), QueryInt("SELECT Count(*) FROM EmployeesQueryWork"));
+    for (int button : {1166, 1163, 1174})
+        EXPECT_FALSE(CardControl<wxButton>(frame, button)->IsEnabled()) << button;
+    EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1173)->GetSelectedKey(), 4);
+    EXPECT_EQ(card->GetPayMethodID(), 4);
+    const int employee = QueryInt("SELECT Min(ID) FROM EmployeesQueryWork");
+    const wxString employeeCode = QueryString("SELECT Code FROM EmployeesQueryWork WHERE ID={0}", IntToText(employee));
+    clientCode->SetValue(employeeCode);
+    view->OnClientCodeKillFocus();
+    EXPECT_EQ(client->GetSelectedKey(), employee);
+    CardControl<wxTextCtrl>(frame, 1090)->SetValue(employeeCode);
+    CardControl<CRecSpinButton>(frame, 1134)->GetLogic().FindByCode();
+    EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1131)->GetSelectedKey(), employee);
+
+    // One line from the line page: the total follows.
+    CReservDetailPage* page = nullptr;
+    for (wxWindow* window = wxWindow::FindWindowByName("IDD_RESERV_DETAIL", frame); window && !page;
+         window = window->GetParent())
+        page = dynamic_cast<CReservDetailPage*>(window);
+    ASSERT_NE(page, nullptr);
+    const auto leave = [](wxWindow* control) {
+        wxFocusEvent left(wxEVT_KILL_FOCUS, control->GetId());
+        left.SetEventObject(control);
+        control->GetEventHandler()->ProcessEvent(left);
+        Settle();
+    };
+    auto* articul = dynamic_cast<wxTextCtrl*>(page->FindWindow(1054));
+    auto* quantity = dynamic_cast<wxTextCtrl*>(page->FindWindow(1025));
+    auto* add = dynamic_cast<wxButton*>(page->FindWindow(1011));
+    ASSERT_TRUE(articul && quantity && add);
+    articul->SetValue(Text("У-001"));
+    leave(articul);
+    quantity->SetValue("1");
+    leave(quantity);
+    wxCommandEvent pressed(wxEVT_BUTTON, add->GetId());
+    pressed.SetEventObject(add);
+    add->GetEventHandler()->ProcessEvent(pressed);
+    Settle();
+    const double line = QueryDouble("SELECT Sum(Income) FROM Sales WHERE Number={0}", IntToText(card->GetHeaderId()));
+    EXPECT_GT(line, 0);
+    EXPECT_EQ(CardControl<wxTextCtrl>(frame, 1130)->GetValue(), wxString::Format("%0.2f", line));
+
+    // Saved and closed: the cheque page opens and the row holds the inner sale.
+    const int id = card->GetHeaderId();
+    const size_t documents = manager->GetDocumentsVector().size();
+    card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+    Settle();
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    const wxString row = " FROM SalesMaster WHERE ID=" + IntToText(id);
+    EXPECT_EQ(QueryInt("SELECT SaleType" + row), 2);
+    EXPECT_EQ(QueryInt("SELECT ClientID" + row), 1);
+    EXPECT_EQ(QueryInt("SELECT ClientEmployeeID" + row), employee);
+    EXPECT_EQ(QueryInt("SELECT EmployeeID" + row), employee);
+    EXPECT_EQ(QueryInt("SELECT PayMethodID" + row), 4);
+    EXPECT_EQ(QueryString("SELECT Format(Duration, 'hh:nn')" + row), "01:15");
+    bool chequeShown = false;
+    for (wxDocument* shown : manager->GetDocumentsVector())
+        chequeShown = chequeShown || shown->GetUserReadableName().Contains(Text("чек"));
+    EXPECT_TRUE(chequeShown);
+    EXPECT_EQ(manager->GetDocumentsVector().size(), documents);
+
+    // Opened again: the same values, and the cheque can be repeated.
+    manager->CloseDocuments(true);
+    Settle();
+    g_app->RunReportCommand(wxString::Format("OpenForm(reserv,ID=%d)", id), nullptr);
+    Settle();
+    ASSERT_FALSE(manager->GetDocumentsVector().empty());
+    document = manager->GetDocumentsVector().back();
+    frame = document->GetFirstView()->GetFrame();
+    EXPECT_EQ(CardControl<wxChoice>(frame, 1286)->GetSelection(), 1);
+    EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1017)->GetSelectedKey(), employee);
+    EXPECT_EQ(CardControl<wxTextCtrl>(frame, 1164)->GetValue(), employeeCode);
+    EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1173)->GetSelectedKey(), 4);
+    EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1169)->GetSelectedTextKey(), "01:15");
+    EXPECT_EQ(CardControl<wxSpinCtrl>(frame, 1170)->GetValue(), 10);
+    EXPECT_FALSE(CardControl<wxButton>(frame, 1166)->IsEnabled());
+    EXPECT_TRUE(CardControl<wxButton>(frame, 1172)->IsShown());
+    EXPECT_FALSE(CardControl<wxCheckBox>(frame, 1024)->IsShown());
+    EXPECT_EQ(CardControl<wxButton>(frame, 1172)->GetLabel(), Text("Повторить чек"));
+    manager->CloseDocuments(true);
+    Settle();
 }
 
 // A page opened from a file enters the File menu's recent files, reopens from there, and one whose
@@ -853,20 +1083,39 @@ TEST_F(ProgramGuiTest, TheMaintenanceCommandsWorkOnTheProgramsOwnDatabase)
 }
 
 // The catalogue's product card as the products window will have it: it keeps the codes it is
-// handed.
+// handed, in the log that the view's codes go to too.
 class ScannedCard : public wxPanel, public CProductCardScanTarget
 {
 public:
-    explicit ScannedCard(wxWindow* parent) : wxPanel(parent) {}
-    void OnScannedCode(const wxString& code) override { codes.push_back(code); }
-    std::vector<wxString> codes;
+    ScannedCard(wxWindow* parent, std::vector<wxString>& log) : wxPanel(parent), m_log(log) {}
+    void OnScannedCode(const wxString& code) override { m_log.push_back("document " + code); }
+
+private:
+    std::vector<wxString>& m_log;
 };
 
-TEST_F(ProgramGuiTest, AScannedCodeGoesToTheActiveDocumentAndTheMainFrameArmsTheScannerAgain)
+// A view of the document as the service card's header form is one.
+class ScanningView : public CRecordsetDocListener
 {
+public:
+    explicit ScanningView(std::vector<wxString>& log) : m_log(log) {}
+    void OnUpdate(long, void*) override {}
+    void OnScannedCode(const wxString& code) override { m_log.push_back("view " + code); }
+
+private:
+    std::vector<wxString>& m_log;
+};
+
+TEST_F(ProgramGuiTest, AScannedCodeGoesToTheActiveViewItsDocumentAndTheMainFrameArmsTheScannerAgain)
+{
+    // The demonstration database uses no scanner: a fake one is connected as the start-up would.
     CScaner3& scanner = g_app->GetScaner();
+    devices::FakeScannerSource* source = ConnectFakeScanner();
+    ASSERT_TRUE(scanner.IsConnected());
+    ASSERT_NE(source, nullptr);
+
     // No document takes it: the main frame still arms the scanner.
-    scanner.OnCodeRead("4600000000017");
+    source->Scan("4600000000017");
     EXPECT_TRUE(scanner.IsArmed());
     EXPECT_EQ(scanner.GetScannedCode(), "4600000000017");
 
@@ -875,15 +1124,23 @@ TEST_F(ProgramGuiTest, AScannedCodeGoesToTheActiveDocumentAndTheMainFrameArmsThe
                                             wxCLASSINFO(CountingView), [] { return std::make_unique<CProductsDoc>(); });
     wxDocument* document = products->OpenRecordDocument(wxString());
     ASSERT_NE(document, nullptr);
+    std::vector<wxString> log;
+    ScanningView view(log);
+    GetRecordsetDoc(document)->AddListener(&view);
     auto* sheet = new wxNotebook(MainFrame(), wxID_ANY);
-    auto* card = new ScannedCard(sheet);
+    auto* card = new ScannedCard(sheet, log);
     sheet->AddPage(card, Text("Товар"));
     GetRecordsetDoc(document)->AddPages(sheet);
     manager->ActivateView(document->GetFirstView());
-    scanner.OnCodeRead("4607001234567");
-    EXPECT_EQ(card->codes, std::vector<wxString>{"4607001234567"});
-    EXPECT_TRUE(scanner.IsArmed());
+    for (const char* code : {"4607001234567", "CL0001"})
+    {
+        source->Scan(code);
+        EXPECT_TRUE(scanner.IsArmed()) << code;
+    }
+    EXPECT_EQ(log, (std::vector<wxString>{"view 4607001234567", "document 4607001234567", "view CL0001",
+                                          "document CL0001"}));
 
+    GetRecordsetDoc(document)->RemoveListener(&view);
     sheet->Destroy();
     manager->CloseDocuments(true);
     manager->DisassociateTemplate(products);

@@ -638,4 +638,23 @@ TEST_F(ReservDocTest, ThePrintVersionIsForALegalEntityAndShowsOnlyASavedCard)
     EXPECT_EQ(wxString(), LineDatabase::Errors());
 }
 
+// The save a recalculation of the header form needs (so that the salary report sees the card)
+// never prints the cheque of a ticked new card: only the user's own save does.
+TEST_F(ReservDocTest, TheSaveForARecalculationPrintsNoCheque)
+{
+    database.SetConstant("%use_kkm%", "True");
+    auto card = Open();
+    AddLine(*card, "S1", 1, 500);
+    WriteHeader(*card, 7, 3);
+    card->SetPrintOnSave(true);
+    ASSERT_TRUE(card->SaveForRecalculation());
+    EXPECT_TRUE(receipts.empty());
+    EXPECT_FALSE(card->IsChequePrinted());
+    EXPECT_EQ(1, database.Count(wxString::Format("SELECT Count(*) FROM SalesMaster WHERE ID=%d", card->GetCardNumber())));
+    EXPECT_EQ(db::Recordset::EditMode::Edit, card->GetMasterRecordset()->GetEditMode());
+    ASSERT_TRUE(card->SaveMaster());
+    EXPECT_EQ(receipts, std::vector<int>{1});
+    EXPECT_EQ(wxString(), LineDatabase::Errors());
+}
+
 } // namespace

@@ -484,6 +484,33 @@ TEST(PickerDates, AreReadAndWrittenAsDayMonthYear)
     }
 }
 
+TEST(PickerDates, HaveALongFormThatReadsBack)
+{
+    EXPECT_EQ(FormatLongPickerDate(wxDateTime(17, wxDateTime::Dec, 2026)), wxString::FromUTF8("17 декабря 2026 г."));
+    EXPECT_EQ(FormatLongPickerDate(wxDateTime(5, wxDateTime::May, 2027)), wxString::FromUTF8("5 мая 2027 г."));
+    EXPECT_EQ(FormatLongPickerDate(wxDefaultDateTime), "");
+    const struct
+    {
+        const char* text;
+        bool reads;
+        int day, month, year;
+    } cases[] = {
+        {"17 декабря 2026 г.", true, 17, 12, 2026}, {" 1 Января 2027 ", true, 1, 1, 2027},
+        {"29 февраля 2024 г", true, 29, 2, 2024},   {"29 февраля 2026 г.", false},
+        {"17 декабрь 2026", false},                 {"17 декабря 26", false},
+        {"декабря 2026 г.", false},                 {"17 декабря 2026 года", false},
+    };
+    for (const auto& c : cases)
+    {
+        wxDateTime date;
+        ASSERT_EQ(ParsePickerDate(wxString::FromUTF8(c.text), date), c.reads) << c.text;
+        if (c.reads)
+        {
+            EXPECT_EQ(date, wxDateTime(c.day, static_cast<wxDateTime::Month>(c.month - 1), c.year)) << c.text;
+        }
+    }
+}
+
 // Whatever the locale (the tests run under C, where the toolkit's picker shows 12/17/2026).
 TEST_F(WxTest, TheDatePickerShowsAndReadsTheProgramsDates)
 {

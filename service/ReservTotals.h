@@ -1,0 +1,81 @@
+#pragma once
+// The service card's special lines and its total, as the header form keeps them: the card
+// discount, the bonuses spent, the payment by certificate and the correction of a cost-only sale
+// type ("Оплата материалов", "Оплата всех расходов", "Оплата работы мастера"), each a [Sales] row
+// of the card with the articul of its message key. No window: the form gives its values and the
+// document's services, and shows the total text and the error the result carries.
+//
+// Amounts are computed in double precision and written rounded to kopecks.
+
+#include <functional>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "platform/ole/DateTime.h"
+
+namespace db {
+class Database;
+class Recordset;
+}
+
+struct ReservTotalsInput
+{
+    int card = 0;
+    double discountPercent = 0;
+    int bonusCount = 0;
+    int saleTypeIndex = 0;
+    int master = -1;       // the master's [Employees].ID; -1 when none is chosen
+    wxString masterCode;
+    ole::DateTime date;    // the card's day: the month of the currency rates
+};
+
+struct ReservTotalsServices
+{
+    // Writes the header (without printing a cheque) and puts it into editing again, so that the
+    // salary report sees the card; false when it could not.
+    std::function<bool()> saveMaster;
+    // The master's salary for the card; the report's computation when not set.
+    std::function<double(const wxString& masterCode, int card)> computeSalary;
+    // The document numbers the card's lines again.
+    std::function<void()> renumberLines;
+};
+
+struct ReservTotalsResult
+{
+    // The text field 1130 shows: the total "%0.2f", or "ошибка" with the error; empty after a
+    // database failure (reported), when the field keeps its text.
+    wxString totalText;
+    bool error = false;
+    wxString errorText;
+    // The certificate correction line went: the views are told with hint 0x20200.
+    bool certificateLineRemoved = false;
+};
+
+// The articuls of the special lines the form writes, from their message keys.
+struct SpecialArticuls
+{
+    wxString discount, bonus, certificate, materials, expenses, salary;
+    static SpecialArticuls Read();
+    // The correction articul of a cost-only sale type index (2, 3, 4); empty for the others.
+    wxString CorrectionOf(int saleTypeIndex) const;
+};
+
+// Writes the three values into the card's line of that articul, or inserts the line (line number
+// 0, discount 0). Values are written rounded to kopecks.
+void UpsertSpecialLine(int card, const wxString& articul, double price, double quantity, double income);
+
+// Rewrites the special lines from the input, has the lines numbered, and gives the total. The
+// lines recordset is read again and stays on the line that was current.
+ReservTotalsResult RecalcReservTotals(db::Recordset& lines, const ReservTotalsInput& input,
+                                      const ReservTotalsServices& services);
+
+// The arguments of the salary report for one card: the master's code is one argument, whatever
+// characters it holds.
+std::vector<wxString> CardSalaryReportArguments(const wxString& masterCode, int card);
+// Runs "one_emp_salary_2" without a page for the card and sums [TempSalaryResults].S.
+double ComputeCardSalary(db::Database& database, const wxString& masterCode, int card);
+
+// The value of the discount interval rule's interval [From, To) that holds the card's goods and
+// services (0 when none does).
+double DiscountOfIntervals(int rule, int card);
