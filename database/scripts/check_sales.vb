@@ -2,7 +2,8 @@
 Option Explicit
 
 Const TITLE = "Проверка продаж"
-Const ORPHAN_LINES = "FROM Sales WHERE NOT EXISTS (SELECT * FROM SalesMaster WHERE SalesMaster.ID = Sales.Number)"
+' Строки старой формы обслуживания клиента не имеют карточки: они не нумеруются (LineNumber = 0) и всегда несут тип учёта.
+Const ORPHAN_LINES = "FROM Sales WHERE NOT EXISTS (SELECT * FROM SalesMaster WHERE SalesMaster.ID = Sales.Number) AND Sales.LineNumber > 0 AND Sales.CalculationType Is Null"
 ' Карточка без строк - это запись на будущее; карточка прошедшего дня без строк не проведена и не удалена.
 Const EMPTY_CARDS = "FROM SalesMaster WHERE [Time] < Date() AND NOT EXISTS (SELECT * FROM Sales WHERE Sales.Number = SalesMaster.ID)"
 
