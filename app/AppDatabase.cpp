@@ -1,5 +1,7 @@
 #include "app/AppDatabase.h"
 
+#include "platform/db/Database.h"
+
 namespace {
 
 db::Database* g_appDatabase = nullptr;
@@ -14,4 +16,11 @@ db::Database* GetAppDatabase()
 void SetAppDatabase(db::Database* database)
 {
     g_appDatabase = database;
+}
+
+db::Database& RequireAppDatabase()
+{
+    if (!g_appDatabase)
+        throw db::Exception(0, "no database is open");
+    return *g_appDatabase;
 }

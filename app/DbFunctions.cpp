@@ -13,14 +13,6 @@ namespace {
 
 using Placeholders = std::array<const wxString*, 10>;
 
-db::Database& AppDatabase()
-{
-    db::Database* database = GetAppDatabase();
-    if (!database)
-        throw db::Exception(0, "no database is open");
-    return *database;
-}
-
 wxString Substitute(const wxString& sqlTemplate, const Placeholders& values)
 {
     // The text between placeholders goes over in whole runs: this runs for every statement.
@@ -292,7 +284,7 @@ bool ExecSql(const wxString& sqlTemplate, const wxString& p0, const wxString& p1
     const wxString sql = MakeSql(sqlTemplate, p0, p1, p2, p3, p4, p5, p6, p7, p8, p9);
     try
     {
-        AppDatabase().Execute(sql);
+        RequireAppDatabase().Execute(sql);
         return true;
     }
     catch (const db::Exception& error)
@@ -311,7 +303,7 @@ std::unique_ptr<db::Recordset> OpenSqlRecordset(
     const wxString sql = MakeSql(sqlTemplate, p0, p1, p2, p3, p4, p5, p6, p7, p8, p9);
     try
     {
-        auto recordset = std::make_unique<db::Recordset>(AppDatabase());
+        auto recordset = std::make_unique<db::Recordset>(RequireAppDatabase());
         recordset->Open(openType, sql, kReadOnlyForwardOnly);
         return recordset;
     }

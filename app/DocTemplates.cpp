@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 
 #include "app/MessageText.h"
+#include "app/ServiceCardDocument.h"
 #include "platform/ui/MessageBox.h"
 
 CDocManagerTemplates::CDocManagerTemplates(wxDocManager& manager, RecordFinder findRecord)
@@ -95,12 +96,41 @@ bool CDocManagerTemplates::FindRecord(wxDocument* document, const wxString& crit
     return m_findRecord && m_findRecord(document, criterion);
 }
 
-wxDocument* CDocManagerTemplates::OpenServiceCard(int)
+wxDocument* CDocManagerTemplates::OpenServiceCard(int cardNumber)
 {
-    if (FindTemplate("Cervice") < 0)
+    const int found = FindTemplate("Cervice");
+    if (found < 0)
+    {
         ui::MessageBox(FormatMessageText("app/unknown-form-name", wxString("Cervice")), wxString(),
                        ui::MB_OK | ui::MB_ICONSTOP);
-    // The older client-service form loads a card only once its document exists.
+        return nullptr;
+    }
+    wxDocTemplate* docTemplate = GetTemplate(found);
+    // The window already editing that card is brought to the front rather than opened twice.
+    for (wxDocument* document : m_manager.GetDocumentsVector())
+    {
+        auto* card = dynamic_cast<IServiceCardDocument*>(document);
+        if (document->GetDocumentTemplate() != docTemplate || !card || !card->IsEditMode() ||
+            card->GetNumber() != cardNumber)
+            continue;
+        wxView* view = document->GetFirstView();
+        if (auto* child = view ? wxDynamicCast(view->GetFrame(), wxMDIChildFrame) : nullptr)
+            child->Activate();
+        return document;
+    }
+    // Opened by its path, not made new: a new card's number is not taken for a stored one.
+    wxDocument* document = OpenNew(found, ServiceCardPath(cardNumber));
+    auto* card = dynamic_cast<IServiceCardDocument*>(document);
+    if (!card)
+        return document;
+    if (!card->IsEditMode() || card->GetNumber() != cardNumber)
+        card->OpenServiceCardForEdit(cardNumber, 0);
+    // Without the right to edit, the document closed itself.
+    for (wxDocument* open : m_manager.GetDocumentsVector())
+    {
+        if (open == document)
+            return document;
+    }
     return nullptr;
 }
 

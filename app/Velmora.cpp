@@ -61,6 +61,7 @@
 #include "service/ServiceProgram.h"
 #include "service/ReservProgram.h"
 #include "service/ReservView.h"
+#include "service/ServiceFrame.h"
 #include "staff/StaffProgram.h"
 #include "products/ProductsProgram.h"
 #include "stock/TransferProgram.h"
@@ -408,6 +409,8 @@ bool CVelmoraApp::CreateMainFrame()
     salesJournal.openSaleCard = [this](int cardNumber) { OpenSaleCard(cardNumber); };
     salesJournal.processId = [this] { return GetProcessId(); };
     RegisterSalesTemplates(*m_docManager, std::move(salesJournal));
+    // The older single-form client-service window.
+    RegisterServiceTemplate(*m_docManager);
     // The products window with its group tree and editor pages.
     RegisterProductsTemplates(*m_docManager, [this] { return GetImageList(); },
                               [this]() -> wxWindow* { return m_mainFrame; });

@@ -59,6 +59,23 @@ db::Recordset* CMasterRecDoc::GetMasterRecordset()
     return m_master.get();
 }
 
+int CMasterRecDoc::GetHeaderId()
+{
+    try
+    {
+        db::Recordset* master = GetMasterRecordset();
+        if (!master || !master->IsOpen())
+            return 0;
+        if (master->GetEditMode() != db::Recordset::EditMode::Add && (master->IsBOF() || master->IsEOF()))
+            return 0;
+        return static_cast<int>(ReadId(*master));
+    }
+    catch (const db::Exception&)
+    {
+        return 0;
+    }
+}
+
 bool CMasterRecDoc::IsNewMaster()
 {
     return m_master && m_master->IsOpen() &&
@@ -329,6 +346,25 @@ void CMasterRecDoc::DeleteDocument()
         }
     }
     CloseWindow();
+}
+
+bool CMasterRecDoc::DropIfNothingEntered()
+{
+    if (IsModified())
+        return false;
+    try
+    {
+        db::Recordset* details = GetRecordset();
+        details->Requery();
+        if (!(details->IsBOF() && details->IsEOF()))
+            return false;
+    }
+    catch (const db::Exception&)
+    {
+        return false;
+    }
+    CancelAddMaster();
+    return true;
 }
 
 bool CMasterRecDoc::CanCloseFrame()

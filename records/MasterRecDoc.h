@@ -35,6 +35,8 @@ public:
     virtual wxString GetDetailFilter() { return wxString(); }
     // Opened on first use (db::Exception when it cannot be). Owned.
     db::Recordset* GetMasterRecordset();
+    // The header's ID (the one the layer gave a new header at AddNew); 0 without a header.
+    int GetHeaderId();
     // Writes the header: the views write their controls (a view that refuses its input throws
     // CUserException, which reaches the caller), then validation and Update. False after a
     // refusal or a reported failure.
@@ -62,6 +64,10 @@ protected:
     // A transfer invoice frees the sale lines it took into stock; no other form has such rows,
     // and the ID of another kind of document must not touch them.
     virtual void UnlinkMaster(long masterId);
+    // A new form nobody has put a line on, and whose lines are unchanged, is dropped (its header
+    // abandoned) so that it closes without a question: there is nothing to keep. False when it
+    // has lines or they cannot be read.
+    bool DropIfNothingEntered();
 
 private:
     void ApplyDetailFilter();

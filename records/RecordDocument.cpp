@@ -97,7 +97,10 @@ void CRecordWxDocument::ForgetWithoutAsking()
 
 bool CRecordWxDocument::OnSaveModified()
 {
-    return m_closing || m_document->SaveModified();
+    if (m_closing)
+        return true;
+    m_closeRefused = !m_document->SaveModified();
+    return !m_closeRefused;
 }
 
 bool CRecordWxDocument::OnCloseDocument()
@@ -114,12 +117,18 @@ bool CRecordWxDocument::IsModified() const
 
 void CRecordWxDocument::Modify(bool modified)
 {
+    // The manager forcing a document shut (the program ends) marks it unmodified right after the
+    // document refused to close: it then goes without asking again, as a forced close must, and a
+    // form whose save is refused (a header it will not write) never keeps the program running.
+    if (!modified && m_closeRefused)
+        m_closing = true;
     if (m_document->IsModified() != modified)
         m_document->SetModifiedFlag(modified);
 }
 
 void CRecordWxDocument::OnCommand(wxCommandEvent& event)
 {
+    m_closeRefused = false;
     if (!m_document->OnCommand(FromWxCommandId(event.GetId())))
         event.Skip();
 }

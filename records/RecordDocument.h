@@ -41,6 +41,8 @@ private:
 
     std::unique_ptr<CRecordsetDoc> m_document;
     bool m_closing = false;
+    // The last question before closing was answered so that the document stays.
+    bool m_closeRefused = false;
 };
 
 // The record document a view shows; null when the view has none or another kind.

@@ -163,7 +163,7 @@ public:
     // Deletes the rows at the absolute positions (the rows selected in a list), each after the
     // dependent-row check, stopping at the first row it refuses; nothing on a read-only document.
     // The number of rows deleted; the views get the removal hint from the sender's side.
-    int DeleteRows(const std::vector<long>& absolutePositions, CRecordsetDocListener* sender = nullptr);
+    virtual int DeleteRows(const std::vector<long>& absolutePositions, CRecordsetDocListener* sender = nullptr);
 
     bool IsOnFirstRecord();
     bool IsOnLastRecord();

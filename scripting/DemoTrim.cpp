@@ -59,9 +59,13 @@ void ClientPass()
         for (size_t i = kKeptClients; i < clients.size(); ++i)
         {
             const wxString id = Number(clients[i]);
-            // A system client (the inner client, say) keeps its lines, and the pass goes on.
+            // A system client (the inner client, say) is not removed: the pass ends there, and the
+            // developer learns that more clients than the busiest stay.
             if (QueryBool("SELECT IsSystem FROM Clients WHERE ID={0}", id))
-                continue;
+            {
+                ui::MessageBox(U("Some errors in deleting clients."), wxString(), ui::MB_OK);
+                return;
+            }
             ExecSql("DELETE * FROM Sales WHERE ClientID={0}", id);
             ExecSql("DELETE * FROM Clients WHERE ID={0}", id);
         }
@@ -87,8 +91,10 @@ void StaffPass()
         for (const auto& [job, count] : jobs)
         {
             const std::vector<int> staff = ReadIds(
-                wxString::Format("SELECT Count(*), EmployeeID FROM SalesReportQuery AS s WHERE JobID=%d AND NOT "
-                                 "IsNull(EmployeeID) GROUP BY EmployeeID ORDER BY Count(*) DESC, EmployeeID",
+                wxString::Format("SELECT (SELECT Count(*) FROM Sales WHERE EmployeeID=s.EmployeeID OR "
+                                 "ClientEmployeeID=s.EmployeeID), EmployeeID, JobID FROM SalesReportQuery AS s WHERE "
+                                 "JobID=%d AND NOT IsNull(EmployeeID) GROUP BY EmployeeID, JobID ORDER BY 1 DESC, "
+                                 "EmployeeID",
                                  job));
             if (staff.empty())
                 continue;

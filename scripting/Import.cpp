@@ -15,6 +15,7 @@
 #include "platform/ui/MessageBox.h"
 #include "scripting/Backup.h"
 #include "scripting/Scripter.h"
+#include "scripting/Transport.h"
 
 #include <climits>
 #include <cstdlib>
@@ -193,7 +194,8 @@ bool CScripter::ImportDatabase(const wxString& requestedPath, bool silent)
             return false;
         }
     }
-    if (!TransportTables(sourcePath, password, silent))
+    transport::Outcome outcome;
+    if (!TransportTables(sourcePath, password, silent, &outcome))
         return false;
 
     // The old Options must still be readable: without it the age of the source is unknown.
@@ -211,12 +213,13 @@ bool CScripter::ImportDatabase(const wxString& requestedPath, bool silent)
         for (; !options.IsEOF(); options.MoveNext())
         {
             const wxString name = GetFieldString(options, "Name", true);
-            if (name == "AppTitle" && !hasTitle)
+            // Names compare without regard to case, as they do in the database.
+            if (name.CmpNoCase("AppTitle") == 0 && !hasTitle)
             {
                 hasTitle = true;
                 title = GetFieldString(options, "Value", true);
             }
-            else if (name == "BaseVersion" && version.empty())
+            else if (name.CmpNoCase("BaseVersion") == 0 && version.empty())
                 version = GetFieldString(options, "Value", true);
         }
     }
@@ -240,7 +243,11 @@ bool CScripter::ImportDatabase(const wxString& requestedPath, bool silent)
     const bool casualClients =
         CreateLinkedTable(sourcePath, password, "NonPermanentClients", import::kCasualClientsLink, false);
     SetProgress(GetMessageText("scripter/transport/pr80"), 80);
-    import::RunFixUps(version.empty(), casualClients);
+    // The oldest model's service cards go only where they are the source's: after a transport that
+    // replaced the cards or their lines. After any other (the documents missing by ID, the
+    // reference tables, a catalogue) the cards are the open database's own and stay.
+    const bool oldCards = version.empty() && (outcome.Replaced("Sales") || outcome.Replaced("SalesMaster"));
+    import::RunFixUps(oldCards, casualClients);
 
     if (!silent && ui::MessageBox(GetMessageText("scripter/transport/clear-time-statistic-reports"), wxString(),
                                   ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES)

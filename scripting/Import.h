@@ -31,9 +31,11 @@ std::optional<wxString> ChooseDatabaseFile();
 // paths made absolute), without regard to case.
 bool IsSameFile(const wxString& a, const wxString& b);
 
-// The fix-up phase on the open database; oldestModel for a source whose Options holds no
-// "BaseVersion" value; casualClients when the link kCasualClientsLink to the old list of casual
-// clients exists. Failing statements are reported and the phase goes on.
-void RunFixUps(bool oldestModel, bool casualClients);
+// The fix-up phase on the open database. oldCards: every [SalesMaster] row is deleted, as the
+// source's Options holds no "BaseVersion" value (the oldest model) and the transport replaced the
+// cards or their lines; casualClients when the link
+// kCasualClientsLink to the old list of casual clients exists. Failing statements are reported and
+// the phase goes on.
+void RunFixUps(bool oldCards, bool casualClients);
 
 } // namespace import

@@ -162,9 +162,9 @@ void EmployeePayments()
         ExecSql("DELETE * FROM [Advances]");
 }
 
-void CardsRegistersCounters(bool oldestModel)
+void CardsRegistersCounters(bool oldCards)
 {
-    if (oldestModel)
+    if (oldCards)
         ExecSql("DELETE * FROM [SalesMaster]");
     ExecSql("UPDATE SalesMaster sm SET sm.AccountingDate=DateValue(Format(sm.Time,\"dd/mm/yyyy\")) WHERE "
             "IsNull(sm.AccountingDate)");
@@ -295,7 +295,7 @@ void SalaryRules()
 
 } // namespace
 
-void RunFixUps(bool oldestModel, bool casualClients)
+void RunFixUps(bool oldCards, bool casualClients)
 {
     WorkDays();
     ProductTypes();
@@ -304,7 +304,7 @@ void RunFixUps(bool oldestModel, bool casualClients)
     CardsAndPrices();
     ClientsAndCards(casualClients);
     EmployeePayments();
-    CardsRegistersCounters(oldestModel);
+    CardsRegistersCounters(oldCards);
     bool salaryNotice = SalaryCategories();
     Invoices();
     salaryNotice = GroupRules() || salaryNotice;

@@ -282,9 +282,10 @@ bool CScripter::LinkTable(const wxString& path, const wxString& password, const 
     }
 }
 
-bool CScripter::TransportTables(const wxString& path, const wxString& password, bool useFirstScenario)
+bool CScripter::TransportTables(const wxString& path, const wxString& password, bool useFirstScenario,
+                                transport::Outcome* outcome)
 {
-    return transport::TransportByScenario(path, password, useFirstScenario);
+    return transport::TransportByScenario(path, password, useFirstScenario, outcome);
 }
 
 wxString CScripter::GetDatabaseFileName()

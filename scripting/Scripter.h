@@ -19,6 +19,10 @@
 
 #include <wx/string.h>
 
+namespace transport {
+struct Outcome;
+}
+
 class CScripter : private script::Site
 {
 public:
@@ -73,7 +77,9 @@ public:
     wxString SelectIntoString(const wxString& sql);
     // The table transport (Transport.h) from the file at path: scenario 1, or the one the user
     // chooses. The script form takes a connect string (ConnectString.h) and asks the scenario.
-    bool TransportTables(const wxString& path, const wxString& password, bool useFirstScenario);
+    // outcome, when given, learns what the transport did.
+    bool TransportTables(const wxString& path, const wxString& password, bool useFirstScenario,
+                         transport::Outcome* outcome = nullptr);
 
     // Maintenance scenarios (Backup.cpp, StartupFixes.cpp, Import.cpp).
     // The import of another database (Import.h): interactive (silent false: the right

@@ -285,13 +285,20 @@ void SetScenarioChooser(ScenarioChooser chooser)
     Chooser() = std::move(chooser);
 }
 
+bool Outcome::Replaced(const wxString& table) const
+{
+    return !FindName(replaced, table).empty();
+}
+
 wxString LinkName(const wxString& table)
 {
     return "lnk_" + table;
 }
 
-bool RunScenario(const wxString& path, const wxString& password, int scenario)
+bool RunScenario(const wxString& path, const wxString& password, int scenario, Outcome* outcome)
 {
+    if (outcome)
+        *outcome = Outcome{scenario, {}};
     if (scenario == kServiceCatalogScenario)
         return ImportServiceCatalog(path, password);
     db::Database* database = GetAppDatabase();
@@ -334,6 +341,10 @@ bool RunScenario(const wxString& path, const wxString& password, int scenario)
                 CarryOver(*database, statements, row);
         }
         transaction.Commit();
+        if (outcome && !appending)
+            for (const TableRow& row : ready)
+                if (row.type == 1 || row.type == 4)
+                    outcome->replaced.push_back(row.table);
         return true;
     }
     catch (const db::Exception& error)
@@ -343,7 +354,7 @@ bool RunScenario(const wxString& path, const wxString& password, int scenario)
     }
 }
 
-bool TransportByScenario(const wxString& path, const wxString& password, bool useFirstScenario)
+bool TransportByScenario(const wxString& path, const wxString& password, bool useFirstScenario, Outcome* outcome)
 {
     int scenario = 1;
     if (!useFirstScenario)
@@ -353,7 +364,7 @@ bool TransportByScenario(const wxString& path, const wxString& password, bool us
             return false;
         scenario = *chosen;
     }
-    return RunScenario(path, password, scenario);
+    return RunScenario(path, password, scenario, outcome);
 }
 
 bool ImportServiceCatalog(const wxString& path, const wxString& password)

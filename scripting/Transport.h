@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -27,14 +28,26 @@ constexpr int kServiceCatalogScenario = 11;
 using ScenarioChooser = std::function<std::optional<int>()>;
 void SetScenarioChooser(ScenarioChooser chooser);
 
+// What a transport that ran through did: its scenario and the tables whose rows it replaced with
+// the other file's (methods 1 and 4).
+struct Outcome
+{
+    int scenario = 0;
+    std::vector<wxString> replaced;
+
+    // Whether the table's rows were replaced (the name compared without regard to case).
+    bool Replaced(const wxString& table) const;
+};
+
 // Runs the scenario with the other file at path (opened with the password; an empty one for a
 // file without a key). True when it ran through; false when it failed (reported) or when the
-// catalogue scenario could not link its tables.
-bool RunScenario(const wxString& path, const wxString& password, int scenario);
+// catalogue scenario could not link its tables. outcome, when given, learns what it did.
+bool RunScenario(const wxString& path, const wxString& password, int scenario, Outcome* outcome = nullptr);
 
 // The transport as its callers start it: scenario 1 without a question, or the scenario the user
 // chooses (false after Cancel, nothing done).
-bool TransportByScenario(const wxString& path, const wxString& password, bool useFirstScenario);
+bool TransportByScenario(const wxString& path, const wxString& password, bool useFirstScenario,
+                         Outcome* outcome = nullptr);
 
 // Scenario 11: the open database's services become obsolete (articuls prefixed "_", moved into a
 // new group "Устаревшие услуги" under the root group "Услуги"), and the service groups and

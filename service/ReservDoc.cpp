@@ -1,5 +1,6 @@
 #include "service/ReservDoc.h"
 
+#include <algorithm>
 #include <map>
 
 #include "app/AppConst.h"
@@ -30,14 +31,6 @@ wxString U(const char* utf8)
     return wxString::FromUTF8(utf8);
 }
 
-db::Database& AppDatabase()
-{
-    db::Database* database = GetAppDatabase();
-    if (!database)
-        throw db::Exception(0, "No database is open.");
-    return *database;
-}
-
 wxString Constant(const char* name)
 {
     const CAppConst* constants = GetAppConstants();
@@ -49,6 +42,8 @@ bool IsTrue(const wxString& value)
     return value.IsSameAs("True", false);
 }
 
+// The hint of the header form after the discount, the bonuses or the sale type changed.
+constexpr long kCardValuesChangedHint = 0x8200;
 // The pay method that takes the payment from the client card's deposit.
 constexpr int kPayFromDeposit = 3;
 // The category of the line query that the ordinary numbering leaves alone.
@@ -100,21 +95,8 @@ wxString CReservDoc::GetObjectName() const
 
 int CReservDoc::GetHeaderId()
 {
-    if (m_headerId > 0)
-        return m_headerId;
-    try
-    {
-        db::Recordset* master = GetMasterRecordset();
-        if (!master || !master->IsOpen())
-            return 0;
-        if (master->GetEditMode() != db::Recordset::EditMode::Add && (master->IsBOF() || master->IsEOF()))
-            return 0;
-        m_headerId = GetFieldInt(*master, "ID");
-    }
-    catch (const db::Exception&)
-    {
-        return 0;
-    }
+    if (m_headerId <= 0)
+        m_headerId = CMasterRecDoc::GetHeaderId();
     return m_headerId;
 }
 
@@ -213,6 +195,9 @@ wxString CReservDoc::GetTitleText()
 
 void CReservDoc::SetClient(int clientId)
 {
+    // A client chosen on a new card is a booking worth a question before the card closes.
+    if (clientId > 0)
+        SetHeaderChanged();
     m_clientId = clientId;
     m_useInnerPrice = QueryBool("SELECT UseInnerPrice FROM Clients WHERE ID={0}", IntToText(clientId));
 }
@@ -352,7 +337,7 @@ bool CReservDoc::SaveCard(bool printCheque)
     {
         // The header goes into every line; the salary reports compute the card's salary again.
         const bool copied = ExecuteSql(
-            AppDatabase(),
+            RequireAppDatabase(),
             wxString::Format("UPDATE [Sales] s, [SalesMaster] sm SET s.[Time]=sm.[Time], "
                              "s.[AccountingDate]=sm.[AccountingDate], s.[ClientID]=sm.[ClientID], "
                              "s.[EmployeeID]=sm.[EmployeeID], s.[ClientEmployeeID]=sm.[ClientEmployeeID], "
@@ -393,7 +378,7 @@ bool CReservDoc::PrintCheque()
     const int id = GetHeaderId();
     try
     {
-        db::Database& database = AppDatabase();
+        db::Database& database = RequireAppDatabase();
         {
             db::Recordset lines(database);
             lines.Open(db::Recordset::OpenType::ForwardOnly,
@@ -471,7 +456,17 @@ void CReservDoc::SetEmployeeAndTime(int employeeId, const ole::DateTime& time)
         return;
     }
     m_cardTime = time;
+    // A booking is an edit of the card: closing it without saving is asked about.
+    SetHeaderChanged();
     UpdateViews(nullptr, reserv_hint::kHeaderChanged);
+}
+
+void CReservDoc::UpdateViews(CRecordsetDocListener* sender, long hintValue, void* hintObject)
+{
+    // The form changed the card's discount, bonuses or sale type.
+    if (hintValue == kCardValuesChangedHint)
+        SetHeaderChanged();
+    CMasterRecDoc::UpdateViews(sender, hintValue, hintObject);
 }
 
 void CReservDoc::RecalcClientCards()
@@ -537,6 +532,13 @@ void CReservDoc::RenumberLines()
         byId[row.id] = rows.size();
         rows.push_back(row);
     }
+    // A line not numbered yet (just added) comes after the numbered ones, not before them.
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& left, const Row& right) {
+        return (left.number == 0 ? 1 : 0) < (right.number == 0 ? 1 : 0);
+    });
+    byId.clear();
+    for (size_t i = 0; i < rows.size(); ++i)
+        byId[rows[i].id] = i;
     // A line whose parent is gone becomes a line of its own.
     for (Row& row : rows)
         if (row.parent != 0 && !byId.count(row.parent))
@@ -629,7 +631,7 @@ bool CReservDoc::OnDeleteRecord(db::Recordset& lines)
     const int certificateId = GetFieldInt(lines, "CertificateID", true);
     if ((type != kIssueCertificateOperation && type != kIssueDepositOperation) || certificateId <= 0)
         return true;
-    db::Database& database = AppDatabase();
+    db::Database& database = RequireAppDatabase();
     const wxString number = IntToText(GetFieldInt(lines, "Number", true));
     const wxString certificate = IntToText(certificateId);
     // A deposit topped up on another card lives on.
@@ -669,6 +671,19 @@ void CReservDoc::DeleteRecord()
     CountIssuedCertificates();
 }
 
+int CReservDoc::DeleteRows(const std::vector<long>& absolutePositions, CRecordsetDocListener* sender)
+{
+    const int deleted = CMasterRecDoc::DeleteRows(absolutePositions, sender);
+    if (deleted == 0)
+        return 0;
+    // A certificate line may have freed the lines it included.
+    GetRecordset()->Requery();
+    RenumberLines();
+    CountIssuedCertificates();
+    UpdateViews(sender, hint::kRowsRemoved);
+    return deleted;
+}
+
 // Dropping and deleting the card
 
 void CReservDoc::DropNewCardRows(db::Database& database, int cardId)
@@ -689,7 +704,7 @@ void CReservDoc::CancelAddMaster()
     m_dropped = true;
     try
     {
-        db::Database& database = AppDatabase();
+        db::Database& database = RequireAppDatabase();
         db::Transaction together(database);
         db::Recordset* master = GetMasterRecordset();
         if (master->GetEditMode() != db::Recordset::EditMode::None)
@@ -747,7 +762,7 @@ void CReservDoc::DeleteDocument()
     db::Recordset* master = GetMasterRecordset();
     try
     {
-        db::Database& database = AppDatabase();
+        db::Database& database = RequireAppDatabase();
         db::Transaction together(database);
         if (master->GetEditMode() != db::Recordset::EditMode::None)
             master->CancelUpdate();
@@ -792,22 +807,8 @@ void CReservDoc::DeleteDocument()
 bool CReservDoc::CanCloseFrame()
 {
     // A new card nobody has put anything on closes without a question: there is nothing to keep.
-    if (m_newCard && !m_headerStored && !IsModified())
-    {
-        try
-        {
-            db::Recordset* lines = GetRecordset();
-            lines->Requery();
-            if (lines->IsBOF() && lines->IsEOF())
-            {
-                CancelAddMaster();
-                return true;
-            }
-        }
-        catch (const db::Exception&)
-        {
-        }
-    }
+    if (m_newCard && !m_headerStored && !m_headerChanged && DropIfNothingEntered())
+        return true;
     return CMasterRecDoc::CanCloseFrame();
 }
 

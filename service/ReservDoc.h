@@ -67,6 +67,8 @@ public:
     bool CanDeleteRecord(db::Recordset& recordset) override;
     bool OnDeleteRecord(db::Recordset& recordset) override;
     void DeleteRecord() override;
+    // The lines selected in the list, each under the same guards; the rest numbered again.
+    int DeleteRows(const std::vector<long>& absolutePositions, CRecordsetDocListener* sender = nullptr) override;
     wxString GetTypeName() const override { return "reserv"; }
     void OnEditFinished() override;
     void OnDetailsDeleted() override;
@@ -81,6 +83,7 @@ public:
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id, bool& handled) override;
     std::vector<int> GetOwnCommandIds() const override;
+    void UpdateViews(CRecordsetDocListener* sender, long hintValue, void* hintObject = nullptr) override;
     // The line page in front takes a scanned code; the event always goes on (the header form
     // and the main frame hear it too).
     bool OnScannerEvent(const wxString& code) override;
@@ -127,8 +130,12 @@ public:
     // Mirror of [SalesMaster].ChequePrinted: the form loads and stores it with the header.
     bool IsChequePrinted() const { return m_chequePrinted; }
     void SetChequePrinted(bool printed) { m_chequePrinted = printed; }
+    // The header was edited (a client chosen, the discount, bonuses or sale type changed by the
+    // form, a booking): a new card then asks before it is closed; one nobody touched, without
+    // lines, closes without a word.
+    void SetHeaderChanged() { m_headerChanged = true; }
 
-    // The header's ID (the one the layer gave a new card at AddNew); 0 without a header.
+    // The header's ID, kept once known (a new card's stays while it is open); 0 without a header.
     int GetHeaderId();
     // A new card whose header row has been written (it stays a new card until it is closed).
     bool IsHeaderStored() const { return m_headerStored; }
@@ -188,6 +195,8 @@ private:
     int m_headerId = 0;
     // The new card's header row has been written (a save); dropping the card removes it again.
     bool m_headerStored = false;
+    // The document itself wrote into the new card's header (a booking for a master and a time).
+    bool m_headerChanged = false;
     // The new card was dropped (closed without saving or deleted): nothing of it is left.
     bool m_dropped = false;
 };

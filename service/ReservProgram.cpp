@@ -46,7 +46,8 @@ public:
         sizer->Add(m_text, 0, wxALL, 8);
         SetSizer(sizer);
         m_card.AddListener(this);
-        ShowTitle();
+        // The card is created after its window: its number is known once the window is shown.
+        CallAfter([this] { ShowTitle(); });
     }
     ~CReservHeaderPlaceholder() override { m_card.RemoveListener(this); }
 

@@ -11,24 +11,12 @@
 #include "platform/ui/MessageBox.h"
 #include "service/ReservLine.h"
 
-namespace {
-
-db::Database& AppDatabase()
-{
-    db::Database* database = GetAppDatabase();
-    if (!database)
-        throw db::Exception(0, "No database is open.");
-    return *database;
-}
-
-} // namespace
-
 wxString TransferredLinesMessage(int cardId)
 {
     wxString listed;
     try
     {
-        db::Recordset lines(AppDatabase());
+        db::Recordset lines(RequireAppDatabase());
         lines.Open(db::Recordset::OpenType::ForwardOnly,
                    MakeSql("SELECT TransferID, ProductArticul FROM Sales WHERE Number={0} AND NOT IsNull(TransferID)",
                            IntToText(cardId)),
@@ -48,7 +36,7 @@ wxString TransferredLinesMessage(int cardId)
 
 bool IsIssuedCertificateUsed(int cardId)
 {
-    db::Recordset used(AppDatabase());
+    db::Recordset used(RequireAppDatabase());
     used.Open(db::Recordset::OpenType::ForwardOnly,
               MakeSql("SELECT sl.ID FROM Sales AS sl WHERE sl.Number={0} AND (sl.CertificateOperation={1} OR "
                       "sl.CertificateOperation={2}) AND EXISTS (SELECT * FROM Sales WHERE CertificateOperation<0 AND "
@@ -88,7 +76,7 @@ bool DeleteSaleCard(int cardId)
             ui::MessageBox(UsedCertificateMessage(), wxString(), ui::MB_OK);
             return false;
         }
-        db::Database& database = AppDatabase();
+        db::Database& database = RequireAppDatabase();
         // The card, its lines and its certificates go together or not at all.
         db::Transaction together(database);
         DeleteIssuedCertificates(database, cardId);

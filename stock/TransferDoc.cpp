@@ -95,23 +95,6 @@ std::unique_ptr<db::Recordset> CTransferDoc::CreateMasterRecordset()
     return recordset;
 }
 
-int CTransferDoc::GetHeaderId()
-{
-    try
-    {
-        db::Recordset* master = GetMasterRecordset();
-        if (!master || !master->IsOpen())
-            return 0;
-        if (master->GetEditMode() != db::Recordset::EditMode::Add && (master->IsBOF() || master->IsEOF()))
-            return 0;
-        return GetFieldInt(*master, "ID");
-    }
-    catch (const db::Exception&)
-    {
-        return 0;
-    }
-}
-
 wxString CTransferDoc::GetDetailFilter()
 {
     return wxString::Format("TransferID=%d", GetHeaderId());
@@ -265,22 +248,8 @@ void CTransferDoc::ApplyPending()
 bool CTransferDoc::CanCloseFrame()
 {
     // A new invoice nobody has put a line on closes without a question: there is nothing to keep.
-    if (IsNewMaster() && !IsModified())
-    {
-        try
-        {
-            db::Recordset* lines = GetRecordset();
-            lines->Requery();
-            if (lines->IsBOF() && lines->IsEOF())
-            {
-                CancelAddMaster();
-                return true;
-            }
-        }
-        catch (const db::Exception&)
-        {
-        }
-    }
+    if (IsNewMaster() && DropIfNothingEntered())
+        return true;
     return CMasterRecDoc::CanCloseFrame();
 }
 

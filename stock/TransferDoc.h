@@ -62,8 +62,6 @@ public:
     void SetStocktaking(bool stocktaking) { m_stocktaking = stocktaking; }
     bool IsMarkSales() const { return m_markSales; }
     int GetAutoKind() const { return m_autoKind; }
-    // The header's ID (the reserved one of a new invoice); 0 without a header.
-    int GetHeaderId();
 
     wxString GetTypeName() const override { return "transfer"; }
     wxString GetDetailFilter() override;

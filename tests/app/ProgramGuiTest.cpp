@@ -62,6 +62,7 @@
 #include "service/ReservProgram.h"
 #include "app/Users.h"
 #include "app/Velmora.h"
+#include "service/ReservProgram.h"
 #include "assistant/Assistant.h"
 #include "maintenance/DocArchiveDlg.h"
 #include "platform/db/Database.h"
@@ -688,6 +689,87 @@ TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
     manager->CloseDocuments(true);
     Settle();
     EXPECT_TRUE(CDocumentLocks(*g_app->GetDatabase(), g_app->GetProcessId()).GetHolder("reserv").empty());
+}
+
+// The service card from its key (F5): three panes with its two line pages, closed without a word
+// while nothing is on it; booked for a master and a time from a report page; deleted from a report
+// page with its lines after the question.
+TEST_F(ProgramGuiTest, TheServiceCardOpensFromItsKeyAndTheReportCommandsBookAndDeleteCards)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    db::Database& database = *g_app->GetDatabase();
+    const int cards = SelectInt(database, "SELECT Count(*) FROM SalesMaster");
+    g_responder.ClearLog();
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_CLIENT_SERVICE));
+    Settle();
+    ASSERT_FALSE(manager->GetDocumentsVector().empty());
+    wxDocument* document = manager->GetDocumentsVector().back();
+    CReservDoc* card = GetReservDoc(document);
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->IsNewMaster());
+    auto* view = dynamic_cast<CSplitFrameView*>(document->GetFirstView());
+    ASSERT_TRUE(view && view->GetSplitFrame());
+    WaitFor([view] { return view->GetSplitFrame()->IsInitialised(); }, std::chrono::seconds(5));
+    EXPECT_EQ(view->GetSplitFrame()->GetRowCount(), 3);
+    ASSERT_NE(view->GetSplitFrame()->GetPageView(), nullptr);
+    EXPECT_EQ(view->GetSplitFrame()->GetPageView()->GetSheet()->GetPageCount(), 2u);
+    bool handled = false;
+    EXPECT_TRUE(card->IsCommandEnabled(ID_RESERV_PRINT_VERSION, handled) && handled);
+    EXPECT_TRUE(card->IsCommandEnabled(ID_MASTER_DELETE_DOCUMENT, handled) && handled);
+    EXPECT_FALSE(card->IsCommandEnabled(ID_RECORD_DELETE, handled)) << "no line to delete";
+    manager->CloseDocuments(true);
+    Settle();
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM SalesMaster"), cards);
+
+    g_app->RunReportCommand("PlanSaleNew(3,20110315123000)", nullptr);
+    Settle();
+    ASSERT_FALSE(manager->GetDocumentsVector().empty())
+        << (g_responder.GetQuestions().empty() ? wxString() : g_responder.GetQuestions().back().text);
+    CReservDoc* booked = GetReservDoc(manager->GetDocumentsVector().back());
+    ASSERT_NE(booked, nullptr);
+    EXPECT_EQ(GetFieldDate(*booked->GetMasterRecordset(), "Time"), ole::DateTime(2011, 3, 15, 12, 30, 0));
+    EXPECT_EQ(GetFieldInt(*booked->GetMasterRecordset(), "EmployeeID"), 3);
+    g_responder.Answer("", ui::IDNO);
+    manager->CloseDocuments(true);
+    Settle();
+    EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM SalesMaster"), cards) << "closed without saving";
+
+    const int deletable = SelectInt(database, "SELECT Min(ID) FROM SalesMaster AS sm WHERE EXISTS (SELECT * FROM Sales "
+                                              "WHERE Number=sm.ID) AND NOT EXISTS (SELECT * FROM Sales WHERE "
+                                              "Number=sm.ID AND (TransferID Is Not Null OR CertificateOperation<>0))");
+    ASSERT_GT(deletable, 0);
+    g_responder.ClearLog();
+    g_responder.Answer("", ui::IDYES);
+    g_app->RunReportCommand(wxString::Format("PlanSaleDelete(%d)", deletable), nullptr);
+    Settle();
+    EXPECT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_EQ(SelectInt(database, wxString::Format("SELECT Count(*) FROM SalesMaster WHERE ID=%d", deletable)), 0);
+    EXPECT_EQ(SelectInt(database, wxString::Format("SELECT Count(*) FROM Sales WHERE Number=%d", deletable)), 0);
+    EXPECT_TRUE(CDocumentLocks(database, g_app->GetProcessId()).GetHolder("reserv").empty()) << "the lock went back";
+
+    // A card whose save is refused (payment from a deposit the client has no card for) still goes
+    // when the program closes everything by force.
+    const int refused = SelectInt(database, "SELECT Max(ID) FROM SalesMaster");
+    // The client's cards are lent to nobody while the card is open, and given back after.
+    const int cardless = SelectInt(database, "SELECT Min(ID) FROM Clients WHERE IsInner=False");
+    ASSERT_GT(cardless, 0);
+    database.Execute(wxString::Format("UPDATE ClientCards SET ClientID=-%d WHERE ClientID=%d", cardless, cardless));
+    database.Execute(
+        wxString::Format("UPDATE SalesMaster SET PayMethodID=3, ClientID=%d WHERE ID=%d", cardless, refused));
+    const size_t open = manager->GetDocumentsVector().size();
+    g_app->OpenSaleCard(refused);
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), open + 1);
+    g_responder.ClearLog();
+    manager->CloseDocuments(true);
+    Settle();
+    EXPECT_EQ(manager->GetDocumentsVector().size(), 0u);
+    ASSERT_FALSE(g_responder.GetQuestions().empty());
+    EXPECT_TRUE(g_responder.GetQuestions().back().text.Contains(Text("нет карты")))
+        << g_responder.GetQuestions().back().text;
+    EXPECT_TRUE(CDocumentLocks(database, g_app->GetProcessId()).GetHolder("reserv").empty());
+    database.Execute(wxString::Format("UPDATE ClientCards SET ClientID=%d WHERE ClientID=-%d", cardless, cardless));
 }
 
 // The program's scanner connected as the start-up connects it, to a fake source (the

@@ -63,7 +63,11 @@ TEST(DemoTrim, OneMonthOfTheDemonstrationDatabaseRemainsWithBlankContacts)
     EXPECT_EQ(SelectInt(open, "SELECT Count(*) FROM Sales WHERE Time<" + SqlDateTimeLiteral(start) + " OR Time>" +
                                   SqlDateTimeLiteral(next)),
               0);
-    EXPECT_LE(SelectInt(open, "SELECT Count(*) FROM Clients WHERE IsSystem=False"), demotrim::kKeptClients);
+    // Every client left has lines of the month; the inner client's one line ranks it below the
+    // 20 busiest, and the client pass ends there (the test below shows that pass).
+    EXPECT_EQ(SelectInt(open, "SELECT Count(*) FROM Clients cl WHERE IsSystem=False AND NOT EXISTS (SELECT * FROM "
+                              "Sales WHERE ClientID=cl.ID)"),
+              0);
     EXPECT_EQ(SelectInt(open, "SELECT Count(*) FROM Clients WHERE Phones<>' '"), 0);
     EXPECT_EQ(SelectInt(open, "SELECT Count(*) FROM SalesMaster sm WHERE NOT EXISTS (SELECT * FROM Sales WHERE "
                               "Number=sm.ID)"),
@@ -71,7 +75,61 @@ TEST(DemoTrim, OneMonthOfTheDemonstrationDatabaseRemainsWithBlankContacts)
     EXPECT_LE(SelectInt(open, "SELECT Max(n) FROM (SELECT Count(*) AS n FROM Employees WHERE JobID<>24 GROUP BY "
                               "JobID)"),
               2);
-    EXPECT_TRUE(database.Responder().GetQuestions().empty());
+    for (const auto& question : database.Responder().GetQuestions())
+        EXPECT_EQ(question.text, "Some errors in deleting clients.");
+}
+
+TEST(DemoTrim, TheBusiestClientsAndStaffStayAndTheClientPassEndsAtASystemClient)
+{
+    ScriptingDatabase database;
+    db::Database& open = database.Get();
+    open.Execute("UPDATE Jobs SET JobIDCount=2");
+    // 24 clients with lines in June 2199 only, the first the busiest; the 22nd is a system client.
+    const wxString day = SqlDateTimeLiteral(ole::DateTime(2199, 6, 10, 10, 0, 0));
+    std::vector<int> ids;
+    for (int i = 1; i <= 24; ++i)
+    {
+        open.Execute(wxString::Format("INSERT INTO Clients (LastName, IsSystem) VALUES ('Trim%d', %s)", i,
+                                      i == 22 ? "True" : "False"));
+        ids.push_back(SelectInt(open, wxString::Format("SELECT ID FROM Clients WHERE LastName='Trim%d'", i)));
+        for (int line = 0; line < 30 - i; ++line)
+            open.Execute(wxString::Format("INSERT INTO Sales ([Time], ClientID, Number) VALUES (%s, %d, 1)", day,
+                                          ids.back()));
+    }
+    // A profession that keeps one: the first serves three lines, the second two and buys on three
+    // more as the client employee, which makes her the busier.
+    open.Execute("INSERT INTO Jobs (Name, JobIDCount) VALUES ('TrimJob', 1)");
+    const int job = SelectInt(open, "SELECT ID FROM Jobs WHERE Name='TrimJob'");
+    int staff[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        open.Execute(wxString::Format("INSERT INTO Employees (LastName, JobID) VALUES ('TrimStaff%d', %d)", i, job));
+        staff[i] = SelectInt(open, wxString::Format("SELECT ID FROM Employees WHERE LastName='TrimStaff%d'", i));
+    }
+    const auto lines = [&](const char* column, int employee, int count) {
+        for (int line = 0; line < count; ++line)
+            open.Execute(wxString::Format("INSERT INTO Sales ([Time], %s, Number) VALUES (%s, %d, 2)", column, day,
+                                          employee));
+    };
+    lines("EmployeeID", staff[0], 3);
+    lines("EmployeeID", staff[1], 2);
+    lines("ClientEmployeeID", staff[1], 3);
+    demotrim::SeedRandom(3);
+    demotrim::TrimDatabase(6, 2199);
+    EXPECT_EQ(SelectInt(open, wxString::Format("SELECT Count(*) FROM Employees WHERE ID=%d", staff[0])), 0);
+    EXPECT_EQ(SelectInt(open, wxString::Format("SELECT Count(*) FROM Sales WHERE EmployeeID=%d", staff[0])), 0);
+    EXPECT_EQ(SelectInt(open, wxString::Format("SELECT Count(*) FROM Employees WHERE ID=%d", staff[1])), 1);
+
+    // The 21st goes with its lines; the pass stops at the system client, and the two after it stay.
+    wxString kept;
+    for (const int id : ids)
+        kept += SelectInt(open, wxString::Format("SELECT Count(*) FROM Clients WHERE ID=%d", id)) == 1 ? "x" : "-";
+    EXPECT_EQ(kept, wxString(20, 'x') + "-xxx");
+    EXPECT_EQ(SelectInt(open, wxString::Format("SELECT Count(*) FROM Sales WHERE ClientID=%d", ids[20])), 0);
+    EXPECT_EQ(SelectInt(open, wxString::Format("SELECT Count(*) FROM Sales WHERE ClientID=%d", ids[23])), 6);
+    const auto questions = database.Responder().GetQuestions();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, "Some errors in deleting clients.");
 }
 
 } // namespace

@@ -36,10 +36,10 @@ protected:
     FixUpsTest() { ClearRecentErrorReports(); }
 
     void Run(const char* utf8Sql) { database.Execute(utf8Sql); }
-    void RunFixUps(bool oldestModel = false, bool casualClients = false)
+    void RunFixUps(bool oldCards = false, bool casualClients = false)
     {
         database.Responder().ClearLog();
-        import::RunFixUps(oldestModel, casualClients);
+        import::RunFixUps(oldCards, casualClients);
         for (const auto& report : GetRecentErrorReports())
             ADD_FAILURE() << report.description.utf8_string() << " " << report.additional.utf8_string();
     }

@@ -127,6 +127,8 @@ TEST_F(ImportTest, ACurrentModelSourceKeepsItsServiceCardsAndTheInteractiveFormA
     {
         auto old = db::Database::Open(source, GetDatabasePassword());
         old->Execute("UPDATE Clients SET Photo='a.jpg' WHERE ID=(SELECT Min(ID) FROM Clients WHERE IsSystem=False)");
+        // The version's name in other letters is the same name.
+        old->Execute("UPDATE Options SET Name='BASEVERSION' WHERE Name='BaseVersion'");
         old->Close();
     }
     wxFileName::Mkdir(database.File("old/img"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
@@ -197,6 +199,25 @@ TEST_F(ImportTest, AScenarioListingOptionsLeavesTheImportsOwnLinkToIt)
               U("Салон на Мойке"));
     EXPECT_EQ(Int("SELECT Count(*) FROM SalesMaster"), 0);
     EXPECT_FALSE(database.Get().TableExists("lnk_Options"));
+}
+
+TEST_F(ImportTest, AnOlderModelTakenByAScenarioThatLeavesTheCardsKeepsTheOpenDatabasesCards)
+{
+    MakeOlderModel();
+    const int cards = Int("SELECT Count(*) FROM SalesMaster");
+    ASSERT_GT(cards, 0);
+    // The documents missing by ID, the reference tables, the catalogue of services.
+    for (const int scenario : {transport::kAppendDocumentsScenario, 2, transport::kServiceCatalogScenario})
+    {
+        database.Responder().Answer(GetMessageText("scripter/transport/incoming").BeforeFirst('\n'), ui::IDYES);
+        database.Responder().AnswerFile(U("Базы данных"), source);
+        database.Responder().Answer(U("будут заменены"), ui::IDYES);
+        transport::SetScenarioChooser([scenario] { return std::optional<int>(scenario); });
+        const bool done = CScripter().ImportDatabase(wxString(), false);
+        transport::SetScenarioChooser(nullptr);
+        ASSERT_TRUE(done) << scenario;
+        EXPECT_EQ(Int("SELECT Count(*) FROM SalesMaster"), cards) << scenario;
+    }
 }
 
 TEST_F(ImportTest, AFileThatOpensNeitherWithTheKeyNorWithoutOneIsRefusedAfterTheSafetyCopy)

@@ -146,6 +146,22 @@ TEST_F(ReservDocTest, NewAndExistingCardsSaveWithTheHeaderCopiedIntoEveryLine)
     EXPECT_EQ(wxString(), LineDatabase::Errors());
 }
 
+// A new card nobody touched closes without a word and leaves nothing; one with a client chosen
+// asks first.
+TEST_F(ReservDocTest, AsksBeforeClosingANewCardOnlyWhenSomethingWasEntered)
+{
+    const int cards = database.Count("SELECT Count(*) FROM SalesMaster");
+    auto untouched = Open();
+    EXPECT_TRUE(untouched->CanCloseFrame());
+    EXPECT_TRUE(database.Responder().GetQuestions().empty());
+    auto booked = Open();
+    booked->SetClient(7);
+    database.Responder().Answer("", ui::IDNO);
+    EXPECT_TRUE(booked->CanCloseFrame());
+    EXPECT_EQ(1u, database.Responder().GetQuestions().size());
+    EXPECT_EQ(cards, database.Count("SELECT Count(*) FROM SalesMaster"));
+}
+
 TEST_F(ReservDocTest, GivesTheLinePageTheCardItEdits)
 {
     database.Execute("UPDATE Clients SET UseInnerPrice=True WHERE ID=7");
@@ -315,7 +331,8 @@ TEST_F(ReservDocTest, PrintsTheChequeOnSaveByItsPath)
 }
 
 // The line numbers: each top-level line followed by its lines depth first, a line without its
-// parent on its own, the special lines last, the salary correction and a second bonus line kept.
+// parent on its own, a line just added after the others, the special lines last, the salary
+// correction and a second bonus line kept.
 TEST_F(ReservDocTest, RenumbersTheLinesAsATree)
 {
     for (const char* articul : {"БОНУС", "СКИДКА", "КОРР-ЗАРПЛАТА"})
@@ -337,12 +354,13 @@ TEST_F(ReservDocTest, RenumbersTheLinesAsATree)
     const int discount = add("СКИДКА", 9);
     const int secondBonus = add("БОНУС", 60);
     const int j = add("G1", 0, d);
+    const int added = add("S3", 0);
 
     auto card = Open("ID=40");
     card->RenumberLines();
-    const std::pair<int, int> expected[] = {{a, 1},     {b, 2},        {c, 3},        {d, 4},
-                                            {j, 5},     {e, 6},        {bonus, 7},    {discount, 8},
-                                            {discountSum, 9}, {salary, 77}, {secondBonus, 60}};
+    const std::pair<int, int> expected[] = {{a, 1},      {b, 2},        {c, 3},           {d, 4},
+                                            {j, 5},      {e, 6},        {added, 7},       {bonus, 8},
+                                            {discount, 9}, {discountSum, 10}, {salary, 77}, {secondBonus, 60}};
     for (const auto& [id, number] : expected)
         EXPECT_EQ(number, database.Count(wxString::Format("SELECT LineNumber FROM Sales WHERE ID=%d", id))) << id;
     EXPECT_EQ(0, database.Count(wxString::Format("SELECT ParentID FROM Sales WHERE ID=%d", e)));
@@ -464,6 +482,39 @@ TEST_F(ReservDocTest, DeletesLinesAndCardsUnderTheCertificateRules)
           {"SELECT Count(*) FROM Sales WHERE Number=40", 0},
           {"SELECT Count(*) FROM SalesMaster WHERE ID=40", 0},
           {"SELECT Count(*) FROM SalesMaster WHERE ID=41", 1}}},
+        {"a save removes the certificates whose issuing line is gone, not a deposit another card tops up",
+         [&] {
+             certificate(900, 60, 40);
+             certificate(901, 70, 40);
+             certificate(902, 70, 40);
+             certificate(903, 60, 40);
+             line(41, "DEP", 901, 70);
+             line(40, "CERT", 903, 60);
+         },
+         [&] { EXPECT_TRUE(Open("ID=40")->SaveMaster()); },
+         nullptr,
+         {{"SELECT Count(*) FROM Certificates WHERE ID=900", 0},
+          {"SELECT Count(*) FROM Certificates WHERE ID=901", 1},
+          {"SELECT Count(*) FROM Certificates WHERE ID=902", 0},
+          {"SELECT Count(*) FROM Certificates WHERE ID=903", 1}}},
+        {"lines deleted together from the list: the rest are numbered again",
+         [&] {
+             certificate(800, 60, 40);
+             line(40, "CERT", 800, 60);
+             line(40, "S1", 0, 0);
+             line(40, "S2", 0, 0);
+             line(40, "G1", 0, 0);
+         },
+         [&] {
+             auto card = Open("ID=40");
+             card->RenumberLines();
+             EXPECT_EQ(2, card->DeleteRows({0, 2}));
+             EXPECT_EQ(0, card->GetCertificateLinesCount());
+         },
+         nullptr,
+         {{"SELECT Count(*) FROM Certificates WHERE ID=800", 0},
+          {"SELECT Count(*) FROM Sales WHERE Number=40 AND ProductArticul='S1' AND LineNumber=1", 1},
+          {"SELECT Count(*) FROM Sales WHERE Number=40 AND ProductArticul='G1' AND LineNumber=2", 1}}},
         {"a correction line stays without a word",
          [&] { lineId = line(40, "КОРР-МАТЕРИАЛ", 0, 0); },
          [&] {
