@@ -333,6 +333,8 @@ bool CReservDoc::SaveCard(bool printCheque)
     if (m_newCard)
         m_headerStored = true;
     const int id = GetHeaderId();
+    // Until the end of the save, however it ends.
+    const std::shared_ptr<void> busy = Services().showBusy ? Services().showBusy() : nullptr;
     try
     {
         // The header goes into every line; the salary reports compute the card's salary again.

@@ -14,6 +14,7 @@
 // reads the form.
 
 #include <functional>
+#include <memory>
 
 #include "platform/ole/DateTime.h"
 #include "records/MasterRecDoc.h"
@@ -46,6 +47,9 @@ struct ReservDocServices
     std::function<void(wxBookCtrlBase* sheet, const wxString& code)> handScannedCode;
     // The open window of the report "plan_sales" (the first found) reruns when next shown.
     std::function<void()> refreshPlanSales;
+    // The wait cursor, shown while the token lives (a save copies the header into every line and
+    // may print the cheque).
+    std::function<std::shared_ptr<void>()> showBusy;
 };
 
 class CReservDoc : public CMasterRecDoc, public IReservCard
