@@ -78,6 +78,9 @@ private:
     // The report command with the chosen client's ID, or the message that none is chosen.
     void RunClientCommand(const char* format);
     void ShowCalculationError();
+    // The header as the controls show it now is the one loaded or stored; and whether it still is.
+    void RememberShownHeader();
+    bool IsHeaderEdited();
 
     CReservDoc& m_card;
     ReservHeader m_header;
@@ -87,6 +90,10 @@ private:
     bool m_calcError = false;
     wxString m_calcErrorText;
     bool m_ready = false;
+    // The header as loaded or last stored, for a card closed without changes.
+    ReservHeader m_shownHeader;
+    double m_shownDiscountPercent = 0;
+    int m_shownBonusCount = 0;
     // What each focus handler acted on last (GTK reports focus changes at other moments).
     wxString m_lastClientCodeText;
     int m_lastClientKey = -2;

@@ -170,6 +170,26 @@ TEST_F(ReservDocTest, AsksBeforeClosingANewCardOnlyWhenSomethingWasEntered)
     EXPECT_TRUE(booked->CanCloseFrame());
     EXPECT_EQ(1u, database.Responder().GetQuestions().size());
     EXPECT_EQ(cards, database.Count("SELECT Count(*) FROM SalesMaster"));
+
+    // An existing card closes without a word while its lines and its header form are as stored.
+    database.Responder().ClearLog();
+    bool headerEdited = false;
+    auto existing = Open("ID=40");
+    existing->WatchHeaderForm({[&headerEdited] { return headerEdited; }, [&headerEdited] { headerEdited = false; }});
+    EXPECT_TRUE(existing->CanCloseFrame());
+    EXPECT_TRUE(database.Responder().GetQuestions().empty());
+    headerEdited = true;
+    database.Responder().Answer("", ui::IDCANCEL);
+    EXPECT_FALSE(existing->CanCloseFrame());
+    headerEdited = false;
+    AddLine(*existing, "S1", 1, 500);
+    database.Responder().Answer("", ui::IDCANCEL);
+    EXPECT_FALSE(existing->CanCloseFrame());
+    EXPECT_EQ(2u, database.Responder().GetQuestions().size());
+    // Saved, it has nothing more to ask.
+    EXPECT_TRUE(existing->SaveMaster());
+    EXPECT_TRUE(existing->CanCloseFrame());
+    EXPECT_EQ(2u, database.Responder().GetQuestions().size());
 }
 
 TEST_F(ReservDocTest, GivesTheLinePageTheCardItEdits)
