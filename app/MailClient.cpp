@@ -1,5 +1,6 @@
 #include "app/MailClient.h"
 
+#include "platform/net/Http.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
@@ -12,35 +13,11 @@ enum : unsigned
     kNoMailtoSupport = 34475,
 };
 
-bool IsKept(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == ':' || c == '&' || c == '?' || c == '@' || c == '=' || c == '/';
-}
-
 } // namespace
 
 wxString EncodeMailtoAddress(const wxString& address)
 {
-    static const char kHex[] = "0123456789ABCDEF";
-    const wxScopedCharBuffer utf8 = address.utf8_str();
-    std::string encoded;
-    encoded.reserve(utf8.length() * 3);
-    for (size_t i = 0; i < utf8.length(); ++i)
-    {
-        const auto c = static_cast<unsigned char>(utf8.data()[i]);
-        if (IsKept(c))
-        {
-            encoded += static_cast<char>(c);
-        }
-        else
-        {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 0x0F];
-        }
-    }
-    return wxString::FromAscii(encoded.c_str());
+    return wxString::FromUTF8(net::PercentEncode(address.utf8_string(), ".:&?@=/", false));
 }
 
 bool OpenMailClient(const wxString& address)

@@ -16,6 +16,11 @@ void Show(int pane, const wxString& text)
 
 } // namespace
 
+void SetStatusMessage(const wxString& text)
+{
+    Show(0, text);
+}
+
 void SetStatusText(const wxString& text)
 {
     Show(1, text);

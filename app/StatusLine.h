@@ -6,6 +6,9 @@
 
 #include <functional>
 
+// Pane 0, the wide one that also shows the menu commands' help: a note of work that runs in the
+// background (the SMS sender).
+void SetStatusMessage(const wxString& text);
 // Pane 1: the status text.
 void SetStatusText(const wxString& text);
 // Pane 2: the login of the current user.

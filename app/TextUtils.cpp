@@ -1,9 +1,8 @@
 #include "app/TextUtils.h"
 
-#include <cstring>
-
 #include "app/Conversions.h"
 #include "app/StatusLine.h"
+#include "platform/net/Http.h"
 #include "platform/ui/StringTable.h"
 
 namespace {
@@ -11,38 +10,6 @@ namespace {
 wxString U(const char* utf8)
 {
     return wxString::FromUTF8(utf8);
-}
-
-bool IsLatinLetterOrDigit(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-wxString Encode(const wxString& text, const char* kept, bool blankAsPlus)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    std::string encoded;
-    encoded.reserve(utf8.length() * 3);
-    for (size_t i = 0; i < utf8.length(); ++i)
-    {
-        const unsigned char c = static_cast<unsigned char>(utf8.data()[i]);
-        if (IsLatinLetterOrDigit(c) || (c != 0 && std::strchr(kept, c)))
-        {
-            encoded += static_cast<char>(c);
-        }
-        else if (c == ' ' && blankAsPlus)
-        {
-            encoded += '+';
-        }
-        else
-        {
-            encoded += '%';
-            encoded += hex[c >> 4];
-            encoded += hex[c & 0x0F];
-        }
-    }
-    return wxString::FromUTF8(encoded.data(), encoded.size());
 }
 
 // The non-empty runs between delimiter characters.
@@ -142,12 +109,12 @@ wxString FormatWithArg1(const wxString& textTemplate, const wxString& argument)
 
 wxString PercentEncode(const wxString& text)
 {
-    return Encode(text, ".:&?@#=/", false);
+    return wxString::FromUTF8(net::PercentEncode(text.utf8_string(), ".:&?@#=/", false));
 }
 
 wxString UrlEncodeForm(const wxString& text)
 {
-    return Encode(text, ".", true);
+    return wxString::FromUTF8(net::UrlEncodeForm(text.utf8_string()));
 }
 
 bool ContainsForbiddenChars(const wxString& text)

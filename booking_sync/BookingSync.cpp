@@ -70,8 +70,7 @@ bool CBookingSync::GetSessionId()
     m_sessionId.clear();
     if (GetBaseAddress().empty())
     {
-        m_lastError = "get-session-id exception: the address of the online booking service "
-                      "(the constant %ov_base_url%) is not set";
+        m_lastError = "get-session-id exception: " + GetMessageText("booking/no-address");
         return false;
     }
     wxString password;

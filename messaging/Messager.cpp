@@ -1,11 +1,14 @@
 #include "messaging/Messager.h"
 
-#include <wx/log.h>
+#include <wx/app.h>
 
 #include "app/AppDatabase.h"
+#include "app/MessageText.h"
+#include "app/StatusLine.h"
 #include "messaging/SmsSender.h"
 #include "platform/db/Database.h"
 #include "platform/db/Exception.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Profile.h"
 
 namespace {
@@ -40,13 +43,23 @@ void CMessager::Start()
     }
     catch (const db::Exception& error)
     {
-        wxLogError("The SMS sender cannot open its connection to the database: %s",
-                   wxString::FromUTF8(error.what()));
+        ui::MessageBox(FormatMessageText("sms/no-connection", wxString::FromUTF8(error.what())), wxString(),
+                       ui::MB_OK | ui::MB_ICONWARNING);
         return;
     }
     const wxString host = ui::GetProfile().GetString("Settings", "SMSGate");
     if (host.empty())
-        wxLogWarning("The SMS sender has no gateway: the setting SMSGate is empty.");
+        ui::MessageBox(GetMessageText("sms/no-gateway"), wxString(), ui::MB_OK | ui::MB_ICONWARNING);
+    if (!m_reporter)
+    {
+        // The report crosses to the program's own thread, which owns the status line.
+        m_reporter = [](const wxString& what) {
+            if (wxTheApp)
+                wxTheApp->CallAfter([what] {
+                    SetStatusMessage(what.empty() ? wxString() : FormatMessageText("sms/not-working", what));
+                });
+        };
+    }
     Start(std::move(connection), host.utf8_string());
 }
 
@@ -122,19 +135,24 @@ void CMessager::Run()
     CSmsSender sender(*m_connection, [this](const std::string& path, const std::string& body) {
         return Post(m_gatewayHost, path, body, m_connectMs, m_transferMs);
     });
+    const auto report = [this](const wxString& what) {
+        if (m_reporter)
+            m_reporter(what);
+    };
     sender.LoadCodes();
     if (!sender.GetLastError().empty())
-        wxLogWarning("SMS sender: %s", sender.GetLastError());
+        report(sender.GetLastError());
     int failures = 0;
     wxString lastReported;
     while (!m_stop)
     {
         const int status = sender.RunCycle();
         failures = status < 0 ? failures + 1 : 0;
-        // A failure is said once when it starts, not at every retry of the back-off.
+        // A failure is said once when it starts, not at every retry of the back-off, and its end
+        // once when the sender works again.
         const wxString& error = sender.GetLastError();
-        if (!error.empty() && error != lastReported)
-            wxLogWarning("SMS sender: %s; it tries again later.", error);
+        if (error != lastReported)
+            report(error);
         lastReported = error;
         if (!Wait(WaitAfter(failures)))
             break;

@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include <wx/string.h>
+
 #include "platform/net/Http.h"
 
 namespace db {
@@ -25,6 +27,10 @@ public:
     // Waits the given time unless stopped first; false when the sender was stopped. Tests put a
     // clock of their own in its place.
     using Waiter = std::function<bool(std::chrono::milliseconds)>;
+    // Says on the sender's thread what keeps it from working (the gateway out of reach, a
+    // database failure) once when a failure starts, not at every retry, and an empty text once
+    // it works again.
+    using Reporter = std::function<void(const wxString& what)>;
 
     CMessager() = default;
     // Stops the thread if it still runs.
@@ -33,8 +39,9 @@ public:
     CMessager& operator=(const CMessager&) = delete;
 
     // Starts on a second connection to the application's database, with the gateway of the
-    // profile's setting "SMSGate" ("host" or "host:port"). Nothing when already running or when
-    // no database is open.
+    // profile's setting "SMSGate" ("host" or "host:port"), its failures shown in the main
+    // window's status line. Nothing when already running or when no database is open; without a
+    // gateway setting the user is told so.
     void Start();
     void Start(std::unique_ptr<db::Database> connection, const std::string& gatewayHost);
     // Sets the stop flag and waits until the thread has ended; nothing when it never started.
@@ -42,6 +49,7 @@ public:
     bool IsRunning() const { return m_thread.joinable(); }
 
     void SetWaiter(Waiter waiter) { m_waiter = std::move(waiter); }
+    void SetReporter(Reporter reporter) { m_reporter = std::move(reporter); }
     // Time-outs of every gateway request.
     void SetTimeouts(long connectMs, long transferMs);
 
@@ -64,6 +72,7 @@ private:
     std::unique_ptr<db::Database> m_connection;
     std::string m_gatewayHost;
     Waiter m_waiter;
+    Reporter m_reporter;
     long m_connectMs = 10000;
     long m_transferMs = 30000;
 };

@@ -130,7 +130,7 @@ int CSmsSender::RunCycle()
     else if (HasSmsAwaitingStatus())
         status = PollSmsStatus();
     if (status < 0 && m_lastError.empty())
-        m_lastError = wxString::Format("the gateway's reply gave the code %d", status);
+        m_lastError = wxString::Format("gateway reply code %d", status);
     return status;
 }
 
@@ -213,7 +213,7 @@ wxString CSmsSender::Request(const std::string& path, const std::string& fields)
     const net::HttpResponse response = m_transport(path, BuildGatewayCredentials() + fields);
     if (!response.ok)
     {
-        m_lastError = "the gateway cannot be reached: " + wxString::FromUTF8(response.error);
+        m_lastError = "gateway: " + wxString::FromUTF8(response.error);
         return kConnectionFailure;
     }
     return FromCp1251(response.body);

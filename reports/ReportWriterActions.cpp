@@ -8,6 +8,7 @@
 #include "app/ProgressDlg.h"
 #include "app/TempFiles.h"
 #include "app/TextUtils.h"
+#include "platform/net/Http.h"
 #include "reports/ReportComponent.h"
 #include "reports/ReportDialogs.h"
 
@@ -53,21 +54,7 @@ wxString ChartValueText(const ole::Variant& value)
 // percent-encoded (UTF-8), so no "+", "%", "#" or quote of a name changes what the link says.
 wxString EncodeLinkPath(const wxString& path)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    wxString out;
-    for (unsigned char byte : path.utf8_string())
-    {
-        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-            byte == '.' || byte == '_' || byte == '-' || byte == '/')
-            out += static_cast<char>(byte);
-        else
-        {
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 15];
-        }
-    }
-    return out;
+    return wxString::FromUTF8(net::PercentEncode(path.utf8_string(), "._-/", false));
 }
 
 } // namespace

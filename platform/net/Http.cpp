@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -98,16 +99,17 @@ HttpResponse Perform(const HttpRequest& request)
     return response;
 }
 
-std::string UrlEncodeForm(const std::string& bytes)
+std::string PercentEncode(const std::string& bytes, const char* kept, bool blankAsPlus)
 {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(bytes.size() * 3);
     for (const unsigned char c : bytes)
     {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.')
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            (c != 0 && std::strchr(kept, c)))
             out += static_cast<char>(c);
-        else if (c == ' ')
+        else if (c == ' ' && blankAsPlus)
             out += '+';
         else
         {
@@ -117,6 +119,11 @@ std::string UrlEncodeForm(const std::string& bytes)
         }
     }
     return out;
+}
+
+std::string UrlEncodeForm(const std::string& bytes)
+{
+    return PercentEncode(bytes, ".", true);
 }
 
 } // namespace net

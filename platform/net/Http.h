@@ -34,6 +34,11 @@ struct HttpResponse
 
 HttpResponse Perform(const HttpRequest& request);
 
+// Percent-encoding of bytes: Latin letters, digits and the characters of kept stay, a blank
+// becomes "+" when blankAsPlus, every other byte "%XX" in upper case. The one encoder of the
+// program's addresses and form fields.
+std::string PercentEncode(const std::string& bytes, const char* kept, bool blankAsPlus);
+
 // Form encoding of bytes: letters, digits and "." kept, a blank as "+", every other byte as
 // "%XX" in upper case.
 std::string UrlEncodeForm(const std::string& bytes);

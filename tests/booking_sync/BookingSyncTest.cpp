@@ -113,6 +113,12 @@ TEST(BookingSync, FailsWithinTheTimeOutAndWhenRefused)
     EXPECT_FALSE(error.Contains("127.0.0.1")) << error;
     EXPECT_FALSE(error.Contains("secret")) << error;
 
+    // Without the service's address nothing is sent.
+    Client unset("", "l", "secret-word");
+    EXPECT_FALSE(unset.sync.GetSessionId());
+    EXPECT_TRUE(unset.sync.GetLastError().StartsWith("get-session-id exception: "))
+        << unset.sync.GetLastError();
+
     FakeHttpServer failing([](const RecordedRequest&) { return Reply("oops", 500); });
     Client status("http://" + failing.HostPort(), "l", "p");
     EXPECT_FALSE(status.sync.GetSessionId());

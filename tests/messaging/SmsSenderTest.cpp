@@ -230,7 +230,13 @@ TEST_F(SmsFixture, RetriesARefusedGatewayAfterTheBackOffAndRecovers)
     std::vector<long> waits;
     std::unique_ptr<FakeHttpServer> gateway;
     std::atomic<bool> done{false};
+    std::vector<wxString> reports;
     CMessager messager;
+    // Said once as the failure starts, not at every retry, and once as it ends.
+    messager.SetReporter([&](const wxString& what) {
+        std::lock_guard<std::mutex> lock(mutex);
+        reports.push_back(what);
+    });
     messager.SetWaiter([&](std::chrono::milliseconds wait) {
         std::lock_guard<std::mutex> lock(mutex);
         waits.push_back(static_cast<long>(wait.count()));
@@ -252,6 +258,10 @@ TEST_F(SmsFixture, RetriesARefusedGatewayAfterTheBackOffAndRecovers)
     EXPECT_EQ((std::vector<long>{10000, 20000, 40000, 10000, 10000}), waits);
     EXPECT_EQ("100", Field(1, "StatusCode"));
     EXPECT_EQ("9", Field(1, "MessageID"));
+    ASSERT_EQ(2u, reports.size());
+    EXPECT_TRUE(reports[0].Contains("gateway")) << reports[0];
+    EXPECT_EQ("", reports[1]) << "the sender works again";
+    EXPECT_FALSE(reports[0].Contains("127.0.0.1")) << reports[0];
 }
 
 TEST_F(SmsFixture, StopDuringAWaitReturnsAtOnce)
