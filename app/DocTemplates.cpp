@@ -118,11 +118,13 @@ wxDocument* CDocManagerTemplates::OpenServiceCard(int cardNumber)
             child->Activate();
         return document;
     }
-    wxDocument* document = OpenNew(found, wxString());
+    // Opened by its path, not made new: a new card's number is not taken for a stored one.
+    wxDocument* document = OpenNew(found, ServiceCardPath(cardNumber));
     auto* card = dynamic_cast<IServiceCardDocument*>(document);
     if (!card)
         return document;
-    card->OpenServiceCardForEdit(cardNumber, 0);
+    if (!card->IsEditMode() || card->GetNumber() != cardNumber)
+        card->OpenServiceCardForEdit(cardNumber, 0);
     // Without the right to edit, the document closed itself.
     for (wxDocument* open : m_manager.GetDocumentsVector())
     {

@@ -2,6 +2,8 @@
 // What the form opener asks of the older client-service document (template "Cervice"), which is
 // built above the core: whether it edits a stored card and which, and loading a card into it.
 
+#include <wx/string.h>
+
 class IServiceCardDocument
 {
 public:
@@ -11,3 +13,10 @@ public:
     virtual int GetNumber() const = 0;
     virtual void OpenServiceCardForEdit(int number, int unused) = 0;
 };
+
+// The path that opens the stored card of that number in the older client-service window
+// (the document's OnOpenDocument loads it for editing; no new card number is taken).
+inline wxString ServiceCardPath(int number)
+{
+    return wxString::Format("Number=%d", number);
+}

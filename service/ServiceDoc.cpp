@@ -89,11 +89,36 @@ bool CServiceDoc::OnNewDocument()
     if (GetDocumentManager() && !wxDocument::OnNewDocument())
         return false;
     RemoveAllSales();
+    // Only a new card takes a number: a window that opens a stored card, or is refused, uses none.
+    m_number = GetNewNumber();
+    UpdateAllViews();
     return true;
 }
 
-bool CServiceDoc::OnOpenDocument(const wxString&)
+bool CServiceDoc::OnOpenDocument(const wxString& path)
 {
+    if (!HasRight("Service"))
+    {
+        ui::MessageBox(U("Недостаточно прав для выполнения операции."), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        return false;
+    }
+    // "Number=<card>" opens that stored card; anything else a new one.
+    long number = 0;
+    wxString rest;
+    if (path.StartsWith("Number=", &rest) && rest.ToLong(&number) && number > 0 &&
+        path == ServiceCardPath(static_cast<int>(number)))
+    {
+        if (!HasRight("ServiceEdit"))
+        {
+            ui::MessageBox(GetMessageText("access/not-enough-priv"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+            return false;
+        }
+        LoadForEdit(static_cast<int>(number));
+        return true;
+    }
+    RemoveAllSales();
+    m_number = GetNewNumber();
+    UpdateAllViews();
     return true;
 }
 
@@ -116,6 +141,11 @@ void CServiceDoc::OpenServiceCardForEdit(int number, int)
         DeleteAllViews();
         return;
     }
+    LoadForEdit(number);
+}
+
+void CServiceDoc::LoadForEdit(int number)
+{
     m_editMode = true;
     m_number = number;
     ReadServiceFromDB(number);
@@ -162,7 +192,7 @@ double CServiceDoc::GetTotal() const
 int CServiceDoc::GetNewNumber()
 {
     if (!m_database)
-        return 1;
+        return 0;
     try
     {
         return ReserveServiceCardNumber(*m_database);
@@ -170,7 +200,7 @@ int CServiceDoc::GetNewNumber()
     catch (const db::Exception& error)
     {
         ReportDaoException(error, wxString(), wxString(), __FILE__, __LINE__);
-        return 1;
+        return 0;
     }
 }
 
@@ -298,6 +328,9 @@ bool CServiceDoc::StoreSales()
     try
     {
         db::Transaction transaction(*m_database);
+        // A new card whose number could not be taken when its window opened takes it now.
+        if (!m_editMode && m_number <= 0)
+            m_number = ReserveServiceCardNumber(*m_database);
         StoreLines(*m_database);
         transaction.Commit();
         stored = true;

@@ -31,9 +31,12 @@ public:
     CServiceDoc();
     ~CServiceDoc() override;
 
-    // The right "Service", then an empty card; false (with the message) without the right.
+    // The right "Service", then an empty card with a new number; false (with the message) without
+    // the right.
     bool OnNewDocument() override;
-    // The card has no file: nothing is read.
+    // The card has no file: the path ServiceCardPath(number) opens that stored card for editing
+    // (the rights "Service" and "ServiceEdit", no new number taken); any other path opens a new
+    // card as OnNewDocument does.
     bool OnOpenDocument(const wxString& path) override;
     // Stores the card; the path is ignored.
     bool OnSaveDocument(const wxString& path) override;
@@ -57,7 +60,8 @@ public:
     // The sum of the lines' Income, rounded to kopecks.
     double GetTotal() const;
 
-    // A number for a new card (ReserveServiceCardNumber); 1 after a reported failure.
+    // A number for a new card (ReserveServiceCardNumber); 0 after a reported failure: such a
+    // card takes its number when it is stored, never one that may be another card's.
     int GetNewNumber();
     // The client marked internal; 0 when there is none.
     int GetInnerClientID();
@@ -77,6 +81,7 @@ public:
     static int GetOpenCount() { return s_openCount; }
 
 private:
+    void LoadForEdit(int number);
     void StoreLines(db::Database& database);
 
     int m_number = 0;

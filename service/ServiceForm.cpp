@@ -75,8 +75,9 @@ void CServiceForm::RunReport(const wxString& command)
 
 void CServiceForm::OnInitialUpdate()
 {
-    m_number = m_document.GetNewNumber();
-    m_document.SetNumber(m_number);
+    // The document gives a new card its number (it may come after the views are made, OnUpdate).
+    if (m_document.GetNumber() > 0)
+        m_number = m_document.GetNumber();
     UpdateTitle();
     m_window.FillClientList(kClientsQuery);
     m_window.ClearClientSelection();
@@ -117,6 +118,8 @@ void CServiceForm::OnUpdate()
         m_printCheque = false;
         m_window.EnableChequeButtons(true, false);
     }
+    else if (m_document.GetNumber() > 0)
+        m_number = m_document.GetNumber();
     m_cardTotal = m_document.GetTotal();
     m_window.ShowForm();
     UpdateTitle();
@@ -362,15 +365,15 @@ void CServiceForm::StepArticul(int step)
     }
 }
 
-void CServiceForm::OnPriceChanged(double previousPrice)
+bool CServiceForm::OnPriceChanged(double previousPrice)
 {
     RecalcPrice();
     m_window.ShowForm();
     if (m_articul.empty() || RoundKopecks(m_price) == RoundKopecks(previousPrice))
-        return;
+        return false;
     // Only who may edit the catalogue changes its price; anyone else sells at this price once.
     if (!HasRight("Products"))
-        return;
+        return false;
     const wxString text = wxString::Format(
         U("Вы изменили цену товара или услуги\n\nАртикул:\t\t%s\nНаименование:\t%s\nСтарая цена:\t%0.2fр.\n"
           "Новая цена:\t%0.2fр.\n\nВы хотите сохранить новую стоимость в журнале товаров, чтобы всегда в будущем "
@@ -378,18 +381,23 @@ void CServiceForm::OnPriceChanged(double previousPrice)
           "Нет (No) - зафиксировать другую цену только в этой продаже"),
         m_articul, m_productName, previousPrice, m_price);
     if (ui::MessageBox(text, wxString(), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
-        return;
+        return true;
     ExecuteSql(*GetAppDatabase(), wxString::Format("UPDATE [Products] SET [Price]=%s WHERE [Articul]=",
                                                     wxString::FromCDouble(RoundKopecks(m_price), 6)) +
                                       SqlTextLiteral(m_articul));
+    return true;
 }
 
 void CServiceForm::OnAddPurchase()
 {
+    // A quantity or price typed and added at once (Insert) has not been left yet: the sums follow
+    // it here, never a line of one quantity with the sum of another.
+    RecalcPrice();
     CSale sale;
     sale.m_Number = m_number;
     sale.m_Time = m_time;
-    sale.m_Quantity = static_cast<int16_t>(m_quantity);
+    // Whole units, stored as typed: the column holds any quantity.
+    sale.m_Quantity = m_quantity;
     sale.m_SinglePrice = RoundKopecks(m_price);
     sale.m_Discount = m_discount;
     sale.m_Income = RoundKopecks(m_lineTotal);
@@ -469,6 +477,8 @@ void CServiceForm::OnDone()
             Stop(U("Не удаётся сохранить информацию в базе данных"));
             return;
         }
+        // The number the card was stored under (taken at the store when none could be before).
+        m_number = m_document.GetNumber();
         ui::MessageBox(U("Обслуживание клиента ") + m_clientName + U(" зафиксировано в базе данных."), wxString(),
                        ui::MB_OK | ui::MB_ICONINFORMATION);
         // A card without lines has no cheque.

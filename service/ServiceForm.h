@@ -108,8 +108,9 @@ public:
     void OnArticulEdited() { m_articulEdited = true; }
     void LookUpArticul();
     void StepArticul(int step);
-    // The price field was left; the price shown before it was edited.
-    void OnPriceChanged(double previousPrice);
+    // The price field was left; the price shown before it was edited. True when the catalogue
+    // price question was asked.
+    bool OnPriceChanged(double previousPrice);
     void OnAddPurchase();
     void OnDone();
     void OnClientInfo();

@@ -114,6 +114,11 @@ CServiceView::CServiceView(wxWindow* parent, CServiceDoc& document)
     // The form's keys come to it before any of its fields takes them (a time field would keep
     // Page Up for itself): the program's own accelerators stay with the main window.
     Bind(wxEVT_CHAR_HOOK, &CServiceView::OnCharHook, this);
+    Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
+        event.Skip();
+        if (IsDescendant(event.GetWindow()))
+            m_lastFocused = event.GetWindow();
+    });
     BindEvents();
     m_created = true;
 }
@@ -283,10 +288,15 @@ void CServiceView::OnCommand(wxCommandEvent& event)
 
 void CServiceView::PriceLeft()
 {
+    // The field the user went to: the price question's box leaves the keyboard with the main
+    // window, where the form's keys (Insert, Ctrl+Enter) do not reach it, so it goes back there.
+    wxWindow* next = m_lastFocused;
     ReadForm();
-    m_form.OnPriceChanged(m_priceBeforeEdit);
+    const bool asked = m_form.OnPriceChanged(m_priceBeforeEdit);
     // Asked once: leaving the field after Enter asks no more.
     m_priceBeforeEdit = m_form.m_price;
+    if (asked && next)
+        CallAfter([next] { next->SetFocus(); });
 }
 
 void CServiceView::OnInitialUpdate()
@@ -323,7 +333,7 @@ void CServiceView::ShowForm()
 {
     if (!m_created)
         return;
-    m_number->ChangeValue(m_form.m_number == -1 ? wxString() : wxString::Format("%d", m_form.m_number));
+    m_number->ChangeValue(m_form.m_number <= 0 ? wxString() : wxString::Format("%d", m_form.m_number));
     m_date->SetDate(ui::ToWxDateTime(m_form.m_time));
     m_time->SetValue(ui::ToWxDateTime(m_form.m_time));
     m_overallTime->SetValue(ui::ToWxDateTime(m_form.m_overallTime));

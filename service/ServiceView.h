@@ -63,6 +63,8 @@ private:
     CServiceForm m_form;
     bool m_created = false;
     double m_priceBeforeEdit = 0;
+    // The control of the form that last took the keyboard.
+    wxWindow* m_lastFocused = nullptr;
 
     wxTextCtrl* m_number = nullptr;
     ui::DatePicker* m_date = nullptr;

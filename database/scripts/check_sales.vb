@@ -3,7 +3,8 @@ Option Explicit
 
 Const TITLE = "Проверка продаж"
 ' Строки старой формы обслуживания клиента не имеют карточки: они не нумеруются (LineNumber = 0) и всегда несут тип учёта.
-Const ORPHAN_LINES = "FROM Sales WHERE NOT EXISTS (SELECT * FROM SalesMaster WHERE SalesMaster.ID = Sales.Number) AND Sales.LineNumber > 0 AND Sales.CalculationType Is Null"
+' Строки новой карточки, которую составляют на каком-либо рабочем месте (её запись в Locks), и строки карточек в архиве тоже не ошибка.
+Const ORPHAN_LINES = "FROM Sales WHERE NOT EXISTS (SELECT * FROM SalesMaster WHERE SalesMaster.ID = Sales.Number) AND Sales.LineNumber > 0 AND Sales.CalculationType Is Null AND NOT EXISTS (SELECT * FROM Locks WHERE LockObject = 'new reserv ' & Sales.Number) AND NOT EXISTS (SELECT * FROM ArcSalesMaster WHERE ArcSalesMaster.ID = Sales.Number)"
 ' Карточка без строк - это запись на будущее; карточка прошедшего дня без строк не проведена и не удалена.
 Const EMPTY_CARDS = "FROM SalesMaster WHERE [Time] < Date() AND NOT EXISTS (SELECT * FROM Sales WHERE Sales.Number = SalesMaster.ID)"
 

@@ -106,6 +106,12 @@ TEST_F(ShippedScriptsTest, TheSalesCheckReportsLinesOfDeletedCardsAndCardsWithou
     // A card of the older single-form window has no header by design: it is no finding and stays.
     database.Execute(U("INSERT INTO Sales (Number, ProductArticul, Quantity, CalculationType) VALUES (999003, 'У-003', 1, "
                        "'фин')"));
+    // Neither are the lines of a new card that a form is composing (its header comes at the save)
+    // nor those of a card in the archive: the start-up clean-up spares them too.
+    database.Execute("INSERT INTO Sales (Number, LineNumber, ProductArticul, Quantity) VALUES (999004, 1, 'У-001', 1)");
+    database.Execute("INSERT INTO Locks (LockObject) VALUES ('new reserv 999004')");
+    database.Execute("INSERT INTO Sales (Number, LineNumber, ProductArticul, Quantity) VALUES (999005, 1, 'У-001', 1)");
+    database.Execute("INSERT INTO ArcSalesMaster (ID, [Time]) VALUES (999005, #3/5/2011 10:00:00#)");
     const int lines = database.Count("SELECT Count(*) FROM Sales");
     const wxString findings = U("Строк продаж без карточки обслуживания: 2 (карточки № 999001 и другие удалены).\r\n") +
                               wxString::Format(U("Карточек обслуживания прошедших дней без строк: 1 (первая — № %d); откройте их в "

@@ -252,18 +252,58 @@ TEST_F(OlderCardTest, EmptiedCardIsDeletedWhenStored)
     EXPECT_EQ(m_db.Count("SELECT Count(*) FROM Sales WHERE Number=84"), 0);
 }
 
-TEST_F(OlderCardTest, RightsAreChecked)
+// Only a new card takes a number: a window refused for its rights or opened on a stored card
+// leaves the numbering as it was.
+TEST_F(OlderCardTest, RightsAreCheckedAndOnlyANewCardTakesANumber)
 {
+    const int before = ReserveServiceCardNumber(m_db.Get());
     m_db.LogInAs("clerk");
     CServiceDoc fresh;
     EXPECT_FALSE(fresh.OnNewDocument());
+    EXPECT_FALSE(fresh.OnOpenDocument(ServiceCardPath(40)));
     m_db.Execute("INSERT INTO RolesRightsForObjects (RoleSysName, ObjectSysName) VALUES ('staff', 'Service')");
     m_db.LogInAs("clerk");
-    EXPECT_TRUE(fresh.OnNewDocument());
+    // "Service" without "ServiceEdit": a new card, but no stored one.
     CServiceDoc edited;
+    EXPECT_FALSE(edited.OnOpenDocument(ServiceCardPath(40)));
     edited.OpenServiceCardForEdit(40);
     EXPECT_FALSE(edited.IsEditMode());
     EXPECT_EQ(edited.GetSaleCount(), 0u);
+    EXPECT_TRUE(fresh.OnNewDocument());
+    EXPECT_EQ(fresh.GetNumber(), before + 1);
+
+    m_db.Execute("INSERT INTO Sales (Number, ProductArticul, Quantity, Income) VALUES (70, 'S1', 1, 200)");
+    m_db.LogInAs("boss");
+    CServiceDoc stored;
+    ASSERT_TRUE(stored.OnOpenDocument(ServiceCardPath(70)));
+    EXPECT_TRUE(stored.IsEditMode());
+    EXPECT_EQ(stored.GetNumber(), 70);
+    EXPECT_EQ(stored.GetSaleCount(), 1u);
+    // A path that names no card opens a new one, numbered above the stored older card.
+    ASSERT_LT(before + 1, 70);
+    CServiceDoc other;
+    ASSERT_TRUE(other.OnOpenDocument("ID=70"));
+    EXPECT_FALSE(other.IsEditMode());
+    EXPECT_EQ(other.GetNumber(), 71);
+}
+
+// A window that could not take a number when it opened (the database busy or failing) shows none
+// and takes one when its card is stored, never a number that may be another card's.
+TEST_F(OlderCardTest, NumberNotTakenAtTheOpeningIsTakenAtTheStore)
+{
+    m_db.Execute("CREATE UNIQUE INDEX OneChequeState ON SalesMaster (ChequePrinted)");
+    ClearRecentErrorReports();
+    CServiceDoc document;
+    ASSERT_TRUE(document.OnNewDocument());
+    EXPECT_EQ(document.GetNumber(), 0);
+    EXPECT_FALSE(GetRecentErrorReports().empty());
+    document.AddSale(MakeSale("S1", 200, document.GetNumber()));
+    m_db.Execute("DROP INDEX OneChequeState ON SalesMaster");
+    ASSERT_TRUE(document.StoreSales());
+    const int number = document.GetNumber();
+    EXPECT_GT(number, 40);
+    EXPECT_EQ(m_db.Lines(number), "S1:1:200");
+    EXPECT_EQ(m_db.Count("SELECT Count(*) FROM Sales WHERE Number<=1"), 0);
 }
 
 // A card stored here has no header: the service journal lists the day's service cards only.

@@ -201,6 +201,8 @@ TEST_F(OlderServiceWindowGuiTest, CardIsEnteredStoredAndOpenedAgain)
     EXPECT_FALSE(Control<wxCheckBox>(*editFrame->GetForm(), "1024")->IsEnabled());
     EXPECT_EQ(m_opener->OpenSaleCard(number), edited);
     EXPECT_EQ(m_manager->GetDocumentsVector().size(), 2u);
+    // Opening the stored card took no new number: the next is the one after the new card's.
+    EXPECT_EQ(ReserveServiceCardNumber(m_db->Get()), form.GetForm().m_number + 1);
     // Done on an edited card stores it and closes its window.
     Click(*editFrame->GetForm(), "1022");
     Settle();

@@ -172,6 +172,15 @@ TEST_F(ServiceFormTest, LineWithoutDiscountKeepsTheClientsDiscount)
     EXPECT_DOUBLE_EQ(sale.m_Discount, 0.15);
     EXPECT_DOUBLE_EQ(sale.m_Income, 400);
     EXPECT_DOUBLE_EQ(m_form.m_cardTotal, 400);
+
+    // A typed quantity beyond a 16-bit number is the line's quantity all the same, not wrapped
+    // round to another (negative) one beside its sum; added before its field was left, the sum
+    // follows it all the same.
+    m_form.m_quantity = 40000;
+    m_form.OnAddPurchase();
+    ASSERT_EQ(m_document.GetSaleCount(), 2u);
+    EXPECT_DOUBLE_EQ(m_document.GetSales().back().m_Quantity, 40000);
+    EXPECT_DOUBLE_EQ(m_document.GetSales().back().m_Income, 8000000);
 }
 
 TEST_F(ServiceFormTest, ArticulLookup)
@@ -298,14 +307,15 @@ TEST_F(ServiceFormTest, PriceWriteBackNeedsTheCataloguesRight)
     ReadyPurchase();
     m_form.m_price = 250;
     m_db.Responder().Answer(U("Вы изменили цену"), ui::IDYES);
-    m_form.OnPriceChanged(200);
+    // Asked: the window gives the keyboard back to the field the user went to.
+    EXPECT_TRUE(m_form.OnPriceChanged(200));
     EXPECT_EQ(m_db.Count("SELECT Price FROM Products WHERE Articul='S1'"), 250);
 
     m_db.Execute("INSERT INTO RolesRightsForObjects (RoleSysName, ObjectSysName) VALUES ('staff', 'Service')");
     m_db.LogInAs("clerk");
     const size_t questions = m_db.Responder().GetQuestions().size();
     m_form.m_price = 300;
-    m_form.OnPriceChanged(250);
+    EXPECT_FALSE(m_form.OnPriceChanged(250));
     EXPECT_EQ(m_db.Responder().GetQuestions().size(), questions);
     EXPECT_EQ(m_db.Count("SELECT Price FROM Products WHERE Articul='S1'"), 250);
     EXPECT_DOUBLE_EQ(m_form.m_lineTotal, 300);
