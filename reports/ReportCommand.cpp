@@ -193,16 +193,18 @@ bool ParseDateLiteralArgument(const wxString& text, ole::DateTime& date)
 bool ParseCompactDateTimeArgument(const wxString& text, ole::DateTime& dateTime)
 {
     const wxString trimmed = Trimmed(text);
-    if (trimmed.length() != 14)
+    // The card takes the time to the minute too: the seconds may be left out.
+    if (trimmed.length() != 14 && trimmed.length() != 12)
         return false;
     for (wxUniChar c : trimmed)
         if (!IsAsciiDigit(c))
             return false;
     auto part = [&](size_t start, size_t count) { return TextToInt(trimmed.Mid(start, count)); };
-    const ole::DateTime read(part(0, 4), part(4, 2), part(6, 2), part(8, 2), part(10, 2), part(12, 2));
+    const int second = trimmed.length() == 14 ? part(12, 2) : 0;
+    const ole::DateTime read(part(0, 4), part(4, 2), part(6, 2), part(8, 2), part(10, 2), second);
     if (!read.IsValid() || read.GetYear() != part(0, 4) || read.GetMonth() != part(4, 2) ||
         read.GetDay() != part(6, 2) || read.GetHour() != part(8, 2) || read.GetMinute() != part(10, 2) ||
-        read.GetSecond() != part(12, 2))
+        read.GetSecond() != second)
         return false;
     dateTime = read;
     return true;

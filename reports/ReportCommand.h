@@ -55,7 +55,8 @@ bool ParseIdArgument(const wxString& text, int& value);
 bool ParseBoolArgument(const wxString& text, bool& value);
 // A Jet date literal "#m/d/y#" naming a valid date; the date it names.
 bool ParseDateLiteralArgument(const wxString& text, ole::DateTime& date);
-// Fourteen digits: year, month, day, hour, minute, second of a valid date and time.
+// Fourteen digits: year, month, day, hour, minute, second of a valid date and time; or twelve,
+// without the second.
 bool ParseCompactDateTimeArgument(const wxString& text, ole::DateTime& dateTime);
 // A record criterion of "Field=value" pairs joined by AND, each field a name of letters, digits
 // and "_" (square brackets allowed), each value a whole number or a text between quotes; the

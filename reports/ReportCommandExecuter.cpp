@@ -335,30 +335,14 @@ void CReportCommandExecuter::OnPlanSaleDelete()
     int card = 0;
     if (!IdArgument(0, card) || !HasService(static_cast<bool>(g_services.deleteSaleCard)) || !CheckRight("ReservEdit"))
         return;
-    db::Database* database = GetAppDatabase();
-    if (!database)
-        return;
-    wxString blocked;
-    try
+    if (g_services.saleCardDeleteRefusal)
     {
-        db::Recordset lines(*database);
-        lines.Open(db::Recordset::OpenType::ForwardOnly,
-                   MakeSql("SELECT TransferID, ProductArticul FROM Sales WHERE Number={0} AND NOT IsNull(TransferID)",
-                           IntToText(card)),
-                   db::ReadOnly);
-        for (; !lines.IsEOF(); lines.MoveNext())
-            blocked += GetFieldString(lines, "ProductArticul") + " (" + GetMessageText("re/msg/nakladnaya") + U(" №") +
-                       IntToText(GetFieldInt(lines, "TransferID")) + ")\n";
-    }
-    catch (const db::Exception& error)
-    {
-        ReportDaoError(error, "app/rc/exec-query-error", wxString(), __FILE__, __LINE__);
-        return;
-    }
-    if (!blocked.empty())
-    {
-        ui::MessageBox(GetMessageText("reserv/block-delete") + blocked, wxString(), ui::MB_OK);
-        return;
+        const wxString refusal = g_services.saleCardDeleteRefusal(card);
+        if (!refusal.empty())
+        {
+            ui::MessageBox(refusal, wxString(), ui::MB_OK);
+            return;
+        }
     }
     if (!Ask(FormatMessageText("app/rc/confirm-sale-delete", card)))
         return;

@@ -68,6 +68,9 @@ struct ReportCommandServices
     std::function<bool(int employeeId, const ole::DateTime& time)> newServiceCard;
     // Deletes the card with its lines (it refuses with its own message when it must).
     std::function<void(int cardNumber)> deleteSaleCard;
+    // Why the card may not be deleted now (lines a transfer invoice wrote off, a window of the
+    // program showing it), said before the user is asked; empty when it may be.
+    std::function<wxString(int cardNumber)> saleCardDeleteRefusal;
 
     // The editors of other subsystems, each run modally: true when the user saved.
     std::function<bool(int qualificationId)> newSalaryRule;

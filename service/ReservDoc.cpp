@@ -157,8 +157,65 @@ bool CReservDoc::OnOpenDocument(const wxString& criteria)
         ReportDaoError(error, "reserv/errors/record-init-error", wxString(), __FILE__, __LINE__);
         return false;
     }
+    m_storedLines = ReadStoredLines();
     UpdateTitle();
     return true;
+}
+
+void CReservDoc::SetOpenedState(const ole::DateTime& time, int clientId)
+{
+    m_openedTime = time;
+    m_openedClientId = clientId;
+    // The form's set-up may have brought the totals' lines up to date: that is the card as opened.
+    if (!m_newCard)
+        m_storedLines = ReadStoredLines();
+}
+
+wxString CReservDoc::ReadStoredLines()
+{
+    wxString rows;
+    try
+    {
+        db::Recordset lines(RequireAppDatabase());
+        lines.Open(db::Recordset::OpenType::ForwardOnly,
+                   wxString::Format("SELECT * FROM [Sales] WHERE [Number]=%d ORDER BY [ID]", GetHeaderId()),
+                   db::ReadOnly);
+        const int fields = lines.GetFieldCount();
+        for (; !lines.IsEOF(); lines.MoveNext())
+        {
+            for (int field = 0; field < fields; ++field)
+                rows << VariantToText(lines.GetFieldValue(field), "<null>") << '\t';
+            rows << '\n';
+        }
+    }
+    catch (const db::Exception&)
+    {
+        // Unreadable lines count as changed: the user is asked.
+        return wxString();
+    }
+    return rows.empty() ? wxString("<none>") : rows;
+}
+
+bool CReservDoc::IsUnchangedSinceStored()
+{
+    if (m_newCard || IsModified())
+        return false;
+    // A cheque still due from a user who must print it is asked about, as it always was.
+    if (m_printOnSave && !m_chequePrinted && HasRight("AbortReservSaveWithoutCheque"))
+        return false;
+    try
+    {
+        if (GetRecordset()->GetEditMode() != db::Recordset::EditMode::None)
+            return false;
+    }
+    catch (const db::Exception&)
+    {
+        return false;
+    }
+    if (m_headerWatch.isEdited && m_headerWatch.isEdited())
+        return false;
+    const wxString lines = ReadStoredLines();
+    return !lines.empty() && lines == m_storedLines;
 }
 
 void CReservDoc::AddPages(wxBookCtrlBase* sheet)
@@ -333,6 +390,8 @@ bool CReservDoc::SaveCard(bool printCheque)
     if (m_newCard)
         m_headerStored = true;
     const int id = GetHeaderId();
+    // Until the end of the save, however it ends.
+    const std::shared_ptr<void> busy = Services().showBusy ? Services().showBusy() : nullptr;
     try
     {
         // The header goes into every line; the salary reports compute the card's salary again.
@@ -349,6 +408,10 @@ bool CReservDoc::SaveCard(bool printCheque)
             EditHeaderAgain();
             return false;
         }
+        // Header and lines are stored: closing now has nothing to ask about.
+        m_storedLines = ReadStoredLines();
+        if (m_headerWatch.wasStored)
+            m_headerWatch.wasStored();
         if (printCheque && m_printOnSave && !m_chequePrinted && !PrintCheque() &&
             HasRight("AbortReservSaveWithoutCheque"))
         {
@@ -809,6 +872,12 @@ bool CReservDoc::CanCloseFrame()
     // A new card nobody has put anything on closes without a question: there is nothing to keep.
     if (m_newCard && !m_headerStored && !m_headerChanged && DropIfNothingEntered())
         return true;
+    // So does an existing card nobody changed: it ends as the answer No ends it.
+    if (IsUnchangedSinceStored())
+    {
+        OnEditFinished();
+        return true;
+    }
     return CMasterRecDoc::CanCloseFrame();
 }
 

@@ -14,6 +14,7 @@
 // reads the form.
 
 #include <functional>
+#include <memory>
 
 #include "platform/ole/DateTime.h"
 #include "records/MasterRecDoc.h"
@@ -46,6 +47,19 @@ struct ReservDocServices
     std::function<void(wxBookCtrlBase* sheet, const wxString& code)> handScannedCode;
     // The open window of the report "plan_sales" (the first found) reruns when next shown.
     std::function<void()> refreshPlanSales;
+    // The wait cursor, shown while the token lives (a save copies the header into every line and
+    // may print the cheque).
+    std::function<std::shared_ptr<void>()> showBusy;
+};
+
+// What the header form tells the card about its controls, so that an existing card nobody changed
+// closes without the question whether to save it.
+struct ReservHeaderWatch
+{
+    // The controls show a header other than the one last loaded or stored.
+    std::function<bool()> isEdited;
+    // The header as the controls show it has just been stored.
+    std::function<void()> wasStored;
 };
 
 class CReservDoc : public CMasterRecDoc, public IReservCard
@@ -112,12 +126,14 @@ public:
     // The current client: its inner-price flag is read with it.
     void SetClient(int clientId);
     void SetClientDiscount(double discount) { m_clientDiscount = discount; }
-    // The card's time and client when the form was set up (it sets them once).
-    void SetOpenedState(const ole::DateTime& time, int clientId)
-    {
-        m_openedTime = time;
-        m_openedClientId = clientId;
-    }
+    // The card's time and client when the form was set up (it sets them once): the card as it
+    // stands then is the card as opened.
+    void SetOpenedState(const ole::DateTime& time, int clientId);
+    // The header form, while it is there (an empty watch when it goes).
+    void WatchHeaderForm(ReservHeaderWatch watch) { m_headerWatch = std::move(watch); }
+    // An existing card whose lines are as stored when it was opened or last saved, with no line
+    // being edited and the header form showing the stored header.
+    bool IsUnchangedSinceStored();
     const ole::DateTime& GetOpenedTime() const { return m_openedTime; }
     int GetOpenedClientID() const { return m_openedClientId; }
     // The card's time as now edited (the form sets it on load, on save and on every date change).
@@ -172,6 +188,8 @@ private:
     void RecalcClientCards();
     // Deletes the rows of a dropped new card; throws db::Exception.
     void DropNewCardRows(db::Database& database, int cardId);
+    // The card's lines as the table holds them, every column; empty when they cannot be read.
+    wxString ReadStoredLines();
 
     // Read once, when the card is made.
     int m_discountingPrograms = 0;
@@ -199,4 +217,7 @@ private:
     bool m_headerChanged = false;
     // The new card was dropped (closed without saving or deleted): nothing of it is left.
     bool m_dropped = false;
+    // An existing card's lines when it was opened or last saved.
+    wxString m_storedLines;
+    ReservHeaderWatch m_headerWatch;
 };

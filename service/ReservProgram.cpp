@@ -11,6 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 #include <wx/tokenzr.h>
+#include <wx/utils.h>
 
 #include "app/CommandIds.h"
 #include "app/DocumentLocks.h"
@@ -190,6 +191,7 @@ void RegisterReservTemplates(wxDocManager& manager, ReservDocServices services)
         auto* page = new CReservDetailPage(sheet, card, !editPage);
         sheet->AddPage(page, page->GetTitle());
     };
+    services.showBusy = [] { return std::make_shared<wxBusyCursor>(); };
     services.handScannedCode = [](wxBookCtrlBase* sheet, const wxString& code) {
         if (auto* page = dynamic_cast<CReservDetailPage*>(sheet->GetCurrentPage()))
             page->OnScannedCode(code);
@@ -202,6 +204,17 @@ CReservDoc* GetReservDoc(wxDocument* document)
     return dynamic_cast<CReservDoc*>(GetRecordsetDoc(document));
 }
 
+bool IsSaleCardOpenHere(int cardNumber)
+{
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    if (!manager)
+        return false;
+    for (wxDocument* document : manager->GetDocumentsVector())
+        if (const CReservDoc* card = GetReservDoc(document); card && card->GetCardNumber() == cardNumber)
+            return true;
+    return false;
+}
+
 void InstallServiceCardCommands(std::function<wxDocument*()> openNewCard,
                                 std::function<std::unique_ptr<CDocumentLocks>()> makeLocks)
 {
@@ -212,6 +225,9 @@ void InstallServiceCardCommands(std::function<wxDocument*()> openNewCard,
             return false;
         card->SetEmployeeAndTime(employeeId, time);
         return true;
+    };
+    services.saleCardDeleteRefusal = [](int cardNumber) {
+        return IsSaleCardOpenHere(cardNumber) ? OpenSaleCardMessage(cardNumber) : TransferredLinesMessage(cardNumber);
     };
     services.deleteSaleCard = [makeLocks](int cardNumber) {
         std::unique_ptr<CDocumentLocks> locks = makeLocks();

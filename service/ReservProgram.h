@@ -22,9 +22,12 @@ void RegisterReservTemplates(wxDocManager& manager, ReservDocServices services);
 
 // The card a form opener just made, or null when the document is none.
 CReservDoc* GetReservDoc(wxDocument* document);
+// A window of this program shows the card (the lock this program holds does not keep its own
+// windows from it).
+bool IsSaleCardOpenHere(int cardNumber);
 
 // Sets the service card's members of the report command services: a new card for a master and a
 // time, opened by openNewCard; a card deleted without opening it, under the "reserv" lock that
-// makeLocks gives.
+// makeLocks gives, and refused first when invoice lines or a window of this program hold it.
 void InstallServiceCardCommands(std::function<wxDocument*()> openNewCard,
                                 std::function<std::unique_ptr<CDocumentLocks>()> makeLocks);

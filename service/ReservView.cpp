@@ -86,7 +86,25 @@ CReservView::CReservView(wxWindow* parent, CReservDoc& document)
 
 CReservView::~CReservView()
 {
+    m_card.WatchHeaderForm({});
     HideBalloonTip();
+}
+
+void CReservView::RememberShownHeader()
+{
+    ReadControls();
+    m_shownHeader = m_header;
+    m_shownDiscountPercent = m_discountPercent;
+    m_shownBonusCount = m_bonusCount;
+}
+
+bool CReservView::IsHeaderEdited()
+{
+    if (!m_total || !m_ready)
+        return false;
+    ReadControls();
+    return !IsSameReservHeader(m_header, m_shownHeader) || m_discountPercent != m_shownDiscountPercent ||
+           m_bonusCount != m_shownBonusCount;
 }
 
 bool CReservView::FindControls()
@@ -357,6 +375,11 @@ void CReservView::OnInitialUpdate()
         ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
     }
     m_ready = true;
+    if (m_total)
+    {
+        RememberShownHeader();
+        m_card.WatchHeaderForm({[this] { return IsHeaderEdited(); }, [this] { RememberShownHeader(); }});
+    }
 }
 
 void CReservView::LoadFromRecord(db::Recordset& master)

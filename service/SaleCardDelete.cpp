@@ -94,6 +94,13 @@ bool DeleteSaleCard(int cardId)
     return true;
 }
 
+wxString OpenSaleCardMessage(int cardId)
+{
+    return wxString::Format(wxString::FromUTF8("Карточка обслуживания № %d открыта в окне программы. Закройте её "
+                                               "окно, чтобы удалить карточку."),
+                            cardId);
+}
+
 bool DeleteSaleCardUnderLock(int cardId, CDocumentLocks& locks)
 {
     const wxString lockName = CDocumentLocks::GetLockName("reserv");

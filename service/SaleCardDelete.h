@@ -30,6 +30,10 @@ wxString UsedCertificateMessage();
 // Throws db::Exception.
 void DeleteIssuedCertificates(db::Database& database, int cardId);
 
+// The refusal for a card that a window of this program shows: its window would save a header
+// that is no longer there.
+wxString OpenSaleCardMessage(int cardId);
+
 class CDocumentLocks;
 
 // DeleteSaleCard as the journal and the report command run it: under the "reserv" lock, so that

@@ -132,10 +132,13 @@ long FindSalesHeaderRow(long row, const std::function<bool(long row)>& isHeader)
 SalesJournalColumns ReadSalesJournalColumns()
 {
     SalesJournalColumns columns;
-    SplitQuotedToStringArray(columns.names, ReadOption("SalesColNames"), ",");
-    columns.widths = WidthsFor(columns.names, ReadOption("SalesColWidths"));
-    SplitQuotedToStringArray(columns.subNames, ReadOption("SalesSubColNames"), ",");
-    columns.subWidths = WidthsFor(columns.subNames, ReadOption("SalesSubColWidths"));
+    // "SalesColNames" names the card's header rows, "SalesSubColNames" the purchase rows under
+    // them. The two-level list draws its header rows across sub-columns of their own and its
+    // purchase rows in the list's columns, so the header captions become the sub-columns.
+    SplitQuotedToStringArray(columns.names, ReadOption("SalesSubColNames"), ",");
+    columns.widths = WidthsFor(columns.names, ReadOption("SalesSubColWidths"));
+    SplitQuotedToStringArray(columns.subNames, ReadOption("SalesColNames"), ",");
+    columns.subWidths = WidthsFor(columns.subNames, ReadOption("SalesColWidths"));
     return columns;
 }
 
@@ -161,10 +164,7 @@ bool DeleteSalesJournalCard(db::Database& database, const wxString& processId, i
     // would then save a header that is no longer there.
     if (isOpenHere && isOpenHere(number))
     {
-        ui::MessageBox(wxString::Format(wxString::FromUTF8("Карточка обслуживания № %d открыта в окне программы. "
-                                                           "Закройте её окно, чтобы удалить карточку."),
-                                        number),
-                       wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        ui::MessageBox(OpenSaleCardMessage(number), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
         return false;
     }
     if (ui::MessageBox(wxString::FromUTF8("Удалить запись об обслуживании клиента и все связанные с ней покупки ?"),

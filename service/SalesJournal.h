@@ -39,13 +39,14 @@ int ParseSalesHeaderNumber(const wxString& headerText);
 // The row at or above the row that is a card's header; -1 when there is none.
 long FindSalesHeaderRow(long row, const std::function<bool(long row)>& isHeader);
 
-// The journal's columns from the options "SalesColNames", "SalesColWidths", "SalesSubColNames" and
-// "SalesSubColWidths". A name without a width of its own gets the default width.
+// The journal's columns from the options: the purchase rows' columns from "SalesSubColNames" and
+// "SalesSubColWidths", the card header rows' captions (the two-level list's sub-columns) from
+// "SalesColNames" and "SalesColWidths". A name without a width of its own gets the default width.
 struct SalesJournalColumns
 {
-    std::vector<wxString> names;
+    std::vector<wxString> names;     // the list's columns: the purchase rows
     std::vector<int> widths;
-    std::vector<wxString> subNames;
+    std::vector<wxString> subNames;  // the list's sub-columns: the card header rows
     std::vector<int> subWidths;
 };
 SalesJournalColumns ReadSalesJournalColumns();

@@ -1,6 +1,5 @@
 #include "service/SalesView.h"
 
-#include <wx/docview.h>
 #include <wx/utils.h>
 
 #include "app/ErrorReport.h"
@@ -14,18 +13,6 @@ namespace {
 // Item data of the two kinds of rows.
 const long kPurchaseRow = 0;
 const long kHeaderRow = 1;
-
-// Whether a window of this program shows the card.
-bool IsCardOpenHere(int number)
-{
-    wxDocManager* manager = wxDocManager::GetDocumentManager();
-    if (!manager)
-        return false;
-    for (wxDocument* document : manager->GetDocumentsVector())
-        if (const CReservDoc* card = GetReservDoc(document); card && card->GetCardNumber() == number)
-            return true;
-    return false;
-}
 
 } // namespace
 
@@ -127,7 +114,7 @@ void CSalesView::DeleteSelectedCard()
     try
     {
         deleted = DeleteSalesJournalCard(*m_database, m_services.processId ? m_services.processId() : wxString(),
-                                         number, IsCardOpenHere);
+                                         number, IsSaleCardOpenHere);
     }
     catch (const db::Exception& error)
     {

@@ -140,6 +140,8 @@ WxHost::~WxHost()
 
 int WxHost::MessageBox(const wxString& text, const wxString& caption, long style)
 {
+    // A question asked during a long operation shows the ordinary pointer.
+    wxBusyCursorSuspender pointer;
     MessageDialog dialog(MainWindow(), text, caption, style);
     return dialog.Run();
 }

@@ -761,6 +761,11 @@ TEST_F(ProgramGuiTest, TheServiceCardOpensFromItsKeyAndTheReportCommandsBookAndD
     g_app->OpenSaleCard(refused);
     Settle();
     ASSERT_EQ(manager->GetDocumentsVector().size(), open + 1);
+    // A comment typed on it, so that closing means saving.
+    wxWindow* comments =
+        wxWindow::FindWindowByName("1103", manager->GetDocumentsVector().back()->GetFirstView()->GetFrame());
+    ASSERT_NE(wxDynamicCast(comments, wxTextCtrl), nullptr);
+    wxDynamicCast(comments, wxTextCtrl)->SetValue(Text("без карты"));
     g_responder.ClearLog();
     manager->CloseDocuments(true);
     Settle();
@@ -1053,6 +1058,78 @@ TEST_F(ProgramGuiTest, TheCardsClientButtonsAndItsIntervalDiscountAct)
 
 // A page opened from a file enters the File menu's recent files, reopens from there, and one whose
 // file is gone is named and leaves the list.
+// A card opened from the journal and closed as it was goes without a question; one whose header
+// was changed asks. While it is open, the report command that deletes cards leaves it alone.
+TEST_F(ProgramGuiTest, AServiceCardNobodyChangedClosesWithoutAQuestion)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    db::Database& database = *g_app->GetDatabase();
+    manager->CloseDocuments(true);
+    Settle();
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_SALES_JOURNAL));
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    auto* journal = dynamic_cast<CSalesDocView*>(manager->GetDocumentsVector()[0]->GetFirstView());
+    ASSERT_TRUE(journal && journal->GetSalesFrame());
+    CSalesView& list = *journal->GetSalesFrame()->GetSalesView();
+    WaitFor([&list] { return list.GetItemCount() > 1; }, std::chrono::seconds(5));
+    ASSERT_GT(list.GetItemCount(), 1);
+    const auto openFromJournal = [&]() -> wxDocument* {
+        list.SelectOnly(1);
+        list.OpenSelectedCard();
+        Settle();
+        if (manager->GetDocumentsVector().size() != 2u)
+            return nullptr;
+        wxDocument* document = manager->GetDocumentsVector()[1];
+        auto* view = dynamic_cast<CSplitFrameView*>(document->GetFirstView());
+        if (!view || !view->GetSplitFrame())
+            return nullptr;
+        WaitFor([view] { return view->GetSplitFrame()->IsInitialised(); }, std::chrono::seconds(5));
+        Settle();
+        return document;
+    };
+    g_responder.ClearLog();
+    wxDocument* document = openFromJournal();
+    ASSERT_NE(document, nullptr);
+    const int number = GetReservDoc(document)->GetCardNumber();
+    ASSERT_GT(number, 0);
+
+    // The report command that deletes a card does not take it from under its window.
+    g_app->RunReportCommand(wxString::Format("PlanSaleDelete(%d)", number), nullptr);
+    Settle();
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_TRUE(g_responder.GetQuestions()[0].text.Contains(Text("открыта в окне программы")))
+        << g_responder.GetQuestions()[0].text;
+    EXPECT_EQ(SelectInt(database, wxString::Format("SELECT Count(*) FROM SalesMaster WHERE ID=%d", number)), 1);
+
+    g_responder.ClearLog();
+    EXPECT_TRUE(manager->CloseDocument(document, false));
+    Settle();
+    EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    EXPECT_TRUE(CDocumentLocks(database, g_app->GetProcessId()).GetHolder("reserv").empty());
+
+    // A comment typed on it is asked about; No leaves the card as it was stored.
+    document = openFromJournal();
+    ASSERT_NE(document, nullptr);
+    wxWindow* frame = document->GetFirstView()->GetFrame();
+    auto* comments = CardControl<wxTextCtrl>(frame, 1103);
+    ASSERT_NE(comments, nullptr);
+    comments->SetValue(Text("перезвонить"));
+    g_responder.ClearLog();
+    g_responder.Answer("", ui::IDNO);
+    EXPECT_TRUE(manager->CloseDocument(document, false));
+    Settle();
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_TRUE(g_responder.GetQuestions()[0].text.Contains(Text("Сохранить"))) << g_responder.GetQuestions()[0].text;
+    EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
+    EXPECT_EQ(SelectInt(database, wxString::Format("SELECT Count(*) FROM SalesMaster WHERE ID=%d AND Comments=%s",
+                                                   number, SqlTextLiteral(Text("перезвонить")))),
+              0);
+    manager->CloseDocuments(true);
+    Settle();
+}
+
 TEST_F(ProgramGuiTest, TheRecentFilesOfTheFileMenuReopenTheirPages)
 {
     wxDocManager* manager = g_app->GetDocManager();

@@ -205,6 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{"PlanSaleSale(15)", "card 15", "", "", ""},
         DispatchCase{"EditServiceReport(15)", "card 15", "", "", ""},
         DispatchCase{"PlanSaleNew(3, 20110622143005)", "new card 3 22.06.2011 14:30:05", "", "", ""},
+        DispatchCase{"PlanSaleNew(3, 201106221430)", "new card 3 22.06.2011 14:30:00", "", "", ""},
         DispatchCase{"OpenDocNoRefresh(clients, [ID] = 7, Name='O''Brien')", "doc|clients|ID=7|Name='O''Brien'",
                      "", "", ""},
         DispatchCase{"OpenForm(clients,ID=7)", "form|clients|ID=7", "", "", ""},
@@ -342,7 +343,13 @@ TEST(ReportCommandArguments, CriteriaAndDatesAreReadByTheirParts)
     EXPECT_FALSE(ParseBoolArgument("True WHERE 1=1", flag));
     EXPECT_TRUE(ParseCompactDateTimeArgument("20110622143005", time));
     EXPECT_FALSE(ParseCompactDateTimeArgument("20110230143005", time));
-    EXPECT_FALSE(ParseCompactDateTimeArgument("201106221430", time));
+    // Twelve digits are the same time without its seconds, as the card reads it; other lengths
+    // and impossible times are no time.
+    EXPECT_TRUE(ParseCompactDateTimeArgument("201106221430", time));
+    EXPECT_EQ(time, ole::DateTime(2011, 6, 22, 14, 30, 0));
+    EXPECT_FALSE(ParseCompactDateTimeArgument("2011062214300", time));
+    EXPECT_FALSE(ParseCompactDateTimeArgument("201106222430", time));
+    EXPECT_FALSE(ParseCompactDateTimeArgument("2011062214", time));
 }
 
 TEST(ReportCommandText, LinksAndFormsAreDecoded)
@@ -536,16 +543,18 @@ TEST_F(ReportCommandTest, DeletionsCheckReferencesAndRunInOneTransaction)
     EXPECT_EQ(database.Count("SELECT Count(*) FROM DiscountsGroups"), 0);
 }
 
-TEST_F(ReportCommandTest, AServiceCardOnATransferInvoiceIsNotDeleted)
+TEST_F(ReportCommandTest, AServiceCardTheProgramRefusesToDeleteIsNotAskedAbout)
 {
+    // The service card says why a card may not go (lines on a transfer invoice, its open window).
+    GetReportCommandServices().saleCardDeleteRefusal = [](int card) {
+        return card == 15 ? U("Удаление невозможно:\nA-1 (накладная №101)\n") : wxString();
+    };
     database.Responder().AnswerAlways("", ui::IDYES);
-    database.Execute("INSERT INTO [Sales] ([Number], [ProductArticul], [TransferID]) VALUES (15, 'A-1', 101)");
-    database.Execute("INSERT INTO [Sales] ([Number], [ProductArticul], [TransferID]) VALUES (15, 'B-2', 102)");
-    database.Execute("INSERT INTO [Sales] ([Number], [ProductArticul], [TransferID]) VALUES (16, 'C-3', Null)");
     FakeView view;
     Run("PlanSaleDelete(15)", &view);
     EXPECT_TRUE(services.log.empty());
-    EXPECT_TRUE(Questions().Contains(U("A-1 (накладная №101)\nB-2 (накладная №102)\n"))) << Questions();
+    ASSERT_EQ(database.Responder().GetQuestions().size(), 1u);
+    EXPECT_TRUE(Questions().Contains(U("A-1 (накладная №101)\n"))) << Questions();
     EXPECT_TRUE(view.calls.empty());
     Run("PlanSaleDelete(16)", &view);
     EXPECT_EQ(Join(services.log), "delete card 16");

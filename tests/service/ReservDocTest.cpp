@@ -40,12 +40,20 @@ protected:
                          "VALUES (3, 8, '003', #1/1/2010#, True, #12/31/2010#, 50000)");
         database.Execute("UPDATE SalesMaster SET [Time]=#3/15/2011 10:00:00#, PayMethodID=1");
         ReportEngineHooks hooks;
-        hooks.runReportCommand = [this](const wxString& command) { reportCommands.push_back(command); };
+        hooks.runReportCommand = [this](const wxString& command) {
+            reportCommands.push_back(command);
+            printedWithoutWaitCursor += busy == 0 ? 1 : 0;
+        };
         SetReportEngineHooks(std::move(hooks));
         ReservDocServices services;
         services.printReceipt = [this](db::Recordset&, int payMethod) {
             receipts.push_back(payMethod);
+            printedWithoutWaitCursor += busy == 0 ? 1 : 0;
             return registerWorks;
+        };
+        services.showBusy = [this] {
+            ++busy;
+            return std::shared_ptr<void>(nullptr, [this](void*) { --busy; });
         };
         services.refreshPlanSales = [this] { ++planSalesRefreshes; };
         CReservDoc::SetServices(std::move(services));
@@ -98,6 +106,8 @@ protected:
     std::vector<int> receipts;
     bool registerWorks = true;
     int planSalesRefreshes = 0;
+    int busy = 0;  // wait cursors shown now
+    int printedWithoutWaitCursor = 0;
 };
 
 TEST_F(ReservDocTest, NewAndExistingCardsSaveWithTheHeaderCopiedIntoEveryLine)
@@ -160,6 +170,26 @@ TEST_F(ReservDocTest, AsksBeforeClosingANewCardOnlyWhenSomethingWasEntered)
     EXPECT_TRUE(booked->CanCloseFrame());
     EXPECT_EQ(1u, database.Responder().GetQuestions().size());
     EXPECT_EQ(cards, database.Count("SELECT Count(*) FROM SalesMaster"));
+
+    // An existing card closes without a word while its lines and its header form are as stored.
+    database.Responder().ClearLog();
+    bool headerEdited = false;
+    auto existing = Open("ID=40");
+    existing->WatchHeaderForm({[&headerEdited] { return headerEdited; }, [&headerEdited] { headerEdited = false; }});
+    EXPECT_TRUE(existing->CanCloseFrame());
+    EXPECT_TRUE(database.Responder().GetQuestions().empty());
+    headerEdited = true;
+    database.Responder().Answer("", ui::IDCANCEL);
+    EXPECT_FALSE(existing->CanCloseFrame());
+    headerEdited = false;
+    AddLine(*existing, "S1", 1, 500);
+    database.Responder().Answer("", ui::IDCANCEL);
+    EXPECT_FALSE(existing->CanCloseFrame());
+    EXPECT_EQ(2u, database.Responder().GetQuestions().size());
+    // Saved, it has nothing more to ask.
+    EXPECT_TRUE(existing->SaveMaster());
+    EXPECT_TRUE(existing->CanCloseFrame());
+    EXPECT_EQ(2u, database.Responder().GetQuestions().size());
 }
 
 TEST_F(ReservDocTest, GivesTheLinePageTheCardItEdits)
@@ -327,6 +357,8 @@ TEST_F(ReservDocTest, PrintsTheChequeOnSaveByItsPath)
         card.reset();
         EXPECT_EQ(0, database.Responder().CountUnusedAnswers());
         EXPECT_EQ(wxString(), LineDatabase::Errors());
+        EXPECT_EQ(0, printedWithoutWaitCursor) << "the save shows the wait cursor while it prints";
+        EXPECT_EQ(0, busy) << "and ends it on every way out";
     }
 }
 

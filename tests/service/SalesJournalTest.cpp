@@ -67,13 +67,14 @@ TEST(SalesJournal, TakesItsColumnsFromTheOptionsAndGivesEveryColumnAWidth)
 {
     JournalDatabase db;
     SalesJournalColumns columns = ReadSalesJournalColumns();
-    // The list's columns are the purchases'; the header rows' captions the sub-columns.
+    // "SalesColNames" names the header rows, drawn in the list's sub-columns; "SalesSubColNames"
+    // the purchase rows, drawn in the list's columns.
     EXPECT_EQ(columns.names, Cells({"Вид", "Артикул", "Наименование", "Кол-во", "Сумма", "Мастер"}));
-    EXPECT_EQ(columns.widths.size(), 6u);
+    EXPECT_EQ(columns.widths, (std::vector<int>{36, 90, 280, 60, 90, 220}));
     EXPECT_EQ(columns.subNames, Cells({"Номер", "Время", "Клиент", "Сумма"}));
-    EXPECT_EQ(columns.subWidths.size(), 4u);
+    EXPECT_EQ(columns.subWidths, (std::vector<int>{100, 150, 330, 130}));
 
-    db.Execute("UPDATE [Options] SET [Value]='40' WHERE [Name]='SalesSubColWidths'");
+    db.Execute("UPDATE [Options] SET [Value]='40' WHERE [Name]='SalesColWidths'");
     columns = ReadSalesJournalColumns();
     EXPECT_EQ(columns.subWidths[0], 40);
     EXPECT_GT(columns.subWidths[3], 0);
