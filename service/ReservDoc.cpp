@@ -15,6 +15,7 @@
 #include "platform/ui/MessageBox.h"
 #include "records/UpdateHints.h"
 #include "reports/ReportDialogs.h"
+#include "service/ReservHeader.h"
 #include "service/ReservLine.h"
 #include "service/SaleCardDelete.h"
 
@@ -299,13 +300,16 @@ bool CReservDoc::ValidateMaster(db::Recordset& master)
             "CertificateID FROM Sales WHERE Number={0} AND CertificateOperation={1})",
             card, IntToText(kIssueDepositOperation));
 
-    // Bonuses spent beyond the balance of the client card in force.
+    // Bonuses spent beyond the balance of the client card in force. An employee who buys has no
+    // client card: whatever client the card held before, nothing covers the bonuses of an inner
+    // sale, and the user is asked about all of them.
     const wxString bonus = SqlTextLiteral(GetMessageText("common/bonus-articul"));
     if (QueryExists("SELECT * FROM Sales WHERE ProductArticul={0} AND Number={1}", bonus, card))
     {
         const double spent = QueryDouble("SELECT Sum(Quantity) FROM Sales WHERE ProductArticul={0} AND Number={1}",
                                          bonus, card);
-        const double balance = QueryDouble("SELECT Debit2 FROM ClientCards WHERE ID={0}", IntToText(GetClientCardID()));
+        const int bonusCard = IsInnerSaleRecord(master) ? 0 : GetClientCardID();
+        const double balance = QueryDouble("SELECT Debit2 FROM ClientCards WHERE ID={0}", IntToText(bonusCard));
         if (spent > balance &&
             ui::MessageBox(FormatMessageText("reserv/not-enough-bonus", double(float(spent - balance))), wxString(),
                            ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)

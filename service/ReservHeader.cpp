@@ -6,6 +6,7 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "platform/db/Recordset.h"
+#include "reports/ReportParamInfo.h"
 
 namespace {
 
@@ -154,4 +155,13 @@ void WriteReservHeader(db::Recordset& master, const ReservHeader& header, bool i
     else
         SetFieldInt(master, "PayMethodID", header.payMethod);
     SetFieldBool(master, "ChequePrinted", header.chequePrinted);
+}
+
+bool ReadWholeField(const wxString& text, int low, int high, int& value)
+{
+    int number = 0;
+    if (!ParseWholeInt(text, number))
+        return false;
+    value = std::min(std::max(number, low), high);
+    return true;
 }

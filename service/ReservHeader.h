@@ -74,6 +74,11 @@ double DiscountPercentOfLine(double discount, double base);
 // A typed percent to one decimal, cut towards zero.
 double TruncateToTenth(double value);
 
+// A start hour, start minute or bonus count as typed into its field: a whole number (blanks
+// around it allowed), brought into [low, high] as the field's up-down keeps it. False when the
+// text is empty or no whole number: the field is refused, not read as 0.
+bool ReadWholeField(const wxString& text, int low, int high, int& value);
+
 // What keeps the header from being written: the message key and the control to put the focus
 // on (0: none).
 struct ReservHeaderRefusal

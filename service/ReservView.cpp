@@ -1,5 +1,7 @@
 #include "service/ReservView.h"
 
+#include <functional>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -7,7 +9,6 @@
 #include <wx/dateevt.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -92,7 +93,7 @@ CReservView::~CReservView()
 
 void CReservView::RememberShownHeader()
 {
-    ReadControls();
+    ReadControls(Refusal::Quiet);
     m_shownHeader = m_header;
     m_shownDiscountPercent = m_discountPercent;
     m_shownBonusCount = m_bonusCount;
@@ -102,7 +103,8 @@ bool CReservView::IsHeaderEdited()
 {
     if (!m_total || !m_ready)
         return false;
-    ReadControls();
+    if (!ReadControls(Refusal::Quiet))
+        return true;
     return !IsSameReservHeader(m_header, m_shownHeader) || m_discountPercent != m_shownDiscountPercent ||
            m_bonusCount != m_shownBonusCount;
 }
@@ -116,8 +118,10 @@ bool CReservView::FindControls()
     m_chequeButton = Control<wxButton>(form, "1172");
     m_printChequeBox = Control<wxCheckBox>(form, "1024");
     m_total = Control<wxTextCtrl>(form, "1130");
-    m_startHour = Control<wxSpinCtrl>(form, "1170");
-    m_startMinute = Control<wxSpinCtrl>(form, "1138");
+    m_startHour = Control<wxTextCtrl>(form, "1170");
+    m_startHourSpin = Control<wxSpinButton>(form, "1167");
+    m_startMinute = Control<wxTextCtrl>(form, "1138");
+    m_startMinuteSpin = Control<wxSpinButton>(form, "1171");
     m_duration = Control<CDaoComboBox>(form, "1169");
     m_endHour = Control<wxTextCtrl>(form, "1139");
     m_endMinute = Control<wxTextCtrl>(form, "1140");
@@ -136,12 +140,13 @@ bool CReservView::FindControls()
     m_discountSpin = Control<wxSpinButton>(form, "1272");
     m_discountLabel = Control<wxStaticText>(form, "1279");
     m_intervals = Control<wxButton>(form, "1344");
-    m_bonus = Control<wxSpinCtrl>(form, "1275");
+    m_bonus = Control<wxTextCtrl>(form, "1275");
+    m_bonusSpin = Control<wxSpinButton>(form, "1276");
     m_clientInfo = Control<wxStaticText>(form, "1281");
     return m_number && m_date && m_saleType && m_chequeButton && m_printChequeBox && m_total && m_startHour &&
-           m_startMinute && m_duration && m_endHour && m_endMinute && m_payMethod && m_clientCode && m_client &&
+           m_startHourSpin && m_startMinute && m_startMinuteSpin && m_duration && m_endHour && m_endMinute && m_payMethod && m_clientCode && m_client &&
            m_newClient && m_clientInfoButton && m_goToClient && m_masterCode && m_master && m_serviceCode &&
-           m_service && m_comments && m_discount && m_discountSpin && m_discountLabel && m_intervals && m_bonus &&
+           m_service && m_comments && m_discount && m_discountSpin && m_discountLabel && m_intervals && m_bonus && m_bonusSpin &&
            m_clientInfo;
 }
 
@@ -162,9 +167,9 @@ void CReservView::MakeSpins()
     bold.SetWeight(wxFONTWEIGHT_BOLD);
     m_total->SetFont(bold);
     m_discountSpin->SetRange(0, 100);
-    m_startHour->SetRange(0, 23);
-    m_startMinute->SetRange(0, 59);
-    m_bonus->SetRange(0, 1000);
+    m_startHourSpin->SetRange(0, 23);
+    m_startMinuteSpin->SetRange(0, 59);
+    m_bonusSpin->SetRange(0, 1000);
     GetForm()->Layout();
 }
 
@@ -183,17 +188,23 @@ void CReservView::BindHandlers()
         event.Skip();
         OnTimeOrDurationChange();
     });
-    for (wxSpinCtrl* spin : {m_startHour, m_startMinute})
+    for (wxTextCtrl* edit : {m_startHour, m_startMinute})
     {
-        spin->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        edit->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
             event.Skip();
             CallAfter([this] { OnTimeOrDurationChange(); });
         });
-        spin->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& event) {
-            event.Skip();
-            OnTimeOrDurationChange();
-        });
     }
+    // An up-down writes its value into its edit, then the edit's own handling follows.
+    const auto bindUpDown = [](wxSpinButton* upDown, wxTextCtrl* edit, std::function<void()> changed) {
+        upDown->Bind(wxEVT_SPIN, [edit, changed](wxSpinEvent& event) {
+            edit->ChangeValue(IntToText(event.GetPosition()));
+            changed();
+        });
+    };
+    bindUpDown(m_startHourSpin, m_startHour, [this] { OnTimeOrDurationChange(); });
+    bindUpDown(m_startMinuteSpin, m_startMinute, [this] { OnTimeOrDurationChange(); });
+    bindUpDown(m_bonusSpin, m_bonus, [this] { OnBonusKillFocus(); });
     // The spins look the codes up as the focus leaves; what follows needs their result.
     m_clientCode->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
         event.Skip();
@@ -220,10 +231,7 @@ void CReservView::BindHandlers()
         event.Skip();
         CallAfter([this] { OnBonusKillFocus(); });
     });
-    m_bonus->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& event) {
-        event.Skip();
-        OnBonusKillFocus();
-    });
+    m_bonus->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnBonusKillFocus(); });
     m_saleType->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSaleTypeChange(); });
     m_date->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& event) {
         event.Skip();
@@ -237,13 +245,41 @@ int CReservView::ComboKey(CDaoComboBox* combo) const
     return combo->GetCurrentIndex() >= 0 ? combo->GetSelectedKey() : -1;
 }
 
-void CReservView::ReadControls()
+bool CReservView::ReadControls(Refusal refusal)
 {
+    // The whole numbers first: a refused one leaves every value as it was.
+    int startHour = 0;
+    int startMinute = 0;
+    int bonusCount = 0;
+    const struct
+    {
+        wxTextCtrl* edit;
+        wxSpinButton* upDown;
+        int* value;
+    } wholeFields[] = {{m_startHour, m_startHourSpin, &startHour},
+                       {m_startMinute, m_startMinuteSpin, &startMinute},
+                       {m_bonus, m_bonusSpin, &bonusCount}};
+    for (const auto& field : wholeFields)
+    {
+        if (ReadWholeField(field.edit->GetValue(), field.upDown->GetMin(), field.upDown->GetMax(), *field.value))
+            continue;
+        const bool quiet = refusal == Refusal::Quiet ||
+                           (refusal == Refusal::QuietInFocusedField && wxWindow::FindFocus() == field.edit);
+        if (!m_refusingField && !quiet)
+        {
+            m_refusingField = true;
+            ui::MessageBox(GetMessageText("common/enter-integer"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+            field.edit->SetFocus();
+            field.edit->SelectAll();
+            m_refusingField = false;
+        }
+        return false;
+    }
     m_header.number = TextToInt(m_number->GetValue());
     m_header.date = DatePart(ui::FromWxDate(m_date->GetValue()));
     m_header.saleTypeIndex = std::max(m_saleType->GetSelection(), 0);
-    m_header.startHour = m_startHour->GetValue();
-    m_header.startMinute = m_startMinute->GetValue();
+    m_header.startHour = startHour;
+    m_header.startMinute = startMinute;
     m_header.duration = m_duration->GetCurrentIndex() >= 0 ? m_duration->GetSelectedTextKey() : wxString();
     m_header.payMethod = ComboKey(m_payMethod);
     m_header.clientCode = m_clientCode->GetValue();
@@ -260,8 +296,9 @@ void CReservView::ReadControls()
         m_discountPercent = 0;
     else if (ParseNumberText(typed, percent))
         m_discountPercent = percent;
-    m_bonusCount = m_bonus->GetValue();
+    m_bonusCount = bonusCount;
     m_printCheque = m_printChequeBox->GetValue();
+    return true;
 }
 
 void CReservView::WriteControls()
@@ -270,8 +307,10 @@ void CReservView::WriteControls()
     if (m_header.date.IsValid())
         m_date->SetValue(ui::ToWxDateTime(m_header.date));
     m_saleType->SetSelection(m_header.saleTypeIndex);
-    m_startHour->SetValue(std::max(m_header.startHour, 0));
-    m_startMinute->SetValue(std::max(m_header.startMinute, 0));
+    m_startHour->ChangeValue(IntToText(std::max(m_header.startHour, 0)));
+    m_startHourSpin->SetValue(std::max(m_header.startHour, 0));
+    m_startMinute->ChangeValue(IntToText(std::max(m_header.startMinute, 0)));
+    m_startMinuteSpin->SetValue(std::max(m_header.startMinute, 0));
     m_endHour->ChangeValue(IntToText(m_header.endHour));
     m_endMinute->ChangeValue(IntToText(m_header.endMinute));
     m_clientCode->ChangeValue(m_header.clientCode);
@@ -280,7 +319,8 @@ void CReservView::WriteControls()
     m_comments->ChangeValue(m_header.comments);
     m_discount->ChangeValue(DoubleToText(m_discountPercent));
     m_discountSpin->SetValue(static_cast<int>(m_discountPercent));
-    m_bonus->SetValue(m_bonusCount);
+    m_bonus->ChangeValue(IntToText(m_bonusCount));
+    m_bonusSpin->SetValue(m_bonusCount);
     m_printChequeBox->SetValue(m_printCheque);
 }
 
@@ -412,8 +452,8 @@ void CReservView::LoadFromRecord(db::Recordset& master)
     // A kind of service with a standard duration shows that duration.
     m_serviceSpin->GetLogic().FindTyped(false);
     m_clientSpin->GetLogic().GoTo("ID=" + IntToText(m_header.client), false);
-    if (!inner)
-        m_card.SetClient(std::max(m_header.client, 0));
+    // The employee who buys is no client of the document.
+    m_card.SetClient(inner ? 0 : std::max(m_header.client, 0));
     m_masterSpin->GetLogic().GoTo("ID=" + IntToText(m_header.master), false);
     if (m_clientSpin->GetLogic().HasCurrentRow())
     {
@@ -429,7 +469,8 @@ void CReservView::SaveToRecord(db::Recordset& master)
 {
     if (!m_total)
         return;
-    ReadControls();
+    if (!ReadControls(Refusal::Say))
+        throw CUserException();
     const int innerClient = IsInnerSale() ? QueryInt("SELECT ID FROM [Clients] WHERE [IsInner]=True") : 0;
     if (const ReservHeaderRefusal refusal = CheckReservHeader(m_header, IsInnerSale(), innerClient))
     {
@@ -453,7 +494,8 @@ void CReservView::OnUpdate(long hintValue, void* hintObject)
         return;
     if ((hintValue & reserv_hint::kTotalsChanged) != 0)
     {
-        ReadControls();
+        if (!ReadControls())
+            return;
         RecalcTotals();
         WriteControls();
     }
@@ -461,7 +503,8 @@ void CReservView::OnUpdate(long hintValue, void* hintObject)
 
 void CReservView::RecalcEndTime()
 {
-    ReadControls();
+    if (!ReadControls())
+        return;
     ComputeEndTime(m_header.startHour, m_header.startMinute, m_header.duration, m_header.endHour, m_header.endMinute);
     WriteControls();
 }
@@ -634,7 +677,7 @@ void CReservView::OnChequeButton()
 
 void CReservView::OnPrintChequeCheck()
 {
-    ReadControls();
+    m_printCheque = m_printChequeBox->GetValue();
     m_card.SetPrintOnSave(m_printCheque);
 }
 
@@ -685,7 +728,8 @@ void CReservView::OnDiscountKillFocus()
     }
     wxWindow* focused = wxWindow::FindFocus();
     const double old = m_discountPercent;
-    ReadControls();
+    if (!ReadControls())
+        return;
     m_discountPercent = std::min(std::max(TruncateToTenth(m_discountPercent), 0.0), 100.0);
     WriteControls();
     if (m_discountPercent != old)
@@ -700,7 +744,8 @@ void CReservView::OnBonusKillFocus()
         return;
     wxWindow* focused = wxWindow::FindFocus();
     const int old = m_bonusCount;
-    ReadControls();
+    if (!ReadControls())
+        return;
     if (m_bonusCount != old)
         RecalcAfterValueChange();
     if (focused && focused != wxWindow::FindFocus())
@@ -717,7 +762,12 @@ void CReservView::RecalcAfterValueChange()
 void CReservView::OnSaleTypeChange()
 {
     const bool wasInner = IsInnerSale();
-    ReadControls();
+    if (!ReadControls())
+    {
+        // The sale type waits for the refused field.
+        m_saleType->SetSelection(m_header.saleTypeIndex);
+        return;
+    }
     const bool inner = m_header.saleTypeIndex == kSaleInner;
     if (inner != wasInner)
     {
@@ -738,7 +788,8 @@ void CReservView::OnSaleTypeChange()
 
 void CReservView::OnDateChange()
 {
-    ReadControls();
+    if (!ReadControls())
+        return;
     m_card.SetCardTime(m_header.date);
     UpdateClientInfo();
 }
@@ -759,7 +810,9 @@ void CReservView::OnDiscountIntervals()
 
 void CReservView::OnScannedCode(const wxString& code)
 {
-    if (!m_total)
+    // A client's card names a client; the buyer of an inner sale is an employee, whose code a
+    // client's code must not find.
+    if (!m_total || IsInnerSale())
         return;
     wxString clientCode;
     switch (FindClientByScan(code, Constant("%client_prefix%"), clientCode))

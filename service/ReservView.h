@@ -19,7 +19,6 @@ class wxCheckBox;
 class wxChoice;
 class wxDatePickerCtrl;
 class wxSpinButton;
-class wxSpinCtrl;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -71,8 +70,18 @@ private:
     bool FindControls();
     void MakeSpins();
     void BindHandlers();
-    // Data exchange: the controls into the form's values, and back.
-    void ReadControls();
+    // Data exchange: the controls into the form's values, and back. Reading refuses a start hour,
+    // start minute or bonus count that is no whole number: the message, the focus back into the
+    // field, nothing read, false. The handlers that run as the focus moves say nothing about the
+    // field that holds the focus (the user is in it, or was just sent back to it); a save always
+    // says it; the question whether the card changed never does (the save that follows will).
+    enum class Refusal
+    {
+        QuietInFocusedField,
+        Say,
+        Quiet,
+    };
+    bool ReadControls(Refusal refusal = Refusal::QuietInFocusedField);
     void WriteControls();
     int ComboKey(CDaoComboBox* combo) const;
     // The report command with the chosen client's ID, or the message that none is chosen.
@@ -101,6 +110,8 @@ private:
     int m_lastClientKey = -2;
     int m_lastStartHour = -2;
     int m_lastStartMinute = -2;
+    // A refused field's message is up: other reads wait for the user.
+    bool m_refusingField = false;
 
     wxTextCtrl* m_number = nullptr;
     wxDatePickerCtrl* m_date = nullptr;
@@ -108,8 +119,10 @@ private:
     wxButton* m_chequeButton = nullptr;
     wxCheckBox* m_printChequeBox = nullptr;
     wxTextCtrl* m_total = nullptr;
-    wxSpinCtrl* m_startHour = nullptr;
-    wxSpinCtrl* m_startMinute = nullptr;
+    wxTextCtrl* m_startHour = nullptr;
+    wxSpinButton* m_startHourSpin = nullptr;
+    wxTextCtrl* m_startMinute = nullptr;
+    wxSpinButton* m_startMinuteSpin = nullptr;
     CDaoComboBox* m_duration = nullptr;
     wxTextCtrl* m_endHour = nullptr;
     wxTextCtrl* m_endMinute = nullptr;
@@ -128,7 +141,8 @@ private:
     wxSpinButton* m_discountSpin = nullptr;
     wxStaticText* m_discountLabel = nullptr;
     wxButton* m_intervals = nullptr;
-    wxSpinCtrl* m_bonus = nullptr;
+    wxTextCtrl* m_bonus = nullptr;
+    wxSpinButton* m_bonusSpin = nullptr;
     wxStaticText* m_clientInfo = nullptr;
     CRecSpinButton* m_clientSpin = nullptr;
     CRecSpinButton* m_masterSpin = nullptr;

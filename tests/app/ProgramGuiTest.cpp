@@ -858,14 +858,37 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
     EXPECT_EQ(card->GetClientID(), 3);
 
     // The kind of service brings its duration: the end is 75 minutes after the start.
-    CardControl<wxSpinCtrl>(frame, 1170)->SetValue(10);
-    CardControl<wxSpinCtrl>(frame, 1138)->SetValue(20);
+    CardControl<wxTextCtrl>(frame, 1170)->SetValue("10");
+    CardControl<wxTextCtrl>(frame, 1138)->SetValue("20");
     CardControl<wxTextCtrl>(frame, 1054)->SetValue(Text("З-004"));
     ASSERT_NE(CardControl<CRecSpinButton>(frame, 1079), nullptr);
     CardControl<CRecSpinButton>(frame, 1079)->GetLogic().FindByCode();
     EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1169)->GetSelectedTextKey(), "01:15");
     EXPECT_EQ(CardControl<wxTextCtrl>(frame, 1139)->GetValue(), "11");
     EXPECT_EQ(CardControl<wxTextCtrl>(frame, 1140)->GetValue(), "35");
+
+    // A start or a bonus count that is no whole number is refused, not read as 0: the message, the
+    // focus back in the field, the card neither stored nor closed, the total unchanged.
+    const size_t cardsOpen = manager->GetDocumentsVector().size();
+    const wxString totalBefore = CardControl<wxTextCtrl>(frame, 1130)->GetValue();
+    for (const auto& refused : {std::make_pair(1170, ""), std::make_pair(1138, "3o"), std::make_pair(1275, "abc")})
+    {
+        SCOPED_TRACE(refused.first);
+        auto* field = CardControl<wxTextCtrl>(frame, refused.first);
+        const wxString kept = field->GetValue();
+        field->ChangeValue(refused.second);
+        g_responder.ClearLog();
+        card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+        Settle();
+        ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+        EXPECT_EQ(g_responder.GetQuestions()[0].text, GetMessageText("common/enter-integer"));
+        EXPECT_EQ(wxWindow::FindFocus(), field);
+        EXPECT_EQ(manager->GetDocumentsVector().size(), cardsOpen);
+        EXPECT_EQ(QueryInt("SELECT Count(*) FROM SalesMaster WHERE ID={0}", IntToText(card->GetHeaderId())), 0);
+        EXPECT_EQ(CardControl<wxTextCtrl>(frame, 1130)->GetValue(), totalBefore);
+        field->ChangeValue(kept);
+    }
+    g_responder.ClearLog();
 
     // The inner sale lists the working employees and pays with method 4.
     CardControl<wxChoice>(frame, 1286)->SetSelection(1);
@@ -885,6 +908,16 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
     EXPECT_EQ(client->GetSelectedKey(), employee);
     EXPECT_EQ(card->GetClientID(), 0);
     EXPECT_EQ(CardControl<wxStaticText>(frame, 1281)->GetLabel(), wxString());
+    // A client's card scanned now finds no employee by the client's code.
+    g_responder.ClearLog();
+    source->Scan(scanCode);
+    Settle();
+    EXPECT_EQ(client->GetSelectedKey(), employee);
+    EXPECT_EQ(clientCode->GetValue(), employeeCode);
+    EXPECT_EQ(card->GetClientID(), 0);
+    for (const auto& question : g_responder.GetQuestions())
+        ADD_FAILURE() << question.text;
+    g_responder.ClearLog();
     CardControl<wxTextCtrl>(frame, 1090)->SetValue(employeeCode);
     CardControl<CRecSpinButton>(frame, 1134)->GetLogic().FindByCode();
     EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1131)->GetSelectedKey(), employee);
@@ -953,7 +986,7 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
     EXPECT_EQ(CardControl<wxTextCtrl>(frame, 1164)->GetValue(), employeeCode);
     EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1173)->GetSelectedKey(), 4);
     EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1169)->GetSelectedTextKey(), "01:15");
-    EXPECT_EQ(CardControl<wxSpinCtrl>(frame, 1170)->GetValue(), 10);
+    EXPECT_EQ(CardControl<wxTextCtrl>(frame, 1170)->GetValue(), "10");
     EXPECT_FALSE(CardControl<wxButton>(frame, 1166)->IsEnabled());
     EXPECT_TRUE(CardControl<wxButton>(frame, 1172)->IsShown());
     EXPECT_FALSE(CardControl<wxCheckBox>(frame, 1024)->IsShown());

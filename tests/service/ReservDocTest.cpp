@@ -232,8 +232,10 @@ TEST_F(ReservDocTest, AsksAboutMissingBonusesAndRefusesADepositWithoutACardInFor
         int answer;
         const char* expectedText; // the question or refusal, a part of it
         bool expectedSaved;
+        bool innerSale = false; // an employee buys; the document still holds client 7
     } cases[] = {
         {"bonus shortfall of 20 on the card in force, No", 40, 1, ui::IDNO, "20", false},
+        {"inner sale: no client's card pays its bonuses", 40, 1, ui::IDNO, "120", false, true},
         {"bonus shortfall, Yes", 40, 1, ui::IDYES, "20", true},
         {"no card in force: the balance is 0", 41, 1, ui::IDNO, "120", false},
         {"deposit payment with only a closed card", 41, 3, ui::IDYES, "", false},
@@ -245,6 +247,8 @@ TEST_F(ReservDocTest, AsksAboutMissingBonusesAndRefusesADepositWithoutACardInFor
         database.Responder().Answer(U("бонусов"), c.answer);
         auto card = Open(wxString::Format("ID=%d", c.card));
         WriteHeader(*card, c.card == 40 ? 7 : 8, 6, c.payMethod);
+        if (c.innerSale)
+            card->GetMasterRecordset()->SetFieldValue("ClientEmployeeID", ole::Variant(int32_t(6)));
         EXPECT_EQ(c.expectedSaved, card->SaveMaster());
         const auto questions = database.Responder().GetQuestions();
         ASSERT_FALSE(questions.empty());

@@ -122,6 +122,27 @@ TEST_F(ReservFormTest, TheEndOfTheVisitWrapsPastMidnight)
     }
 }
 
+// A start hour, start minute or bonus count is a whole number or refused; it never reads as 0.
+TEST_F(ReservFormTest, AWholeNumberFieldRefusesWhatIsNoWholeNumber)
+{
+    struct Case
+    {
+        const char* typed;
+        bool read;
+        int value;
+    };
+    const Case cases[] = {
+        {"", false, 0},  {"   ", false, 0}, {"3o", false, 0}, {"1.5", false, 0}, {"abc", false, 0},
+        {" 7 ", true, 7}, {"0", true, 0},    {"25", true, 23}, {"-1", true, 0},
+    };
+    for (const Case& test : cases)
+    {
+        int value = -99;
+        EXPECT_EQ(ReadWholeField(test.typed, 0, 23, value), test.read) << '"' << test.typed << '"';
+        EXPECT_EQ(value, test.read ? test.value : -99) << '"' << test.typed << '"';
+    }
+}
+
 TEST_F(ReservFormTest, TheDiscountPercentHasOneDecimalWithHalvesGoingDown)
 {
     EXPECT_DOUBLE_EQ(DiscountPercentOfLine(12.36, 100), 12.4);
