@@ -144,10 +144,10 @@ bool CReservView::FindControls()
     m_bonusSpin = Control<wxSpinButton>(form, "1276");
     m_clientInfo = Control<wxStaticText>(form, "1281");
     return m_number && m_date && m_saleType && m_chequeButton && m_printChequeBox && m_total && m_startHour &&
-           m_startHourSpin && m_startMinute && m_startMinuteSpin && m_duration && m_endHour && m_endMinute && m_payMethod && m_clientCode && m_client &&
-           m_newClient && m_clientInfoButton && m_goToClient && m_masterCode && m_master && m_serviceCode &&
-           m_service && m_comments && m_discount && m_discountSpin && m_discountLabel && m_intervals && m_bonus && m_bonusSpin &&
-           m_clientInfo;
+           m_startHourSpin && m_startMinute && m_startMinuteSpin && m_duration && m_endHour && m_endMinute &&
+           m_payMethod && m_clientCode && m_client && m_newClient && m_clientInfoButton && m_goToClient &&
+           m_masterCode && m_master && m_serviceCode && m_service && m_comments && m_discount && m_discountSpin &&
+           m_discountLabel && m_intervals && m_bonus && m_bonusSpin && m_clientInfo;
 }
 
 void CReservView::MakeSpins()
