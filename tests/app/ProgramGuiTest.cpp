@@ -1874,7 +1874,10 @@ TEST_F(ProgramGuiTest, MenuSweepRunsEveryEnabledCommandOnTheDemonstrationDatabas
     {
         all.insert(command.id);
         if (!IsEnabled(frame, command))
+        {
+            std::printf("menu sweep: disabled %d %s\n", command.id, command.label.utf8_str().data());
             continue;
+        }
         enabled.insert(command.id);
         // Leaving the program comes last: it ends the sweep.
         if (command.id == CMainFrame::ID_APP_EXIT)
