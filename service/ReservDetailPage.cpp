@@ -500,6 +500,12 @@ void CReservDetailPage::OnAddLine()
     card.CountCertificateLines();
 }
 
+void CReservDetailPage::AddDetailFromCommand()
+{
+    LeaveFocusedField();
+    OnAddLine();
+}
+
 void CReservDetailPage::OnSaveLine()
 {
     db::Recordset* recordset = GetRecordset();

@@ -11,13 +11,15 @@
 #include "records/RecSpinListener.h"
 #include "service/ReservHeader.h"
 
+namespace ui {
+class DatePicker;
+}
 class CDaoComboBox;
 class CRecSpinButton;
 class CReservDoc;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
-class wxDatePickerCtrl;
 class wxSpinButton;
 class wxSpinCtrl;
 class wxStaticText;
@@ -101,7 +103,7 @@ private:
     int m_lastStartMinute = -2;
 
     wxTextCtrl* m_number = nullptr;
-    wxDatePickerCtrl* m_date = nullptr;
+    ui::DatePicker* m_date = nullptr;
     wxChoice* m_saleType = nullptr;
     wxButton* m_chequeButton = nullptr;
     wxCheckBox* m_printChequeBox = nullptr;

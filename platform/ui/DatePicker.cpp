@@ -5,6 +5,7 @@
 #include <wx/arrstr.h>
 #include <wx/datectrl.h>
 #include <wx/calctrl.h>
+#include <wx/choice.h>
 #include <wx/generic/calctrlg.h>
 #include <wx/textctrl.h>
 #include <wx/tokenzr.h>
@@ -103,6 +104,7 @@ public:
             return false;
         Bind(wxEVT_LEFT_UP, &CalendarPopup::OnLeftUp, this);
         Bind(wxEVT_KEY_DOWN, &CalendarPopup::OnKeyDown, this);
+        NameMonths(parent);
         return true;
     }
     wxWindow* GetControl() override { return this; }
@@ -123,6 +125,25 @@ public:
     }
 
 private:
+    // The toolkit names the months in the system's language: the month list (the calendar puts it
+    // beside itself, on its parent) takes the program's names.
+    static void NameMonths(wxWindow* parent)
+    {
+        static const char* const kMonths[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
+                                              "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+        for (wxWindow* child : parent->GetChildren())
+        {
+            auto* months = wxDynamicCast(child, wxChoice);
+            if (!months || months->GetCount() != 12)
+                continue;
+            const int chosen = months->GetSelection();
+            for (unsigned int i = 0; i < 12; ++i)
+                months->SetString(i, wxString::FromUTF8(kMonths[i]));
+            months->SetSelection(chosen);
+            months->InvalidateBestSize();
+        }
+    }
+
     void OnLeftUp(wxMouseEvent& event)
     {
         event.Skip();
