@@ -184,6 +184,7 @@ void CSplitFrame::InitialUpdate()
         m_listView->OnInitialUpdate();
     if (m_pageView)
         m_pageView->OnInitialUpdate();
+    OnPanesReady();
 }
 
 wxWindow* CSplitFrame::MakeDocumentView(wxWindow* parent)

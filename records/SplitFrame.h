@@ -87,6 +87,8 @@ public:
 
 protected:
     CSplitFrame(CViewFactory view, int rows);
+    // After the panes' first update, when their contents have their sizes (nothing here).
+    virtual void OnPanesReady() {}
 
     // Pane makers for the derived frames.
     wxWindow* MakeDocumentView(wxWindow* parent);

@@ -1,10 +1,13 @@
 #include "service/ReservProgram.h"
 
+#include <algorithm>
+
 #include <wx/artprov.h>
 #include <wx/bookctrl.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/splitter.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 #include <wx/tokenzr.h>
@@ -12,8 +15,10 @@
 
 #include "app/CommandIds.h"
 #include "app/DocumentLocks.h"
+#include "app/Options.h"
 #include "platform/ui/StringTable.h"
 #include "records/RecordDocument.h"
+#include "records/RecPageView.h"
 #include "records/SplitFrame.h"
 #include "reports/ReportCommandExecuter.h"
 #include "service/ReservDetailPage.h"
@@ -70,6 +75,26 @@ wxWindow* MakeHeader(wxWindow* parent, CRecordsetDoc& document)
     return new CReservHeaderPlaceholder(parent, *card);
 }
 
+// A pane below the page keeps room for a few rows of the list.
+constexpr int kLeastListHeight = 120;
+
+// Before the user places the panes: the header pane as high as its form (at most half the
+// window), the line page as high as its pages while the list keeps a few rows.
+void FitReservPanes(wxSplitterWindow& outer, wxSplitterWindow& inner, int headerHeight, int pageHeight)
+{
+    const int total = outer.GetClientSize().y;
+    if (total <= 0 || headerHeight <= 0)
+        return;
+    const int header = std::min(headerHeight, total / 2);
+    outer.SetSashPosition(header);
+    outer.UpdateSize();
+    const int below = inner.GetClientSize().y;
+    if (below <= 0 || pageHeight <= 0)
+        return;
+    inner.SetSashPosition(std::max(std::min(pageHeight, below - inner.GetSashSize() - kLeastListHeight), below / 3));
+    inner.UpdateSize();
+}
+
 wxString PrintVersionText()
 {
     return wxString::FromUTF8("Версия для печати");
@@ -101,6 +126,41 @@ public:
         menu->AppendSeparator();
         menu->Append(ToWxCommandId(ID_RESERV_PRINT_VERSION), wxString::FromUTF8("Версия для &печати"));
         return menu;
+    }
+
+protected:
+    // Until the user places the panes, the header takes the height of its form and the line
+    // page the height of its pages, so that the page's buttons show without scrolling; the list
+    // keeps the rest. The panes have their sizes once the window is laid out.
+    void OnPanesReady() override
+    {
+        if (GetRowCount() != 3 || !m_splitter || !m_innerSplitter || !m_pageView || !m_pageView->GetSheet() ||
+            !m_panes[0])
+            return;
+        if (!ReadOption(m_frameName + "UpperSplitterPos").empty() ||
+            !ReadOption(m_frameName + "LowerSplitterPos").empty())
+            return;
+        if (m_splitter->GetClientSize().y > 0)
+            FitPanes();
+        else
+            m_splitter->Bind(wxEVT_SIZE, &CReservFrame::OnFirstSize, this);
+    }
+
+private:
+    void OnFirstSize(wxSizeEvent& event)
+    {
+        event.Skip();
+        if (event.GetSize().y <= 0)
+            return;
+        m_splitter->Unbind(wxEVT_SIZE, &CReservFrame::OnFirstSize, this);
+        CallAfter([this] { FitPanes(); });
+    }
+
+    void FitPanes()
+    {
+        wxSizer* header = m_panes[0]->GetSizer();
+        FitReservPanes(*m_splitter, *m_innerSplitter, header ? header->GetMinSize().y : m_panes[0]->GetBestSize().y,
+                       m_pageView->GetSheet()->GetBestSize().y);
     }
 };
 

@@ -541,7 +541,8 @@ void CReservView::OnRecSpinChanged(CRecSpinCtrl* control)
     if (control != &m_clientSpin->GetLogic() || !control->HasCurrentRow())
         return;
     db::Recordset& row = *control->GetRecordset();
-    m_card.SetClient(GetFieldInt(row, "ID"));
+    // An employee who buys is no client: the card's client stays none, as its save leaves it.
+    m_card.SetClient(IsInnerSale() ? 0 : GetFieldInt(row, "ID"));
     m_card.SetClientDiscount(GetFieldDouble(row, "Discount"));
     m_card.UpdateViews(this, kHintClientChosen);
 }
@@ -564,6 +565,13 @@ void CReservView::OnServiceChanged()
 
 void CReservView::UpdateClientInfo()
 {
+    // The employee who buys has neither a client's programme nor a client's card: a client whose
+    // ID happened to equal the employee's must not show here.
+    if (IsInnerSale())
+    {
+        m_clientInfo->SetLabel(wxString());
+        return;
+    }
     ClientInfoInput input;
     input.clientKey = ComboKey(m_client);
     input.programsMode = m_card.GetDiscountingPrograms();
@@ -647,7 +655,7 @@ void CReservView::OnClientCodeKillFocus()
     m_lastClientCodeText = m_clientCode->GetValue();
     m_clientSpin->GetLogic().FindByCode();
     m_lastClientKey = ComboKey(m_client);
-    m_card.SetClient(std::max(m_lastClientKey, 0));
+    m_card.SetClient(IsInnerSale() ? 0 : std::max(m_lastClientKey, 0));
     UpdateClientInfo();
 }
 
@@ -658,7 +666,7 @@ void CReservView::OnClientKillFocus()
         return;
     m_lastClientKey = key;
     m_lastClientCodeText = m_clientCode->GetValue();
-    m_card.SetClient(std::max(key, 0));
+    m_card.SetClient(IsInnerSale() ? 0 : std::max(key, 0));
     UpdateClientInfo();
 }
 
@@ -681,11 +689,7 @@ void CReservView::OnDiscountKillFocus()
     m_discountPercent = std::min(std::max(TruncateToTenth(m_discountPercent), 0.0), 100.0);
     WriteControls();
     if (m_discountPercent != old)
-    {
-        RecalcTotals();
-        WriteControls();
-        m_card.UpdateViews(nullptr, kHintCardValuesChanged);
-    }
+        RecalcAfterValueChange();
     if (focused && focused != wxWindow::FindFocus())
         focused->SetFocus();
 }
@@ -698,13 +702,16 @@ void CReservView::OnBonusKillFocus()
     const int old = m_bonusCount;
     ReadControls();
     if (m_bonusCount != old)
-    {
-        RecalcTotals();
-        WriteControls();
-        m_card.UpdateViews(nullptr, kHintCardValuesChanged);
-    }
+        RecalcAfterValueChange();
     if (focused && focused != wxWindow::FindFocus())
         focused->SetFocus();
+}
+
+void CReservView::RecalcAfterValueChange()
+{
+    RecalcTotals();
+    WriteControls();
+    m_card.UpdateViews(nullptr, kHintCardValuesChanged);
 }
 
 void CReservView::OnSaleTypeChange()
@@ -741,8 +748,13 @@ void CReservView::OnDiscountIntervals()
     const int rule = TextToInt(Constant("%discount_intervals_rule%"));
     const double value = DiscountOfIntervals(rule, m_card.GetHeaderId());
     m_discount->ChangeValue(DoubleToText(value * 100));
+    // Any percent the rule gives is applied; a card that had a percent loses its discount line
+    // when the rule gives none, as the field then shows.
+    const double previous = m_discountPercent;
     m_discountPercent = 0;
     OnDiscountKillFocus();
+    if (previous != 0 && m_discountPercent == 0)
+        RecalcAfterValueChange();
 }
 
 void CReservView::OnScannedCode(const wxString& code)

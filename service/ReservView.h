@@ -80,6 +80,8 @@ private:
     // The report command with the chosen client's ID, or the message that none is chosen.
     void RunClientCommand(const char* format);
     void ShowCalculationError();
+    // The card's special lines and total after the percent or the bonus count changed.
+    void RecalcAfterValueChange();
     // The header as the controls show it now is the one loaded or stored; and whether it still is.
     void RememberShownHeader();
     bool IsHeaderEdited();

@@ -32,6 +32,7 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -812,6 +813,10 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
     Settle();
     ASSERT_TRUE(ExecuteSql(*g_app->GetDatabase(),
                            "UPDATE Products SET Duration=TimeSerial(1,15,0) WHERE Articul=" + SqlTextLiteral(Text("З-004"))));
+    // The main window as a user of a 1280 x 1024 screen has it.
+    const wxSize mainSize = MainFrame()->GetSize();
+    MainFrame()->SetSize(1280, 1000);
+    Settle();
     wxDocument* document = g_app->OpenDocumentByType("reserv");
     ASSERT_NE(document, nullptr);
     Settle();
@@ -871,11 +876,16 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
         EXPECT_FALSE(CardControl<wxButton>(frame, button)->IsEnabled()) << button;
     EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1173)->GetSelectedKey(), 4);
     EXPECT_EQ(card->GetPayMethodID(), 4);
-    const int employee = QueryInt("SELECT Min(ID) FROM EmployeesQueryWork");
+    // The employee who buys is no client: neither the card nor its information takes the client
+    // whose ID is the employee's (client 2 has a card).
+    const int employee = QueryInt("SELECT Max(ID) FROM EmployeesQueryWork WHERE ID<=2");
+    ASSERT_EQ(employee, 2);
     const wxString employeeCode = QueryString("SELECT Code FROM EmployeesQueryWork WHERE ID={0}", IntToText(employee));
     clientCode->SetValue(employeeCode);
     view->OnClientCodeKillFocus();
     EXPECT_EQ(client->GetSelectedKey(), employee);
+    EXPECT_EQ(card->GetClientID(), 0);
+    EXPECT_EQ(CardControl<wxStaticText>(frame, 1281)->GetLabel(), wxString());
     CardControl<wxTextCtrl>(frame, 1090)->SetValue(employeeCode);
     CardControl<CRecSpinButton>(frame, 1134)->GetLogic().FindByCode();
     EXPECT_EQ(CardControl<CDaoComboBox>(frame, 1131)->GetSelectedKey(), employee);
@@ -896,6 +906,10 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
     auto* quantity = dynamic_cast<wxTextCtrl*>(page->FindWindow(1025));
     auto* add = dynamic_cast<wxButton*>(page->FindWindow(1011));
     ASSERT_TRUE(articul && quantity && add);
+    // A new user's window shows the page's button without scrolling its pane.
+    auto* split = dynamic_cast<CSplitFrame*>(frame);
+    ASSERT_TRUE(split && split->GetPageView());
+    EXPECT_LE(add->GetScreenRect().GetBottom(), split->GetPageView()->GetScreenRect().GetBottom());
     articul->SetValue(Text("У-001"));
     leave(articul);
     quantity->SetValue("1");
@@ -966,7 +980,101 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
     EXPECT_FALSE(CardControl<wxCheckBox>(frame, 1024)->IsShown());
     EXPECT_EQ(CardControl<wxButton>(frame, 1172)->GetLabel(), Text("Повторить чек"));
     manager->CloseDocuments(true);
+    MainFrame()->SetSize(mainSize);
     Settle();
+}
+
+// The card's client buttons ask for a client first, then show the client's short report and the
+// client in the clients' journal; "%" takes the percent from the interval rule, and a rule that
+// gives none takes the card's discount line away with the percent the field shows.
+TEST_F(ProgramGuiTest, TheCardsClientButtonsAndItsIntervalDiscountAct)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    wxDocument* document = g_app->OpenDocumentByType("reserv");
+    ASSERT_NE(document, nullptr);
+    Settle();
+    CReservDoc* card = GetReservDoc(document);
+    ASSERT_NE(card, nullptr);
+    wxWindow* frame = document->GetFirstView()->GetFrame();
+    wxWindow* form = wxWindow::FindWindowByName("IDD_RESERV", frame);
+    ASSERT_NE(form, nullptr);
+    auto* view = dynamic_cast<CReservView*>(form->GetParent());
+    ASSERT_NE(view, nullptr);
+
+    const size_t documents = manager->GetDocumentsVector().size();
+    for (void (CReservView::*press)() : {&CReservView::OnClientInfo, &CReservView::OnGoToClient})
+    {
+        (view->*press)();
+        Settle();
+        ASSERT_FALSE(g_responder.GetQuestions().empty());
+        EXPECT_EQ(g_responder.GetQuestions().back().text, Text("Сначала выберите клиента из списка."));
+        g_responder.ClearLog();
+    }
+    EXPECT_EQ(manager->GetDocumentsVector().size(), documents);
+
+    const wxString number = IntToText(card->GetHeaderId());
+    ASSERT_TRUE(ExecuteSql(*g_app->GetDatabase(),
+                           "INSERT INTO Sales (Number, LineNumber, ProductArticul, SinglePrice, Quantity, Income, "
+                           "Discount) VALUES (" + number + ", 1, " + SqlTextLiteral(Text("У-001")) +
+                               ", 1000, 1, 1000, 0)"));
+    auto* percent = CardControl<wxTextCtrl>(frame, 1271);
+    auto* total = CardControl<wxTextCtrl>(frame, 1130);
+    ASSERT_TRUE(percent && total && percent->IsShown());
+    percent->SetValue("10");
+    view->OnDiscountKillFocus();
+    const wxString discountLines = "SELECT Count(*) FROM Sales WHERE Number=" + number +
+                                   " AND ProductArticul=" + SqlTextLiteral(GetMessageText("common/discount-articul"));
+    EXPECT_EQ(QueryInt(discountLines), 1);
+    EXPECT_EQ(total->GetValue(), "900.00");
+    ASSERT_EQ(GetAppConstants()->GetConstant("%discount_intervals_rule%"), "0");
+    view->OnDiscountIntervals();
+    EXPECT_EQ(percent->GetValue(), "0");
+    EXPECT_EQ(QueryInt(discountLines), 0);
+    EXPECT_EQ(total->GetValue(), "1000.00");
+
+    CardControl<wxTextCtrl>(frame, 1164)->SetValue("2");
+    view->OnClientCodeKillFocus();
+    ASSERT_EQ(CardControl<CDaoComboBox>(frame, 1017)->GetSelectedKey(), 2);
+    view->OnClientInfo();
+    Settle();
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    EXPECT_EQ(manager->GetDocumentsVector().size(), documents + 1);
+    view->OnGoToClient();
+    Settle();
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    ASSERT_EQ(manager->GetDocumentsVector().size(), documents + 2);
+    // The administrator may print or not; a receptionist, who holds the right to refuse saving
+    // without a cheque, gets the box at its default and cannot change it.
+    EXPECT_TRUE(CardControl<wxCheckBox>(frame, 1024)->IsEnabled());
+    ASSERT_TRUE(ExecuteSql(*g_app->GetDatabase(), "DELETE FROM Sales WHERE Number=" + number));
+    manager->CloseDocuments(true);
+    Settle();
+    EXPECT_TRUE(manager->GetDocumentsVector().empty());
+    g_responder.ClearLog();
+
+    db::Database& database = *g_app->GetDatabase();
+    ASSERT_TRUE(ExecuteSql(database, "INSERT INTO [Users] ([Login], [Name]) VALUES ('desk', 'Desk')"));
+    ASSERT_TRUE(
+        ExecuteSql(database, "INSERT INTO [UsersRoles] ([Login], [RoleSysName]) VALUES ('desk', 'receptionist')"));
+    ASSERT_TRUE(LogIn("desk", wxString()));
+    document = g_app->OpenDocumentByType("reserv");
+    Settle();
+    if (document)
+    {
+        auto* box = CardControl<wxCheckBox>(document->GetFirstView()->GetFrame(), 1024);
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->IsEnabled());
+        EXPECT_EQ(box->GetValue(), GetAppConstants()->GetConstant("%print_cheque_default%") == "True");
+    }
+    EXPECT_NE(document, nullptr);
+    manager->CloseDocuments(true);
+    Settle();
+    ASSERT_TRUE(LogIn("admin", GetDemoPassword()));
+    ExecuteSql(database, "DELETE FROM [UsersRoles] WHERE [Login]='desk'");
+    ExecuteSql(database, "DELETE FROM [Users] WHERE [Login]='desk'");
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
 }
 
 // A page opened from a file enters the File menu's recent files, reopens from there, and one whose
@@ -1754,7 +1862,10 @@ TEST_F(ProgramGuiTest, MenuSweepRunsEveryEnabledCommandOnTheDemonstrationDatabas
     {
         all.insert(command.id);
         if (!IsEnabled(frame, command))
+        {
+            std::printf("menu sweep: disabled %d %s\n", command.id, command.label.utf8_str().data());
             continue;
+        }
         enabled.insert(command.id);
         // Leaving the program comes last: it ends the sweep.
         if (command.id == CMainFrame::ID_APP_EXIT)
