@@ -1,7 +1,6 @@
 #include "messaging/MailingWizard.h"
 
 #include <wx/button.h>
-#include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
@@ -9,6 +8,7 @@
 #include <wx/textctrl.h>
 #include <wx/timectrl.h>
 
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/ModalRun.h"
 
 namespace {
@@ -53,13 +53,11 @@ CMessageTemplatePage::CMessageTemplatePage(wxWizard* parent) : wxWizardPageSimpl
 
     auto* times = new wxFlexGridSizer(3, 4, 6);
     times->Add(new wxStaticText(this, wxID_ANY, Text("Начать рассылку")), 0, wxALIGN_CENTER_VERTICAL);
-    times->Add(new wxDatePickerCtrl(this, IDC_START_DATE, wxDefaultDateTime, wxDefaultPosition,
-                                    wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY));
+    times->Add(new ui::DatePicker(this, IDC_START_DATE));
     times->Add(new wxTimePickerCtrl(this, IDC_START_TIME));
     times->Add(new wxStaticText(this, wxID_ANY, Text("Не отправлять после")), 0,
                wxALIGN_CENTER_VERTICAL);
-    times->Add(new wxDatePickerCtrl(this, IDC_LAST_DATE, wxDefaultDateTime, wxDefaultPosition,
-                                    wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY));
+    times->Add(new ui::DatePicker(this, IDC_LAST_DATE));
     times->Add(new wxTimePickerCtrl(this, IDC_LAST_TIME));
     sizer->Add(times);
     SetSizerAndFit(sizer);

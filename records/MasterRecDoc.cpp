@@ -478,9 +478,19 @@ bool CMasterRecDoc::IsCommandEnabled(int id, bool& handled)
     case ID_MASTER_DELETE_DOCUMENT:
         handled = true;
         return !IsReadOnly();
+    case ID_RECORD_ALT_NEW:
+        handled = true;
+        return !IsReadOnly() && GetRecordDocHooks().addDetailLine &&
+               GetRecordDocHooks().addDetailLine(*this, false);
     default:
         return CRecordsetDoc::IsCommandEnabled(id, handled);
     }
+}
+
+void CMasterRecDoc::OnAltNewRecord()
+{
+    if (!IsReadOnly() && GetRecordDocHooks().addDetailLine)
+        GetRecordDocHooks().addDetailLine(*this, true);
 }
 
 void CMasterFormListener::OnUpdate(long hintValue, void*)

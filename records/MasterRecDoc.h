@@ -50,6 +50,9 @@ public:
     void OnCloseDocument() override;
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id, bool& handled) override;
+    // "Добавить запись": the line typed on the form's new-line page is added, as its "Добавить"
+    // button adds it. The command is enabled only while the form shows such a page.
+    void OnAltNewRecord() override;
 
     void OnSaveAndClose();
     void OnSaveAndNew();

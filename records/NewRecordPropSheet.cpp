@@ -106,5 +106,25 @@ void InstallRecordViewHooks()
         return std::unique_ptr<CNewRecordSheetBase>(
             std::make_unique<CNewRecordPropSheet>(document, caption, parent));
     };
+    hooks.addDetailLine = [](CRecordsetDoc& document, bool add) {
+        wxBookCtrlBase* sheet = document.GetCurrentSheet();
+        if (!sheet)
+            return false;
+        for (size_t i = 0; i < sheet->GetPageCount(); ++i)
+        {
+            auto* page = dynamic_cast<CRecPage*>(sheet->GetPage(i));
+            if (!page || !page->IsDetailPage() || page->AreControlsDisabled() || !page->IsEnabled())
+                continue;
+            if (add)
+            {
+                // The user sees the line that goes in.
+                if (sheet->GetSelection() != int(i))
+                    sheet->SetSelection(i);
+                page->AddDetailFromCommand();
+            }
+            return true;
+        }
+        return false;
+    };
     SetRecordDocHooks(hooks);
 }

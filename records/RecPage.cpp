@@ -1,5 +1,6 @@
 #include "records/RecPage.h"
 
+#include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/textctrl.h>
@@ -169,6 +170,29 @@ void CRecPage::OnAddDetail()
         ReportDaoError(error, "rec-page/cannot-save-record", wxString(), __FILE__, __LINE__);
         if (recordset->GetEditMode() != db::Recordset::EditMode::None)
             recordset->CancelUpdate();
+    }
+}
+
+void CRecPage::AddDetailFromCommand()
+{
+    LeaveFocusedField();
+    OnAddDetail();
+}
+
+void CRecPage::LeaveFocusedField()
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    for (wxWindow* window = focus; window; window = window->GetParent())
+    {
+        if (window != this)
+            continue;
+        wxFocusEvent left(wxEVT_KILL_FOCUS, focus->GetId());
+        left.SetEventObject(focus);
+        focus->GetEventHandler()->ProcessEvent(left);
+        // What the field's handlers left for later runs now, as it would before a click.
+        if (wxTheApp)
+            wxTheApp->ProcessPendingEvents();
+        return;
     }
 }
 

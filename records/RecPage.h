@@ -44,6 +44,10 @@ public:
     virtual void OnSetActive();
     // The "Добавить" button of a detail page.
     void OnAddDetail();
+    // The form's "Добавить запись" command on its detail page: what the page's "Добавить" button
+    // does, after the field being typed in was left as the click on the button leaves it. A page
+    // whose button does more than OnAddDetail says so here.
+    virtual void AddDetailFromCommand();
 
     void SetModified(bool modified = true);
     void FocusDlgItem(wxWindow* control, bool selectAll = false);
@@ -53,6 +57,9 @@ public:
     const db::Bookmark& GetKeptBookmark() const { return m_bookmark; }
 
 protected:
+    // A menu command takes no focus: the field of this page that has it hears that it was left
+    // (its lookups and sums run) before the command goes on.
+    void LeaveFocusedField();
     // Binds a text control's changes to SetModified (a derived page's fields).
     void WatchChanges(wxWindow* control);
 

@@ -53,6 +53,9 @@ struct RecordDocHooks
     std::function<std::function<void()>()> rememberFocus;
     std::function<std::unique_ptr<CNewRecordSheetBase>(CRecordsetDoc& doc, const wxString& caption)>
         makeNewRecordSheet;
+    // The new-line page of the document's sheet: with add, it adds the line it shows, as its
+    // "Добавить" button does; either way, whether the sheet has such a page that can take a line.
+    std::function<bool(CRecordsetDoc& doc, bool add)> addDetailLine;
     // Opens a new form of a document type (command "save and create new").
     std::function<void(const wxString& typeName)> openDocumentByType;
     // Releases this instance's lock on a document type.

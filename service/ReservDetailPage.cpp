@@ -190,6 +190,8 @@ void CReservDetailPage::OnInitDialog()
     m_discountCheck->SetToolTip(
         wxString::FromUTF8("Данный клиент имеет право на скидку. Установите флажок чтобы использовать скидку."));
     m_loading = false;
+    // The controls show a blank line (one piece) before the refresh reads them back.
+    TransferDataToWindow();
     OnDetailRefresh();
     UpdateLineControls();
     Layout();
@@ -498,6 +500,12 @@ void CReservDetailPage::OnAddLine()
     card.UpdateSpecialLines();
     card.GetLinesDocument().UpdateViews(nullptr, 0x8200);
     card.CountCertificateLines();
+}
+
+void CReservDetailPage::AddDetailFromCommand()
+{
+    LeaveFocusedField();
+    OnAddLine();
 }
 
 void CReservDetailPage::OnSaveLine()

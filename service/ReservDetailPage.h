@@ -43,6 +43,7 @@ public:
 
     void OnAddLine();
     void OnSaveLine();
+    void AddDetailFromCommand() override;
 
 private:
     void OnInitDialog();

@@ -5,7 +5,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -22,6 +21,7 @@
 #include "app/MessageText.h"
 #include "app/Users.h"
 #include "clients/ClientsProgram.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxDates.h"
 #include "records/RecSpinButton.h"
@@ -113,7 +113,7 @@ bool CReservView::FindControls()
 {
     wxWindow* form = GetForm();
     m_number = Control<wxTextCtrl>(form, "1015");
-    m_date = Control<wxDatePickerCtrl>(form, "1307");
+    m_date = Control<ui::DatePicker>(form, "1307");
     m_saleType = Control<wxChoice>(form, "1286");
     m_chequeButton = Control<wxButton>(form, "1172");
     m_printChequeBox = Control<wxCheckBox>(form, "1024");
@@ -276,7 +276,7 @@ bool CReservView::ReadControls(Refusal refusal)
         return false;
     }
     m_header.number = TextToInt(m_number->GetValue());
-    m_header.date = DatePart(ui::FromWxDate(m_date->GetValue()));
+    m_header.date = DatePart(ui::FromWxDate(m_date->GetDate()));
     m_header.saleTypeIndex = std::max(m_saleType->GetSelection(), 0);
     m_header.startHour = startHour;
     m_header.startMinute = startMinute;
@@ -305,7 +305,7 @@ void CReservView::WriteControls()
 {
     m_number->ChangeValue(m_header.number > 0 ? IntToText(m_header.number) : wxString());
     if (m_header.date.IsValid())
-        m_date->SetValue(ui::ToWxDateTime(m_header.date));
+        m_date->SetDate(ui::ToWxDateTime(m_header.date));
     m_saleType->SetSelection(m_header.saleTypeIndex);
     m_startHour->ChangeValue(IntToText(std::max(m_header.startHour, 0)));
     m_startHourSpin->SetValue(std::max(m_header.startHour, 0));

@@ -11,13 +11,15 @@
 #include "records/RecSpinListener.h"
 #include "service/ReservHeader.h"
 
+namespace ui {
+class DatePicker;
+}
 class CDaoComboBox;
 class CRecSpinButton;
 class CReservDoc;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
-class wxDatePickerCtrl;
 class wxSpinButton;
 class wxStaticText;
 class wxTextCtrl;
@@ -114,7 +116,7 @@ private:
     bool m_refusingField = false;
 
     wxTextCtrl* m_number = nullptr;
-    wxDatePickerCtrl* m_date = nullptr;
+    ui::DatePicker* m_date = nullptr;
     wxChoice* m_saleType = nullptr;
     wxButton* m_chequeButton = nullptr;
     wxCheckBox* m_printChequeBox = nullptr;

@@ -103,6 +103,9 @@ CServiceView::CServiceView(wxWindow* parent, CServiceDoc& document)
         ReportError("The client-service form lacks controls.", __FILE__, __LINE__);
         return;
     }
+    // The card's date in words ("17 декабря 2026 г."), in a field wide enough for the longest.
+    m_date->SetLongFormat(true);
+    form->Layout();
     m_client->Init(GetAppDatabase(), true);
     m_quantitySpin->SetRange(1, 500);
     m_articulSpin->SetRange(-1000000, 1000000);

@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -15,6 +14,7 @@
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxDates.h"
 #include "records/RecSpinButton.h"
@@ -43,12 +43,12 @@ CTransferView::CTransferView(wxWindow* parent, CTransferDoc& document)
     m_source = Control<CDaoComboBox>(form, "1138");
     m_employee = Control<CDaoComboBox>(form, "1131");
     m_comments = Control<wxTextCtrl>(form, "1072");
-    m_date = Control<wxDatePickerCtrl>(form, "1030");
+    m_date = Control<ui::DatePicker>(form, "1030");
     m_employeeCode = Control<wxTextCtrl>(form, "1090");
     m_number = Control<wxTextCtrl>(form, "1015");
     m_time = Control<wxTimePickerCtrl>(form, "1031");
     m_stocktaking = Control<wxCheckBox>(form, "1139");
-    m_payDate = Control<wxDatePickerCtrl>(form, "1296");
+    m_payDate = Control<ui::DatePicker>(form, "1296");
     m_paid = Control<wxCheckBox>(form, "1295");
     m_draft = Control<wxCheckBox>(form, "1314");
     m_incoming = Control<wxTextCtrl>(form, "1016");
@@ -92,7 +92,7 @@ CTransferView::CTransferView(wxWindow* parent, CTransferDoc& document)
         event.Skip();
     });
     m_date->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& event) {
-        m_transfer.SetInvoiceDate(ui::FromWxDate(m_date->GetValue()));
+        m_transfer.SetInvoiceDate(ui::FromWxDate(m_date->GetDate()));
         event.Skip();
     });
     m_source->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
@@ -184,7 +184,7 @@ void CTransferView::LoadFromRecord(db::Recordset& master)
     ole::DateTime time = GetFieldDate(master, "Time");
     if (!time.IsValid())
         time = ole::DateTime::Now();
-    m_date->SetValue(ui::ToWxDateTime(ole::DateTime(time.GetYear(), time.GetMonth(), time.GetDay())));
+    m_date->SetDate(ui::ToWxDateTime(ole::DateTime(time.GetYear(), time.GetMonth(), time.GetDay())));
     m_time->SetValue(ui::ToWxDateTime(time));
     const bool stocktaking = GetFieldBool(master, "IsStocktaking");
     m_stocktaking->SetValue(stocktaking);
@@ -203,11 +203,11 @@ void CTransferView::LoadFromRecord(db::Recordset& master)
     else
         m_source->SelectFromField(master, "FromID");
     m_transfer.SetSourcePlace(m_source->GetCurrentIndex() >= 0 ? m_source->GetSelectedKey() : -1);
-    m_transfer.SetInvoiceDate(ui::FromWxDate(m_date->GetValue()));
+    m_transfer.SetInvoiceDate(ui::FromWxDate(m_date->GetDate()));
     m_paid->SetValue(GetFieldBool(master, "IsPaid"));
     m_draft->SetValue(GetFieldBool(master, "IsDraft"));
     const ole::DateTime payDate = GetFieldDate(master, "PayDate");
-    m_payDate->SetValue(ui::ToWxDateTime(payDate.IsValid() ? payDate : ole::DateTime::Now()));
+    m_payDate->SetDate(ui::ToWxDateTime(payDate.IsValid() ? payDate : ole::DateTime::Now()));
     FillDestinations(stocktaking);
     if (IsFieldNull(master, "ToID"))
         m_destination->SetSelection(wxNOT_FOUND);
@@ -246,7 +246,7 @@ void CTransferView::SaveToRecord(db::Recordset& master)
             control->SetFocus();
         throw CUserException();
     }
-    const wxDateTime day = m_date->GetValue();
+    const wxDateTime day = m_date->GetDate();
     const wxDateTime time = m_time->GetValue();
     if (day.IsValid() && time.IsValid())
         SetFieldDateOrNull(master, "Time",
@@ -266,7 +266,7 @@ void CTransferView::SaveToRecord(db::Recordset& master)
     if (IsPurchasePlace(source))
     {
         SetFieldBool(master, "IsPaid", m_paid->GetValue());
-        SetFieldDateOrNull(master, "PayDate", ui::FromWxDate(m_payDate->GetValue()), false);
+        SetFieldDateOrNull(master, "PayDate", ui::FromWxDate(m_payDate->GetDate()), false);
     }
     SetFieldBool(master, "IsDraft", m_draft->GetValue());
     SetFieldStringIfChanged(master, "IncomingNumber", m_incoming->GetValue().Left(20), true);

@@ -7,11 +7,13 @@
 
 #include "records/MasterRecView.h"
 
+namespace ui {
+class DatePicker;
+}
 class CDaoComboBox;
 class CRecSpinButton;
 class CTransferDoc;
 class wxCheckBox;
-class wxDatePickerCtrl;
 class wxTextCtrl;
 class wxTimePickerCtrl;
 class wxButton;
@@ -43,12 +45,12 @@ private:
     CDaoComboBox* m_employee = nullptr;
     CRecSpinButton* m_employeeSpin = nullptr;
     wxTextCtrl* m_comments = nullptr;
-    wxDatePickerCtrl* m_date = nullptr;
+    ui::DatePicker* m_date = nullptr;
     wxTextCtrl* m_employeeCode = nullptr;
     wxTextCtrl* m_number = nullptr;
     wxTimePickerCtrl* m_time = nullptr;
     wxCheckBox* m_stocktaking = nullptr;
-    wxDatePickerCtrl* m_payDate = nullptr;
+    ui::DatePicker* m_payDate = nullptr;
     wxCheckBox* m_paid = nullptr;
     wxCheckBox* m_draft = nullptr;
     wxTextCtrl* m_incoming = nullptr;

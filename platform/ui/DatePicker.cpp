@@ -5,6 +5,8 @@
 #include <wx/arrstr.h>
 #include <wx/datectrl.h>
 #include <wx/calctrl.h>
+#include <wx/choice.h>
+#include <wx/dcclient.h>
 #include <wx/generic/calctrlg.h>
 #include <wx/textctrl.h>
 #include <wx/tokenzr.h>
@@ -103,6 +105,8 @@ public:
             return false;
         Bind(wxEVT_LEFT_UP, &CalendarPopup::OnLeftUp, this);
         Bind(wxEVT_KEY_DOWN, &CalendarPopup::OnKeyDown, this);
+        Bind(wxEVT_PAINT, &CalendarPopup::OnPaint, this);
+        NameMonths(parent);
         return true;
     }
     wxWindow* GetControl() override { return this; }
@@ -123,6 +127,25 @@ public:
     }
 
 private:
+    // The toolkit names the months in the system's language: the month list (the calendar puts it
+    // beside itself, on its parent) takes the program's names.
+    static void NameMonths(wxWindow* parent)
+    {
+        static const char* const kMonths[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
+                                              "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+        for (wxWindow* child : parent->GetChildren())
+        {
+            auto* months = wxDynamicCast(child, wxChoice);
+            if (!months || months->GetCount() != 12)
+                continue;
+            const int chosen = months->GetSelection();
+            for (unsigned int i = 0; i < 12; ++i)
+                months->SetString(i, wxString::FromUTF8(kMonths[i]));
+            months->SetSelection(chosen);
+            months->InvalidateBestSize();
+        }
+    }
+
     void OnLeftUp(wxMouseEvent& event)
     {
         event.Skip();
@@ -132,10 +155,78 @@ private:
     void OnKeyDown(wxKeyEvent& event)
     {
         if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER)
+        {
             Dismiss();
+        }
+        else if (event.GetKeyCode() == WXK_ESCAPE)
+        {
+            // Escape leaves the date as it was before the calendar opened.
+            if (wxComboCtrl* combo = GetComboCtrl())
+                SetStringValue(combo->GetValue());
+            Dismiss();
+        }
         else
+        {
             event.Skip();
+        }
     }
+
+    // The toolkit's calendar heads its columns with the system's day names: the calendar draws
+    // itself, then the heads are written over with the program's.
+    void OnPaint(wxPaintEvent& event)
+    {
+        if (m_paintingCalendar)
+        {
+            event.Skip();
+            return;
+        }
+        m_paintingCalendar = true;
+        ProcessWindowEventLocally(event);
+        m_paintingCalendar = false;
+
+        static const char* const kDays[] = {"Вс", "Пн", "Вт", "Ср", "Чт", "Пт", "Сб"};
+        const wxSize size = GetClientSize();
+        // The heads' row and each day's column, as the calendar itself tells them apart.
+        int top = -1, bottom = -1;
+        for (int y = 0; y < size.y && (top < 0 || bottom < 0); ++y)
+        {
+            const bool head = HitTest(wxPoint(size.x / 2, y)) == wxCAL_HITTEST_HEADER;
+            if (head && top < 0)
+                top = y;
+            else if (!head && top >= 0)
+                bottom = y;
+        }
+        if (top < 0)
+            return;
+        if (bottom < 0)
+            bottom = size.y;
+        wxPaintDC dc(this);
+        dc.SetFont(GetFont());
+        dc.SetBrush(wxBrush(GetHeaderColourBg()));
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetTextForeground(GetHeaderColourFg());
+        const int middle = (top + bottom) / 2;
+        int start = 0;
+        wxDateTime::WeekDay column = wxDateTime::Inv_WeekDay;
+        for (int x = 0; x <= size.x; ++x)
+        {
+            wxDateTime::WeekDay day = wxDateTime::Inv_WeekDay;
+            if (x == size.x || HitTest(wxPoint(x, middle), nullptr, &day) != wxCAL_HITTEST_HEADER)
+                day = wxDateTime::Inv_WeekDay;
+            if (day == column)
+                continue;
+            if (column != wxDateTime::Inv_WeekDay)
+            {
+                const wxRect cell(start, top, x - start, bottom - top);
+                dc.DrawRectangle(cell);
+                dc.DrawLabel(wxString::FromUTF8(kDays[column]), cell, wxALIGN_CENTER);
+            }
+            column = day;
+            start = x;
+        }
+    }
+
+    bool m_paintingCalendar = false;
 };
 
 class DatePickerXmlHandler : public wxXmlResourceHandler

@@ -162,7 +162,7 @@ TEST_F(MainFrameGuiTest, MenusCarryTheirCommandsTextsAndKeys)
         {CMainFrame::MENU_SCENARIOS, 32998, "Проверка накладных"},
         {CMainFrame::MENU_REPORTS, 32780, "&Список отчётов...\tF9"},
         {CMainFrame::MENU_REPORTS, 32845, "&Путеводитель\tF11"},
-        {CMainFrame::MENU_WINDOWS, 32853, "&Закрыть"},
+        {CMainFrame::MENU_WINDOWS, 32853, "&Закрыть\tCtrl+F4"},
         {CMainFrame::MENU_HELP, 57664, "&О программе..."},
         {CMainFrame::MENU_HELP, 34493, "Руководство пользователя"},
     };
@@ -404,6 +404,11 @@ TEST_F(MainFrameGuiTest, AnOpenJournalIsBroughtToTheFrontAndTheWindowCommandClos
     EXPECT_EQ(templates.FindTemplate("clients"), 0);
     EXPECT_EQ(templates.FindTemplate("Expenses"), -1);
     EXPECT_FALSE(IsEnabled(CMainFrame::ID_WINDOW_CLOSE));
+    // Ctrl+F4 closes the active tab, as it closes a child window anywhere else.
+    const std::unique_ptr<wxAcceleratorEntry> closeKey(Item(CMainFrame::ID_WINDOW_CLOSE)->GetAccel());
+    ASSERT_TRUE(closeKey);
+    EXPECT_EQ(closeKey->GetFlags(), wxACCEL_CTRL);
+    EXPECT_EQ(closeKey->GetKeyCode(), WXK_F4);
 
     wxDocument* first = templates.OpenOrActivate(0);
     ASSERT_NE(first, nullptr);

@@ -68,6 +68,7 @@
 #include "platform/db/Database.h"
 #include "platform/ole/Clock.h"
 #include "platform/ole/DateTime.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRun.h"
@@ -953,6 +954,26 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
     const double line = QueryDouble("SELECT Sum(Income) FROM Sales WHERE Number={0}", IntToText(card->GetHeaderId()));
     EXPECT_GT(line, 0);
     EXPECT_EQ(CardControl<wxTextCtrl>(frame, 1130)->GetValue(), wxString::Format("%0.2f", line));
+
+    // The card's date reads as the program writes dates, whatever the system's locale.
+    auto* date = CardControl<ui::DatePicker>(frame, 1307);
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->GetValue(), ui::FormatPickerDate(date->GetDate()));
+
+    // The form menu's "Добавить запись" adds the line typed on the page as its button does.
+    bool handled = false;
+    EXPECT_TRUE(card->IsCommandEnabled(ID_RECORD_ALT_NEW, handled));
+    EXPECT_TRUE(handled);
+    articul->SetValue(Text("У-001"));
+    leave(articul);
+    quantity->SetValue("2");
+    leave(quantity);
+    card->OnCommand(ID_RECORD_ALT_NEW);
+    Settle();
+    const wxString cardLines = " FROM Sales WHERE Number=" + IntToText(card->GetHeaderId());
+    EXPECT_EQ(QueryInt("SELECT Count(*)" + cardLines), 2);
+    EXPECT_NEAR(QueryDouble("SELECT Sum(Income)" + cardLines), 3 * line, 0.01);
+    EXPECT_EQ(articul->GetValue(), wxString());
 
     // Saved and closed: the cheque page opens and the row holds the inner sale.
     const int id = card->GetHeaderId();

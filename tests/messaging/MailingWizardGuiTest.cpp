@@ -7,6 +7,7 @@
 #include <wx/wizard.h>
 
 #include "messaging/MailingWizard.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/ModalRun.h"
 #include "platform/ui/TestResponder.h"
 #include "platform/ui/Host.h"
@@ -67,6 +68,20 @@ TEST(MailingWizardGui, InsertButtonsPutThePlaceholderBeforeTheSelection)
         EXPECT_EQ(c.caret, from);
         EXPECT_EQ(c.caret, to);
         wizard.Hide();
+    }
+}
+
+// The mailing's dates read as the rest of the program writes them, whatever the system's locale.
+TEST(MailingWizardGui, TheMailingsDatesShowAsDayMonthYear)
+{
+    ASSERT_TRUE(testsupport::WxTestApp::Ready()) << "needs a display: run under xvfb-run";
+    wxWizard wizard(nullptr, wxID_ANY, "test");
+    auto* page = new CMessageTemplatePage(&wizard);
+    for (int id : {CMessageTemplatePage::IDC_START_DATE, CMessageTemplatePage::IDC_LAST_DATE})
+    {
+        auto* date = wxDynamicCast(page->FindWindow(id), ui::DatePicker);
+        ASSERT_NE(date, nullptr) << id;
+        EXPECT_EQ(wxDateTime::Today().Format("%d.%m.%Y"), date->GetValue()) << id;
     }
 }
 

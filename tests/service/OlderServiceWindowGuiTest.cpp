@@ -17,6 +17,7 @@
 #include "app/ErrorReport.h"
 #include "app/FormOpener.h"
 #include "app/MainFrame.h"
+#include "platform/ui/DatePicker.h"
 #include "service/SalesJournal.h"
 #include "service/ServiceDoc.h"
 #include "service/ServiceFrame.h"
@@ -154,6 +155,12 @@ TEST_F(OlderServiceWindowGuiTest, CardIsEnteredStoredAndOpenedAgain)
     EXPECT_EQ(list.GetColumnCount(), 5);
     const int number = form.GetForm().m_number;
     EXPECT_EQ(Control<wxTextCtrl>(form, "1027")->GetValue(), wxString::Format("%d", number));
+    // The card's date in words, in a field that shows all of the longest.
+    auto* date = Control<ui::DatePicker>(form, "1030");
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->GetValue(), ui::FormatLongPickerDate(date->GetDate()));
+    EXPECT_GE(date->GetTextCtrl()->GetSize().x,
+              date->GetTextExtent(ui::FormatLongPickerDate(wxDateTime(28, wxDateTime::Sep, 2000))).x);
     Control<wxCheckBox>(form, "1024")->SetValue(false);
     form.SelectClient(8);
     form.ReadForm();

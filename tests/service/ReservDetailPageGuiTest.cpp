@@ -107,6 +107,8 @@ TEST_F(ReservDetailPageGuiTest, TheNewLinePageAddsGoodsTypedInAnotherUnit)
     CReservDetailPage* page = Page(true);
     EXPECT_TRUE(Control<wxButton>(*page, "1011")->IsShown());
     EXPECT_FALSE(Control<wxButton>(*page, "1024")->IsShown());
+    // A fresh page offers one piece: an articul typed and added at once is not a line of nothing.
+    EXPECT_EQ("1", Control<wxTextCtrl>(*page, "1025")->GetValue());
     Type(Control<wxTextCtrl>(*page, "1054"), "G1");
     EXPECT_EQ(U("Шампунь"), Control<wxTextCtrl>(*page, "1133")->GetValue());
     // The goods icon shows the line's kind.

@@ -181,7 +181,17 @@ TEST_F(TransferGuiTest, ANewInvoiceTypedByArticulIsSavedAndMovesTheBalances)
         Settle();
         EXPECT_FALSE(Control<wxTextCtrl>(*page, "1133")->GetValue().empty()) << articul;
         page->GetQuantityCtrl()->ChangeValue(IntToText(quantity));
-        page->OnAddDetail();
+        // The second through the form menu's "Добавить запись", which does what the button does.
+        if (articul == second)
+        {
+            bool handled = false;
+            EXPECT_TRUE(document->IsCommandEnabled(ID_RECORD_ALT_NEW, handled));
+            document->OnCommand(ID_RECORD_ALT_NEW);
+        }
+        else
+        {
+            page->OnAddDetail();
+        }
         Settle();
         EXPECT_TRUE(page->GetArticulCtrl()->GetValue().empty()) << "the page is ready for the next line";
     }
@@ -268,6 +278,11 @@ TEST_F(TransferGuiTest, TheReadOnlyFormShowsAnInvoiceAndChangesNothing)
     EXPECT_EQ(Control<wxTextCtrl>(*header, "1015")->GetValue(), IntToText(id));
     EXPECT_FALSE(Control<CDaoComboBox>(*header, "1133")->IsEnabled());
     EXPECT_GT(frame->GetListView()->GetItemCount(), 0);
+    // No line can be added here: the form menu's "Добавить запись" is off.
+    auto* document = dynamic_cast<CTransferDoc*>(frame->GetDocument());
+    ASSERT_NE(document, nullptr);
+    bool handled = false;
+    EXPECT_FALSE(document->IsCommandEnabled(ID_RECORD_ALT_NEW, handled));
     EXPECT_EQ(Balances(), before);
     m_db->Responder().AnswerAlways("", ui::IDNO);
     m_manager->CloseDocuments(false);

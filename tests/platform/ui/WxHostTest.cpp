@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/calctrl.h>
+#include <wx/generic/calctrlg.h>
 #include <wx/dialog.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -529,6 +532,28 @@ TEST_F(WxTest, TheDatePickerShowsAndReadsTheProgramsDates)
     picker->SetValue("31.02.2026");
     EXPECT_EQ(picker->GetDate(), wxDateTime(1, wxDateTime::Mar, 2026));
     picker->SetDate(wxDefaultDateTime);
+    EXPECT_EQ(picker->GetValue(), "01.03.2026");
+    EXPECT_EQ(changes.size(), 1u);
+
+    // The calendar names the months in Russian; Escape closes it and keeps the date shown.
+    picker->Popup();
+    Settle();
+    auto* calendar = dynamic_cast<wxGenericCalendarCtrl*>(picker->GetPopupControl()->GetControl());
+    ASSERT_NE(calendar, nullptr);
+    wxChoice* months = nullptr;
+    for (wxWindow* child : calendar->GetParent()->GetChildren())
+        if (auto* choice = wxDynamicCast(child, wxChoice); choice && choice->GetCount() == 12)
+            months = choice;
+    ASSERT_NE(months, nullptr);
+    EXPECT_EQ(months->GetString(11), wxString::FromUTF8("Декабрь"));
+    EXPECT_EQ(months->GetStringSelection(), wxString::FromUTF8("Март"));
+    calendar->SetDate(wxDateTime(9, wxDateTime::Mar, 2026));
+    wxKeyEvent escape(wxEVT_KEY_DOWN);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(calendar);
+    calendar->GetEventHandler()->ProcessEvent(escape);
+    Settle();
+    EXPECT_FALSE(picker->IsPopupShown());
     EXPECT_EQ(picker->GetValue(), "01.03.2026");
     EXPECT_EQ(changes.size(), 1u);
     picker->Destroy();
