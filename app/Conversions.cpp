@@ -704,6 +704,19 @@ wxString SqlTextLiteral(const wxString& text)
     return "'" + quoted + "'";
 }
 
+wxString LikeContainsPattern(const wxString& text)
+{
+    wxString pattern = "*";
+    for (const wxUniChar c : text)
+    {
+        if (c == '[' || c == '*' || c == '?' || c == '#')
+            pattern << '[' << c << ']';
+        else
+            pattern << c;
+    }
+    return pattern + "*";
+}
+
 wxString SqlDateLiteral(const ole::DateTime& date)
 {
     return wxString::Format("#%d/%d/%d#", date.GetMonth(), date.GetDay(), date.GetYear());

@@ -100,6 +100,9 @@ wxString MonthName(int month);
 
 // Null for the empty text; otherwise quoted, with quotes doubled and "|" written as Chr(124).
 wxString SqlTextLiteral(const wxString& text);
+// The LIKE pattern of the texts that contain the text: its own wildcards (*, ?, #, [) match only
+// themselves.
+wxString LikeContainsPattern(const wxString& text);
 // #month/day/year#, time dropped; #-1/-1/-1# for a date that is not valid.
 wxString SqlDateLiteral(const ole::DateTime& date);
 wxString SqlTimeLiteral(const ole::DateTime& date);

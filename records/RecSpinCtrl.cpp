@@ -9,24 +9,6 @@
 #include "platform/db/Database.h"
 #include "platform/ui/MessageBox.h"
 
-namespace {
-
-// The pattern for Jet's LIKE of the texts that contain the code, its own wildcards made plain.
-wxString ContainsPattern(const wxString& code)
-{
-    wxString pattern = "*";
-    for (const wxUniChar c : code)
-    {
-        if (c == '[' || c == '*' || c == '?' || c == '#')
-            pattern << '[' << c << ']';
-        else
-            pattern << c;
-    }
-    return pattern + "*";
-}
-
-} // namespace
-
 CRecSpinCtrl::CRecSpinCtrl() = default;
 
 CRecSpinCtrl::~CRecSpinCtrl() = default;
@@ -88,7 +70,7 @@ void CRecSpinCtrl::SetFindOptions(const wxString& exactFormat, const wxString& p
 
 wxString CRecSpinCtrl::MakeCriteria(const wxString& format, const wxString& code)
 {
-    return MakeSql(format, SqlTextLiteral(code), SqlTextLiteral(ContainsPattern(code)));
+    return MakeSql(format, SqlTextLiteral(code), SqlTextLiteral(LikeContainsPattern(code)));
 }
 
 void CRecSpinCtrl::AddListener(CRecSpinListener* listener)

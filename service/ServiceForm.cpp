@@ -34,20 +34,6 @@ void Stop(const wxString& text)
 
 } // namespace
 
-wxString LikeContainsLiteral(const wxString& text)
-{
-    wxString pattern = "*";
-    for (const wxUniChar c : text)
-    {
-        if (c == '*' || c == '?' || c == '#' || c == '[')
-            pattern << '[' << c << ']';
-        else
-            pattern << c;
-    }
-    pattern << '*';
-    return SqlTextLiteral(pattern);
-}
-
 CServiceForm::CServiceForm(CServiceDoc& document, IServiceFormWindow& window)
     : m_document(document), m_window(window)
 {
@@ -292,7 +278,7 @@ void CServiceForm::LookUpArticul()
     {
         db::Recordset products(*GetAppDatabase());
         products.Open(db::Recordset::OpenType::Snapshot,
-                      "SELECT * FROM [ProductsQuery] WHERE [Articul] LIKE " + LikeContainsLiteral(m_articul),
+                      "SELECT * FROM [ProductsQuery] WHERE [Articul] LIKE " + SqlTextLiteral(LikeContainsPattern(m_articul)),
                       db::ReadOnly);
         long count = 0;
         for (; !products.IsEOF(); products.MoveNext())

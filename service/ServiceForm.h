@@ -164,6 +164,3 @@ private:
     bool m_articulEdited = false;
 };
 
-// A Jet LIKE pattern, as a literal, for the rows whose column contains the text: the text's own
-// wildcards match only themselves.
-wxString LikeContainsLiteral(const wxString& text);
