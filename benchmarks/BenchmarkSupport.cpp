@@ -13,6 +13,9 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include "database/tools/DatabaseText.h"
+#include "platform/db/Database.h"
+
 extern char** environ;
 
 namespace bench {
@@ -148,6 +151,23 @@ std::string ReadSourceFile(const char* relative)
         text.append(buffer, got);
     std::fclose(file);
     return text;
+}
+
+void ExecuteSchemaFiles(db::Database& database, std::initializer_list<const char*> schemaFiles)
+{
+    for (const char* schema : schemaFiles)
+        for (const std::string& statement :
+             dbtext::SplitStatements(ReadSourceFile((std::string("database/schema/") + schema).c_str())))
+            database.Execute(wxString::FromUTF8(statement));
+}
+
+void CreateQueryDefs(db::Database& database, std::initializer_list<const char*> queryNames)
+{
+    for (const char* query : queryNames)
+        database.CreateQueryDef(
+            query, wxString::FromUTF8(dbtext::SplitStatements(
+                                          ReadSourceFile((std::string("database/queries/") + query + ".sql").c_str()))
+                                          .at(0)));
 }
 
 } // namespace bench

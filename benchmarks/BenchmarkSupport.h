@@ -4,8 +4,13 @@
 // file costs what a warm loop hides: the engine's start, the translation and the page cache).
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+namespace db {
+class Database;
+}
 
 namespace bench {
 
@@ -33,6 +38,11 @@ bool RunChildJobIfAsked(int argc, char** argv);
 
 // The whole text of a file of the source tree (a path relative to it); empty when it cannot be read.
 std::string ReadSourceFile(const char* relative);
+
+// Makes the tables of the shipped schema files (names under database/schema/, e.g. "core.sql"),
+// and the stored queries of database/queries/<name>.sql, on a scratch database.
+void ExecuteSchemaFiles(db::Database& database, std::initializer_list<const char*> schemaFiles);
+void CreateQueryDefs(db::Database& database, std::initializer_list<const char*> queryNames);
 
 // Resident memory now, and the most this process has held, in megabytes.
 double ResidentMb();

@@ -16,8 +16,8 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/Localizer.h"
+#include "benchmarks/BenchmarkSupport.h"
 #include "clients/ClientCards.h"
-#include "database/tools/DatabaseText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -26,20 +26,6 @@ namespace {
 const int kCards = 20;
 const int kClientLines = 10000;
 const int kAllLines = 100000;
-
-std::string ReadSource(const char* relative)
-{
-    FILE* file = std::fopen((wxString(VELMORA_SOURCE_DIR) + "/" + relative).utf8_str(), "rb");
-    std::string text;
-    if (!file)
-        return text;
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, got);
-    std::fclose(file);
-    return text;
-}
 
 struct LoyaltySetting
 {
@@ -71,10 +57,7 @@ LoyaltySetting& Setting()
     setting.database = db::Database::Create(setting.folder + "/bench.mdb", "bench-password");
     db::Database& database = *setting.database;
     db::Transaction transaction(database);
-    for (const char* schema : {"database/schema/core.sql", "database/schema/clients.sql",
-                               "database/schema/service.sql", "database/schema/scripting.sql"})
-        for (const std::string& statement : dbtext::SplitStatements(ReadSource(schema)))
-            database.Execute(wxString::FromUTF8(statement));
+    bench::ExecuteSchemaFiles(database, {"core.sql", "clients.sql", "service.sql", "scripting.sql"});
     database.Execute(wxString::FromUTF8("INSERT INTO [Messages] ([SysName], [TextRU]) VALUES "
                                         "('common/bonus-articul', 'БОНУС')"));
     database.Execute("INSERT INTO [Constants] ([Name], [Value]) VALUES ('%this_office_id%', '1')");

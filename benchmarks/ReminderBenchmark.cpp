@@ -15,7 +15,6 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/Localizer.h"
-#include "database/tools/DatabaseText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "service/Reminders.h"
@@ -49,13 +48,8 @@ ReminderSetting& Setting()
     setting.database = db::Database::Create(bench::ScratchFile("velmora-reminder-bench"), "bench-password");
     db::Database& database = *setting.database;
     db::Transaction transaction(database);
-    const auto source = [](const std::string& path) { return bench::ReadSourceFile(path.c_str()); };
-    for (const char* schema : {"core.sql", "clients.sql", "staff.sql", "service.sql"})
-        for (const std::string& statement : dbtext::SplitStatements(source(std::string("database/schema/") + schema)))
-            database.Execute(wxString::FromUTF8(statement));
-    for (const char* query : {"ClientsBirthdayQuery", "EmployeesBirthdayQuery", "CertificatesRemindersQuery"})
-        database.CreateQueryDef(
-            query, wxString::FromUTF8(dbtext::SplitStatements(source(std::string("database/queries/") + query + ".sql")).at(0)));
+    bench::ExecuteSchemaFiles(database, {"core.sql", "clients.sql", "staff.sql", "service.sql"});
+    bench::CreateQueryDefs(database, {"ClientsBirthdayQuery", "EmployeesBirthdayQuery", "CertificatesRemindersQuery"});
     for (const char* constant : {"('%clients_plus%', '3')", "('%employees_plus%', '3')",
                                  "('%remind_client_card_gap%', '3000')", "('%remind_client_card_clear%', '7')",
                                  "('%certificates_plus%', '14')"})

@@ -32,7 +32,6 @@
 #include "app/Secrets.h"
 #include "app/TempFiles.h"
 #include "app/Users.h"
-#include "database/tools/DatabaseText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/TestResponder.h"
@@ -88,12 +87,8 @@ ReportSetting& TableSetting()
     wxMkdir(setting.folder);
     setting.database = db::Database::Create(setting.folder + "/bench.mdb", "bench-password");
     db::Database& database = *setting.database;
-    for (const char* schema : {"database/schema/core.sql", "database/schema/reports.sql"})
-        for (const std::string& statement : dbtext::SplitStatements(bench::ReadSourceFile(schema)))
-            database.Execute(wxString::FromUTF8(statement));
-    database.CreateQueryDef("ReportParametersQuery",
-                            wxString::FromUTF8(dbtext::SplitStatements(
-                                bench::ReadSourceFile("database/queries/ReportParametersQuery.sql")).at(0)));
+    bench::ExecuteSchemaFiles(database, {"core.sql", "reports.sql"});
+    bench::CreateQueryDefs(database, {"ReportParametersQuery"});
     database.Execute("INSERT INTO [Users] ([Login], [Password], [Name]) VALUES ('boss', Null, 'Boss')");
     database.Execute("INSERT INTO [UsersRoles] ([Login], [RoleSysName]) VALUES ('boss', 'admin')");
     database.Execute("INSERT INTO [ReportCSS] ([ID], [CSS]) VALUES (1, 'td { padding: 2px }')");

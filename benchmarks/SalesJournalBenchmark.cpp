@@ -10,7 +10,6 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "benchmarks/BenchmarkSupport.h"
-#include "database/tools/DatabaseText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "service/SalesJournal.h"
@@ -44,13 +43,8 @@ JournalSetting& Setting()
     setting.database = db::Database::Create(bench::ScratchFile("velmora-sales-journal-bench"), "bench-password");
     db::Database& database = *setting.database;
     db::Transaction transaction(database);
-    const auto source = [](const std::string& path) { return bench::ReadSourceFile(path.c_str()); };
-    for (const char* schema : {"core.sql", "clients.sql", "staff.sql", "products.sql", "service.sql"})
-        for (const std::string& statement : dbtext::SplitStatements(source(std::string("database/schema/") + schema)))
-            database.Execute(wxString::FromUTF8(statement));
-    for (const char* query : {"ClientsQuery", "EmployeesQuery", "ServicesQuery", "SalesQueryReserv"})
-        database.CreateQueryDef(
-            query, wxString::FromUTF8(dbtext::SplitStatements(source(std::string("database/queries/") + query + ".sql")).at(0)));
+    bench::ExecuteSchemaFiles(database, {"core.sql", "clients.sql", "staff.sql", "products.sql", "service.sql"});
+    bench::CreateQueryDefs(database, {"ClientsQuery", "EmployeesQuery", "ServicesQuery", "SalesQueryReserv"});
     for (int client = 1; client <= kClients; ++client)
         database.Execute(MakeSql("INSERT INTO [Clients] ([ID], [Code], [LastName], [FirstName]) VALUES ({0}, {0}, {1}, 'Anna')",
                                  IntToText(client), SqlTextLiteral(wxString::Format("Client%05d", client))));

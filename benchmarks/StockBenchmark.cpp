@@ -20,7 +20,6 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/Users.h"
-#include "database/tools/DatabaseText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "stock/StockBalance.h"
@@ -58,12 +57,8 @@ StockSetting& Setting()
     wxMkdir(setting.folder);
     setting.database = db::Database::Create(setting.folder + "/stock.mdb", "bench-password");
     db::Database& database = *setting.database;
-    for (const char* schema : {"database/schema/core.sql", "database/schema/products.sql", "database/schema/stock.sql"})
-        for (const std::string& statement : dbtext::SplitStatements(bench::ReadSourceFile(schema)))
-            database.Execute(wxString::FromUTF8(statement));
-    database.CreateQueryDef("TransfersDetailsNoDraftsQuery",
-                            wxString::FromUTF8(dbtext::SplitStatements(
-                                bench::ReadSourceFile("database/queries/TransfersDetailsNoDraftsQuery.sql")).at(0)));
+    bench::ExecuteSchemaFiles(database, {"core.sql", "products.sql", "stock.sql"});
+    bench::CreateQueryDefs(database, {"TransfersDetailsNoDraftsQuery"});
     database.Execute("INSERT INTO [Users] ([Login], [Password], [Name]) VALUES ('boss', Null, 'Boss')");
     database.Execute("INSERT INTO [UsersRoles] ([Login], [RoleSysName]) VALUES ('boss', 'admin')");
     database.Execute("INSERT INTO [Constants] ([Name], [Value]) VALUES ('%stock_balance_expired%', 'True')");

@@ -21,7 +21,6 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/Users.h"
-#include "database/tools/DatabaseText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "reports/ReportEngine.h"
@@ -61,13 +60,8 @@ PagesSetting& Setting()
     wxMkdir(setting.folder);
     setting.database = db::Database::Create(setting.folder + "/stock.mdb", "bench-password");
     db::Database& database = *setting.database;
-    for (const char* schema : {"database/schema/core.sql", "database/schema/reports.sql",
-                               "database/schema/products.sql", "database/schema/stock.sql"})
-        for (const std::string& statement : dbtext::SplitStatements(bench::ReadSourceFile(schema)))
-            database.Execute(wxString::FromUTF8(statement));
-    database.CreateQueryDef("TransfersDetailsNoDraftsQuery",
-                            wxString::FromUTF8(dbtext::SplitStatements(
-                                bench::ReadSourceFile("database/queries/TransfersDetailsNoDraftsQuery.sql")).at(0)));
+    bench::ExecuteSchemaFiles(database, {"core.sql", "reports.sql", "products.sql", "stock.sql"});
+    bench::CreateQueryDefs(database, {"TransfersDetailsNoDraftsQuery"});
     database.Execute("INSERT INTO [Users] ([Login], [Password], [Name]) VALUES ('boss', Null, 'Boss')");
     database.Execute("INSERT INTO [UsersRoles] ([Login], [RoleSysName]) VALUES ('boss', 'admin')");
     for (int place = 1; place <= 4; ++place)
