@@ -1291,6 +1291,8 @@ TEST_F(ProgramGuiTest, EveryWindowClosesByEveryWayTheUserHas)
          true},
         {"a new card", command(CMainFrame::ID_CLIENT_SERVICE), false},
         {"a transfer invoice", [] { g_app->RunReportCommand("OpenForm(Transfer,ID=1)", nullptr); }, false, true},
+        {"a new transfer invoice", command(CMainFrame::ID_TRANSFER_NEW), false},
+        {"the older service window", command(CMainFrame::ID_CLIENT_SERVICE_OLD), false},
         {"the clients journal", command(CMainFrame::ID_CLIENTS_JOURNAL), false},
         {"the staff journal", command(CMainFrame::ID_STAFF_JOURNAL), false},
         {"the products window", command(CMainFrame::ID_PRODUCTS_JOURNAL), false},
