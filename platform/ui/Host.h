@@ -61,8 +61,9 @@ public:
     // True when Esc is down or was pressed since the last poll.
     virtual bool PollEscape() = 0;
     // The same without letting any event through to the windows, for a check made inside a
-    // database statement (a window let through could read the database in the middle of it). An
-    // Esc meant for an open modal dialog is that dialog's and asks nothing here.
+    // database statement (a window let through could read the database in the middle of it).
+    // False, taking nothing, for a statement that a window runs while it is painted or while a
+    // modal dialog is open: that Esc belongs to the work or to the dialog.
     virtual bool PeekEscape() = 0;
 
     // The keyboard focus to the dialog's control, the whole text of an edit selected: where the

@@ -324,6 +324,10 @@ bool WxHost::PollEscape()
 
 bool WxHost::PeekEscape()
 {
+    // A statement that runs while windows are painted, or under a modal dialog, is a window's own
+    // reading: the Esc stays for the work or the dialog it belongs to.
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && loop->IsYielding())
+        return false;
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal())
             return false;

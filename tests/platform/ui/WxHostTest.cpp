@@ -256,6 +256,32 @@ TEST_F(WxTest, AnEscapeTappedWhileWorkRanIsFoundInTheQueueAndTakenOutOfIt)
     keys.Drain();
 }
 
+TEST_F(WxTest, ALookFromInsideAStatementTakesAQueuedEscapeAndLetsNoWindowIn)
+{
+    WxPlatform platform;
+    QueuedKeys keys;
+    keys.Drain();
+    keys.Press('a');
+    keys.Press(0xff1b);
+    EXPECT_TRUE(PeekEscape());
+    EXPECT_EQ(keys.Drain(), std::vector<unsigned>{'a'});
+    EXPECT_FALSE(PeekEscape());
+
+    // Under a modal dialog the Esc is the dialog's: it stays where it waits.
+    wxDialog dialog(m_frame, wxID_ANY, "modal");
+    bool found = true;
+    std::vector<unsigned> left;
+    dialog.CallAfter([&] {
+        keys.Press(0xff1b);
+        found = PeekEscape();
+        left = keys.Drain();
+        dialog.EndModal(wxID_CANCEL);
+    });
+    dialog.ShowModal();
+    EXPECT_FALSE(found);
+    EXPECT_EQ(left, std::vector<unsigned>{0xff1b});
+}
+
 TEST_F(WxTest, MessageDialogHasTheOldButtons)
 {
     struct Case
