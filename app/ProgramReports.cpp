@@ -28,6 +28,7 @@
 #include "reports/ReportPages.h"
 #include "reports/ReportRunner.h"
 #include "reports/ReportWindows.h"
+#include "stock/StockPages.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ void CVelmoraApp::InstallReportWindows()
         return;
     ::InstallReportWindows(*m_docManager);
     RegisterReportPages();
+    RegisterStockPages();
     ReportCommandServices& services = GetReportCommandServices();
     services.openFormByCommand = [this](bool asDocument, const std::vector<wxString>& arguments) {
         // A journal or form of a later subsystem says so until its template is registered; a

@@ -65,6 +65,7 @@
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
 #include "stock/StockBalance.h"
+#include "stock/StockPages.h"
 
 namespace {
 
@@ -184,6 +185,7 @@ struct ProgramSetting
         SetReportPageFolder(folder);
         GetLocalizer().Open();
         RegisterReportPages();
+        RegisterStockPages();
         LogIn("admin", GetDemoPassword());
     }
     ~ProgramSetting()

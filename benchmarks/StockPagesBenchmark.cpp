@@ -24,8 +24,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "reports/ReportEngine.h"
-#include "reports/StockPages.h"
 #include "reports/WorkTables.h"
+#include "stock/StockPages.h"
 
 namespace {
 

@@ -6,19 +6,12 @@
 #include "reports/ReportHandlers.h"
 #include "reports/SalaryPages.h"
 #include "reports/StaffCalendar.h"
-#include "reports/StockPages.h"
 #include "reports/VisitsPage.h"
 
 void RegisterReportPages()
 {
     SetReportHandler("OVAppointmentsTable", &OVAppointmentsTablePage);
     SetReportHandler("AppointmentsTable", &AppointmentsTablePage);
-    SetReportHandler("StockBalanceFIFO", &StockBalanceFifoPage);
-    SetReportHandler("StockBalanceMiddle", &StockBalanceMiddlePage);
-    SetReportHandler("StockBalanceFIFODate", &StockBalanceFifoDatePage);
-    SetReportHandler("StockBalanceDate", &StockBalanceDatePage);
-    SetReportHandler("StockBalanceInOneUnit", &StockBalanceInOneUnitPage);
-    SetReportHandler("TurnoverBalance", &TurnoverBalancePage);
     SetReportHandler("PricesTable", &PricesTablePage);
     SetReportHandler("PricesList", &PricesListPage);
     SetReportHandler("CalculateTotals", &CalculateTotalsPage);

@@ -83,6 +83,7 @@
 #include "reports/HtmlViewEx.h"
 #include "reports/ReportCommandExecuter.h"
 #include "reports/ReportEngine.h"
+#include "reports/ReportHandlers.h"
 #include "reports/ReportViewLogic.h"
 #include "reports/ReportWindows.h"
 #include "scripting/Backup.h"
@@ -213,6 +214,14 @@ TEST_F(ProgramGuiTest, StartsAsTheAdministratorWithTheStartupChoiceOverTheMainWi
     EXPECT_EQ(QueryString(mark), g_app->GetProcessId());
     hooks.markNewDocument("transfer", 4711, false);
     EXPECT_EQ(QueryString(mark), "");
+}
+
+// Every built-in page a report can name is bound once the program has started, the stock's pages
+// as well as the engine's own: none writes the notice of a page that is not there.
+TEST_F(ProgramGuiTest, EveryBuiltInPageIsBoundAtTheStart)
+{
+    for (const ReportHandlerEntry& entry : GetReportHandlerTable())
+        EXPECT_NE(entry.handler, nullptr) << entry.name;
 }
 
 // The start removed the page folder a killed run left behind, and left a running one's alone.
@@ -1282,6 +1291,8 @@ TEST_F(ProgramGuiTest, EveryWindowClosesByEveryWayTheUserHas)
          true},
         {"a new card", command(CMainFrame::ID_CLIENT_SERVICE), false},
         {"a transfer invoice", [] { g_app->RunReportCommand("OpenForm(Transfer,ID=1)", nullptr); }, false, true},
+        {"a new transfer invoice", command(CMainFrame::ID_TRANSFER_NEW), false},
+        {"the older service window", command(CMainFrame::ID_CLIENT_SERVICE_OLD), false},
         {"the clients journal", command(CMainFrame::ID_CLIENTS_JOURNAL), false},
         {"the staff journal", command(CMainFrame::ID_STAFF_JOURNAL), false},
         {"the products window", command(CMainFrame::ID_PRODUCTS_JOURNAL), false},

@@ -18,11 +18,12 @@
 #include "reports/ReportHandlers.h"
 #include "reports/ReportPages.h"
 #include "reports/ReportSets.h"
+#include "stock/StockPages.h"
 
 namespace {
 
 // The built-in pages as the program binds them at its start.
-const bool kPagesRegistered = (RegisterReportPages(), true);
+const bool kPagesRegistered = (RegisterReportPages(), RegisterStockPages(), true);
 
 struct ShippedReport
 {

@@ -1,4 +1,4 @@
-#include "reports/StockPages.h"
+#include "stock/StockPages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -835,4 +835,14 @@ int StockBalanceFifoDatePage(CReportEngine& engine, db::Recordset& row, CReportC
 int TurnoverBalancePage(CReportEngine& engine, db::Recordset& row, CReportComponentsSet&, CReportTableStylesSet&)
 {
     return TurnoverBalanceImpl(engine, row);
+}
+
+void RegisterStockPages()
+{
+    SetReportHandler("StockBalanceFIFO", &StockBalanceFifoPage);
+    SetReportHandler("StockBalanceMiddle", &StockBalanceMiddlePage);
+    SetReportHandler("StockBalanceFIFODate", &StockBalanceFifoDatePage);
+    SetReportHandler("StockBalanceDate", &StockBalanceDatePage);
+    SetReportHandler("StockBalanceInOneUnit", &StockBalanceInOneUnitPage);
+    SetReportHandler("TurnoverBalance", &TurnoverBalancePage);
 }

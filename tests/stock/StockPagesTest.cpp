@@ -5,7 +5,7 @@
 
 #include <wx/filefn.h>
 
-#include "ReportsDatabase.h"
+#include "../reports/ReportsDatabase.h"
 #include "app/AppDatabase.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
@@ -14,10 +14,9 @@
 #include "app/Secrets.h"
 #include "platform/db/Recordset.h"
 #include "reports/ReportEngine.h"
-#include "reports/PageComputation.h"
-#include "reports/ReportPages.h"
-#include "reports/StockPages.h"
+#include "reports/ReportHandlers.h"
 #include "reports/WorkTables.h"
+#include "stock/StockPages.h"
 
 namespace {
 
@@ -35,7 +34,7 @@ class StockPagesTest : public testing::Test
 protected:
     void SetUp() override
     {
-        RegisterReportPages();
+        RegisterStockPages();
         Execute(wxString::Format("INSERT INTO Places (ID, Name, HasBalance) VALUES (%d, 'Склад теста', True)", kPlace));
         Execute(wxString::Format("INSERT INTO Places (ID, Name, IsPurchase) VALUES (%d, 'Поставщик', True)", kSupplier));
         Execute(wxString::Format("INSERT INTO Places (ID, Name, HasBalance) VALUES (%d, 'Салон теста', True)", kOther));
@@ -68,10 +67,16 @@ protected:
                                  transfer, articul, quantity, price, currency));
     }
 
-    // Runs the page on a row made of the SQL's columns, as the handler dispatch passes it.
-    wxString RunHandler(int (*handler)(CReportEngine&, db::Recordset&, CReportComponentsSet&, CReportTableStylesSet&),
-                        const wxString& rowSql, int* result = nullptr)
+    // Runs the page bound to the name on a row made of the SQL's columns, as the handler dispatch
+    // passes it.
+    wxString RunHandler(const char* name, const wxString& rowSql, int* result = nullptr)
     {
+        const ReportHandlerEntry* entry = FindReportHandler(name);
+        if (!entry || !entry->handler)
+        {
+            ADD_FAILURE() << name << " is not bound";
+            return wxString();
+        }
         CReportEngine engine(shipped.Get());
         const wxString path = shipped.Folder() + "/page.htm";
         engine.GetOutput().Create(path);
@@ -79,7 +84,7 @@ protected:
         row.Open(db::Recordset::OpenType::Snapshot, rowSql, db::ReadOnly);
         CReportComponentsSet* components = nullptr;
         CReportTableStylesSet* styles = nullptr;
-        const int answer = handler(engine, row, *components, *styles);
+        const int answer = entry->handler(engine, row, *components, *styles);
         if (result)
             *result = answer;
         engine.GetOutput().Close();
@@ -127,16 +132,16 @@ TEST_F(StockPagesTest, FifoLotsAcrossAStocktakingAndReceipts)
     Move(9009, "1/5/2030 13:00", kSupplier, kPlace, "Z-4", 10, 1);
     Move(9010, "1/6/2030 13:00", kPlace, kOther, "Z-4", 25, 1);
 
-    RunHandler(&StockBalanceFifoPage, "SELECT 0 AS nShort, 900 AS nPlaceID, 'RUR' AS strCurrency");
+    RunHandler("StockBalanceFIFO", "SELECT 0 AS nShort, 900 AS nPlaceID, 'RUR' AS strCurrency");
     EXPECT_EQ(StockRows(), "Z-1:5@6#2 Z-2:1@9#2 Z-3:error 9008 Z-4:error 9010") << DescribeErrorReports();
 
     // One row per product at the average of its lots, and the total of the place's stock.
-    const wxString page = RunHandler(&StockBalanceFifoPage, "SELECT 1 AS nShort, 900 AS nPlaceID, 'RUR' AS strCurrency");
+    const wxString page = RunHandler("StockBalanceFIFO", "SELECT 1 AS nShort, 900 AS nPlaceID, 'RUR' AS strCurrency");
     EXPECT_EQ(StockRows(), "Z-1:5@6#0 Z-2:1@9#0 Z-3:error 9008 Z-4:error 9010");
     EXPECT_TRUE(page.Contains(U("Общая сумма остатков по складу равна <b>39.00 RUR</b>"))) << page;
 
     // Before the 8th: Z-2 has only its first receipt, the count not yet made.
-    RunHandler(&StockBalanceFifoDatePage,
+    RunHandler("StockBalanceFIFODate",
                "SELECT 0 AS nShort, 900 AS nPlaceID, 'RUR' AS strCurrency, #1/8/2030# AS nCurrentDay");
     EXPECT_EQ(StockRows(), "Z-1:5@6#2 Z-2:4@10#1 Z-3:error 9008 Z-4:error 9010");
 }
@@ -145,12 +150,12 @@ TEST_F(StockPagesTest, FifoStopsAtAMissingRateAndSendsToTheMonthsRates)
 {
     Move(9001, "1/5/2030 10:00", kSupplier, kPlace, "Z-1", 2, 3, "USD");
     Move(9002, "2/5/2030 10:00", kSupplier, kPlace, "Z-2", 2, 3, "USD"); // no February rate
-    const wxString page = RunHandler(&StockBalanceFifoPage, "SELECT 0 AS nShort, 900 AS nPlaceID, 'RUR' AS strCurrency");
+    const wxString page = RunHandler("StockBalanceFIFO", "SELECT 0 AS nShort, 900 AS nPlaceID, 'RUR' AS strCurrency");
     EXPECT_EQ(StockRows(), "Z-1:2@300#1");
     EXPECT_TRUE(page.Contains("USD")) << page;
     EXPECT_TRUE(page.Contains("rc:Report(edit_currency,2,2030)")) << page;
 
-    const wxString noCurrency = RunHandler(&StockBalanceFifoPage, "SELECT 0 AS nShort, 900 AS nPlaceID, '' AS strCurrency");
+    const wxString noCurrency = RunHandler("StockBalanceFIFO", "SELECT 0 AS nShort, 900 AS nPlaceID, '' AS strCurrency");
     EXPECT_EQ(StockRows(), "");
     EXPECT_TRUE(noCurrency.Contains(GetMessageText("re/missing-assesment-currency")));
 
@@ -159,7 +164,7 @@ TEST_F(StockPagesTest, FifoStopsAtAMissingRateAndSendsToTheMonthsRates)
     Execute("DELETE FROM TransfersDetails WHERE TransferID=9002");
     Move(9003, "1/6/2030 10:00", kSupplier, kPlace, "Z-2", 2, 3, "");
     const wxString noLineCurrency =
-        RunHandler(&StockBalanceFifoPage, "SELECT 1 AS nShort, 900 AS nPlaceID, 'RUR' AS strCurrency");
+        RunHandler("StockBalanceFIFO", "SELECT 1 AS nShort, 900 AS nPlaceID, 'RUR' AS strCurrency");
     EXPECT_EQ(StockRows(), "Z-1:2@300#0");
     EXPECT_TRUE(noLineCurrency.Contains("rc:Report(edit_currency,1,2030)")) << noLineCurrency;
     EXPECT_FALSE(noLineCurrency.Contains(U("Общая сумма"))) << noLineCurrency;
@@ -202,7 +207,7 @@ TEST_F(StockPagesTest, TurnoverByMovingAverage)
     // Z-4 moves only after the period: not listed.
     Move(9007, "3/3/2030 10:00", kSupplier, kPlace, "Z-4", 5, 2);
     int result = -1;
-    RunHandler(&TurnoverBalancePage, row, &result);
+    RunHandler("TurnoverBalance", row, &result);
     EXPECT_EQ(result, 0);
     // Products come in the order they first moved.
     EXPECT_EQ(TurnoverRows(shipped.Get()), "Z-3: 5/10 0/0/0 0/0 5/10; "
@@ -213,7 +218,7 @@ TEST_F(StockPagesTest, TurnoverByMovingAverage)
     // A receipt in dollars without a February rate: the page says which month lacks its rate and
     // stops; the products walked before keep their rows.
     Move(9008, "2/20/2030 10:00", kSupplier, kPlace, "Z-2", 1, 1, "USD");
-    const wxString page = RunHandler(&TurnoverBalancePage, row, &result);
+    const wxString page = RunHandler("TurnoverBalance", row, &result);
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(page.Contains("rc:Report(edit_currency,2,2030)")) << page;
     EXPECT_EQ(TurnoverRows(shipped.Get()), "Z-3: 5/10 0/0/0 0/0 5/10; Z-1: 10/100 4/40/70 0/0 6/60; ");
@@ -384,7 +389,7 @@ TEST_F(StockPagesTest, BalancesInOneUnit)
     Execute("INSERT INTO StockBalance (ProductArticul, PlaceID, InStock) VALUES ('Z-2', 900, 3)");
     Execute("INSERT INTO StockBalance (ProductArticul, PlaceID, InStock) VALUES ('Z-9', 900, 4)");
     Execute("INSERT INTO StockBalance (ProductArticul, PlaceID, InStock) VALUES ('Z-1', 902, 7)");
-    RunHandler(&StockBalanceInOneUnitPage, U("SELECT 900 AS nPlaceID, 'мл' AS strDestUnit"));
+    RunHandler("StockBalanceInOneUnit", U("SELECT 900 AS nPlaceID, 'мл' AS strDestUnit"));
     wxString text;
     db::Recordset rows(shipped.Get());
     rows.Open(db::Recordset::OpenType::Snapshot,
@@ -416,30 +421,6 @@ TEST_F(StockPagesTest, TwoConnectionsComputeTheSamePageEachForItself)
     EXPECT_FALSE(other.Contains("Z-1"));
     EXPECT_EQ(StockRows(), "Z-1:10@#");
     EXPECT_EQ(SelectInt(*second, "SELECT Count(*) FROM TempStockBalanceResults"), 1);
-}
-
-} // namespace
-
-namespace {
-
-// A computation looks at Esc every tenth item; the user's No goes on, Yes stops it for good.
-TEST(PageComputation, EscAsksWhetherToStop)
-{
-    ShippedDatabase shipped;
-    ui::TestResponder& user = shipped.Responder();
-    user.PressEscape();
-    CPageComputation computation("calc");
-    EXPECT_TRUE(computation.Step(10, 30)); // the Esc pressed before the start does not count
-    user.PressEscape();
-    EXPECT_TRUE(computation.Step(11, 30)); // not a tenth item
-    user.Answer(GetMessageText("transfer/ask-cancel"), ui::IDNO);
-    EXPECT_TRUE(computation.Step(20, 30));
-    user.PressEscape();
-    user.Answer(GetMessageText("transfer/ask-cancel"), ui::IDYES);
-    EXPECT_FALSE(computation.Step(30, 30));
-    EXPECT_TRUE(computation.IsCancelled());
-    EXPECT_FALSE(computation.Step(31, 30));
-    EXPECT_EQ(user.CountUnusedAnswers(), 0);
 }
 
 } // namespace

@@ -22,6 +22,10 @@ class CReportComponentsSet;
 class CReportEngine;
 class CReportTableStylesSet;
 
+// Binds the stock pages to their names in the report engine's handler table; the program calls it
+// once at its start, beside the engine's own pages.
+void RegisterStockPages();
+
 // The built-in pages (handler contract of the handler table).
 int StockBalanceDatePage(CReportEngine& engine, db::Recordset& row, CReportComponentsSet& components,
                          CReportTableStylesSet& styles);
