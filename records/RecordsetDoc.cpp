@@ -445,7 +445,9 @@ void CRecordsetDoc::DeleteRecord()
         restoreFocus();
         return;
     }
-    // The dependent rows go with the row or not at all.
+    // The dependent rows go with the row or not at all. What fails inside is told once the
+    // transaction has ended, so that no workstation waits on the message.
+    CHeldErrorReports held;
     std::unique_ptr<db::Transaction> together;
     if (!BeginTogether(together) || !OnDeleteRecord(*recordset))
     {
@@ -521,6 +523,7 @@ int CRecordsetDoc::DeleteRows(const std::vector<long>& absolutePositions,
         // go stops the deletion there, and the rows before it stay deleted.
         if (!CanDeleteRecord(*recordset))
             break;
+        CHeldErrorReports held;
         std::unique_ptr<db::Transaction> together;
         if (!BeginTogether(together) || !OnDeleteRecord(*recordset))
             break;
@@ -600,6 +603,8 @@ bool CRecordsetDoc::NewRecord()
         {
             try
             {
+                // What the row's own steps report is told once the transaction has ended.
+                CHeldErrorReports held;
                 std::unique_ptr<db::Transaction> together;
                 if (!BeginTogether(together))
                     continue;
