@@ -370,6 +370,15 @@ bool CRecordsetDoc::OnDeleteRecord(db::Recordset&)
     return true;
 }
 
+void CRecordsetDoc::TellLateRefusal()
+{
+    if (m_lateRefusal.empty())
+        return;
+    const wxString text = m_lateRefusal;
+    m_lateRefusal.clear();
+    ui::MessageBox(text, wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+}
+
 bool CRecordsetDoc::FindRecord(const wxString& criteria)
 {
     db::Recordset* recordset = GetRecordset();
@@ -448,10 +457,12 @@ void CRecordsetDoc::DeleteRecord()
     // The dependent rows go with the row or not at all. What fails inside is told once the
     // transaction has ended, so that no workstation waits on the message.
     CHeldErrorReports held;
+    m_lateRefusal.clear();
     std::unique_ptr<db::Transaction> together;
     if (!BeginTogether(together) || !OnDeleteRecord(*recordset))
     {
         together.reset();
+        TellLateRefusal();
         restoreFocus();
         return;
     }
@@ -524,9 +535,14 @@ int CRecordsetDoc::DeleteRows(const std::vector<long>& absolutePositions,
         if (!CanDeleteRecord(*recordset))
             break;
         CHeldErrorReports held;
+        m_lateRefusal.clear();
         std::unique_ptr<db::Transaction> together;
         if (!BeginTogether(together) || !OnDeleteRecord(*recordset))
+        {
+            together.reset();
+            TellLateRefusal();
             break;
+        }
         try
         {
             recordset->Delete();
