@@ -1,18 +1,21 @@
 #include "platform/db/Database.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
 #include "platform/db/Connection.h"
+#include "platform/db/LeftoverCopies.h"
 
 namespace db {
 
@@ -106,22 +109,16 @@ const char* JetTypeName(const FieldInfo& field)
     }
 }
 
-// Copies the main database of an open connection into a new encrypted file under one read
-// transaction, so the copy is consistent even while other workstations write.
+// Copies the main database of an open connection into the empty file target (made by the caller,
+// see CopyBeingWritten) under one read transaction, so the copy is consistent even while other
+// workstations write. The connection was opened without the right to create files, and so is
+// what it attaches: the file must be there, and empty, which the engine takes for an empty
+// database.
 void ExportTo(Connection& connection, const wxString& target, const wxString& password)
 {
     if (connection.transactionDepth > 0 || !sqlite3_get_autocommit(connection.Handle()))
         throw Exception(kErrorTransaction, "A copy of the database cannot be made inside a transaction.");
     const std::string path = ToUtf8(target);
-    // The connection was opened without the right to create files, and so is what it attaches:
-    // the new file starts empty, which the engine takes for an empty database.
-    {
-        // The failure is this layer's exception, not a message of the toolkit's log.
-        wxLogNull quiet;
-        wxFile empty;
-        if (!empty.Create(target, false))
-            throw Exception(kErrorFileNotFound, "Cannot create the file '" + target + "'.");
-    }
     {
         Statement attach = connection.Prepare("ATTACH DATABASE ?1 AS velmora_export KEY ?2");
         attach.BindText(1, path);
@@ -147,10 +144,11 @@ void ExportTo(Connection& connection, const wxString& target, const wxString& pa
     connection.Exec("DETACH DATABASE velmora_export");
 }
 
-// Copies the main database of an open connection page by page into a new file under the same key
-// and the same cipher settings, through the engine's online copy: each page is read, decrypted
-// and written encrypted again, with no table or index rebuilt. The copy runs in one step, so it
-// holds one read transaction throughout and is consistent even while other workstations write.
+// Copies the main database of an open connection page by page into the empty file target (made by
+// the caller, see CopyBeingWritten) under the same key and the same cipher settings, through the
+// engine's online copy: each page is read, decrypted and written encrypted again, with no table
+// or index rebuilt. The copy runs in one step, so it holds one read transaction throughout and is
+// consistent even while other workstations write.
 void CopyPagesTo(Connection& connection, const wxString& target, const wxString& password)
 {
     if (connection.transactionDepth > 0 || !sqlite3_get_autocommit(connection.Handle()))
@@ -163,7 +161,7 @@ void CopyPagesTo(Connection& connection, const wxString& target, const wxString&
         return Exception(code, "Cannot write the copy '" + target + "': " + message);
     };
     int rc = sqlite3_open_v2(ToUtf8(target).c_str(), &copy,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_NOMUTEX,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK)
         throw fail(rc, copy ? FromUtf8(sqlite3_errmsg(copy)) : wxString("cannot open"));
@@ -391,6 +389,99 @@ std::vector<FieldInfo> Database::GetTableFields(const wxString& name) const
     return fields;
 }
 
+std::vector<Database::IndexInfo> Database::GetIndexes() const
+{
+    return Guarded([&] {
+        std::vector<IndexInfo> indexes;
+        Statement statement = m_connection->Prepare(
+            "SELECT m.tbl_name, m.name, l.[unique], i.name FROM main.sqlite_master AS m "
+            "JOIN pragma_index_list(m.tbl_name, 'main') AS l ON l.name = m.name "
+            "JOIN pragma_index_info(m.name, 'main') AS i WHERE m.type = 'index' AND l.origin <> 'pk' "
+            "ORDER BY m.name, i.seqno");
+        sqlite3_stmt* row = statement.Get();
+        const auto text = [row](int column) {
+            const unsigned char* value = sqlite3_column_text(row, column);
+            return FromUtf8(value ? reinterpret_cast<const char*>(value) : "");
+        };
+        wxString last;
+        while (statement.Step())
+        {
+            const wxString name = text(1);
+            if (indexes.empty() || last != name)
+            {
+                // Index names belong to their table in Jet: the file keeps them as "table$name".
+                const wxString table = text(0);
+                wxString jetName = name;
+                if (name.Lower().StartsWith(table.Lower() + "$"))
+                    jetName = name.Mid(table.length() + 1);
+                indexes.push_back({table, jetName, {}, sqlite3_column_int(row, 2) != 0});
+                last = name;
+            }
+            indexes.back().columns.push_back(text(3));
+        }
+        return indexes;
+    });
+}
+
+void Database::RebuildIndexesAround(const std::vector<wxString>& tables, const std::function<void()>& work,
+                                    const std::function<void(size_t made, size_t total)>& made)
+{
+    std::vector<std::string> definitions;
+    Guarded([&] {
+        detail::Connection& c = *m_connection;
+        if (c.transactionDepth == 0)
+            throw Exception(kErrorTransaction, "Indexes are dropped and made again only inside a transaction.");
+        std::vector<std::string> names;
+        for (const wxString& name : tables)
+        {
+            const std::string table = c.CanonicalName(StripBrackets(ToUtf8(name)), "table", "main");
+            if (table.empty())
+                throw Exception(kErrorItemNotFound, "No table '" + name + "'.");
+            Statement list = c.Prepare("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND "
+                                       "sql IS NOT NULL AND tbl_name = ?1 ORDER BY rowid");
+            list.BindText(1, table);
+            while (list.Step())
+            {
+                names.push_back(reinterpret_cast<const char*>(sqlite3_column_text(list.Get(), 0)));
+                // Made again in the file itself, whatever temporary table may share its table's name.
+                std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(list.Get(), 1));
+                const size_t keyword = detail::AsciiLower(sql).find("index");
+                if (keyword == std::string::npos)
+                    throw Exception(kErrorInternal, "unreadable definition of the index " + FromUtf8(names.back()));
+                size_t name = sql.find_first_not_of(" \t\r\n", keyword + 5);
+                if (detail::AsciiLower(sql).compare(name, 13, "if not exists") == 0)
+                    name = sql.find_first_not_of(" \t\r\n", name + 13);
+                definitions.push_back(sql.insert(name, "main."));
+            }
+        }
+        for (const std::string& index : names)
+            c.Exec("DROP INDEX main." + QuoteName(index));
+        c.SchemaChanged();
+    });
+    work();
+    Guarded([&] {
+        // The sorts of the indexes made again run on helper threads of the engine.
+        const unsigned helpers = std::min(4u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+        m_connection->Exec("PRAGMA threads = " + std::to_string(helpers));
+        try
+        {
+            for (size_t i = 0; i < definitions.size(); ++i)
+            {
+                m_connection->Exec(definitions[i]);
+                if (made)
+                    made(i + 1, definitions.size());
+            }
+        }
+        catch (...)
+        {
+            m_connection->Exec("PRAGMA threads = 0");
+            throw;
+        }
+        m_connection->Exec("PRAGMA threads = 0");
+        m_connection->SchemaChanged();
+    });
+}
+
 void Database::CreateQueryDef(const wxString& name, const wxString& jetSql)
 {
     const std::string plain = StripBrackets(ToUtf8(name));
@@ -476,6 +567,8 @@ void Database::Compact(const wxString& src, const wxString& dst, const wxString&
     RemoveIfThere(partial);
     RemoveIfThere(partial + "-journal");
     auto source = Connection::Open(src, password, false);
+    // Marked as a copy in the making until it has its name.
+    const CopyBeingWritten writing(partial);
     // A file without free pages has nothing to give back: its pages are copied as they are.
     // One with free pages is written anew, table by table.
     if (HasFreePages(*source))
@@ -504,6 +597,9 @@ void Database::BackupTo(const wxString& path)
     const wxString partial = path + ".partial";
     RemoveIfThere(partial);
     RemoveIfThere(partial + "-journal");
+    // Marked as a copy in the making until it has its name: the backups of other workstations
+    // sweep the folder for the copies of killed ones.
+    const CopyBeingWritten writing(partial);
     CopyPagesTo(*m_connection, partial, m_connection->GetPassword());
     if (!wxRenameFile(partial, path, true))
     {
