@@ -400,6 +400,67 @@ TEST_P(StatementFormsTest, LostClientsAreThoseOfTheEarlierForm)
     }
 }
 
+// The clients' birthday reminders read only the clients whose birthdays lie near the window,
+// through the index on the birthdays: the same reminders in the same order as a walk of every
+// row of the saved query gave, for a birthday on every day of a leap year and on 29 February of
+// another, a time of day that rounds to the next day, a birth before 1900, and windows that cross
+// the year's end, start or end on 29 February, and are too wide for ranges.
+TEST_P(StatementFormsTest, BirthdayRemindersAreThoseOfEveryRowOfTheQuery)
+{
+    db::Database& database = *m_database;
+    for (const char* key : {"%employees_plus%", "%remind_client_card_gap%", "%remind_client_card_clear%",
+                            "%certificates_plus%"})
+        database.Execute(MakeSql("UPDATE [Constants] SET [Value] = '0' WHERE [Name] = {0}", SqlTextLiteral(key)));
+    std::vector<wxString> birthdays;
+    for (int day = 0; day < 366; ++day)
+        birthdays.push_back(DoubleToText(ole::DateTime(1988, 1, 1).GetValue() + day));
+    for (const char* odd : {"#2/29/1992#", "#12/31/1975# + TimeSerial(23, 59, 59) + 0.7 / 86400", "#3/2/1899#",
+                            "#12/29/1899# + TimeSerial(6, 0, 0)", "#1/1/1899#"})
+        birthdays.push_back(odd);
+    {
+        db::Transaction together(database);
+        for (const wxString& birthday : birthdays)
+            database.Execute("INSERT INTO [Clients] ([LastName], [Birthday]) VALUES ('Birthday', " + birthday + ")");
+        together.Commit();
+    }
+    const int lastReminder = SelectInt(database, "SELECT Max([ID]) FROM [Reminders]");
+
+    for (const ole::DateTime& now : {m_now, ole::DateTime(2026, 12, 30, 10, 0, 0), ole::DateTime(2028, 2, 28, 9, 0, 0),
+                                     ole::DateTime(2028, 2, 29, 23, 0, 0), ole::DateTime(2027, 2, 27, 0, 0, 0),
+                                     ole::DateTime(2027, 3, 1, 12, 0, 0)})
+        for (const int days : {1, 30, 300, 301})
+        {
+            SCOPED_TRACE(now.Format("%d.%m.%Y") + wxString::Format(" + %d days", days));
+            database.Execute("DELETE FROM [Reminders] WHERE [ID] > " + IntToText(lastReminder));
+            database.Execute(MakeSql("UPDATE [Constants] SET [Value] = {0} WHERE [Name] = '%clients_plus%'",
+                                     SqlTextLiteral(IntToText(days))));
+            LoadConstants();
+            ole::Clock::SetFixed(now);
+            std::vector<wxString> expected;
+            std::set<wxString> reminded;
+            for (const wxString& row : Rows(database, wxString("SELECT [ClientID], CDbl([Time]) FROM [Reminders]")))
+                reminded.insert(row);
+            {
+                db::Recordset rows(database);
+                rows.Open(db::Recordset::OpenType::Snapshot, "SELECT * FROM [ClientsBirthdayQuery]", db::ReadOnly);
+                for (; !rows.IsEOF(); rows.MoveNext())
+                {
+                    const ole::DateTime birthday = VariantToDate(rows.GetFieldValue("ClosestBirthday"));
+                    const wxString row =
+                        VariantToText(rows.GetFieldValue("ID")) + "|" + DoubleToText(birthday.GetValue()) + "|";
+                    if (birthday.IsValid() && birthday >= DatePart(now) && birthday <= now + double(days) &&
+                        !reminded.count(row))
+                        expected.push_back(row);
+                }
+            }
+            CreateAutoReminders();
+            EXPECT_EQ(expected, Rows(database, "SELECT [ClientID], CDbl([Time]) FROM [Reminders] WHERE [TypeID] = 200 "
+                                               "AND [ID] > " + IntToText(lastReminder) + " ORDER BY [ID]"));
+            EXPECT_GE(expected.size(), std::size_t(days));
+        }
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, StatementFormsTest, ::testing::Values("demo", "five-year"));
 
 } // namespace
