@@ -400,6 +400,43 @@ TEST_P(StatementFormsTest, LostClientsAreThoseOfTheEarlierForm)
     }
 }
 
+// The rebuild of the stock balances reads the invoice lines through the index that holds what it
+// reads of them: each place's movements are the rows, in the order, that the earlier index on the
+// invoice alone gave, with lines of one product written in other cases, of one moment and of a
+// count among them.
+TEST_P(StatementFormsTest, StockMovementsAreThoseOfTheEarlierIndex)
+{
+    db::Database& database = *m_database;
+    const int transfer = SelectInt(database, "SELECT Max([ID]) FROM [Transfers] WHERE [IsDraft] = False");
+    const wxString articul = SelectString(database, "SELECT TOP 1 [ProductArticul] FROM [TransfersDetails] WHERE "
+                                                    "[TransferID] = " + IntToText(transfer) + " ORDER BY [ID]");
+    ASSERT_FALSE(articul.empty());
+    for (const wxString& line : {articul.Upper(), articul.Lower(), articul})
+        database.Execute(MakeSql("INSERT INTO [TransfersDetails] ([TransferID], [ProductArticul], [Quantity]) "
+                                 "VALUES ({0}, {1}, 2.5)",
+                                 IntToText(transfer), SqlTextLiteral(line)));
+    database.Execute("UPDATE [Transfers] SET [IsStocktaking] = True WHERE [ID] = " + IntToText(transfer - 1));
+    const auto movements = [&] {
+        std::vector<wxString> rows;
+        for (const int place : Ids(database, "SELECT [ID] FROM [Places]"))
+        {
+            const wxString id = IntToText(place);
+            for (const wxString& row : Rows(database, "SELECT [ProductArticul], [Quantity], [FromID], [ToID], "
+                                                      "[IsStocktaking], [TransferID] FROM "
+                                                      "[TransfersDetailsNoDraftsQuery] WHERE ([FromID]=" + id +
+                                                          " OR [ToID]=" + id +
+                                                          ") ORDER BY [ProductArticul], [Time], [TransferID], [ID]"))
+                rows.push_back(id + ":" + row);
+        }
+        return rows;
+    };
+    const std::vector<wxString> shipped = movements();
+    database.Execute("DROP INDEX [TransfersDetailsLineIndex] ON [TransfersDetails]");
+    database.Execute("CREATE INDEX [TransfersDetailsTransferIndex] ON [TransfersDetails] ([TransferID])");
+    EXPECT_EQ(movements(), shipped);
+    EXPECT_GT(shipped.size(), 3u);
+}
+
 // The clients' birthday reminders read only the clients whose birthdays lie near the window,
 // through the index on the birthdays: the same reminders in the same order as a walk of every
 // row of the saved query gave, for a birthday on every day of a leap year and on 29 February of
