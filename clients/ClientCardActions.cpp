@@ -64,21 +64,59 @@ bool CloseClientCard(int cardId)
     }
     if (!Ask(GetMessageText("client-card/confirm-close-card")))
         return false;
-    if (!ExecSql("UPDATE [ClientCards] SET [CloseDate]={0}, [IsClosed]=TRUE WHERE ID={1}",
-                 SqlDateLiteral(ole::DateTime::Today()), IntToText(cardId)))
+    db::Database* database = GetAppDatabase();
+    if (!database)
         return false;
-    RecalcClientCardFrom(cardId, true);
-    return true;
+    // Every question before the first write; the card closed and its balances, and those of the
+    // cards after it, written together or not at all.
+    ArchivedCardAnswers answers;
+    AskArchivedCards(QueryInt("SELECT ClientID FROM ClientCards WHERE ID={0}", IntToText(cardId)), cardId, true,
+                     answers);
+    try
+    {
+        const LoyaltySql sql(*database);
+        db::Transaction together(*database);
+        // Only a card still open: another workstation may have closed it since the page looked.
+        sql.Execute(MakeSql("UPDATE [ClientCards] SET [CloseDate]={0}, [IsClosed]=TRUE WHERE ID={1} AND IsClosed=False",
+                            SqlDateLiteral(ole::DateTime::Today()), IntToText(cardId)));
+        if (database->GetRecordsAffected() == 0)
+            return false;
+        RecalcClientCardFromAnswered(sql, cardId, answers);
+        together.Commit();
+        return true;
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "app/errors/cannot-execute-query", wxString(), __FILE__, __LINE__);
+        return false;
+    }
 }
 
 bool DeleteClientCard(int clientId, int cardId)
 {
     if (!Ask(GetMessageText("client-card/ask-to-delete-card")))
         return false;
-    if (!ExecSql("DELETE FROM ClientCards WHERE ID={0}", IntToText(cardId)))
+    db::Database* database = GetAppDatabase();
+    if (!database)
         return false;
-    RecalcAllClientCards(clientId, true);
-    return true;
+    // The cards left after it are asked about before anything is written; the card goes with the
+    // recalculation of the others or not at all.
+    ArchivedCardAnswers answers;
+    AskArchivedCardsOfClient(clientId, true, answers, cardId);
+    try
+    {
+        const LoyaltySql sql(*database);
+        db::Transaction together(*database);
+        sql.Execute(MakeSql("DELETE FROM ClientCards WHERE ID={0}", IntToText(cardId)));
+        RecalcAllClientCardsAnswered(sql, clientId, answers);
+        together.Commit();
+        return true;
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "app/errors/cannot-execute-query", wxString(), __FILE__, __LINE__);
+        return false;
+    }
 }
 
 wxString MakeCardSalesAllCommand(int cardId)

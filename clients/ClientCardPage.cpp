@@ -249,8 +249,14 @@ void CClientCardPage::OnDeleteCard()
 
 void CClientCardPage::OnCloseCard()
 {
-    if (m_currentCard == -1 || !CloseClientCard(m_currentCard))
+    if (m_currentCard == -1)
         return;
+    if (!CloseClientCard(m_currentCard))
+    {
+        // A card closed on another workstation meanwhile can be closed no more.
+        UpdateButtons();
+        return;
+    }
     Reload();
     if (AskYesNo(wxString::FromUTF8("У клиента нет активных карт! \nСоздать новую карту?")))
         OnCreateCard();

@@ -50,8 +50,8 @@ int NextCardId(const LoyaltySql& sql, int clientId, const ole::DateTime& createD
                            IntToText(clientId), SqlDateLiteral(createDate)));
 }
 
-// The card and every later one, in their order.
-std::vector<ChainCard> ReadChain(const LoyaltySql& sql, int clientId, int cardId)
+// The card and every later one, in their order; the left-out card (0 for none) is passed over.
+std::vector<ChainCard> ReadChain(const LoyaltySql& sql, int clientId, int cardId, int leftOutCardId = 0)
 {
     std::vector<ChainCard> chain;
     std::set<int> seen;
@@ -60,10 +60,19 @@ std::vector<ChainCard> ReadChain(const LoyaltySql& sql, int clientId, int cardId
         ChainCard card;
         if (!ReadChainCard(sql, id, card))
             break;
-        chain.push_back(card);
+        if (id != leftOutCardId)
+            chain.push_back(card);
         id = NextCardId(sql, clientId, card.firstDay);
     }
     return chain;
+}
+
+// The client's first card, where a recalculation of all its cards starts; 0 when it has none.
+int FirstCardId(const LoyaltySql& sql, int clientId)
+{
+    return sql.Int(MakeSql("SELECT ID FROM ClientCards WHERE ClientID={0} AND CreateDate=(SELECT Min(CreateDate) FROM "
+                           "ClientCards WHERE ClientID={0})",
+                           IntToText(clientId)));
 }
 
 void ReportFailure(const db::Exception& error)
@@ -113,9 +122,9 @@ bool NeedsArchiveQuestion(const LoyaltySql& sql, int clientId, const ChainCard& 
 }
 
 bool AskChain(const LoyaltySql& sql, int clientId, int cardId, bool silent, ArchivedCardAnswers& answers,
-              const ole::DateTime& firstDay)
+              const ole::DateTime& firstDay, int leftOutCardId = 0)
 {
-    std::vector<ChainCard> chain = ReadChain(sql, clientId, cardId);
+    std::vector<ChainCard> chain = ReadChain(sql, clientId, cardId, leftOutCardId);
     if (!chain.empty() && firstDay.IsValid())
         chain.front().firstDay = firstDay;
     for (size_t i = 0; i < chain.size(); ++i)
@@ -133,14 +142,14 @@ bool AskChain(const LoyaltySql& sql, int clientId, int cardId, bool silent, Arch
 } // namespace
 
 bool AskArchivedCards(int clientId, int cardId, bool silent, ArchivedCardAnswers& answers,
-                      const ole::DateTime& firstDay)
+                      const ole::DateTime& firstDay, int leftOutCardId)
 {
     db::Database* database = GetAppDatabase();
     if (!database)
         return false;
     try
     {
-        return AskChain(LoyaltySql(*database), clientId, cardId, silent, answers, firstDay);
+        return AskChain(LoyaltySql(*database), clientId, cardId, silent, answers, firstDay, leftOutCardId);
     }
     catch (const db::Exception& error)
     {
@@ -159,6 +168,24 @@ bool AskArchivedCardsAtDate(int clientId, const ole::DateTime& date, bool silent
         const LoyaltySql sql(*database);
         const int cardId = CardAtDate(sql, clientId, date);
         return cardId == 0 || AskChain(sql, clientId, cardId, silent, answers, ole::DateTime());
+    }
+    catch (const db::Exception& error)
+    {
+        ReportFailure(error);
+        return false;
+    }
+}
+
+bool AskArchivedCardsOfClient(int clientId, bool silent, ArchivedCardAnswers& answers, int leftOutCardId)
+{
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        return false;
+    try
+    {
+        const LoyaltySql sql(*database);
+        const int cardId = FirstCardId(sql, clientId);
+        return cardId == 0 || AskChain(sql, clientId, cardId, silent, answers, ole::DateTime(), leftOutCardId);
     }
     catch (const db::Exception& error)
     {
@@ -215,6 +242,66 @@ int FindCardAtDateAnswered(const LoyaltySql& sql, int clientId, const ole::DateT
     double bonusUnits = 0;
     ReadPrevCardCarry(sql, clientId, cardId, accumulation, bonusUnits);
     return RecalcClientCardAnswered(sql, clientId, cardId, accumulation, bonusUnits, answers);
+}
+
+int RecalcClientCardFromAnswered(const LoyaltySql& sql, int cardId, const ArchivedCardAnswers& answers)
+{
+    const int clientId = sql.Int(MakeSql("SELECT ClientID FROM ClientCards WHERE ID={0}", IntToText(cardId)));
+    double accumulation = 0;
+    double bonusUnits = 0;
+    ReadPrevCardCarry(sql, clientId, cardId, accumulation, bonusUnits);
+    return RecalcClientCardAnswered(sql, clientId, cardId, accumulation, bonusUnits, answers);
+}
+
+int RecalcAllClientCardsAnswered(const LoyaltySql& sql, int clientId, const ArchivedCardAnswers& answers)
+{
+    const int cardId = FirstCardId(sql, clientId);
+    if (cardId == 0)
+        return 0;
+    double accumulation = 0;
+    double bonusUnits = 0;
+    return RecalcClientCardAnswered(sql, clientId, cardId, accumulation, bonusUnits, answers);
+}
+
+void ClientCardRecalcs::Add(int clientId, const ole::DateTime& date)
+{
+    if (clientId > 0 && date.IsValid())
+        m_chains.emplace(clientId, DatePart(date).GetValue());
+}
+
+void ClientCardRecalcs::Ask()
+{
+    for (const auto& [client, day] : m_chains)
+        AskArchivedCardsAtDate(client, ole::DateTime(day), true, m_answers);
+}
+
+void ClientCardRecalcs::RunInside(db::Database& database) const
+{
+    const LoyaltySql sql(database);
+    for (const auto& [client, day] : m_chains)
+        FindCardAtDateAnswered(sql, client, ole::DateTime(day), m_answers);
+}
+
+bool ClientCardRecalcs::Run()
+{
+    if (IsEmpty())
+        return true;
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        return false;
+    Ask();
+    try
+    {
+        db::Transaction together(*database);
+        RunInside(*database);
+        together.Commit();
+        return true;
+    }
+    catch (const db::Exception& error)
+    {
+        ReportFailure(error);
+        return false;
+    }
 }
 
 int RecalcClientCard(int clientId, int cardId, double& accumulation, double& bonusUnits, bool silent)
@@ -275,21 +362,22 @@ int RecalcClientCardFrom(int cardId, bool silent)
     db::Database* database = GetAppDatabase();
     if (!database)
         return 0;
-    int clientId = 0;
-    double accumulation = 0;
-    double bonusUnits = 0;
     try
     {
         const LoyaltySql sql(*database);
-        clientId = sql.Int(MakeSql("SELECT ClientID FROM ClientCards WHERE ID={0}", IntToText(cardId)));
-        ReadPrevCardCarry(sql, clientId, cardId, accumulation, bonusUnits);
+        const int clientId = sql.Int(MakeSql("SELECT ClientID FROM ClientCards WHERE ID={0}", IntToText(cardId)));
+        ArchivedCardAnswers answers;
+        AskChain(sql, clientId, cardId, silent, answers, ole::DateTime());
+        db::Transaction transaction(*database);
+        const int result = RecalcClientCardFromAnswered(sql, cardId, answers);
+        transaction.Commit();
+        return result;
     }
     catch (const db::Exception& error)
     {
         ReportFailure(error);
         return 0;
     }
-    return RecalcClientCard(clientId, cardId, accumulation, bonusUnits, silent);
 }
 
 int RecalcAllClientCards(int clientId, bool silent)
@@ -297,24 +385,24 @@ int RecalcAllClientCards(int clientId, bool silent)
     db::Database* database = GetAppDatabase();
     if (!database)
         return 0;
-    int cardId = 0;
     try
     {
-        cardId = LoyaltySql(*database).Int(
-            MakeSql("SELECT ID FROM ClientCards WHERE ClientID={0} AND CreateDate=(SELECT Min(CreateDate) FROM "
-                    "ClientCards WHERE ClientID={0})",
-                    IntToText(clientId)));
+        const LoyaltySql sql(*database);
+        const int cardId = FirstCardId(sql, clientId);
+        if (cardId == 0)
+            return 0;
+        ArchivedCardAnswers answers;
+        AskChain(sql, clientId, cardId, silent, answers, ole::DateTime());
+        db::Transaction transaction(*database);
+        const int result = RecalcAllClientCardsAnswered(sql, clientId, answers);
+        transaction.Commit();
+        return result;
     }
     catch (const db::Exception& error)
     {
         ReportFailure(error);
         return 0;
     }
-    if (cardId == 0)
-        return 0;
-    double accumulation = 0;
-    double bonusUnits = 0;
-    return RecalcClientCard(clientId, cardId, accumulation, bonusUnits, silent);
 }
 
 void GetPrevCardCarry(int clientId, int cardId, double& accumulation, double& bonusUnits)

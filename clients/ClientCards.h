@@ -12,10 +12,14 @@
 // the cards as they were: the writes of one recalculation go together or not at all.
 
 #include <set>
+#include <utility>
 
 #include "platform/ole/DateTime.h"
 
 class LoyaltySql;
+namespace db {
+class Database;
+}
 
 // Recalculates the card and, one after another, every later card of the client. accumulation and
 // bonusUnits carry in what the card before left and carry out what the last card processed left.
@@ -62,12 +66,15 @@ private:
 
 // The questions of a recalculation from the card on, in the cards' order up to the first No;
 // silent stops at the first card without asking. firstDay, when valid, is the first card's
-// CreateDate as the change is about to set it. False when the chain will stop before its end. A
-// failing read is reported (false).
+// CreateDate as the change is about to set it. leftOutCardId, when not 0, is a card the change is
+// about to delete: it is not asked about, and the chain runs past it. False when the chain will
+// stop before its end. A failing read is reported (false).
 bool AskArchivedCards(int clientId, int cardId, bool silent, ArchivedCardAnswers& answers,
-                      const ole::DateTime& firstDay = ole::DateTime());
+                      const ole::DateTime& firstDay = ole::DateTime(), int leftOutCardId = 0);
 // The same from the card FindCardAtDate starts at.
 bool AskArchivedCardsAtDate(int clientId, const ole::DateTime& date, bool silent, ArchivedCardAnswers& answers);
+// The same from the client's first card (RecalcAllClientCards), leftOutCardId as above.
+bool AskArchivedCardsOfClient(int clientId, bool silent, ArchivedCardAnswers& answers, int leftOutCardId = 0);
 
 // RecalcClientCard and FindCardAtDate inside the caller's transaction, with the answers given
 // before it: they ask nothing and stop (0) at an archived card the user did not let be written,
@@ -76,3 +83,29 @@ int RecalcClientCardAnswered(const LoyaltySql& sql, int clientId, int cardId, do
                              double& bonusUnits, const ArchivedCardAnswers& answers);
 int FindCardAtDateAnswered(const LoyaltySql& sql, int clientId, const ole::DateTime& date,
                            const ArchivedCardAnswers& answers);
+// RecalcClientCardFrom and RecalcAllClientCards in the same way.
+int RecalcClientCardFromAnswered(const LoyaltySql& sql, int cardId, const ArchivedCardAnswers& answers);
+int RecalcAllClientCardsAnswered(const LoyaltySql& sql, int clientId, const ArchivedCardAnswers& answers);
+
+// The card chains one change of a client's sales or bonuses recalculates: for each client, from
+// the card in force at a date on (FindCardAtDate, silent). Ask puts the questions before the
+// change's transaction opens, RunInside writes inside it, so that the sales or transfers and the
+// balances they make commit together or not at all; Run does both in a transaction of its own.
+class ClientCardRecalcs
+{
+public:
+    // A client of 0 or below, or an invalid date, adds nothing; a client and date added twice
+    // counts once.
+    void Add(int clientId, const ole::DateTime& date);
+    bool IsEmpty() const { return m_chains.empty(); }
+
+    void Ask();
+    // Throws the layer's exception; the caller's transaction then undoes the whole change.
+    void RunInside(db::Database& database) const;
+    // False when a statement failed (reported; nothing written).
+    bool Run();
+
+private:
+    std::set<std::pair<int, double>> m_chains;
+    ArchivedCardAnswers m_answers;
+};

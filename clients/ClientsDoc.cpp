@@ -94,11 +94,11 @@ wxString FindClientReferences(int clientId)
 {
     // A transfer names the client on either side: one line for the table. The older service
     // window keeps its cards as lines with no card row; the lines of a card are the card's.
-    static const std::vector<wxString> tables = {"SalesMaster",  "Reminders",      "ClientCards",
-                                                 "Certificates", "BonusTransfers", "ArcSales", "Sales"};
+    static const std::vector<wxString> tables = {"SalesMaster",    "Reminders",      "ClientCards", "Certificates",
+                                                 "BonusTransfers", "ArcSalesMaster", "ArcSales",    "Sales"};
     const std::vector<wxString> columns = {
         "ClientID", "ClientID", "ClientID", "ClientID", wxString::Format("ClientToID=%d OR ClientFromID", clientId),
-        "ClientID", "NOT EXISTS (SELECT * FROM SalesMaster AS sm WHERE sm.ID=Sales.[Number]) AND ClientID"};
+        "ClientID", "ClientID", "NOT EXISTS (SELECT * FROM SalesMaster AS sm WHERE sm.ID=Sales.[Number]) AND ClientID"};
     return FindRecordReferences(tables, columns, "clients/cannot-delete/begin", clientId, wxString());
 }
 

@@ -137,7 +137,9 @@ bool CProductsDoc::FindRecord(const wxString& criteria)
     // on a product passes the product's criterion: the search looks through all products even
     // then. When nothing matches, the list the tree had set is put back.
     db::Recordset* recordset = GetRecordset();
-    if (criteria.empty())
+    // Another product becoming current is a move like any other: the one being edited is asked
+    // about first.
+    if (criteria.empty() || HasPendingRow() || !ConfirmEndEdit())
         return false;
     const wxString previousFilter = recordset->GetFilter();
     recordset->SetFilter(wxString());

@@ -108,6 +108,14 @@ const std::vector<EditedTableUsers>& TableUsers()
            "SELECT * FROM Constants WHERE [Name] IN ('%products_sales_from_id%', '%products_sales_to_id%', "
            "'%set_entries_sales_from_id%', '%set_entries_sales_to_id%') AND Trim([Value])={1}",
            "places/cannot-delete/Constants"}}},
+        // The programme's rules go with it only through its own link, which deletes them along.
+        {"Discounts",
+         "discounts/cannot-delete/begin",
+         "SELECT Name FROM Discounts WHERE ID={0}",
+         {{"Clients", "SELECT * FROM Clients WHERE DiscountsID={0}", "discounts/cannot-delete/Clients"},
+          {"CardsType", "SELECT * FROM CardsType WHERE DiscountsID={0}", "discounts/cannot-delete/CardsType"},
+          {"DiscountsDetails", "SELECT * FROM DiscountsDetails WHERE DicsountID={0}",
+           "discounts/cannot-delete/DiscountsDetails"}}},
     };
     return users;
 }
@@ -470,6 +478,9 @@ bool SaveTableEditor(db::Database& database, const wxString& table, const wxStri
 
     try
     {
+        // A statement's failure is told once the transaction has ended, so that no lock waits for
+        // the user.
+        CHeldErrorReports held;
         db::Transaction transaction(database);
         // Looked at inside the change, so that no invoice takes the row meanwhile.
         for (const int id : removedIds)

@@ -145,7 +145,7 @@ bool CScripter::DeleteDemoData()
     const auto chosen = demodelete::Chooser() ? demodelete::Chooser()() : std::nullopt;
     if (!chosen || chosen->empty())
         return false;
-    if (!MakeSafetyCopy(wxString::FromUTF8("ПередУдалениемДемоДанных_")))
+    if (!EnsureSafetyCopy(wxString::FromUTF8("ПередУдалениемДемоДанных_")))
         return false;
     return demodelete::DeleteByScenarios(*chosen);
 }

@@ -178,7 +178,7 @@ bool CScripter::ImportDatabase(const wxString& requestedPath, bool silent)
     if (!silent && ui::MessageBox(FormatMessageText("scripter/transport/del-and-move", openPath, sourcePath),
                                   wxString(), ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2) != ui::IDYES)
         return false;
-    if (!MakeSafetyCopy(wxString::FromUTF8("ПередПереносомДанных_")))
+    if (!EnsureSafetyCopy(wxString::FromUTF8("ПередПереносомДанных_")))
         return false;
 
     SetProgress(GetMessageText("scripter/transport/pr0"), 0);

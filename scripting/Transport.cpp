@@ -696,6 +696,9 @@ bool RunScenario(const wxString& path, const wxString& password, int scenario, O
             }
             ready.push_back(std::move(row));
         }
+        // What is reported meanwhile (a deletion row naming no table) is told once the transaction
+        // is over, so that no box holds the file.
+        const CHeldErrorReports held;
         db::Transaction transaction(*database);
         if (replacingDemoData)
             RemoveDemoData(*database, statements);
@@ -756,6 +759,7 @@ bool ImportServiceCatalog(const wxString& path, const wxString& password, bool r
     Statements statements(*database);
     try
     {
+        const CHeldErrorReports held;
         db::Transaction transaction(*database);
         if (replacingDemoData)
             RemoveDemoData(*database, statements);

@@ -261,6 +261,9 @@ void CreateCertificateReminders(const LoyaltySql& sql, const ole::DateTime& now,
 template <typename Section>
 void RunSection(db::Database& database, const char* errorKey, Section section)
 {
+    // What a section reports inside its writes is told once they are over: no other workstation
+    // waits on the box.
+    CHeldErrorReports held;
     try
     {
         db::Transaction together(database);

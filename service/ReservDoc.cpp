@@ -350,6 +350,9 @@ bool CReservDoc::ValidateMaster(db::Recordset& master)
                            wxString(), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
             return false;
     }
+    // The client cards the save recalculates are asked about before its transaction opens.
+    m_saveRecalcs = ClientCardsToRecalc();
+    m_saveRecalcs.Ask();
     return true;
 }
 
@@ -387,13 +390,16 @@ void CReservDoc::AfterMasterWrite(db::Recordset&)
         "s.[ClientCardID]=sm.[ClientCardID], sm.[SalarySum]=Null WHERE sm.ID=s.Number AND s.Number={0} ",
         IntToText(GetHeaderId()));
     database.Execute(copy);
-    if (!m_headerWatch.writeSpecialLines)
-        return;
-    // The special lines follow the card as stored (the master's salary is computed from its lines),
-    // and a line they add takes the header too.
-    m_linesWrittenBySave = true;
-    m_headerWatch.writeSpecialLines();
-    database.Execute(copy);
+    if (m_headerWatch.writeSpecialLines)
+    {
+        // The special lines follow the card as stored (the master's salary is computed from its
+        // lines), and a line they add takes the header too.
+        m_linesWrittenBySave = true;
+        m_headerWatch.writeSpecialLines();
+        database.Execute(copy);
+    }
+    // The client cards' balances follow the card as stored, in the same change.
+    m_saveRecalcs.RunInside(database);
 }
 
 void CReservDoc::EditHeaderAgain()
@@ -461,8 +467,9 @@ bool CReservDoc::SaveCard(bool printCheque)
     const std::shared_ptr<void> busy = Services().showBusy ? Services().showBusy() : nullptr;
     try
     {
-        // Header and lines are stored: closing now has nothing to ask about.
+        // Header and lines are stored: closing now has nothing to ask about, nor to recalculate.
         m_storedLines = ReadStoredLines();
+        m_recalculatedLines = m_storedLines;
         if (m_headerWatch.wasStored)
             m_headerWatch.wasStored();
         if (printCheque && m_printOnSave && !m_chequePrinted && !PrintCheque() &&
@@ -585,22 +592,29 @@ void CReservDoc::UpdateViews(CRecordsetDocListener* sender, long hintValue, void
     CMasterRecDoc::UpdateViews(sender, hintValue, hintObject);
 }
 
-void CReservDoc::RecalcClientCards()
+ClientCardRecalcs CReservDoc::ClientCardsToRecalc() const
 {
+    ClientCardRecalcs recalcs;
     if (!m_newCard && m_openedClientId != m_clientId)
     {
-        if (m_openedClientId > 0)
-            FindCardAtDate(m_openedClientId, m_openedTime, true);
-        if (m_clientId > 0)
-            FindCardAtDate(m_clientId, m_cardTime, true);
-        return;
+        recalcs.Add(m_openedClientId, m_openedTime);
+        recalcs.Add(m_clientId, m_cardTime);
+        return recalcs;
     }
-    if (m_clientId <= 0)
-        return;
     ole::DateTime from = m_cardTime;
     if (m_openedTime.IsValid() && m_cardTime.IsValid() && m_openedTime < m_cardTime)
         from = m_openedTime;
-    FindCardAtDate(m_clientId, from, true);
+    recalcs.Add(m_clientId, from);
+    return recalcs;
+}
+
+void CReservDoc::RecalcClientCards()
+{
+    // Lines written since the last save (or deletion) change the balances; otherwise that change
+    // recalculated them with everything else it wrote.
+    if (!m_recalculatedLines.empty() && ReadStoredLines() == m_recalculatedLines)
+        return;
+    ClientCardsToRecalc().Run();
 }
 
 void CReservDoc::OnEditFinished()
@@ -822,6 +836,8 @@ void CReservDoc::CancelAddMaster()
 {
     const int id = GetHeaderId();
     m_dropped = true;
+    ClientCardRecalcs recalcs = ClientCardsToRecalc();
+    recalcs.Ask();
     try
     {
         db::Database& database = RequireAppDatabase();
@@ -831,7 +847,9 @@ void CReservDoc::CancelAddMaster()
             master->CancelUpdate();
         if (id > 0)
             DropNewCardRows(database, id);
+        recalcs.RunInside(database);
         together.Commit();
+        m_recalculatedLines = ReadStoredLines();
     }
     catch (const db::Exception& error)
     {
@@ -881,6 +899,8 @@ void CReservDoc::DeleteDocument()
 
     db::Recordset* master = GetMasterRecordset();
     wxString refusal;
+    ClientCardRecalcs recalcs = ClientCardsToRecalc();
+    recalcs.Ask();
     try
     {
         db::Database& database = RequireAppDatabase();
@@ -897,7 +917,9 @@ void CReservDoc::DeleteDocument()
                 DropNewCardRows(database, id);
             database.Execute(wxString::Format("DELETE FROM Sales WHERE Number=%d", id));
             database.Execute(wxString::Format("DELETE FROM SalesMaster WHERE ID=%d", id));
+            recalcs.RunInside(database);
             together.Commit();
+            m_recalculatedLines = ReadStoredLines();
         }
     }
     catch (const db::Exception& error)

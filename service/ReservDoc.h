@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "clients/ClientCards.h"
 #include "platform/ole/DateTime.h"
 #include "records/MasterRecDoc.h"
 #include "service/ReservCard.h"
@@ -199,6 +200,10 @@ private:
     void RequeryLinesKeepingCurrent();
     // Client card recalculation after an edit or a deletion of all lines.
     void RecalcClientCards();
+    // The card chains a change of this card recalculates: the opened client's from the time it
+    // was opened with and the current client's from the card's time (the earlier of the two when
+    // the client stayed).
+    ClientCardRecalcs ClientCardsToRecalc() const;
     // Deletes the rows of a dropped new card; throws db::Exception.
     void DropNewCardRows(db::Database& database, int cardId);
     // The card's lines as the table holds them, every column; empty when they cannot be read.
@@ -234,5 +239,10 @@ private:
     bool m_linesWrittenBySave = false;
     // An existing card's lines when it was opened or last saved.
     wxString m_storedLines;
+    // The lines as they stood when a save or a deletion recalculated the client cards in its own
+    // transaction: while they stay so, the end of the edit has nothing to recalculate.
+    wxString m_recalculatedLines;
+    // The recalculation of the save running now, its questions asked before its transaction.
+    ClientCardRecalcs m_saveRecalcs;
     ReservHeaderWatch m_headerWatch;
 };

@@ -84,12 +84,16 @@ bool DeleteSaleCard(int cardId)
     const ole::DateTime time = VariantToDate(QueryValue("SELECT Time FROM SalesMaster WHERE ID={0}", card));
     const int clientId = QueryInt("SELECT ClientID FROM SalesMaster WHERE ID={0}", card);
     wxString refusal;
+    ClientCardRecalcs recalcs;
+    recalcs.Add(clientId, time);
+    recalcs.Ask();
     try
     {
         db::Database& database = RequireAppDatabase();
-        // The card, its lines and its certificates go together or not at all, and only while no
-        // invoice has taken a line and no certificate of the card was spent: checked again inside,
-        // since another workstation may have done either since the caller looked.
+        // The card, its lines and its certificates go together with the client's card balances or
+        // not at all, and only while no invoice has taken a line and no certificate of the card
+        // was spent: checked again inside, since another workstation may have done either since
+        // the caller looked.
         db::Transaction together(database);
         refusal = SaleCardDeleteRefusal(database, cardId);
         if (refusal.empty())
@@ -97,6 +101,7 @@ bool DeleteSaleCard(int cardId)
             DeleteIssuedCertificates(database, cardId);
             database.Execute(wxString::Format("DELETE FROM Sales WHERE Number=%d", cardId));
             database.Execute(wxString::Format("DELETE FROM SalesMaster WHERE ID=%d", cardId));
+            recalcs.RunInside(database);
             together.Commit();
         }
     }
@@ -111,8 +116,6 @@ bool DeleteSaleCard(int cardId)
         ui::MessageBox(refusal, wxString(), ui::MB_OK);
         return false;
     }
-    if (clientId > 0)
-        FindCardAtDate(clientId, time, true);
     return true;
 }
 

@@ -360,27 +360,32 @@ bool CServiceDoc::StoreSales()
     if (!m_database)
         return false;
     bool stored = false;
-    try
     {
-        db::Transaction transaction(*m_database);
-        // A new card whose number could not be taken when its window opened takes it now.
-        if (!m_editMode && m_number <= 0)
-            m_number = ReserveServiceCardNumber(*m_database);
-        StoreLines(*m_database);
-        transaction.Commit();
-        stored = true;
-    }
-    catch (const RefusedLine&)
-    {
-    }
-    catch (const TakenLineTouched& taken)
-    {
-        ui::MessageBox(TransferredLineMessage(taken.transferId), wxString(), ui::MB_OK | ui::MB_ICONSTOP);
-    }
-    catch (const db::Exception& error)
-    {
-        ReportDaoException(error, "CServiceDoc::StoreSales() - storing of service content", wxString(), __FILE__,
-                           __LINE__);
+        // A line the database refuses is reported where it is stored; the report waits until the
+        // store's transaction is over, so that no box holds the file meanwhile.
+        CHeldErrorReports held;
+        try
+        {
+            db::Transaction transaction(*m_database);
+            // A new card whose number could not be taken when its window opened takes it now.
+            if (!m_editMode && m_number <= 0)
+                m_number = ReserveServiceCardNumber(*m_database);
+            StoreLines(*m_database);
+            transaction.Commit();
+            stored = true;
+        }
+        catch (const RefusedLine&)
+        {
+        }
+        catch (const TakenLineTouched& taken)
+        {
+            ui::MessageBox(TransferredLineMessage(taken.transferId), wxString(), ui::MB_OK | ui::MB_ICONSTOP);
+        }
+        catch (const db::Exception& error)
+        {
+            ReportDaoException(error, "CServiceDoc::StoreSales() - storing of service content", wxString(), __FILE__,
+                               __LINE__);
+        }
     }
     if (stored)
     {

@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
 #include "platform/db/Connection.h"
+#include "platform/db/LeftoverCopies.h"
 
 namespace db {
 
@@ -106,22 +106,16 @@ const char* JetTypeName(const FieldInfo& field)
     }
 }
 
-// Copies the main database of an open connection into a new encrypted file under one read
-// transaction, so the copy is consistent even while other workstations write.
+// Copies the main database of an open connection into the empty file target (made by the caller,
+// see CopyBeingWritten) under one read transaction, so the copy is consistent even while other
+// workstations write. The connection was opened without the right to create files, and so is
+// what it attaches: the file must be there, and empty, which the engine takes for an empty
+// database.
 void ExportTo(Connection& connection, const wxString& target, const wxString& password)
 {
     if (connection.transactionDepth > 0 || !sqlite3_get_autocommit(connection.Handle()))
         throw Exception(kErrorTransaction, "A copy of the database cannot be made inside a transaction.");
     const std::string path = ToUtf8(target);
-    // The connection was opened without the right to create files, and so is what it attaches:
-    // the new file starts empty, which the engine takes for an empty database.
-    {
-        // The failure is this layer's exception, not a message of the toolkit's log.
-        wxLogNull quiet;
-        wxFile empty;
-        if (!empty.Create(target, false))
-            throw Exception(kErrorFileNotFound, "Cannot create the file '" + target + "'.");
-    }
     {
         Statement attach = connection.Prepare("ATTACH DATABASE ?1 AS velmora_export KEY ?2");
         attach.BindText(1, path);
@@ -147,10 +141,11 @@ void ExportTo(Connection& connection, const wxString& target, const wxString& pa
     connection.Exec("DETACH DATABASE velmora_export");
 }
 
-// Copies the main database of an open connection page by page into a new file under the same key
-// and the same cipher settings, through the engine's online copy: each page is read, decrypted
-// and written encrypted again, with no table or index rebuilt. The copy runs in one step, so it
-// holds one read transaction throughout and is consistent even while other workstations write.
+// Copies the main database of an open connection page by page into the empty file target (made by
+// the caller, see CopyBeingWritten) under the same key and the same cipher settings, through the
+// engine's online copy: each page is read, decrypted and written encrypted again, with no table
+// or index rebuilt. The copy runs in one step, so it holds one read transaction throughout and is
+// consistent even while other workstations write.
 void CopyPagesTo(Connection& connection, const wxString& target, const wxString& password)
 {
     if (connection.transactionDepth > 0 || !sqlite3_get_autocommit(connection.Handle()))
@@ -163,7 +158,7 @@ void CopyPagesTo(Connection& connection, const wxString& target, const wxString&
         return Exception(code, "Cannot write the copy '" + target + "': " + message);
     };
     int rc = sqlite3_open_v2(ToUtf8(target).c_str(), &copy,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_NOMUTEX,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK)
         throw fail(rc, copy ? FromUtf8(sqlite3_errmsg(copy)) : wxString("cannot open"));
@@ -476,6 +471,8 @@ void Database::Compact(const wxString& src, const wxString& dst, const wxString&
     RemoveIfThere(partial);
     RemoveIfThere(partial + "-journal");
     auto source = Connection::Open(src, password, false);
+    // Marked as a copy in the making until it has its name.
+    const CopyBeingWritten writing(partial);
     // A file without free pages has nothing to give back: its pages are copied as they are.
     // One with free pages is written anew, table by table.
     if (HasFreePages(*source))
@@ -504,6 +501,9 @@ void Database::BackupTo(const wxString& path)
     const wxString partial = path + ".partial";
     RemoveIfThere(partial);
     RemoveIfThere(partial + "-journal");
+    // Marked as a copy in the making until it has its name: the backups of other workstations
+    // sweep the folder for the copies of killed ones.
+    const CopyBeingWritten writing(partial);
     CopyPagesTo(*m_connection, partial, m_connection->GetPassword());
     if (!wxRenameFile(partial, path, true))
     {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <set>
 
@@ -10,6 +11,8 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+
+#include "platform/db/Exception.h"
 
 namespace db {
 
@@ -19,6 +22,9 @@ namespace {
 // pending, reserved and shared bytes, at one gigabyte into the file, whatever the file's size).
 constexpr off_t kLockBytesStart = 0x40000000;
 constexpr off_t kLockBytesLength = 512;
+// The byte a copy being written is locked on, just past the engine's bytes: the engine never
+// locks it, so the mark and the engine's locks never stand in each other's way.
+constexpr off_t kCopyMarkByte = kLockBytesStart + kLockBytesLength;
 
 const char kJournalSuffix[] = "-journal";
 
@@ -33,12 +39,34 @@ bool IsFileInUse(const wxString& path)
     probe.l_type = F_WRLCK;
     probe.l_whence = SEEK_SET;
     probe.l_start = kLockBytesStart;
-    probe.l_len = kLockBytesLength;
+    probe.l_len = kCopyMarkByte + 1 - kLockBytesStart;
     // An open file description's probe sees every other lock of the range, this process's own
     // connections included. A probe that cannot be made counts as a file in use: it stays.
     const bool probed = ::fcntl(descriptor, F_OFD_GETLK, &probe) == 0;
     ::close(descriptor);
     return !probed || probe.l_type != F_UNLCK;
+}
+
+CopyBeingWritten::CopyBeingWritten(const wxString& path)
+    : m_descriptor(::open(path.fn_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644))
+{
+    if (m_descriptor < 0)
+        throw Exception(kErrorFileNotFound, "Cannot create the file '" + path + "': " +
+                                                wxString::FromUTF8(std::strerror(errno)));
+    // A lock of the open file description: no other descriptor of the file, the engine's
+    // included, drops it when it is closed. A file system without such locks gives none, and its
+    // probes cannot be made either, which keeps every copy.
+    struct flock mark = {};
+    mark.l_type = F_WRLCK;
+    mark.l_whence = SEEK_SET;
+    mark.l_start = kCopyMarkByte;
+    mark.l_len = 1;
+    ::fcntl(m_descriptor, F_OFD_SETLK, &mark);
+}
+
+CopyBeingWritten::~CopyBeingWritten()
+{
+    ::close(m_descriptor);
 }
 
 int RemoveLeftoverCopies(const wxString& folder, const wxString& pattern)

@@ -1,16 +1,35 @@
 #pragma once
 // Copies of a database file that a killed process left half written: a backup's "<name>.partial",
-// a compaction's "<name>.compacting", each maybe with its "-journal". A copy is written by the
-// engine under its own file locks until it is renamed to its name; a file that carries no such
-// lock now is no copy in the making, and goes.
+// a compaction's "<name>.compacting", each maybe with its "-journal". A copy carries a lock of its
+// own from the moment its file is made until it has its name (CopyBeingWritten), besides the
+// engine's locks while the engine writes it; a file that carries no lock now is no copy in the
+// making, and goes. A lock goes with the process that holds it, however that process ends.
 
 #include <wx/string.h>
 
 namespace db {
 
 // Whether some connection (of any process, on any computer that shares the folder) holds the
-// engine's lock on the file now: it is being written or read.
+// engine's lock on the file now, or a copy is being written into it: it is being written or read.
 bool IsFileInUse(const wxString& path);
+
+// The file of a copy being written, made here (it must not exist yet) and marked in use while the
+// object lives: the copy is written into it and renamed to its name before the object ends (the
+// mark follows the file through the rename). The engine's own locks do not cover the whole of it:
+// a copy waits for its source before the engine locks it, and the copy is renamed after the
+// engine let it go.
+class CopyBeingWritten
+{
+public:
+    // Throws the layer's exception when the file cannot be made.
+    explicit CopyBeingWritten(const wxString& path);
+    ~CopyBeingWritten();
+    CopyBeingWritten(const CopyBeingWritten&) = delete;
+    CopyBeingWritten& operator=(const CopyBeingWritten&) = delete;
+
+private:
+    int m_descriptor;
+};
 
 // Removes the files of the folder whose names match the pattern (with "*" and "?") and that no
 // connection holds, with the "-journal" beside each; a journal whose file has gone goes too. The

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ClientsDatabase.h"
+#include "app/ErrorReport.h"
 #include "app/MessageText.h"
 #include "clients/ClientCardActions.h"
 #include "platform/ole/Clock.h"
@@ -62,6 +63,50 @@ TEST_F(ClientCardPageTest, ANewCardWaitsUntilTheOpenOneIsClosedWhichCannotHappen
     EXPECT_EQ(database.Count("SELECT Count(*) FROM ClientCards WHERE ID=12 AND CloseDate=#3/15/2011#"), 1);
     EXPECT_TRUE(CanCreateClientCard(7));
     EXPECT_FALSE(HasOpenClientCard(7));
+}
+
+// Closing or deleting a card and recalculating the cards it leaves are one change: when the
+// recalculation fails, the card is as it was. A card another workstation closed meanwhile keeps
+// its close date.
+TEST_F(ClientCardPageTest, ClosingOrDeletingACardCommitsWithTheRecalculationOrNotAtAll)
+{
+    database.Execute("UPDATE ClientCards SET Debit2=4, AccumSum=250 WHERE ID=12");
+    database.Execute("INSERT INTO Sales (ClientID, [Time], Income, Quantity) VALUES (7, #2/3/2011 10:00:00#, 3500, 1)");
+    // The recalculation reads the transfers; without their table it fails after the first write.
+    database.Execute("DROP TABLE BonusTransfers");
+    const struct
+    {
+        const char* name;
+        bool (*change)();
+    } changes[] = {
+        {"close", [] { return CloseClientCard(12); }},
+        {"delete", [] { return DeleteClientCard(7, 12); }},
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE(c.name);
+        ClearRecentErrorReports();
+        database.Responder().AnswerAlways("", ui::IDYES);
+        EXPECT_FALSE(c.change());
+        EXPECT_NE(ClientsDatabase::Errors(), "");
+        EXPECT_EQ(database.Count("SELECT Count(*) FROM ClientCards WHERE ID=12 AND IsClosed=False AND CloseDate Is "
+                                 "Null AND Debit2=4 AND AccumSum=250"),
+                  1);
+        EXPECT_EQ(database.QuestionsInTransaction(), 0);
+    }
+
+    database.Execute("CREATE TABLE BonusTransfers (ID COUNTER PRIMARY KEY, ClientFromID LONG, ClientToID LONG, "
+                     "OfficeFromID LONG, OfficeToID LONG, [Count] DOUBLE, CreateDate DATETIME)");
+    database.Responder().AnswerAlways("", ui::IDYES);
+    EXPECT_FALSE(CloseClientCard(11));
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM ClientCards WHERE ID=11 AND CloseDate=#1/31/2011#"), 1);
+    EXPECT_TRUE(CloseClientCard(12));
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM ClientCards WHERE ID=12 AND CloseDate=#3/15/2011# AND Debit2=3 AND "
+                             "AccumSum=500"),
+              1);
+    EXPECT_TRUE(DeleteClientCard(7, 11));
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM ClientCards WHERE ClientID=7"), 1);
+    EXPECT_EQ(database.QuestionsInTransaction(), 0);
 }
 
 TEST_F(ClientCardPageTest, DatesKeepTwoDaysFromTheNeighbouringCards)

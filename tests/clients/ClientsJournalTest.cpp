@@ -138,6 +138,11 @@ TEST_F(ClientsJournalTest, DeletionIsRefusedWithALineForEachTableThatNamesTheCli
     database.Execute("INSERT INTO SalesMaster (ID, ClientID) VALUES (90, 5)");
     EXPECT_EQ(FindClientReferences(8), "");
 
+    // The archive keeps bookings without lines too.
+    database.Execute("INSERT INTO Clients (ID, Code, LastName) VALUES (9, '9', 'Nina')");
+    database.Execute("INSERT INTO ArcSalesMaster (ID, ClientID) VALUES (91, 9)");
+    EXPECT_EQ(FindClientReferences(9), begin + "\n - " + GetMessageText("clients/cannot-delete/ArcSalesMaster"));
+
     ASSERT_TRUE(doc.OnNewDocument());
     ASSERT_TRUE(doc.FindRecord("ID=5"));
     database.Responder().ClearLog();

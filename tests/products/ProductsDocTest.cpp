@@ -209,6 +209,14 @@ TEST_F(ProductsDocTest, TheSearchMakesTheProductsGroupCurrentAndTheRefreshKeepsT
     EXPECT_EQ(doc.GetRecordset()->GetFilter(), "[GroupID]=2");
     EXPECT_EQ(CurrentArticul(), "AB0099");
     EXPECT_EQ(doc.GetRecordName(), U("Шампунь новый"));
+
+    // So does a link that opens the window on another product.
+    base.Responder().ClearLog();
+    base.Responder().Answer(MessageText("rec-doc/confirm-end-edit-record"), ui::IDCANCEL);
+    EXPECT_FALSE(doc.FindRecord("[Articul]='AB0098'"));
+    EXPECT_EQ(base.Messages(), std::vector<wxString>{MessageText("rec-doc/confirm-end-edit-record")});
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(CurrentArticul(), "AB0099");
 }
 
 TEST_F(ProductsDocTest, AProductInUseIsNotDeletedAndTheRefusalNamesWhatUsesItInOrder)

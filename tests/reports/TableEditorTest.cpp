@@ -241,6 +241,23 @@ TEST_F(TableEditorTest, OneBadValueRefusesTheWholeSave)
     EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates"), 3);
 }
 
+// A statement the database refuses (here a name another row has) undoes the whole save, and the
+// failure is told once the transaction is over, so that no other workstation waits on the box.
+TEST_F(TableEditorTest, AStatementThatFailsUndoesTheSaveAndIsToldAfterIt)
+{
+    database.Execute("CREATE UNIQUE INDEX [RatesName] ON [Rates] ([Name])");
+    EditorView view;
+    view.engine = RunEditorReport("Rates", "NULL");
+    std::vector<int> depths;
+    SetErrorReportSink([&](const ErrorReportInfo&) { depths.push_back(database.Get().GetTransactionDepth()); });
+    const ReportFormValues values = {{"existing_ids", "3,5,9"}, {"val_3_Amount", "7"}, {"val_9_Name", "five"}};
+    Save(view, "TableEditorSave(Rates,NULL)", &values);
+    SetErrorReportSink({});
+    EXPECT_EQ(depths, std::vector<int>{0});
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates WHERE ID=3 AND Amount=1"), 1);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Rates WHERE ID=9 AND Name='nine'"), 1);
+}
+
 TEST_F(TableEditorTest, TheSaveKeepsToTheReportsTableAndCondition)
 {
     database.Execute("CREATE TABLE [Items] ([ID] LONG, [Name] TEXT(50))");
@@ -303,48 +320,72 @@ TEST_F(TableEditorTest, SavingNeedsItsRight)
     EXPECT_TRUE(Questions().Contains(U("недостаточно прав"))) << Questions();
 }
 
-// The places grid of "Журнал контрагентов" on the demonstration data: a place that invoices,
-// balances and the automatic invoices' settings still name is not deleted, and the message says
-// what names it; the save is refused whole. A place nothing names is deleted.
-TEST(PlacesGrid, APlaceInUseIsNotDeleted)
+// The grids of places ("Журнал контрагентов") and of discount programmes on the demonstration
+// data: a row that other rows still name is not deleted, even by a post the page never made, and
+// the message says what names it; the save is refused whole. A row nothing names is deleted.
+TEST(TableEditorGrids, ARowInUseIsNotDeleted)
 {
-    ShippedDatabase shipped;
-    db::Database& database = shipped.Get();
-    ASSERT_TRUE(ExecuteSql(database, U("INSERT INTO Places (ID, Name) VALUES (950, 'Пустой склад')")));
-    EditorView view;
-    view.engine = std::make_unique<CReportEngine>(database);
-    wxString path;
-    ASSERT_TRUE(view.engine->RunBySysName({"edit_places"}, path, false)) << DescribeErrorReports();
-    const auto keepAllBut = [&](const char* removed) {
-        wxString kept;
-        db::Recordset places(database);
-        places.Open(db::Recordset::OpenType::Snapshot,
-                    wxString("SELECT ID FROM Places WHERE ID NOT IN (") + removed + ") ORDER BY ID", db::ReadOnly);
-        for (; !places.IsEOF(); places.MoveNext())
-            kept += (kept.empty() ? "" : ",") + VariantToText(places.GetFieldValue(0));
-        return kept;
+    const struct
+    {
+        const char* report;
+        const char* table;
+        const char* unused; // a row nothing names
+        int used;
+        const char* begin;
+        std::vector<const char*> uses;
+    } grids[] = {
+        {"edit_places", "Places", "INSERT INTO Places (ID, Name) VALUES (950, 'Пустой склад')", 1,
+         "places/cannot-delete/begin",
+         {"places/cannot-delete/Transfers", "places/cannot-delete/StockBalance", "places/cannot-delete/Constants"}},
+        // Programme 1 gives card type 2 its discounts and keeps a rule; a client takes it too.
+        {"edit_discounts", "Discounts", "INSERT INTO Discounts (ID, Name) VALUES (950, 'Пустая программа')", 1,
+         "discounts/cannot-delete/begin",
+         {"discounts/cannot-delete/Clients", "discounts/cannot-delete/CardsType",
+          "discounts/cannot-delete/DiscountsDetails"}},
     };
-    const int placesBefore = SelectInt(database, "SELECT Count(*) FROM Places");
+    for (const auto& grid : grids)
+    {
+        SCOPED_TRACE(grid.table);
+        ShippedDatabase shipped;
+        db::Database& database = shipped.Get();
+        ASSERT_TRUE(ExecuteSql(database, U(grid.unused)));
+        ASSERT_TRUE(ExecuteSql(database, "UPDATE Clients SET DiscountsID=1 WHERE ID=2"));
+        EditorView view;
+        view.engine = std::make_unique<CReportEngine>(database);
+        wxString path;
+        ASSERT_TRUE(view.engine->RunBySysName({grid.report}, path, false)) << DescribeErrorReports();
+        const wxString table = grid.table;
+        const auto keepAllBut = [&](const wxString& removed) {
+            wxString kept;
+            db::Recordset rows(database);
+            rows.Open(db::Recordset::OpenType::Snapshot,
+                      "SELECT ID FROM " + table + " WHERE ID NOT IN (" + removed + ") ORDER BY ID", db::ReadOnly);
+            for (; !rows.IsEOF(); rows.MoveNext())
+                kept += (kept.empty() ? "" : ",") + VariantToText(rows.GetFieldValue(0));
+            return kept;
+        };
+        const wxString count = "SELECT Count(*) FROM " + table;
+        const int rowsBefore = SelectInt(database, count);
+        const wxString command = "TableEditorSaveRefreshReport(" + table + ",NULL)";
 
-    const ReportFormValues inUse = {{"existing_ids", keepAllBut("1,950")}};
-    CReportCommandExecuter(&inUse).Execute("TableEditorSaveRefreshReport(Places,NULL)", &view,
-                                           ReportCommandSource::EnginePage);
-    const auto questions = shipped.Responder().GetQuestions();
-    ASSERT_EQ(questions.size(), 1u);
-    const wxString name = SelectString(database, "SELECT Name FROM Places WHERE ID=1");
-    EXPECT_EQ(questions[0].text, FormatMessageText("places/cannot-delete/begin", name) + "\n - " +
-                                     GetMessageText("places/cannot-delete/Transfers") + "\n - " +
-                                     GetMessageText("places/cannot-delete/StockBalance") + "\n - " +
-                                     GetMessageText("places/cannot-delete/Constants"));
-    EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM Places"), placesBefore);
+        const ReportFormValues inUse = {{"existing_ids", keepAllBut(wxString::Format("%d,950", grid.used))}};
+        CReportCommandExecuter(&inUse).Execute(command, &view, ReportCommandSource::EnginePage);
+        const auto questions = shipped.Responder().GetQuestions();
+        ASSERT_EQ(questions.size(), 1u);
+        wxString expected = FormatMessageText(
+            grid.begin, SelectString(database, wxString::Format("SELECT Name FROM %s WHERE ID=%d", grid.table, grid.used)));
+        for (const char* use : grid.uses)
+            expected += "\n - " + GetMessageText(use);
+        EXPECT_EQ(questions[0].text, expected);
+        EXPECT_EQ(SelectInt(database, count), rowsBefore);
 
-    shipped.Responder().ClearLog();
-    const ReportFormValues unused = {{"existing_ids", keepAllBut("950")}};
-    CReportCommandExecuter(&unused).Execute("TableEditorSaveRefreshReport(Places,NULL)", &view,
-                                            ReportCommandSource::EnginePage);
-    EXPECT_TRUE(shipped.Responder().GetQuestions().empty());
-    EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM Places"), placesBefore - 1);
-    EXPECT_TRUE(GetRecentErrorReports().empty()) << DescribeErrorReports();
+        shipped.Responder().ClearLog();
+        const ReportFormValues unused = {{"existing_ids", keepAllBut("950")}};
+        CReportCommandExecuter(&unused).Execute(command, &view, ReportCommandSource::EnginePage);
+        EXPECT_TRUE(shipped.Responder().GetQuestions().empty());
+        EXPECT_EQ(SelectInt(database, count), rowsBefore - 1);
+        EXPECT_TRUE(GetRecentErrorReports().empty()) << DescribeErrorReports();
+    }
 }
 
 } // namespace

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/file.h>
+#include <wx/filefn.h>
+
 namespace {
 
 class DemoDeleteTest : public testing::Test
@@ -63,6 +66,16 @@ TEST_F(DemoDeleteTest, RefusalsAndAFailingStatementDeleteNothing)
     EXPECT_FALSE(CScripter().DeleteDemoData());
     Choose(std::vector<wxString>{});
     EXPECT_FALSE(CScripter().DeleteDemoData());
+    // A safety copy that cannot be made is told, and nothing is deleted.
+    Choose(std::vector<wxString>{"1"});
+    wxFile(database.File("backup"), wxFile::write).Write("not a folder");
+    database.Responder().ClearLog();
+    EXPECT_FALSE(CScripter().DeleteDemoData());
+    ASSERT_EQ(database.Responder().GetQuestions().size(), 1u);
+    EXPECT_TRUE(database.Responder().GetQuestions()[0].text.StartsWith(
+        wxString::FromUTF8("Не удалось сделать страховочную копию")));
+    EXPECT_EQ(Int("SELECT Count(*) FROM SalesMaster"), cards);
+    wxRemoveFile(database.File("backup"));
     // A filter that cannot run, after a table that could be emptied.
     database.Execute("UPDATE TablesTransport SET DelFilter='NoSuchColumn=1' WHERE Name='Sales'");
     Choose(std::vector<wxString>{"1"});

@@ -204,6 +204,22 @@ TEST_F(ImportTest, AnImportIntoTheDemonstrationDatabaseLeavesNoDemonstrationRow)
     EXPECT_EQ(Ids(database.Get(), "Clients").size(), Ids(*old, "Clients").size());
 }
 
+// A deletion row that names no table is told, and left out, once the import's transaction is
+// over: no box holds the file meanwhile.
+TEST_F(ImportTest, ADeletionRowNamingNoTableIsToldAfterTheTransaction)
+{
+    database.Execute("INSERT INTO TablesTransport (Name, TransportType, IsInDelScenario1) VALUES ('NoSuchTable', 0, "
+                     "True)");
+    std::vector<int> depths;
+    SetErrorReportSink([&](const ErrorReportInfo&) { depths.push_back(database.Get().GetTransactionDepth()); });
+    const bool done = CScripter().ImportDatabase(source, true);
+    SetErrorReportSink({});
+    EXPECT_TRUE(done);
+    EXPECT_EQ(depths, std::vector<int>{0});
+    EXPECT_EQ(Int("SELECT Count(*) FROM Sales"), SelectInt(*db::Database::Open(source, GetDatabasePassword()),
+                                                              "SELECT Count(*) FROM Sales"));
+}
+
 TEST_F(ImportTest, ACurrentModelSourceKeepsItsServiceCardsAndTheInteractiveFormAsksItsQuestions)
 {
     const int cards = Int("SELECT Count(*) FROM SalesMaster");
@@ -340,6 +356,23 @@ TEST_F(ImportTest, TheInvoicesFixUpsTouchOnlyTheInvoicesTheImportBrought)
         EXPECT_EQ(state("own-auto"), "7|0|") << scenario;
         EXPECT_EQ(state("brought"), "0|-1|2026-02-03") << scenario;
     }
+}
+
+// The safety copy that cannot be made is told, and the import stops before it changes anything:
+// the start-up choice keeps its dialog open, with the reason on the screen.
+TEST_F(ImportTest, AFailedSafetyCopyIsToldAndNothingIsImported)
+{
+    wxFile(database.File("backup"), wxFile::write).Write("not a folder");
+    const int clients = Int("SELECT Count(*) FROM Clients");
+    {
+        auto old = db::Database::Open(source, GetDatabasePassword());
+        old->Execute("DELETE * FROM Clients WHERE IsSystem=False");
+    }
+    EXPECT_FALSE(CScripter().ImportDatabase(source, true));
+    const auto questions = database.Responder().GetQuestions();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(questions[0].text.StartsWith(U("Не удалось сделать страховочную копию"))) << questions[0].text;
+    EXPECT_EQ(Int("SELECT Count(*) FROM Clients"), clients);
 }
 
 TEST_F(ImportTest, AFileThatOpensNeitherWithTheKeyNorWithoutOneIsRefusedAfterTheSafetyCopy)

@@ -218,6 +218,26 @@ TEST_F(AutoRemindersTest, AFailingSectionIsReportedAndTheNextStillRuns)
     EXPECT_EQ(Reminders("TypeID=400"), 1);
 }
 
+// A clearing reminder the database refuses for one client is told once the section's writes are
+// over, so that no other workstation waits on the box at start-up; the next client's still comes.
+TEST_F(AutoRemindersTest, AClearingReminderThatFailsIsToldAfterTheSection)
+{
+    db.SetConstant("%remind_client_card_clear%", "10");
+    db.Execute("INSERT INTO ClientCards (ClientID, TypeID, CreateDate) VALUES (5, 1, #6/15/2024#)");
+    db.Execute("INSERT INTO ClientCards (ClientID, TypeID, CreateDate) VALUES (6, 1, #6/15/2024#)");
+    db.Execute(U("INSERT INTO Reminders ([Time], TypeID, ClientID, Comments) VALUES (#1/1/2020#, 100, 5, "
+                 "'Нужно обнулить накопления по карте данного клиента.')"));
+    db.Execute("CREATE UNIQUE INDEX [ReminderText] ON [Reminders] ([ClientID], [Comments])");
+    std::vector<std::pair<wxString, int>> reports;
+    SetErrorReportSink(
+        [&](const ErrorReportInfo& report) { reports.emplace_back(report.errorCode, db.Get().GetTransactionDepth()); });
+    CreateAutoReminders();
+    SetErrorReportSink({});
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], std::make_pair(wxString("RemindersClientCardClear"), 0));
+    EXPECT_EQ(Reminders("TypeID=210 AND ClientID=6"), 1);
+}
+
 TEST_F(AutoRemindersTest, ADueReminderIsOneNotDoneBeforeTomorrow)
 {
     EXPECT_FALSE(CheckActiveReminders());

@@ -257,7 +257,8 @@ TEST_F(OlderCardTest, EditingKeepsUnshownColumnsOfKeptLines)
               1);
 }
 
-// A line the database refuses fails the whole store: the removed line is back, nothing added.
+// A line the database refuses fails the whole store: the removed line is back, nothing added. The
+// refusal is told once the store's transaction is over, not while it holds the file.
 TEST_F(OlderCardTest, FailureAfterTheDeletionLeavesTheOldRows)
 {
     m_db.Execute("INSERT INTO Sales (Number, ProductArticul, Quantity, Income, ClientID, EmployeeID) "
@@ -270,9 +271,13 @@ TEST_F(OlderCardTest, FailureAfterTheDeletionLeavesTheOldRows)
     ASSERT_TRUE(document.RemoveSale(0));
     document.AddSale(MakeSale("G7", 95, 83));
     document.AddSale(MakeSale("XS1", 300, 83)); // refused: XS1 is taken by the kept line
-    ClearRecentErrorReports();
+    std::vector<std::pair<std::string, int>> told;
+    SetErrorReportSink([&](const ErrorReportInfo& report) {
+        told.emplace_back(report.description.utf8_string(), m_db.Get().GetTransactionDepth());
+    });
     EXPECT_FALSE(document.StoreSales());
-    EXPECT_TRUE(OlderCardDatabase::Errors().Contains("CSalesSet::StoreSale()"));
+    SetErrorReportSink({});
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, int>>{{"CSalesSet::StoreSale()", 0}}));
     EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(m_db.Lines(83), "S10:1:150 XS1:1:300");
 }

@@ -1031,6 +1031,63 @@ TEST_F(ReservDocTest, BooksAMasterAndTimeAndRecalculatesBothClientsWhenTheEditEn
     EXPECT_EQ(wxString(), LineDatabase::Errors());
 }
 
+// A save and a deletion recalculate the client cards inside their own transaction: a failure of
+// the recalculation leaves the card as it was, and the end of an edit recalculates again only when
+// lines were written after the save.
+TEST_F(ReservDocTest, TheClientCardsAreRecalculatedInTheSaveOrDeletionItself)
+{
+    database.AddLine("S1", 1, ", Income", ", 500");
+    const wxString balance = "SELECT AccumSum FROM ClientCards WHERE ID=2";
+    database.Execute("UPDATE ClientCards SET AccumSum=999 WHERE ID=2");
+    // The recalculation reads the bonus transfers; without their table it fails after the card's
+    // own rows were written.
+    database.Execute("SELECT * INTO BonusTransfersKept FROM BonusTransfers");
+    database.Get().DeleteTable("BonusTransfers");
+    const wxString saved = "SELECT Count(*) FROM SalesMaster WHERE ID=40 AND EmployeeID=5";
+    {
+        auto card = Open("ID=40");
+        WriteHeader(*card, 7, 5);
+        EXPECT_FALSE(card->SaveMaster());
+        EXPECT_NE(wxString(), LineDatabase::Errors());
+        ClearRecentErrorReports();
+        EXPECT_EQ(0, database.Count(saved));
+        EXPECT_EQ(999, database.Count(balance));
+    }
+    database.Responder().AnswerAlways("", ui::IDYES);
+    EXPECT_FALSE(DeleteSaleCard(40));
+    EXPECT_NE(wxString(), LineDatabase::Errors());
+    ClearRecentErrorReports();
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM SalesMaster WHERE ID=40"));
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE Number=40"));
+    {
+        auto card = Open("ID=40");
+        card->DeleteDocument();
+        EXPECT_NE(wxString(), LineDatabase::Errors());
+        ClearRecentErrorReports();
+        EXPECT_EQ(1, database.Count("SELECT Count(*) FROM SalesMaster WHERE ID=40"));
+        EXPECT_EQ(999, database.Count(balance));
+    }
+    database.Execute("SELECT * INTO BonusTransfers FROM BonusTransfersKept");
+    database.Responder().ClearLog();
+
+    auto card = Open("ID=40");
+    WriteHeader(*card, 7, 5);
+    ASSERT_TRUE(card->SaveMaster());
+    EXPECT_EQ(1, database.Count(saved));
+    EXPECT_NE(999, database.Count(balance)) << "recalculated by the save";
+    database.Execute("UPDATE ClientCards SET AccumSum=999 WHERE ID=2");
+    EXPECT_TRUE(card->CanCloseFrame());
+    EXPECT_EQ(999, database.Count(balance)) << "nothing written since the save: nothing recalculated";
+
+    auto edited = Open("ID=40");
+    AddLine(*edited, "S1", 1, 700);
+    database.Responder().Answer("", ui::IDNO);
+    EXPECT_TRUE(edited->CanCloseFrame());
+    EXPECT_NE(999, database.Count(balance)) << "a line written after the save";
+    EXPECT_EQ(0, database.QuestionsInTransaction());
+    EXPECT_EQ(wxString(), LineDatabase::Errors());
+}
+
 // The print version: only for a legal entity, saved first without the cheque, and no page when
 // the card could not be saved.
 TEST_F(ReservDocTest, ThePrintVersionIsForALegalEntityAndShowsOnlyASavedCard)

@@ -336,9 +336,20 @@ TEST_F(StockValuationTest, EachPriceListsTheStockWithItsValueAndTotal)
             EXPECT_TRUE(inventory.Contains("\n" + U(row) + "\n")) << row << "\n" << inventory;
     }
 
+    // With zeros kept, a stock of nothing that still has a value (it went out before it came in)
+    // has no unit price on the inventory list either, as on the valuation.
+    AddProduct(9107, "Z-7", 2, "RUR", 4);
+    Move(9007, "1/9/2030 10:00", kPlace, kOther, "Z-7", 2, 15);
+    Move(9008, "1/10/2030 10:00", kSupplier, kPlace, "Z-7", 2, 15);
+    const wxString average = U("\"Средняя цена\"");
+    EXPECT_TRUE(Page({"stock_valuation", average, "\"RUR\"", "900", "0", "#1/31/2030#", "0", "0"})
+                    .Contains(U("\nZ-7|Товар Z-7|0|шт|0.00|30.00|\n")));
+    const wxString zeros = Page({"stocktaking_list", "0", average, "\"RUR\"", "900", "#1/31/2030#", "0", "0"});
+    EXPECT_TRUE(zeros.Contains(U("|Z-7|Товар Z-7|шт|0|0.00|30.00 RUR|"))) << zeros;
+
     // "Остатки на дату": every articul that moved before February 1, zero balances kept.
     const wxString before = Page({"stock_balance_date", "900", "#1/31/2030#"});
-    for (const char* row : {"Z-1|Товар Z-1|6|шт|", "Z-2|Товар Z-2|0|шт|", "Z-3|Товар Z-3|0.5|шт|"})
+    for (const char* row : {"Z-1|Товар Z-1|6|шт|", "Z-2|Товар Z-2|0|шт|", "Z-3|Товар Z-3|0.5|шт|", "Z-7|Товар Z-7|0|шт|"})
         EXPECT_TRUE(before.Contains("\n" + U(row) + "\n")) << row << "\n" << before;
 }
 

@@ -12,6 +12,7 @@
 #include <wx/filename.h>
 
 #include "TestDatabase.h"
+#include "platform/db/LeftoverCopies.h"
 
 using dbtest::CodeOf;
 using dbtest::DatabaseFixture;
@@ -570,6 +571,45 @@ TEST(DatabaseCopies, ABackupNeverReplacesTheOpenFile)
     other.reset();
     f.Reopen();
     EXPECT_EQ(4, Number(f.Db(), "SELECT Count(*) FROM [Clients]"));
+}
+
+// Backups of several workstations go to one folder, and each backup first sweeps away the copies
+// that killed backups left there. A copy another workstation is writing stays, also while it
+// still waits for the database (a writer holds it alone) and the engine has not touched the copy.
+TEST(DatabaseCopies, ACopyBeingWrittenSurvivesTheSweepOfLeftovers)
+{
+    DatabaseFixture f;
+    MakeClients(f.Db());
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(f.Path().utf8_str(), &writer, SQLITE_OPEN_READWRITE, nullptr));
+    const std::string key = kPassword.utf8_string();
+    sqlite3_key(writer, key.data(), static_cast<int>(key.size()));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(writer, "PRAGMA cipher_compatibility = 3; BEGIN EXCLUSIVE", nullptr, nullptr,
+                                      nullptr));
+    const wxString folder = f.Folder().File("backup");
+    ASSERT_TRUE(wxMkdir(folder));
+    const wxString copy = folder + "/salon_2024_05_06_090000.mdb";
+    int failure = -1;
+    std::thread backup([&] { failure = CodeOf([&] { f.Db().BackupTo(copy); }); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!wxFileName::FileExists(copy + ".partial") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(db::IsFileInUse(copy + ".partial"));
+    EXPECT_EQ(0, db::RemoveLeftoverCopies(folder, "*.mdb.partial"));
+    EXPECT_TRUE(wxFileName::FileExists(copy + ".partial"));
+    sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    backup.join();
+    ASSERT_EQ(0, failure);
+    auto opened = db::Database::Open(copy, kPassword);
+    EXPECT_TRUE(opened->CheckIntegrity());
+    EXPECT_EQ(2, Number(*opened, "SELECT Count(*) FROM [Clients]"));
+    // Written and renamed, it carries no mark: a copy left by a killed backup is swept.
+    opened.reset();
+    ASSERT_TRUE(wxCopyFile(copy, copy + ".partial"));
+    EXPECT_FALSE(db::IsFileInUse(copy + ".partial"));
+    EXPECT_EQ(1, db::RemoveLeftoverCopies(folder, "*.mdb.partial"));
 }
 
 TEST(DatabaseConnections, SecondConnectionSeesCommittedRows)
