@@ -17,6 +17,7 @@
 #include "app/Localizer.h"
 #include "app/MessageText.h"
 #include "app/Secrets.h"
+#include "app/ShippedIndexes.h"
 #include "app/TempFiles.h"
 #include "app/Users.h"
 #include "platform/db/Database.h"
@@ -217,6 +218,16 @@ bool CStartupSequence::ConstantIsTrue(const wxString& key) const
 
 void CStartupSequence::StartupWork()
 {
+    // Before the reminders, which find what they check through these indexes.
+    try
+    {
+        CreateMissingIndexes(*m_database);
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoException(error, wxString::FromUTF8("Не удалось добавить в базу данных недостающие индексы."),
+                           error.GetSql(), __FILE__, __LINE__);
+    }
     m_subsystems.CreateAutoReminders();
     m_activeReminders = m_subsystems.CheckActiveReminders();
     if (ConstantIsTrue("%backup_on_start%"))

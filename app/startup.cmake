@@ -6,3 +6,14 @@ list(APPEND APPUI_SOURCES MainFrame.cpp)
 list(APPEND VELMORA_APP_SOURCES Velmora.cpp)
 cmake_language(DEFER CALL target_link_libraries velmora PRIVATE
   servicecore devicescore scriptingcore messagingcore messagingui bookingsynccore assistantcore)
+# The plain indexes of the shipped schema, which a file of an earlier release gets at its opening.
+file(GLOB VELMORA_SCHEMA_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/database/schema/*.sql)
+set(VELMORA_SHIPPED_INDEXES_CPP ${CMAKE_CURRENT_BINARY_DIR}/ShippedIndexStatements.cpp)
+add_custom_command(
+  OUTPUT ${VELMORA_SHIPPED_INDEXES_CPP}
+  COMMAND ${CMAKE_COMMAND} -DSCHEMA=${PROJECT_SOURCE_DIR}/database/schema -DOUTPUT=${VELMORA_SHIPPED_INDEXES_CPP}
+          -P ${PROJECT_SOURCE_DIR}/database/tools/ShippedIndexes.cmake
+  DEPENDS ${VELMORA_SCHEMA_FILES} ${PROJECT_SOURCE_DIR}/database/tools/ShippedIndexes.cmake
+  COMMENT "Listing the shipped schema's indexes")
+list(APPEND APPCORE_SOURCES ShippedIndexes.cpp ${VELMORA_SHIPPED_INDEXES_CPP})
+set_source_files_properties(${VELMORA_SHIPPED_INDEXES_CPP} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

@@ -479,6 +479,7 @@ void ArchiveAllButLastYear(benchmark::State& state)
     ui::TestResponder responder;
     ui::ScopedHost host(responder);
     CDocArchive archive;
+    StatementClock clock(*setting.database);
     double archived = 0, back = 0;
     for (auto _ : state)
     {
@@ -498,6 +499,7 @@ void ArchiveAllButLastYear(benchmark::State& state)
     }
     state.counters["archive_s"] = archived / std::max<double>(1, state.iterations());
     state.counters["back_s"] = back / std::max<double>(1, state.iterations());
+    Report(state, 0, clock, state.iterations());
 }
 
 void BookingJournalToday(benchmark::State& state)

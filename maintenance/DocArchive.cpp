@@ -1,6 +1,7 @@
 #include "maintenance/DocArchive.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/AppConst.h"
 #include "app/AppDatabase.h"
@@ -93,6 +94,83 @@ wxString LinesGoing(const wxString& table, const wxString& op, const wxString& b
                    "ArcSalesMaster WHERE {1}) OR ({0}.{1} AND NOT EXISTS (SELECT * FROM SalesMaster WHERE "
                    "ID={0}.Number) AND NOT EXISTS (SELECT * FROM ArcSalesMaster WHERE ID={0}.Number)))",
                    table, time);
+}
+
+// The steps over one working table and its archive, run together. A move of much of the two tables
+// runs on them without their indexes, which are made again afterwards (in one sort each instead
+// of a change for every row moved).
+struct MoveGroup
+{
+    const char* work = nullptr;
+    const char* archive = nullptr;
+    const MoveStep* first = nullptr;
+    size_t count = 0;
+    bool rebuild = false;
+    double weight = 1; // its share of the progress
+};
+
+// The working table a step changes (or whose counter it raises), as its group is named.
+wxString StepTable(const MoveStep& step)
+{
+    if (!step.sql)
+        return step.workTable;
+    const wxString sql = wxString::FromUTF8(step.sql);
+    wxString rest;
+    if (!sql.StartsWith("INSERT INTO ", &rest))
+        sql.StartsWith("DELETE * FROM ", &rest);
+    const wxString table = rest.BeforeFirst(' ').BeforeFirst('\t');
+    return table.StartsWith("Arc") ? table.Mid(3) : table;
+}
+
+// How many rows a move touches against how many the two tables hold, from the headers' times: a
+// card's lines and an invoice's lines go with it. A move of all documents moves everything.
+bool MovesMuch(const wxString& work, bool whole, const wxString& boundary)
+{
+    const bool cards = work == "Sales" || work == "SalesMaster";
+    const wxString headers = cards ? "SalesMaster" : "Transfers";
+    const wxString archived = cards ? "ArcSalesMaster" : "ArcTransfers";
+    const int total = QueryInt("SELECT Count(*) FROM {0}", headers) + QueryInt("SELECT Count(*) FROM {0}", archived);
+    if (whole)
+        return total > 0;
+    const int moving = QueryInt("SELECT Count(*) FROM {0} WHERE Time<={1}", headers, boundary) +
+                       QueryInt("SELECT Count(*) FROM {0} WHERE Time>{1}", archived, boundary);
+    // Made again from scratch, an index costs about what changing it for a sixteenth of its rows does.
+    return moving > 0 && moving * 16 >= total;
+}
+
+std::vector<MoveGroup> GroupSteps(const MoveStep* first, size_t count, bool whole, const wxString& boundary)
+{
+    std::vector<MoveGroup> groups;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const wxString table = StepTable(first[i]);
+        // The counter raises that close a move of everything come after all four moves.
+        const bool raise = !first[i].sql && whole;
+        if (groups.empty() || raise != !groups.back().work || (!raise && table != groups.back().work))
+        {
+            MoveGroup group;
+            group.first = first + i;
+            if (!raise)
+            {
+                static const char* const kWork[] = {"Sales", "SalesMaster", "TransfersDetails", "Transfers"};
+                static const char* const kArchive[] = {"ArcSales", "ArcSalesMaster", "ArcTransfersDetails", "ArcTransfers"};
+                static const double kWeight[] = {12, 4, 4, 1}; // as the rows of a salon's tables go
+                for (size_t k = 0; k < std::size(kWork); ++k)
+                    if (table == kWork[k])
+                    {
+                        group.work = kWork[k];
+                        group.archive = kArchive[k];
+                        group.weight = kWeight[k];
+                    }
+                group.rebuild = group.work && MovesMuch(group.work, whole, boundary);
+            }
+            else
+                group.weight = 0.1;
+            groups.push_back(group);
+        }
+        ++groups.back().count;
+    }
+    return groups;
 }
 
 ole::DateTime QueryDate(const char* sql)
@@ -256,12 +334,38 @@ bool CDocArchive::RunMove(int choice)
         first = kSplit;
         count = std::size(kSplit);
     }
-    for (size_t i = 0; i < count; ++i)
+    const std::vector<MoveGroup> groups = GroupSteps(first, count, choice == AllToWork || choice == AllToArchive, boundary);
+    double weights = 0;
+    for (const MoveGroup& group : groups)
+        weights += group.weight;
+    CProgressDlg* progress = GetProgressDlg();
+    bool done = true;
+    for (const MoveGroup& group : groups)
     {
-        const MoveStep& step = first[i];
-        const bool done = step.sql ? ExecSql(wxString(step.sql), boundary, toArchive, toWork) : RaiseCounter(step.archiveTable, step.workTable);
+        const double share = weights > 0 ? group.weight / weights : 0.0;
+        const double base = progress ? progress->GetProgress() : 0.0;
+        const double statementsShare = group.rebuild ? share * 0.6 : share;
+        const auto runSteps = [&] {
+            for (size_t i = 0; i < group.count && done; ++i)
+            {
+                const MoveStep& step = group.first[i];
+                done = step.sql ? ExecSql(wxString(step.sql), boundary, toArchive, toWork)
+                                : RaiseCounter(step.archiveTable, step.workTable);
+                if (progress)
+                    progress->SetProgress(base + statementsShare * (i + 1) / group.count);
+            }
+        };
+        if (!group.rebuild)
+            runSteps();
+        else
+            GetAppDatabase()->RebuildIndexesAround({group.work, group.archive}, runSteps, [&](size_t made, size_t total) {
+                if (progress)
+                    progress->SetProgress(base + statementsShare + (share - statementsShare) * made / total);
+            });
         if (!done)
             return false;
+        if (progress)
+            progress->SetProgress(base + share);
     }
     return true;
 }
@@ -273,7 +377,10 @@ bool CDocArchive::Apply(int choice)
     db::Database* database = GetAppDatabase();
     if (!database)
         return false;
-    ShowWaitDialog();
+    // The move's progress, step by step and index by index.
+    const bool ownProgress = !GetProgressDlg() || GetProgressDlg()->GetMode() == CProgressDlg::Mode::None;
+    BeginProgress();
+    GetProgressDlg()->SetProgress(0.0);
     bool done = false;
     try
     {
@@ -297,12 +404,14 @@ bool CDocArchive::Apply(int choice)
             {
             }
         }
-        HideWaitDialog();
+        if (ownProgress && GetProgressDlg())
+            EndProgress();
         ReportDaoError(error, choice == AllToWork ? "archive/all-to-work" : "archive/cannot-begin", wxString(),
                        __FILE__, __LINE__);
         done = false;
     }
-    HideWaitDialog();
+    if (ownProgress && GetProgressDlg())
+        EndProgress();
     ui::MessageBox(GetMessageText(done ? "archive/all-done" : "archive/errors"), wxString(), ui::MB_OK);
     RefreshPeriods();
     return done;

@@ -15,6 +15,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include "platform/db/PageCipher.h"
 #include "platform/db/jet/JetFunctions.h"
 
 namespace db {
@@ -136,6 +137,7 @@ void RequireEncryption()
     static std::once_flag once;
     static std::string failure;
     std::call_once(once, [] {
+        InstallPageCipher();
         UseThreeFormatByDefault();
         failure = CheckEncryption();
     });

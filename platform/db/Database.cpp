@@ -1,7 +1,10 @@
 #include "platform/db/Database.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -384,6 +387,99 @@ std::vector<FieldInfo> Database::GetTableFields(const wxString& name) const
         if (field.type == FieldType::Unknown)
             field.type = m_connection->SavedQueryHint(table, ToUtf8(field.name));
     return fields;
+}
+
+std::vector<Database::IndexInfo> Database::GetIndexes() const
+{
+    return Guarded([&] {
+        std::vector<IndexInfo> indexes;
+        Statement statement = m_connection->Prepare(
+            "SELECT m.tbl_name, m.name, l.[unique], i.name FROM main.sqlite_master AS m "
+            "JOIN pragma_index_list(m.tbl_name, 'main') AS l ON l.name = m.name "
+            "JOIN pragma_index_info(m.name, 'main') AS i WHERE m.type = 'index' AND l.origin <> 'pk' "
+            "ORDER BY m.name, i.seqno");
+        sqlite3_stmt* row = statement.Get();
+        const auto text = [row](int column) {
+            const unsigned char* value = sqlite3_column_text(row, column);
+            return FromUtf8(value ? reinterpret_cast<const char*>(value) : "");
+        };
+        wxString last;
+        while (statement.Step())
+        {
+            const wxString name = text(1);
+            if (indexes.empty() || last != name)
+            {
+                // Index names belong to their table in Jet: the file keeps them as "table$name".
+                const wxString table = text(0);
+                wxString jetName = name;
+                if (name.Lower().StartsWith(table.Lower() + "$"))
+                    jetName = name.Mid(table.length() + 1);
+                indexes.push_back({table, jetName, {}, sqlite3_column_int(row, 2) != 0});
+                last = name;
+            }
+            indexes.back().columns.push_back(text(3));
+        }
+        return indexes;
+    });
+}
+
+void Database::RebuildIndexesAround(const std::vector<wxString>& tables, const std::function<void()>& work,
+                                    const std::function<void(size_t made, size_t total)>& made)
+{
+    std::vector<std::string> definitions;
+    Guarded([&] {
+        detail::Connection& c = *m_connection;
+        if (c.transactionDepth == 0)
+            throw Exception(kErrorTransaction, "Indexes are dropped and made again only inside a transaction.");
+        std::vector<std::string> names;
+        for (const wxString& name : tables)
+        {
+            const std::string table = c.CanonicalName(StripBrackets(ToUtf8(name)), "table", "main");
+            if (table.empty())
+                throw Exception(kErrorItemNotFound, "No table '" + name + "'.");
+            Statement list = c.Prepare("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND "
+                                       "sql IS NOT NULL AND tbl_name = ?1 ORDER BY rowid");
+            list.BindText(1, table);
+            while (list.Step())
+            {
+                names.push_back(reinterpret_cast<const char*>(sqlite3_column_text(list.Get(), 0)));
+                // Made again in the file itself, whatever temporary table may share its table's name.
+                std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(list.Get(), 1));
+                const size_t keyword = detail::AsciiLower(sql).find("index");
+                if (keyword == std::string::npos)
+                    throw Exception(kErrorInternal, "unreadable definition of the index " + FromUtf8(names.back()));
+                size_t name = sql.find_first_not_of(" \t\r\n", keyword + 5);
+                if (detail::AsciiLower(sql).compare(name, 13, "if not exists") == 0)
+                    name = sql.find_first_not_of(" \t\r\n", name + 13);
+                definitions.push_back(sql.insert(name, "main."));
+            }
+        }
+        for (const std::string& index : names)
+            c.Exec("DROP INDEX main." + QuoteName(index));
+        c.SchemaChanged();
+    });
+    work();
+    Guarded([&] {
+        // The sorts of the indexes made again run on helper threads of the engine.
+        const unsigned helpers = std::min(4u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+        m_connection->Exec("PRAGMA threads = " + std::to_string(helpers));
+        try
+        {
+            for (size_t i = 0; i < definitions.size(); ++i)
+            {
+                m_connection->Exec(definitions[i]);
+                if (made)
+                    made(i + 1, definitions.size());
+            }
+        }
+        catch (...)
+        {
+            m_connection->Exec("PRAGMA threads = 0");
+            throw;
+        }
+        m_connection->Exec("PRAGMA threads = 0");
+        m_connection->SchemaChanged();
+    });
 }
 
 void Database::CreateQueryDef(const wxString& name, const wxString& jetSql)

@@ -52,6 +52,24 @@ public:
     void CreateTable(const wxString& name, const std::vector<FieldInfo>& fields);
     void DeleteTable(const wxString& name); // a table or a link
     std::vector<FieldInfo> GetTableFields(const wxString& name) const;
+    // The indexes of the file's own tables (not of links), each with its table, its name (as Jet
+    // names it, within its table) and its columns in their order; the tables' keys are not among them.
+    struct IndexInfo
+    {
+        wxString table;
+        wxString name;
+        std::vector<wxString> columns;
+        bool unique = false;
+    };
+    std::vector<IndexInfo> GetIndexes() const;
+
+    // Inside an open transaction, for statements that move much of a table: the indexes of the
+    // tables (their keys aside) are dropped, `work` runs on the tables alone, and each index is
+    // made again from its own definition, in one sort instead of a change per row (`made` is told
+    // after each, with how many there are). When `work` throws, the indexes are not made again:
+    // the caller's rollback brings them back with everything else.
+    void RebuildIndexesAround(const std::vector<wxString>& tables, const std::function<void()>& work,
+                              const std::function<void(size_t made, size_t total)>& made = {});
 
     // Work tables of this connection alone: each named table gets an empty temporary copy with
     // the same columns that hides the shared table from this connection's statements until it

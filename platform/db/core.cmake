@@ -4,5 +4,6 @@ velmora_library(db
     ${CMAKE_CURRENT_LIST_DIR}/Connection.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Database.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LeftoverCopies.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PageCipher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Recordset.cpp
   DEPS jetsql ole sqlcipher_static wxbase)

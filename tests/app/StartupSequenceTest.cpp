@@ -2,6 +2,7 @@
 // message and leaves nothing open; the automatic logins; the start-up work and the subsystems in
 // their order.
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -22,6 +23,7 @@
 #include "app/ErrorReport.h"
 #include "app/Localizer.h"
 #include "app/Secrets.h"
+#include "app/ShippedIndexes.h"
 #include "app/StartupSequence.h"
 #include "app/TempFiles.h"
 #include "app/Users.h"
@@ -620,6 +622,65 @@ TEST_F(StartupTest, OptionalStartupWork)
     ASSERT_EQ(MessageTexts().size(), 1u);
     EXPECT_EQ(MessageTexts()[0], ui::LoadString(34486));
     EXPECT_EQ(m_responder.GetQuestions()[0].style & ui::MB_ICONMASK, ui::MB_ICONSTOP);
+    ExpectCleanShutDown();
+}
+
+// A file of an earlier release lacks indexes the shipped schema has: the start gives it each plain
+// one it lacks, before the reminders that read through them, and nothing more: not an index whose
+// columns another index of the file already covers, not a unique one (it would refuse rows), not
+// one on a column the file's table lacks. A later start finds nothing to make.
+TEST_F(StartupTest, AFileOfAnEarlierReleaseGetsTheShippedIndexesItLacks)
+{
+    StartupDatabaseContent content;
+    content.demoData = true;
+    const wxString path = MakeDatabase(content);
+    {
+        auto database = db::Database::Open(path, GetDatabasePassword());
+        for (const char* drop : {"DROP INDEX [ClientsBirthdayIndex] ON [Clients]",
+                                 "DROP INDEX [SalesClientTimeIndex] ON [Sales]",
+                                 "DROP INDEX [SalesMasterEmployeeTimeIndex] ON [SalesMaster]",
+                                 "DROP INDEX [CertificatesEndDateIndex] ON [Certificates]",
+                                 "DROP INDEX [ConstantsNameIndex] ON [Constants]",
+                                 "ALTER TABLE [Reminders] DROP COLUMN [ObjID]"})
+            database->Execute(drop);
+        database->Execute("CREATE INDEX [OldEmployeeTime] ON [SalesMaster] ([EmployeeID], [Time])");
+    }
+    const auto indexesOf = [](db::Database& database, const wxString& table) {
+        std::vector<wxString> found;
+        for (const db::Database::IndexInfo& index : database.GetIndexes())
+            if (index.table.CmpNoCase(table) == 0)
+            {
+                wxString entry = index.name + "(";
+                for (const wxString& column : index.columns)
+                    entry += column + (&column == &index.columns.back() ? ")" : ",");
+                found.push_back(entry);
+            }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    EXPECT_TRUE(Start());
+    db::Database& database = *GetAppDatabase();
+    const std::vector<wxString> clients = indexesOf(database, "Clients");
+    EXPECT_NE(std::find(clients.begin(), clients.end(), "ClientsBirthdayIndex(Birthday)"), clients.end());
+    const std::vector<wxString> sales = indexesOf(database, "Sales");
+    EXPECT_NE(std::find(sales.begin(), sales.end(), "SalesClientTimeIndex(ClientID,Time,Income)"), sales.end());
+    const std::vector<wxString> certificates = indexesOf(database, "Certificates");
+    EXPECT_NE(std::find(certificates.begin(), certificates.end(), "CertificatesEndDateIndex(EndDate)"),
+              certificates.end());
+    const std::vector<wxString> masters = indexesOf(database, "SalesMaster");
+    EXPECT_EQ(std::count_if(masters.begin(), masters.end(),
+                            [](const wxString& entry) { return entry.EndsWith("(EmployeeID,Time)"); }),
+              1);
+    EXPECT_EQ(indexesOf(database, "Constants"), std::vector<wxString>());
+    for (const wxString& entry : indexesOf(database, "Reminders"))
+        EXPECT_FALSE(entry.Contains("ObjID")) << entry;
+    EXPECT_EQ(MessageTexts(), std::vector<wxString>());
+    EXPECT_EQ(0, CreateMissingIndexes(database));
+
+    // Every shipped plain index is one the start understands: a table and its columns.
+    for (const ShippedIndex& index : GetShippedIndexes())
+        EXPECT_TRUE(!index.table.empty() && !index.columns.empty()) << index.statement;
+    EXPECT_FALSE(GetShippedIndexes().empty());
     ExpectCleanShutDown();
 }
 

@@ -1,6 +1,7 @@
 // Statements the program runs in a faster form than before give exactly the rows the earlier form
 // gave, on the demonstration database and on a generated five-year file at a small scale, each
 // with the cases at the edges of its condition added.
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "app/ErrorReport.h"
 #include "app/Secrets.h"
 #include "benchmarks/FiveYearFile.h"
+#include "maintenance/DocArchive.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/ole/Clock.h"
@@ -174,6 +176,12 @@ std::vector<wxString> Rows(db::Database& database, const wxString& sql)
     return rows;
 }
 
+// Every row of a table in the order of its IDs.
+std::vector<wxString> Rows(db::Database& database, const char* table)
+{
+    return Rows(database, wxString::Format("SELECT * FROM [%s] ORDER BY [ID]", table));
+}
+
 // The masters' takings by day of "sales_by_master" take each master's total of the period from
 // one grouped pass instead of a sum for every master and day.
 TEST_P(StatementFormsTest, MastersByDayGiveTheRowsOfTheEarlierForm)
@@ -229,6 +237,166 @@ TEST_P(StatementFormsTest, LatestVisitsBeforeThePeriodAreThoseOfTheEarlierForm)
         EXPECT_EQ(expected, Rows(database, LatestVisitsBeforeSql(from, next)));
         if (days == 30)
             EXPECT_FALSE(expected.empty());
+    }
+}
+
+// The archive's move as its statements ran before: each statement with the tables' indexes kept.
+bool EarlierMove(db::Database& database, int choice, const wxString& boundary)
+{
+    const auto linesGoing = [&](const wxString& table, const wxString& op) {
+        const wxString time = "Time" + op + boundary;
+        return MakeSql("({0}.Number IN (SELECT ID FROM SalesMaster WHERE {1}) OR {0}.Number IN (SELECT ID FROM "
+                       "ArcSalesMaster WHERE {1}) OR ({0}.{1} AND NOT EXISTS (SELECT * FROM SalesMaster WHERE "
+                       "ID={0}.Number) AND NOT EXISTS (SELECT * FROM ArcSalesMaster WHERE ID={0}.Number)))",
+                       table, time);
+    };
+    const auto raise = [&](const wxString& archive, const wxString& work) {
+        const int archived = SelectInt(database, "SELECT Max(ID) FROM " + archive);
+        const int working = SelectInt(database, "SELECT Max(ID) FROM " + work);
+        if (archived <= working)
+            return;
+        database.Execute(MakeSql("INSERT INTO {0}(ID) VALUES({1})", work, IntToText(archived + 1)));
+        database.Execute(MakeSql("DELETE * FROM {0} WHERE ID={1}", work, IntToText(archived + 1)));
+    };
+    const char* const tables[][2] = {{"Sales", "ArcSales"}, {"SalesMaster", "ArcSalesMaster"},
+                                     {"Transfers", "ArcTransfers"}, {"TransfersDetails", "ArcTransfersDetails"}};
+    db::Transaction transaction(database);
+    if (choice == CDocArchive::AllToWork || choice == CDocArchive::AllToArchive)
+    {
+        for (const auto& pair : tables)
+        {
+            const wxString to = choice == CDocArchive::AllToWork ? pair[0] : pair[1];
+            const wxString from = choice == CDocArchive::AllToWork ? pair[1] : pair[0];
+            database.Execute("INSERT INTO " + to + " \t\tSELECT * FROM " + from);
+            database.Execute("DELETE * FROM " + from);
+        }
+        if (choice == CDocArchive::AllToArchive)
+            for (const auto& pair : tables)
+                raise(pair[1], pair[0]);
+    }
+    else
+    {
+        const wxString toArchive = linesGoing("Sales", "<=");
+        const wxString toWork = linesGoing("ArcSales", ">");
+        const char* const statements[] = {
+            "INSERT INTO ArcSales SELECT * FROM Sales WHERE {1}", "DELETE * FROM Sales WHERE {1}", "raise Sales",
+            "INSERT INTO Sales SELECT * FROM ArcSales WHERE {2}", "DELETE * FROM ArcSales WHERE {2}",
+            "INSERT INTO ArcSalesMaster SELECT * FROM SalesMaster WHERE Time<={0}",
+            "DELETE * FROM SalesMaster WHERE Time<={0}", "raise SalesMaster",
+            "INSERT INTO SalesMaster SELECT * FROM ArcSalesMaster WHERE Time>{0}",
+            "DELETE * FROM ArcSalesMaster WHERE Time>{0}",
+            "INSERT INTO ArcTransfersDetails SELECT * FROM TransfersDetails WHERE TransferID IN "
+            "(SELECT ID FROM Transfers WHERE Time<={0})",
+            "DELETE * FROM TransfersDetails WHERE TransferID IN (SELECT ID FROM Transfers WHERE Time<={0})",
+            "raise TransfersDetails",
+            "INSERT INTO TransfersDetails SELECT * FROM ArcTransfersDetails WHERE TransferID IN "
+            "(SELECT ID FROM ArcTransfers WHERE Time>{0})",
+            "DELETE * FROM ArcTransfersDetails WHERE TransferID IN (SELECT ID FROM ArcTransfers WHERE Time>{0})",
+            "INSERT INTO ArcTransfers SELECT * FROM Transfers WHERE Time<={0}", "DELETE * FROM Transfers WHERE Time<={0}",
+            "raise Transfers", "INSERT INTO Transfers SELECT * FROM ArcTransfers WHERE Time>{0}",
+            "DELETE * FROM ArcTransfers WHERE Time>{0}"};
+        for (const char* statement : statements)
+        {
+            const wxString text = wxString::FromUTF8(statement);
+            if (text.StartsWith("raise "))
+                raise("Arc" + text.Mid(6), text.Mid(6));
+            else
+                database.Execute(MakeSql(text, boundary, toArchive, toWork));
+        }
+    }
+    transaction.Commit();
+    return true;
+}
+
+// The archive's moves, which now run on tables without their indexes when they move much of them,
+// leave every row of the eight tables where the earlier statements left it, field for field, and
+// the tables with the indexes they had: a year and a month split off, everything archived, and
+// everything brought back.
+TEST_P(StatementFormsTest, ArchiveMovesLeaveTheRowsOfTheEarlierStatements)
+{
+    const wxString otherPath = Folder().File(GetParam() + "-earlier.mdb");
+    ASSERT_TRUE(wxCopyFile(Original(GetParam()), otherPath, true));
+    auto earlier = db::Database::Open(otherPath, GetDatabasePassword());
+    const char* const tables[] = {"Sales", "SalesMaster", "Transfers", "TransfersDetails",
+                                  "ArcSales", "ArcSalesMaster", "ArcTransfers", "ArcTransfersDetails"};
+    const auto indexes = [](db::Database& database) {
+        std::vector<wxString> all;
+        for (const db::Database::IndexInfo& index : database.GetIndexes())
+            all.push_back(index.table + "." + index.name + "(" + wxJoin(wxArrayString(index.columns.size(), index.columns.data()), ',') + ")");
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const std::vector<wxString> indexesBefore = indexes(*m_database);
+    CDocArchive archive;
+    archive.RefreshPeriods();
+    ASSERT_TRUE(archive.GetReferenceMonth() > 0);
+    size_t archived = 0;
+    for (int choice : {CDocArchive::LastYear, CDocArchive::LastMonth, CDocArchive::AllToArchive, CDocArchive::AllToWork,
+                       CDocArchive::LastMonth, CDocArchive::AllToWork})
+    {
+        const ole::DateTime boundary = archive.GetBoundary(choice);
+        ASSERT_TRUE(archive.Apply(choice)) << choice;
+        ASSERT_TRUE(EarlierMove(*earlier, choice, boundary.IsValid() ? SqlDateTimeLiteral(boundary) : wxString()));
+        for (const char* table : tables)
+            EXPECT_EQ(Rows(*earlier, table), Rows(*m_database, table)) << table << " after the move " << choice;
+        archived += Rows(*m_database, "ArcSales").size();
+        EXPECT_EQ(indexesBefore, indexes(*m_database)) << "after the move " << choice;
+    }
+    EXPECT_GT(archived, 0u) << "some moves archive lines";
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+}
+
+// The report of clients long away groups each client's cards before it reads the client, instead
+// of grouping every card under the client's texts: the same rows in the same order, for clients
+// whose last visits fall on one moment too (the earlier form gave them by the client's number),
+// a last visit exactly on the day limit, a later visit still to come, and a system client.
+TEST_P(StatementFormsTest, LostClientsAreThoseOfTheEarlierForm)
+{
+    db::Database& database = *m_database;
+    const wxString earlier = wxString::FromUTF8(
+        "SELECT c.[NameForList] AS [Клиент], Format(Max(sm.[Time]), 'dd.mm.yyyy') AS [Последний визит], Count(*) AS "
+        "[Визитов всего], Trim(Nz(c.[Mobile], '') & ' ' & Nz(c.[Phones], '')) AS [Телефоны], "
+        "'<a href=\"rc:Report(one_client_short,' & c.[ID] & ')\">подробнее</a>' AS [Подробнее] "
+        "FROM [SalesMaster] AS sm INNER JOIN [ClientsQuery] AS c ON sm.[ClientID] = c.[ID] "
+        "WHERE c.[IsSystem] = False AND sm.[Time] < Now() GROUP BY c.[ID], c.[NameForList], c.[Mobile], c.[Phones] "
+        "HAVING Max(sm.[Time]) < Date() - %Days% ORDER BY Max(sm.[Time])");
+    const wxString shipped = SelectString(database, "SELECT rc.[SQL] FROM [ReportComponents] AS rc INNER JOIN [Reports] "
+                                                    "AS r ON rc.[ReportID] = r.[ID] WHERE r.[SysName] = 'clients_lost'");
+    ASSERT_FALSE(shipped.empty());
+    ASSERT_NE(shipped, earlier);
+
+    const auto client = [&](const char* name, bool system) {
+        database.Execute(MakeSql("INSERT INTO [Clients] ([LastName], [IsSystem]) VALUES ({0}, {1})",
+                                 SqlTextLiteral(wxString::FromUTF8(name)), system ? "True" : "False"));
+        return SelectInt(database, "SELECT Max([ID]) FROM [Clients]");
+    };
+    const auto visit = [&](int id, const char* when) {
+        database.Execute(MakeSql(wxString("INSERT INTO [SalesMaster] ([ClientID], [Time]) VALUES ({0}, ") + when + ")",
+                                 IntToText(id)));
+    };
+    std::vector<int> tied;
+    for (const char* name : {"Яковлева", "Абрамова", "Миронова"})
+        tied.push_back(client(name, false));
+    for (auto id = tied.rbegin(); id != tied.rend(); ++id)
+        visit(*id, "Date() - 100 + TimeSerial(10, 0, 0)");
+    visit(tied[1], "Date() - 300");
+    const int onLimit = client("Граница", false);
+    visit(onLimit, "Date() - 60");
+    const int coming = client("Будущая", false);
+    visit(coming, "Date() - 200");
+    visit(coming, "Now() + 1");
+    visit(client("Системный", true), "Date() - 500");
+
+    for (const char* days : {"0", "60", "99", "400"})
+    {
+        wxString before = earlier;
+        before.Replace("%Days%", days);
+        wxString after = shipped;
+        after.Replace("%Days%", days);
+        const std::vector<wxString> rows = Rows(database, after);
+        EXPECT_EQ(Rows(database, before), rows) << days << " days";
+        if (wxString(days) == "60")
+            EXPECT_GE(rows.size(), 3u);
     }
 }
 

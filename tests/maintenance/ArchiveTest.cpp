@@ -4,6 +4,7 @@
 // check of the sale lines' invoices, which must not free lines of archived invoices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "app/Conversions.h"
@@ -124,9 +125,29 @@ TEST_F(ArchiveTest, ASplitMovesACardsLinesWithTheCard)
     archive.RefreshPeriods();
     ASSERT_EQ(archive.GetBoundary(CDocArchive::LastMonth), ole::DateTime(2008, 5, 1));
 
+    const size_t logged = db.Responder().GetLog().size();
     EXPECT_TRUE(archive.Apply(CDocArchive::LastMonth));
     EXPECT_EQ(Ids("ArcSalesMaster"), std::vector<int>{1});
     EXPECT_EQ(Ids("ArcSales"), (std::vector<int>{10, 11, 12, 30}));
+    // The move shows its progress, rising step by step to the end, and takes it down before the
+    // message that it is done.
+    std::vector<int> values;
+    std::vector<ui::TestResponder::Kind> kinds;
+    for (size_t i = logged; i < db.Responder().GetLog().size(); ++i)
+    {
+        const ui::TestResponder::Record& record = db.Responder().GetLog()[i];
+        if (record.kind == ui::TestResponder::Kind::ProgressValue)
+            values.push_back(record.value);
+        else
+            kinds.push_back(record.kind);
+    }
+    ASSERT_GE(values.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_GE(values.back(), 99);
+    ASSERT_GE(kinds.size(), 2u);
+    EXPECT_EQ(kinds.front(), ui::TestResponder::Kind::ProgressBegin);
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), ui::TestResponder::Kind::ProgressEnd), kinds.end());
+    EXPECT_EQ(std::find(kinds.begin(), kinds.end(), ui::TestResponder::Kind::WaitShow), kinds.end());
     EXPECT_EQ(Ids("SalesMaster"), std::vector<int>{2});
     EXPECT_EQ(Ids("Sales"), (std::vector<int>{20, 21, 22, 40}));
 

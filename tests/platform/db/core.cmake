@@ -4,4 +4,5 @@ velmora_test(db_core_tests
     ${CMAKE_CURRENT_LIST_DIR}/RecordsetTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KeysetTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProcessTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PageCipherTest.cpp
   DEPS db test_support)
