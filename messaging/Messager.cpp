@@ -60,6 +60,14 @@ void CMessager::Start()
                 });
         };
     }
+    if (!m_notifier)
+    {
+        m_notifier = [](int id, const wxString& phone) {
+            if (wxTheApp)
+                wxTheApp->CallAfter(
+                    [id, phone] { SetStatusMessage(FormatMessageText("sms/outcome-unknown", phone, id)); });
+        };
+    }
     Start(std::move(connection), host.utf8_string());
 }
 
@@ -151,10 +159,15 @@ void CMessager::Run()
     {
         const int status = sender.RunCycle();
         failures = status < 0 ? failures + 1 : 0;
+        const std::vector<SmsOutcomeUnknown> unknown = sender.TakeOutcomesUnknown();
+        for (const SmsOutcomeUnknown& message : unknown)
+            if (m_notifier)
+                m_notifier(message.id, message.phone);
         // A failure is said once when it starts, not at every retry of the back-off, and its end
-        // once when the sender works again.
-        const wxString& error = sender.GetLastError();
-        if (error != lastReported)
+        // once when the sender works again. A message of unknown outcome is said in its own words
+        // instead, and stays said: the cycle that works next has nothing to clear.
+        const wxString error = unknown.empty() ? sender.GetLastError() : wxString();
+        if (unknown.empty() && error != lastReported)
             report(error);
         lastReported = error;
         if (!Wait(WaitAfter(failures)))

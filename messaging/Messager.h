@@ -31,6 +31,10 @@ public:
     // database failure) once when a failure starts, not at every retry, and an empty text once
     // it works again.
     using Reporter = std::function<void(const wxString& what)>;
+    // Tells the user, once, of a message the gateway may or may not have sent (its answer never
+    // came back): it is not sent again, and the user is to check it. The notice stays until
+    // another one takes its place; the next cycle that works does not clear it.
+    using Notifier = std::function<void(int id, const wxString& phone)>;
 
     CMessager() = default;
     // Stops the thread if it still runs.
@@ -40,7 +44,7 @@ public:
 
     // Starts on a second connection to the application's database, with the gateway of the
     // profile's setting "SMSGate" ("host" or "host:port"), its failures shown in the main
-    // window's status line. Nothing when already running or when no database is open; without a
+    // window's status line (so are the messages of unknown outcome). Nothing when already running or when no database is open; without a
     // gateway setting the user is told so.
     void Start();
     void Start(std::unique_ptr<db::Database> connection, const std::string& gatewayHost);
@@ -50,6 +54,7 @@ public:
 
     void SetWaiter(Waiter waiter) { m_waiter = std::move(waiter); }
     void SetReporter(Reporter reporter) { m_reporter = std::move(reporter); }
+    void SetNotifier(Notifier notifier) { m_notifier = std::move(notifier); }
     // Time-outs of every gateway request.
     void SetTimeouts(long connectMs, long transferMs);
 
@@ -75,6 +80,7 @@ private:
     std::string m_gatewayHost;
     Waiter m_waiter;
     Reporter m_reporter;
+    Notifier m_notifier;
     long m_connectMs = 10000;
     long m_transferMs = 30000;
 };

@@ -145,13 +145,39 @@ void CSmsSender::SettleAbandoned()
     const wxString abandoned = MakeSql("StatusCode={0} AND TransportType=0 AND (SendTime Is Null OR SendTime<{1})",
                                        IntToText(kSmsSending), SqlDateTimeLiteral(before));
     // Looked for first: the file is written only when there is something to settle.
-    if (!Exists("SELECT * FROM MessagesQueue WHERE " + abandoned) ||
-        !Execute(MakeSql("UPDATE MessagesQueue SET StatusCode={0} WHERE {1}", IntToText(kSmsOutcomeUnknown), abandoned)))
+    std::vector<SmsOutcomeUnknown> found;
+    try
+    {
+        db::Recordset rows(m_database);
+        rows.Open(db::Recordset::OpenType::Snapshot, "SELECT ID, Phone FROM MessagesQueue WHERE " + abandoned,
+                  db::ForwardOnlyOption);
+        for (; !rows.IsEOF(); rows.MoveNext())
+            found.push_back({VariantToInt(rows.GetFieldValue("ID")), VariantToText(rows.GetFieldValue("Phone"))});
+    }
+    catch (const db::Exception& error)
+    {
+        Fail("cannot read the messages left taken", wxString::FromUTF8(error.what()));
         return;
-    if (m_database.GetRecordsAffected() > 0)
-        m_lastError = wxString::Format("%ld message(s) left taken by a sender that ended while sending them: whether "
-                                       "the gateway got them is unknown, they are marked %d and not sent again",
-                                       m_database.GetRecordsAffected(), kSmsOutcomeUnknown);
+    }
+    if (found.empty())
+        return;
+    wxString ids;
+    for (const SmsOutcomeUnknown& message : found)
+        ids += (ids.empty() ? "" : ",") + IntToText(message.id);
+    if (!Execute(MakeSql("UPDATE MessagesQueue SET StatusCode={0} WHERE {1} AND ID IN ({2})",
+                         IntToText(kSmsOutcomeUnknown), abandoned, ids)))
+        return;
+    m_outcomesUnknown.insert(m_outcomesUnknown.end(), found.begin(), found.end());
+    m_lastError = wxString::Format("%zu message(s) left taken by a sender that ended while sending them: whether "
+                                   "the gateway got them is unknown, they are marked %d and not sent again",
+                                   found.size(), kSmsOutcomeUnknown);
+}
+
+std::vector<SmsOutcomeUnknown> CSmsSender::TakeOutcomesUnknown()
+{
+    std::vector<SmsOutcomeUnknown> taken;
+    taken.swap(m_outcomesUnknown);
+    return taken;
 }
 
 bool CSmsSender::HasQueuedSms()
@@ -228,6 +254,7 @@ int CSmsSender::SendQueuedSms()
     const wxString takenOrUnknown = taken + "," + IntToText(kSmsOutcomeUnknown);
     const auto unknown = [&](const wxString& why) {
         settle("StatusCode=" + IntToText(kSmsOutcomeUnknown), taken);
+        m_outcomesUnknown.push_back({id, phone});
         m_lastError = wxString::Format("message %d to %s: %s, so whether the gateway sent it is unknown; it is "
                                        "marked %d and not sent again",
                                        id, phone, why, kSmsOutcomeUnknown);

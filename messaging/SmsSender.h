@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -35,6 +36,13 @@ constexpr int kSmsSending = 1100;
 // The request left but no answer that could be read came back (too late, a dropped connection, a
 // text none of the codes knows): the gateway may have sent it. It is not sent again.
 constexpr int kSmsOutcomeUnknown = 1200;
+
+// A message marked kSmsOutcomeUnknown: the user is to check whether it reached its recipient.
+struct SmsOutcomeUnknown
+{
+    int id;
+    wxString phone;
+};
 
 class CSmsSender
 {
@@ -74,6 +82,8 @@ public:
 
     // What failed in the last cycle, the database or the gateway (empty when nothing did).
     const wxString& GetLastError() const { return m_lastError; }
+    // The messages marked of unknown outcome since the last call, to be told to the user.
+    std::vector<SmsOutcomeUnknown> TakeOutcomesUnknown();
 
     // How long a row may stay taken before it counts as left by a sender that ended during its
     // request (longer than any request lasts).
@@ -96,4 +106,5 @@ private:
     bool m_codesLoaded = false;
     std::optional<wxString> m_pending;
     wxString m_lastError;
+    std::vector<SmsOutcomeUnknown> m_outcomesUnknown;
 };

@@ -208,9 +208,14 @@ TEST_F(SmsFixture, AMessageWhoseAnswerIsLostIsSentOnce)
         EXPECT_EQ("1200", Field(first, "StatusCode"));
         EXPECT_TRUE(sender.GetLastError().Contains("unknown")) << sender.GetLastError();
         EXPECT_TRUE(sender.GetLastError().Contains("+7 900 1")) << sender.GetLastError();
+        const std::vector<SmsOutcomeUnknown> told = sender.TakeOutcomesUnknown();
+        ASSERT_EQ(1u, told.size());
+        EXPECT_EQ(first, told[0].id);
+        EXPECT_EQ("+7 900 1", told[0].phone);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(0, sender.RunCycle());
         EXPECT_EQ(1, sends.load());
+        EXPECT_TRUE(sender.TakeOutcomesUnknown().empty()) << "told once";
         if (drop)
         {
             Queue("2", "second", "1/2/2026 10:00:01");
@@ -285,6 +290,10 @@ TEST_F(SmsFixture, RowsLeftTakenByAnEndedSenderAreMarkedAndNotSent)
     EXPECT_EQ("1200", Field(1, "StatusCode"));
     EXPECT_EQ("1100", Field(2, "StatusCode"));
     EXPECT_TRUE(sender.GetLastError().Contains("unknown")) << sender.GetLastError();
+    const std::vector<SmsOutcomeUnknown> told = sender.TakeOutcomesUnknown();
+    ASSERT_EQ(1u, told.size());
+    EXPECT_EQ(1, told[0].id);
+    EXPECT_EQ("1", told[0].phone);
 }
 
 TEST_F(SmsFixture, LeavesOtherChannelsAndSkipsRowsWithoutAnIdentifier)
@@ -380,6 +389,52 @@ TEST_F(SmsFixture, RetriesARefusedGatewayAfterTheBackOffAndRecovers)
     EXPECT_TRUE(reports[0].Contains("gateway")) << reports[0];
     EXPECT_EQ("", reports[1]) << "the sender works again";
     EXPECT_FALSE(reports[0].Contains("127.0.0.1")) << reports[0];
+}
+
+// The program's thread tells the user of a message whose answer was lost, once and in its own
+// words, and the cycles that work afterwards do not clear the notice as the end of a failure.
+TEST_F(SmsFixture, AMessageOfUnknownOutcomeIsToldOnceAndTheNoticeStays)
+{
+    std::atomic<int> sends{0};
+    FakeHttpServer gateway([&](const RecordedRequest& request) {
+        ScriptedReply reply = Reply("ACCEPTED\nid=9\n");
+        if (request.target == "/sms.cgi" && ++sends == 1)
+            reply.dropConnection = true;
+        return reply;
+    });
+    Queue("+7 900 1", "first", "1/2/2026 10:00:00");
+    const int first = LastId();
+    Queue("+7 900 2", "second", "1/2/2026 10:00:01");
+    std::mutex mutex;
+    std::vector<std::pair<int, wxString>> notices;
+    std::vector<wxString> reports;
+    std::atomic<bool> done{false};
+    int waits = 0;
+    CMessager messager;
+    messager.SetNotifier([&](int id, const wxString& phone) {
+        std::lock_guard<std::mutex> lock(mutex);
+        notices.emplace_back(id, phone);
+    });
+    messager.SetReporter([&](const wxString& what) {
+        std::lock_guard<std::mutex> lock(mutex);
+        reports.push_back(what);
+    });
+    messager.SetWaiter([&](std::chrono::milliseconds) {
+        if (++waits < 4)
+            return true;
+        done = true;
+        return false;
+    });
+    messager.Start(m_database->OpenSecondConnection(), gateway.HostPort());
+    for (int i = 0; i < 250 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    messager.Stop();
+    ASSERT_TRUE(done);
+    EXPECT_EQ((std::vector<std::pair<int, wxString>>{{first, "+7 900 1"}}), notices);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ("1200", Field(first, "StatusCode"));
+    EXPECT_EQ("100", Field(LastId(), "StatusCode"));
+    EXPECT_EQ(2, sends.load());
 }
 
 // Stopping the sender (at exit, before a compaction) ends a request that waits for the gateway,
