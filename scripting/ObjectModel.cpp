@@ -11,6 +11,7 @@
 #include "platform/script/Conversion.h"
 #include "platform/script/Error.h"
 #include "platform/ui/FileChoice.h"
+#include "platform/ui/Progress.h"
 #include "scripting/ConnectString.h"
 #include "scripting/Transport.h"
 
@@ -95,7 +96,8 @@ void CScripter::BindObjectModel(script::HostObject& object)
             {
                 std::optional<db::InterruptCheck> escape;
                 if (db::Database* database = GetAppDatabase())
-                    escape.emplace(*database, [this] { return StopStatement(); });
+                    escape.emplace(*database,
+                                   [this, dialogs = ui::CountModalDialogs()] { return StopStatement(dialogs); });
                 result = method(args);
             }
             if (m_statementStopped && AskStopScript())

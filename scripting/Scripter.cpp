@@ -108,11 +108,11 @@ bool CScripter::AskStopScript()
                           ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES;
 }
 
-bool CScripter::StopStatement()
+bool CScripter::StopStatement(int workDialogs)
 {
     if (m_statementStopped)
         return true;
-    if (std::chrono::steady_clock::now() < m_escapeQuietUntil || !ui::PeekEscape())
+    if (std::chrono::steady_clock::now() < m_escapeQuietUntil || !ui::PeekEscape(workDialogs))
         return false;
     m_statementStopped = true;
     return true;

@@ -113,8 +113,10 @@ private:
     // "scripter/ask-stop-script": true when the user answers Yes.
     bool AskStopScript();
     // The open database's interrupt check while a method of the object model runs: Esc stops the
-    // statement that runs, and every later one of the same call.
-    bool StopStatement();
+    // statement that runs, and every later one of the same call. The call began under
+    // `workDialogs` modal dialogs (the developer console a script runs from): Esc under them is
+    // the script's, under one the call opened since (its failure report) that dialog's.
+    bool StopStatement(int workDialogs);
     // CreateLinkedTable with the connect string to show when it fails.
     bool LinkTable(const wxString& path, const wxString& password, const wxString& sourceTable,
                    const wxString& linkName, bool report, const wxString& shownConnect);

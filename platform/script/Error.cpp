@@ -56,11 +56,14 @@ std::wstring StandardDescription(int number)
     case 1024: return L"Expected statement";
     case 1025: return L"Expected end of statement";
     case 1026: return L"Expected integer constant";
-    case 1027: return L"Expected 'While', 'Until' or end of statement";
+    case 1027: return L"Expected 'While' or 'Until'";
+    case 1028: return L"Expected 'While', 'Until' or end of statement";
     case 1029: return L"Expected 'With'";
     case 1031: return L"Invalid number";
     case 1032: return L"Invalid character";
     case 1033: return L"Unterminated string constant";
+    case 1036: return L"Not supported by this script engine";
+    case 1038: return L"'loop' without 'do'";
     case 1039: return L"Invalid 'exit' statement";
     case 1040: return L"Invalid 'for' loop control variable";
     case 1041: return L"Name redefined";
@@ -68,7 +71,7 @@ std::wstring StandardDescription(int number)
     case 1044: return L"Cannot use parentheses when calling a Sub";
     case 1045: return L"Expected literal constant";
     case 1046: return L"Expected 'In'";
-    case 1050: return L"Not supported by this script engine";
+    case 1055: return L"Unexpected 'Next'";
     default: return L"Unknown runtime error";
     }
 }

@@ -58,10 +58,14 @@ enum CompileErrorNumber : int
     kExpectedEndOfStatement = 1025,
     kExpectedInteger = 1026,
     kExpectedWhileUntil = 1027,
+    kExpectedWhileUntilOrEnd = 1028,
     kExpectedWith = 1029,
     kInvalidNumber = 1031,
     kInvalidCharacter = 1032,
     kUnterminatedString = 1033,
+    // What the language has and this program leaves out (a number the language does not use).
+    kUnsupportedConstruct = 1036,
+    kLoopWithoutDo = 1038,
     kInvalidExit = 1039,
     kInvalidForVariable = 1040,
     kNameRedefined = 1041,
@@ -69,7 +73,7 @@ enum CompileErrorNumber : int
     kCannotUseParentheses = 1044,
     kExpectedLiteral = 1045,
     kExpectedIn = 1046,
-    kUnsupportedConstruct = 1050,
+    kUnexpectedNext = 1055,
 };
 
 // One failure. `line` and `column` count from 0; -1 until the statement that failed is known.

@@ -41,7 +41,7 @@ public:
                 continue;
             }
             if (IsBlockEnd(t))
-                Fail(kExpectedStatement, t);
+                FailStrayBlockEnd(t);
             ParseStatementInto(m_program->code->GetStatements());
             RequireStatementEnd();
         }
@@ -144,6 +144,16 @@ private:
         default:
             return false;
         }
+    }
+    // A block's closing word where no block of its kind is open: the language names a Loop
+    // without its Do and a Next without its For; any other is no statement.
+    [[noreturn]] void FailStrayBlockEnd(const Token& t)
+    {
+        if (t.Is(Keyword::Loop) && m_doDepth == 0)
+            Fail(kLoopWithoutDo, t);
+        if (t.Is(Keyword::Next) && m_forDepth == 0)
+            Fail(kUnexpectedNext, t);
+        Fail(kExpectedStatement, t);
     }
     bool IsProcedureStart() const
     {
@@ -346,8 +356,15 @@ private:
         {
             SkipSeparators();
             const Token& t = Peek();
-            if (t.kind == TokenKind::End || IsBlockEnd(t))
+            if (t.kind == TokenKind::End)
                 break;
+            if (IsBlockEnd(t))
+            {
+                // A Loop or Next that no enclosing Do or For awaits ends no block.
+                if ((t.Is(Keyword::Loop) && m_doDepth == 0) || (t.Is(Keyword::Next) && m_forDepth == 0))
+                    FailStrayBlockEnd(t);
+                break;
+            }
             if (IsProcedureStart())
                 Fail(kSyntaxError, t, t.text);
             ParseStatementInto(block->GetStatements());
@@ -441,7 +458,7 @@ private:
             Fail(kMustBeFirstStatement, t, L"Option Explicit");
         default:
             UnsupportedKeyword(t);
-            Fail(kExpectedStatement, t);
+            FailStrayBlockEnd(t);
         }
     }
 
@@ -720,6 +737,8 @@ private:
             stmt->test = DoStmt::Test::Until;
         if (stmt->test != DoStmt::Test::None)
             stmt->condition = ParseExpression();
+        else if (!Peek().EndsStatement())
+            Fail(kExpectedWhileUntilOrEnd, Peek());
         RequireStatementEnd();
         ++m_doDepth;
         stmt->body = ParseBlock();
@@ -733,6 +752,8 @@ private:
             stmt->testFirst = false;
             stmt->condition = ParseExpression();
         }
+        else if (!Peek().EndsStatement() && !Peek().Is(Keyword::Else))
+            Fail(kExpectedWhileUntilOrEnd, Peek());
         return stmt;
     }
 

@@ -45,7 +45,8 @@ public:
     void HideWait() override {}
     bool IsWaitShown() const override { return false; }
     bool PollEscape() override { return false; }
-    bool PeekEscape() override { return false; }
+    bool PeekEscape(int) override { return false; }
+    int CountModalDialogs() const override { return 0; }
     void FocusControl(wxWindow*, int) override {}
 };
 
@@ -186,9 +187,14 @@ bool PollEscape()
     return GetHost().PollEscape();
 }
 
-bool PeekEscape()
+bool PeekEscape(int workDialogs)
 {
-    return GetHost().PeekEscape();
+    return GetHost().PeekEscape(workDialogs);
+}
+
+int CountModalDialogs()
+{
+    return GetHost().CountModalDialogs();
 }
 
 void FocusControl(wxWindow* dialog, int controlId)

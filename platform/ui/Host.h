@@ -62,9 +62,13 @@ public:
     virtual bool PollEscape() = 0;
     // The same without letting any event through to the windows, for a check made inside a
     // database statement (a window let through could read the database in the middle of it).
-    // False, taking nothing, for a statement that a window runs while it is painted or while a
-    // modal dialog is open: that Esc belongs to the work or to the dialog.
-    virtual bool PeekEscape() = 0;
+    // `workDialogs` modal dialogs were open when the work began (the console a script runs from):
+    // they are the work's own. False, taking nothing, for a statement that a window runs while it
+    // is painted or while a modal dialog opened since is up: that Esc belongs to the work or to
+    // the dialog.
+    virtual bool PeekEscape(int workDialogs) = 0;
+    // How many modal dialogs are open now.
+    virtual int CountModalDialogs() const = 0;
 
     // The keyboard focus to the dialog's control, the whole text of an edit selected: where the
     // user corrects input that the program refused.

@@ -25,6 +25,9 @@ bool IsWaitShown();
 // an earlier press.
 bool PollEscape();
 // PollEscape for a check made inside a database statement: no event reaches a window meanwhile.
-bool PeekEscape();
+// Work that began under `workDialogs` modal dialogs (CountModalDialogs then) reads the key under
+// them; under a dialog opened since, the key is that dialog's and nothing is taken.
+bool PeekEscape(int workDialogs = 0);
+int CountModalDialogs();
 
 } // namespace ui

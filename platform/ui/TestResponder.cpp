@@ -226,7 +226,7 @@ bool TestResponder::PollEscape()
     return pressed;
 }
 
-bool TestResponder::PeekEscape()
+bool TestResponder::PeekEscape(int)
 {
     return PollEscape();
 }

@@ -106,7 +106,9 @@ public:
     bool IsWaitShown() const override { return m_waitShown; }
     bool PollEscape() override;
     // Answers as PollEscape does.
-    bool PeekEscape() override;
+    bool PeekEscape(int workDialogs) override;
+    // The responder runs no dialog: none is open.
+    int CountModalDialogs() const override { return 0; }
     void FocusControl(wxWindow* dialog, int controlId) override;
 
 private:

@@ -322,16 +322,25 @@ bool WxHost::PollEscape()
     return TakeEscape(queued);
 }
 
-bool WxHost::PeekEscape()
+bool WxHost::PeekEscape(int workDialogs)
 {
-    // A statement that runs while windows are painted, or under a modal dialog, is a window's own
-    // reading: the Esc stays for the work or the dialog it belongs to.
+    // A statement that runs while windows are painted, or under a modal dialog the work did not
+    // start under (a report of its failure, a dialog of its own), is a window's own reading: the
+    // Esc stays for the work or the dialog it belongs to.
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && loop->IsYielding())
         return false;
+    if (CountModalDialogs() > workDialogs)
+        return false;
+    return TakeEscape(TakeQueuedEscape());
+}
+
+int WxHost::CountModalDialogs() const
+{
+    int count = 0;
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal())
-            return false;
-    return TakeEscape(TakeQueuedEscape());
+            ++count;
+    return count;
 }
 
 bool WxHost::TakeEscape(bool queued)

@@ -41,7 +41,8 @@ public:
     bool IsWaitShown() const override;
 
     bool PollEscape() override;
-    bool PeekEscape() override;
+    bool PeekEscape(int workDialogs) override;
+    int CountModalDialogs() const override;
     void FocusControl(wxWindow* dialog, int controlId) override;
 
     // The windows now shown, for the program's own checks and the tests (null when none).

@@ -247,7 +247,7 @@ TEST_F(ObjectModelTest, TheTransportRunsTheChosenScenarioAndABadConnectStringIsR
 class EscapeWhileAStatementRuns : public ui::TestResponder
 {
 public:
-    bool PeekEscape() override { return ++peeks == 3; }
+    bool PeekEscape(int) override { return ++peeks == 3; }
     int peeks = 0;
 };
 

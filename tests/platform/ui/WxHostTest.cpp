@@ -267,19 +267,25 @@ TEST_F(WxTest, ALookFromInsideAStatementTakesAQueuedEscapeAndLetsNoWindowIn)
     EXPECT_EQ(keys.Drain(), std::vector<unsigned>{'a'});
     EXPECT_FALSE(PeekEscape());
 
-    // Under a modal dialog the Esc is the dialog's: it stays where it waits.
+    // Under a modal dialog opened after the work began the Esc is the dialog's: it stays where it
+    // waits. Work that began under the dialog (a script run from a console) takes it.
     wxDialog dialog(m_frame, wxID_ANY, "modal");
     bool found = true;
+    bool foundByWorkOfTheDialog = false;
     std::vector<unsigned> left;
     dialog.CallAfter([&] {
         keys.Press(0xff1b);
         found = PeekEscape();
         left = keys.Drain();
+        keys.Press(0xff1b);
+        foundByWorkOfTheDialog = PeekEscape(CountModalDialogs());
+        keys.Drain();
         dialog.EndModal(wxID_CANCEL);
     });
     dialog.ShowModal();
     EXPECT_FALSE(found);
     EXPECT_EQ(left, std::vector<unsigned>{0xff1b});
+    EXPECT_TRUE(foundByWorkOfTheDialog);
 }
 
 TEST_F(WxTest, MessageDialogHasTheOldButtons)
