@@ -5,6 +5,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include "platform/db/Database.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
 
@@ -34,7 +35,9 @@ std::vector<wxString> ListStartupImportFiles(const wxString& folder, const wxStr
     {
         wxFileName candidate(folder, name);
         candidate.MakeAbsolute();
-        if (candidate.GetFullPath().CmpNoCase(openPath) != 0)
+        // The open database may be reached by another way (a link to it or to its folder): it
+        // is never offered as the file to take data from.
+        if (candidate.GetFullPath().CmpNoCase(openPath) != 0 && !db::SameFile(candidate.GetFullPath(), openPath))
             names.push_back(name);
     }
     std::sort(names.begin(), names.end());

@@ -8,7 +8,7 @@
 #include <wx/string.h>
 
 // The names of the "*.mdb" files in the folder, sorted, without the open database itself (its path
-// compared without regard to case).
+// compared without regard to case, or the same file under another name).
 std::vector<wxString> ListStartupImportFiles(const wxString& folder, const wxString& databasePath);
 
 // The operations a choice needs from the rest of the program; the application fills them at

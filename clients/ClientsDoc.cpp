@@ -133,6 +133,15 @@ bool CClientsDoc::CanDeleteRecord(db::Recordset& recordset)
     return !RefuseDeletion(recordset);
 }
 
+bool CClientsDoc::OnDeleteRecord(db::Recordset& recordset)
+{
+    const wxString references = FindClientReferences(GetFieldInt(recordset, "ID"));
+    if (references.empty())
+        return true;
+    RefuseDeletionAfterwards(references);
+    return false;
+}
+
 bool IsClientScanCode(const wxString& code, const wxString& prefix)
 {
     return code.Left(2) == prefix;

@@ -47,6 +47,9 @@ public:
     bool ConfirmDelete() override;
     // The same checks for each of several clients deleted from the list at once.
     bool CanDeleteRecord(db::Recordset& recordset) override;
+    // The reference check again inside the deletion's transaction: a client that another
+    // workstation's record names meanwhile stays.
+    bool OnDeleteRecord(db::Recordset& recordset) override;
     // A scanned code goes to the main page when it is the active page of the editor; the event
     // always goes on to the main frame.
     bool OnScannerEvent(const wxString& code) override;

@@ -370,6 +370,15 @@ bool CRecordsetDoc::OnDeleteRecord(db::Recordset&)
     return true;
 }
 
+void CRecordsetDoc::TellLateRefusal()
+{
+    if (m_lateRefusal.empty())
+        return;
+    const wxString text = m_lateRefusal;
+    m_lateRefusal.clear();
+    ui::MessageBox(text, wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+}
+
 bool CRecordsetDoc::FindRecord(const wxString& criteria)
 {
     db::Recordset* recordset = GetRecordset();
@@ -445,11 +454,15 @@ void CRecordsetDoc::DeleteRecord()
         restoreFocus();
         return;
     }
-    // The dependent rows go with the row or not at all.
+    // The dependent rows go with the row or not at all. What fails inside is told once the
+    // transaction has ended, so that no workstation waits on the message.
+    CHeldErrorReports held;
+    m_lateRefusal.clear();
     std::unique_ptr<db::Transaction> together;
     if (!BeginTogether(together) || !OnDeleteRecord(*recordset))
     {
         together.reset();
+        TellLateRefusal();
         restoreFocus();
         return;
     }
@@ -521,9 +534,15 @@ int CRecordsetDoc::DeleteRows(const std::vector<long>& absolutePositions,
         // go stops the deletion there, and the rows before it stay deleted.
         if (!CanDeleteRecord(*recordset))
             break;
+        CHeldErrorReports held;
+        m_lateRefusal.clear();
         std::unique_ptr<db::Transaction> together;
         if (!BeginTogether(together) || !OnDeleteRecord(*recordset))
+        {
+            together.reset();
+            TellLateRefusal();
             break;
+        }
         try
         {
             recordset->Delete();
@@ -600,6 +619,8 @@ bool CRecordsetDoc::NewRecord()
         {
             try
             {
+                // What the row's own steps report is told once the transaction has ended.
+                CHeldErrorReports held;
                 std::unique_ptr<db::Transaction> together;
                 if (!BeginTogether(together))
                     continue;

@@ -239,8 +239,14 @@ protected:
     // its dependent rows), rolled back unless committed; none without a database. False after
     // reporting that it could not begin (another workstation kept the file too long).
     static bool BeginTogether(std::unique_ptr<db::Transaction>& together);
+    // From OnDeleteRecord, inside the deletion's transaction (a check repeated there found the row
+    // named meanwhile): why the row stays, told with the exclamation icon once the transaction
+    // has been rolled back.
+    void RefuseDeletionAfterwards(const wxString& text) { m_lateRefusal = text; }
 
 private:
+    void TellLateRefusal();
+
     bool m_saveFailed = false;
     db::Bookmark m_lastBookmark;
     db::Bookmark m_firstBookmark;
@@ -249,6 +255,7 @@ private:
     wxString m_baseTitle;
     std::vector<int> m_selectedIds;
     bool m_deleted = false;
+    wxString m_lateRefusal;
     wxBookCtrlBase* m_currentSheet = nullptr;
 
     bool m_modified = false;

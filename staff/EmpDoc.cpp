@@ -109,7 +109,14 @@ bool CEmpDoc::CanDeleteRecord(db::Recordset& recordset)
 
 bool CEmpDoc::OnDeleteRecord(db::Recordset& recordset)
 {
+    const int employeeId = GetFieldInt(recordset, "ID");
+    const wxString references = FindEmployeeReferences(employeeId);
+    if (!references.empty())
+    {
+        RefuseDeletionAfterwards(references);
+        return false;
+    }
     // Plans name nobody else and are worth nothing without their employee; left behind, they
     // would be taken over by a later employee who gets the same number.
-    return DeleteEmployeePlans(GetFieldInt(recordset, "ID"));
+    return DeleteEmployeePlans(employeeId);
 }

@@ -41,7 +41,9 @@ public:
     bool ConfirmDelete() override;
     // The same reference check before each employee is deleted, several from the list included.
     bool CanDeleteRecord(db::Recordset& recordset) override;
-    // The employee's sales plans with their intervals go in the deletion's transaction.
+    // The reference check again inside the deletion's transaction (an employee that another
+    // workstation's record names meanwhile stays); the employee's sales plans with their
+    // intervals go in that transaction.
     bool OnDeleteRecord(db::Recordset& recordset) override;
 
 protected:

@@ -84,14 +84,6 @@ int TakeSharedUse(const wxString& path)
     return descriptor;
 }
 
-// One file under two names (another spelling of the path, a link): the same device and inode.
-bool SameFile(const wxString& a, const wxString& b)
-{
-    struct stat first, second;
-    return ::stat(ToUtf8(a).c_str(), &first) == 0 && ::stat(ToUtf8(b).c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
 const char* JetTypeName(const FieldInfo& field)
 {
     switch (field.type)
@@ -816,6 +808,13 @@ void Transaction::Rollback()
         throw Exception(kErrorTransaction, "The transaction is already finished.");
     m_active = false;
     m_database.Rollback();
+}
+
+bool SameFile(const wxString& a, const wxString& b)
+{
+    struct stat first, second;
+    return ::stat(ToUtf8(a).c_str(), &first) == 0 && ::stat(ToUtf8(b).c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 } // namespace db

@@ -133,6 +133,10 @@ private:
     int m_useMark; // the descriptor that holds the in-use lock; -1 when the mark could not be made
 };
 
+// One file under two names (another spelling of its path, a link to it or to a folder above it):
+// both exist and have the same device and inode.
+bool SameFile(const wxString& a, const wxString& b);
+
 // The file for the holder alone while the object lives: no Database can open it meanwhile
 // (kErrorInUse). Throws kErrorInUse when some connection has the file open now; kErrorFileNotFound
 // when the mark beside the file cannot be made (a folder without the right to write).

@@ -47,6 +47,7 @@
 #include "platform/ui/WxHost.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Xrc.h"
+#include "tests/support/ShownText.h"
 #include "tests/support/WxTestApp.h"
 #include "tests/support/TempFolder.h"
 
@@ -180,29 +181,10 @@ TEST_F(DialogsGuiTest, ErrorDialogClosesWithEscapeAndHidesTheSplashFirst)
 
 // What the program's own dialogs show the user is Russian: no English word and no message key on
 // a button, a label or a title of any dialog the resources hold (the developer dialog keeps its
-// English names), nor on the standard buttons of an input box.
+// English names), nor on the standard buttons of an input box. The texts a dialog gets when the
+// program runs it (a title, a prompt) are checked by the menu sweep, which runs them.
 TEST_F(DialogsGuiTest, TheProgramsDialogsSpeakRussian)
 {
-    const auto isForeign = [](const wxString& text) {
-        wxString plain = text;
-        plain.Replace("&", "");
-        plain = plain.BeforeFirst('\t').Strip(wxString::both);
-        static const wxString kept[] = {"OK", "E-mail", "RUR", "COM1", "COM2", "COM3", "COM4"};
-        if (plain.empty() || std::find(std::begin(kept), std::end(kept), plain) != std::end(kept))
-            return false;
-        bool latinWord = false;
-        bool cyrillic = false;
-        int run = 0;
-        for (wxUniChar c : plain)
-        {
-            const bool latin = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-            run = latin ? run + 1 : 0;
-            latinWord = latinWord || run >= 2;
-            cyrillic = cyrillic || (c >= 0x400 && c <= 0x4FF);
-        }
-        // A key of the message table ("app/errors/...") shows as itself.
-        return (latinWord && !cyrillic) || plain.Matches("*/*/*");
-    };
     std::vector<wxString> dialogs;
     wxArrayString files;
     wxDir::GetAllFiles(ui::GetXrcFolder(), &files, "*.xrc", wxDIR_FILES);
@@ -216,27 +198,16 @@ TEST_F(DialogsGuiTest, TheProgramsDialogsSpeakRussian)
                 dialogs.push_back(node->GetAttribute("name"));
     }
     ASSERT_GT(dialogs.size(), 10u);
-    std::vector<std::string> foreign;
-    std::function<void(wxWindow&, const wxString&)> walk = [&](wxWindow& window, const wxString& name) {
-        // What stays hidden (a calendar's spare month label) is never seen.
-        if (!wxDynamicCast(&window, wxDialog) && !window.IsShown())
-            return;
-        if (wxDynamicCast(&window, wxButton) || wxDynamicCast(&window, wxStaticText) ||
-            wxDynamicCast(&window, wxCheckBox) || wxDynamicCast(&window, wxRadioButton) ||
-            wxDynamicCast(&window, wxStaticBox) || wxDynamicCast(&window, wxDialog))
-            if (isForeign(window.GetLabel()))
-                foreign.push_back((name + ": " + window.GetLabel()).utf8_string());
-        for (wxWindow* child : window.GetChildren())
-            walk(*child, name);
-    };
+    std::vector<wxString> foreign;
     for (const wxString& name : dialogs)
     {
         wxDialog dialog;
         if (!wxXmlResource::Get()->LoadDialog(&dialog, nullptr, name))
             continue;
-        walk(dialog, name);
+        for (const wxString& text : testsupport::FindForeignTexts(dialog))
+            foreign.push_back(name + ": " + text);
     }
-    EXPECT_EQ(foreign, std::vector<std::string>());
+    EXPECT_EQ(foreign, std::vector<wxString>());
 
     ui::WxHost host;
     ui::ScopedHost scoped(host);

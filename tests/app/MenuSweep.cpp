@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -19,7 +21,9 @@
 #include "app/MainFrame.h"
 #include "app/MessageText.h"
 #include "app/Velmora.h"
+#include "platform/ui/FileChoice.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/support/ShownText.h"
 
 namespace programtest {
 
@@ -55,6 +59,16 @@ size_t CountViews(CVelmoraApp& app)
         for (wxDocument* document : manager->GetDocumentsVector())
             views += document->GetViewsVector().size();
     return views;
+}
+
+// Texts the program shows in English because they always were: the administrators' report
+// command box, two messages the user should never meet, and (below) the developer dialog.
+bool IsEnglishByDesign(const wxString& text)
+{
+    static const char* const kTexts[] = {"Execute report command", "Command:",
+                                         "Document is created but cannot be found for activation"};
+    return std::find(std::begin(kTexts), std::end(kTexts), text) != std::end(kTexts) ||
+           text.StartsWith("Cannot parse form data:");
 }
 
 bool IsRefusal(const wxString& text)
@@ -225,13 +239,25 @@ void SweepResponder::Watch(CVelmoraApp& app)
     m_app = &app;
     m_windows = TopLevelWindows();
     m_views = CountViews(app);
+    m_ran.clear();
     shownBeforeRefusal.clear();
+    foreignTexts.clear();
+}
+
+void SweepResponder::NoteForeign(const wxString& where, const wxString& text)
+{
+    if (m_app && testsupport::IsForeignText(text) && !IsEnglishByDesign(text))
+        foreignTexts.push_back(where + ": " + text);
 }
 
 int SweepResponder::MessageBox(const wxString& text, const wxString& caption, long style)
 {
+    NoteForeign("a message box", text);
+    NoteForeign("a message box's caption", caption);
     if (m_app && IsRefusal(text))
     {
+        for (const wxString& ran : m_ran)
+            shownBeforeRefusal.push_back(ran + " before \"" + text + "\"");
         if (CountViews(*m_app) > m_views)
             shownBeforeRefusal.push_back("a document's window before \"" + text + "\"");
         for (wxWindow* window : TopLevelWindows())
@@ -240,6 +266,42 @@ int SweepResponder::MessageBox(const wxString& text, const wxString& caption, lo
                                              "\" before \"" + text + "\"");
     }
     return ui::TestResponder::MessageBox(text, caption, style);
+}
+
+std::optional<wxString> SweepResponder::InputBox(const wxString& prompt, const wxString& caption,
+                                                 const wxString& value, bool masked)
+{
+    NoteForeign("an input box", prompt);
+    NoteForeign("an input box's caption", caption);
+    if (m_app)
+        m_ran.push_back("the input box \"" + prompt + "\"");
+    return ui::TestResponder::InputBox(prompt, caption, value, masked);
+}
+
+std::optional<ui::DialogAnswer> SweepResponder::AnswerDialog(const wxString& dialogName)
+{
+    std::optional<ui::DialogAnswer> answer = ui::TestResponder::AnswerDialog(dialogName);
+    if (!m_app || !answer)
+        return answer;
+    m_ran.push_back("the dialog " + dialogName);
+    if (dialogName == "CDialog1")
+        return answer;
+    // Read once it is up, with what the program put in it, before it is answered.
+    answer->fill = [this, dialogName, fill = std::move(answer->fill)](wxDialog& dialog) {
+        for (const wxString& text : testsupport::FindForeignTexts(dialog))
+            NoteForeign("the dialog " + dialogName, text);
+        if (fill)
+            fill(dialog);
+    };
+    return answer;
+}
+
+std::optional<wxString> SweepResponder::ChooseFile(const ui::FileChoice& choice)
+{
+    NoteForeign("a file dialog", choice.title);
+    if (m_app)
+        m_ran.push_back("the file dialog \"" + choice.title + "\"");
+    return ui::TestResponder::ChooseFile(choice);
 }
 
 void RunMenuSweep(CVelmoraApp& app, SweepResponder& responder)
@@ -276,8 +338,12 @@ void RunMenuSweep(CVelmoraApp& app, SweepResponder& responder)
     // A button shows whether its command works: a working one never looks disabled, nor the
     // other way round.
     for (const SweptCommand& command : commands)
+    {
         if (command.source == SweptCommand::Source::Toolbar)
+        {
             EXPECT_EQ(IsToolShownEnabled(frame, command), IsEnabled(frame, command)) << command.label;
+        }
+    }
 
     ModalWatch watch;
     ErrorLogWatch log;
@@ -313,6 +379,8 @@ void RunMenuSweep(CVelmoraApp& app, SweepResponder& responder)
         EXPECT_TRUE(watch.stuck.empty()) << "a modal dialog that nobody answers: " << watch.stuck[0];
         for (const wxString& shown : responder.shownBeforeRefusal)
             ADD_FAILURE() << "the command showed " << shown;
+        for (const wxString& text : responder.foreignTexts)
+            ADD_FAILURE() << "the command showed a text that is not Russian in " << text;
         for (const wxString& dialog : responder.GetDialogRuns())
             EXPECT_NE(dialog, "CExceptionDlg") << "the command reported an error";
         for (const auto& question : responder.GetQuestions())

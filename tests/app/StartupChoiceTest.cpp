@@ -2,6 +2,8 @@
 // does to the constants and the title.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
@@ -24,6 +26,12 @@ TEST(StartupChoiceTest, OffersTheOtherDatabaseFilesOfTheFolder)
     // The open database is told by its path without regard to case, however it was written.
     EXPECT_EQ(ListStartupImportFiles(folder, folder + "/./SALON.MDB"),
               (std::vector<wxString>{"a.mdb", "b.mdb"}));
+    // Nor is it offered when the program reaches the folder by a link and the file by its own
+    // path, or the other way round: the same file is the same database.
+    const wxString link = folder + "/through";
+    ASSERT_EQ(::symlink(folder.fn_str(), link.fn_str()), 0);
+    EXPECT_EQ(ListStartupImportFiles(link, folder + "/salon.mdb"), (std::vector<wxString>{"a.mdb", "b.mdb"}));
+    EXPECT_EQ(ListStartupImportFiles(folder, link + "/salon.mdb"), (std::vector<wxString>{"a.mdb", "b.mdb"}));
     wxRemoveFile(folder + "/a.mdb");
     wxRemoveFile(folder + "/b.mdb");
     EXPECT_TRUE(ListStartupImportFiles(folder, folder + "/salon.mdb").empty());

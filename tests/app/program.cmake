@@ -3,7 +3,7 @@
 # Each links what the program links, so that the subsystems later issues add to the program come
 # along without a change here.
 velmora_library(app_program_test_run SOURCES ProgramRun.cpp MenuSweep.cpp
-  DEPS velmoraapp test_support GTest::gtest WX)
+  DEPS velmoraapp test_support test_support_wx GTest::gtest WX)
 
 velmora_test(app_program_gui_test
   SOURCES ProgramGuiTest.cpp

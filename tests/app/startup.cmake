@@ -3,7 +3,7 @@
 velmora_library(app_startup_test_db SOURCES StartupDatabase.cpp DEPS appcore db test_support)
 
 velmora_test(app_startup_tests
-  SOURCES StartupSequenceTest.cpp
+  SOURCES StartupSequenceTest.cpp ProgramLocaleTest.cpp
   DEPS app_startup_test_db appcore)
 
 velmora_test(app_startup_gui_tests

@@ -151,6 +151,49 @@ TEST_F(ClientsJournalTest, DeletionIsRefusedWithALineForEachTableThatNamesTheCli
     EXPECT_EQ(database.Responder().GetQuestions()[0].text, FindClientReferences(5));
 }
 
+// The check is made again inside the deletion's transaction: a client that another workstation's
+// record names between the question and the deletion stays, and the user is told why once the
+// transaction is over. The same for one client and for several deleted from the list.
+TEST_F(ClientsJournalTest, AClientNamedMeanwhileIsNotDeleted)
+{
+    class MeanwhileDoc : public CClientsDoc
+    {
+    public:
+        explicit MeanwhileDoc(ClientsDatabase& database) : m_database(database) {}
+        bool CanDeleteRecord(db::Recordset& recordset) override
+        {
+            const bool free = CClientsDoc::CanDeleteRecord(recordset);
+            m_database.Execute("INSERT INTO SalesMaster (ClientID) VALUES (5)");
+            return free;
+        }
+
+    private:
+        ClientsDatabase& m_database;
+    };
+    for (const bool fromList : {false, true})
+    {
+        SCOPED_TRACE(fromList ? "from the list" : "one client");
+        database.Execute("DELETE FROM SalesMaster");
+        MeanwhileDoc meanwhile(database);
+        meanwhile.SetTemplateNames("Clients", U("Журнал клиентов"));
+        ASSERT_TRUE(meanwhile.OnNewDocument());
+        ASSERT_TRUE(meanwhile.FindRecord("ID=5"));
+        database.Responder().ClearLog();
+        database.Responder().Answer("", ui::IDYES);
+        if (fromList)
+            EXPECT_EQ(meanwhile.DeleteRows({0}), 0);
+        else
+            meanwhile.DeleteRecord();
+        EXPECT_FALSE(meanwhile.WasDeleted());
+        EXPECT_EQ(database.Count("SELECT Count(*) FROM Clients WHERE ID=5"), 1);
+        const auto questions = database.Responder().GetQuestions();
+        ASSERT_FALSE(questions.empty());
+        EXPECT_EQ(questions.back().text, FindClientReferences(5));
+        EXPECT_EQ(questions.back().style, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    }
+    EXPECT_EQ(database.QuestionsInTransaction(), 0);
+}
+
 TEST_F(ClientsJournalTest, ASystemClientIsNotDeletedAFreeOneAfterTheQuestion)
 {
     database.Execute("INSERT INTO Clients (ID, Code, LastName, IsSystem) VALUES (9, '9', 'Shop', True)");

@@ -450,6 +450,31 @@ TEST_F(RecordsetDocTest, NewRecordComesBackAfterARefusedRowAndEndsOnTheNewRow)
     EXPECT_TRUE(view.hints.empty());
 }
 
+// A statement of the journal's own steps that fails inside the add's or the deletion's
+// transaction is told once that transaction has ended: no workstation waits on the message.
+TEST_F(RecordsetDocTest, AFailureInsideTheAddOrDeletionIsToldAfterItsTransaction)
+{
+    class FailingStepsDoc : public PetsDoc
+    {
+    public:
+        void OnNewRecordStored() override { ExecSql("INSERT INTO [NoSuchTable] ([A]) VALUES (1)"); }
+        bool OnDeleteRecord(db::Recordset&) override { return ExecSql("DELETE FROM [NoSuchTable]"); }
+    };
+    FailingStepsDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    std::vector<int> depths;
+    SetErrorReportSink([&](const ErrorReportInfo&) { depths.push_back(base.Get().GetTransactionDepth()); });
+    InstallSheet({"d4"});
+    EXPECT_TRUE(doc.NewRecord()); // the row is stored all the same
+    base.Responder().AnswerAlways("rec-doc/confirm-delete", ui::IDYES);
+    doc.OnRecordFirst();
+    doc.DeleteRecord(); // the failed step keeps the row
+    EXPECT_EQ(doc.DeleteRows({0}), 0);
+    SetErrorReportSink({});
+    EXPECT_EQ(depths, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(base.Count("SELECT Count(*) FROM [Pets]"), 4);
+}
+
 // While the new-record sheet is open, whatever else moves the journal or reads it again (a
 // command, a report link finding a row, a filter, a page reading the rows again) leaves the row
 // being entered alone: the sheet's OK stores it once, as typed, and the reading asked for

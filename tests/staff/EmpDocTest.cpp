@@ -141,6 +141,40 @@ TEST_F(EmpDocTest, AnEmployeeOtherRecordsNameIsNotDeleted)
     EXPECT_EQ(database.Count("SELECT Count(*) FROM Employees"), 2);
 }
 
+// The check is made again inside the deletion's transaction: an employee whom another
+// workstation's record names between the question and the deletion stays, plans and all, and the
+// user is told why once the transaction is over.
+TEST_F(EmpDocTest, AnEmployeeNamedMeanwhileIsNotDeleted)
+{
+    class MeanwhileDoc : public CEmpDoc
+    {
+    public:
+        explicit MeanwhileDoc(StaffDatabase& database) : m_database(database) {}
+        bool CanDeleteRecord(db::Recordset& recordset) override
+        {
+            const bool free = CEmpDoc::CanDeleteRecord(recordset);
+            m_database.Execute("INSERT INTO [WorkDays] ([Day], [EmployeeID]) VALUES (#3/1/2011#, 1)");
+            return free;
+        }
+
+    private:
+        StaffDatabase& m_database;
+    };
+    AddEmployee(1, "Смирнова");
+    database.Execute("INSERT INTO [EmpPlans] ([ID], [EmployeeID], [StartDay]) VALUES (10, 1, #1/1/2011#)");
+    MeanwhileDoc meanwhile(database);
+    meanwhile.SetTemplateNames("Employees", U("Журнал персонала"));
+    ASSERT_TRUE(meanwhile.OnNewDocument());
+    ASSERT_TRUE(meanwhile.FindRecord("ID=1"));
+    database.Responder().Answer("", ui::IDYES);
+    meanwhile.DeleteRecord();
+    EXPECT_FALSE(meanwhile.WasDeleted());
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Employees WHERE ID=1"), 1);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM EmpPlans WHERE EmployeeID=1"), 1);
+    EXPECT_EQ(database.Questions(),
+              "rec-doc/confirm-delete-record-1\nemployees/cannot-delete/begin\n - employees/cannot-delete/WorkDays\n");
+}
+
 // The archive keeps cards, lines and invoices that name employees, and the older service window
 // keeps its cards as lines without a card row: each of them keeps its employee, in either column.
 TEST_F(EmpDocTest, AnEmployeeNamedInTheArchiveOrOnlyInOlderWindowLinesIsNotDeleted)
