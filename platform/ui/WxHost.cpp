@@ -178,12 +178,9 @@ std::optional<DialogAnswer> WxHost::AnswerDialog(const wxString&)
 std::optional<wxString> WxHost::ChooseFile(const FileChoice& choice)
 {
     long style = choice.open ? wxFD_OPEN : wxFD_SAVE | (choice.askOverwrite ? wxFD_OVERWRITE_PROMPT : 0);
-    wxString wildcard = FilterToWildcard(choice.filter);
-    if (wildcard.empty())
-        wildcard = wxFileSelectorDefaultWildcardStr;
     const wxFileName initial(choice.fileName);
-    wxFileDialog dialog(OwnerWindow(), choice.title.empty() ? wxString(wxFileSelectorPromptStr) : choice.title,
-                        initial.GetPath(), initial.GetFullName(), wildcard, style);
+    wxFileDialog dialog(OwnerWindow(), GetFileChoiceTitle(choice), initial.GetPath(), initial.GetFullName(),
+                        GetFileChoiceWildcard(choice), style);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     wxString path = dialog.GetPath();

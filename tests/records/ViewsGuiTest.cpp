@@ -440,6 +440,8 @@ TEST_F(ViewsGuiTest, RecordPageEditsAndSavesAFieldAndTheListKeepsARefusedRow)
     page->Edit()->SetValue(Text("Веселова-Орлова"));
     EXPECT_TRUE(document->IsModified());
     EXPECT_TRUE(document->GetTitle().EndsWith(" *")) << document->GetTitle();
+    // The window shows the same title, with one mark of unsaved edits.
+    EXPECT_EQ(frame->GetTitle(), document->GetTitle());
 
     // Leaving the row with unsaved edits asks first; Cancel keeps the row selected.
     m_db->Responder().Answer("confirm-end-edit-record", ui::IDCANCEL);
