@@ -209,6 +209,13 @@ void CClientCardPage::OpenCardDialog(bool isNew)
 {
     if (m_clientId <= 0)
         return;
+    if (!isNew && !ClientCardExists(m_currentCard))
+    {
+        // Deleted on another workstation since the list was read.
+        TellClientCardGone();
+        Reload();
+        return;
+    }
     if (!RunClientCardSheet(this, isNew, m_clientId, m_currentCard))
         return;
     // The card's number may have become the client's code, which the journal's list shows.
