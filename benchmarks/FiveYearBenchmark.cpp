@@ -187,15 +187,20 @@ struct ProgramSetting
         wxRemoveFile(folder);
         wxMkdir(folder);
         database = db::Database::Open(path, GetDatabasePassword());
-        SetAppDatabase(database.get());
         constants = std::make_unique<CAppConst>(database.get(), "SELECT [Name], [Value] FROM [Constants]");
         constants->LoadConstants();
+        Install();
+        RegisterReportPages();
+        RegisterStockPages();
+    }
+    // Makes this setting the program's again, after another one came and went.
+    void Install()
+    {
+        SetAppDatabase(database.get());
         SetAppConstants(constants.get());
         SetAppTempFiles(&tempFiles);
         SetReportPageFolder(folder);
         GetLocalizer().Open();
-        RegisterReportPages();
-        RegisterStockPages();
         LogIn("admin", GetDemoPassword());
     }
     ~ProgramSetting()
@@ -214,6 +219,9 @@ struct ProgramSetting
 ProgramSetting& ReadingSetting()
 {
     static ProgramSetting setting(FiveYearPath());
+    // A setting on a copy (the stock, the archive) leaves the program without a database.
+    if (GetAppDatabase() != setting.database.get())
+        setting.Install();
     return setting;
 }
 
