@@ -174,44 +174,15 @@ private:
 
 // What the program sets up around an open database: the application's database and constants,
 // the message texts, an administrator logged in, a folder for report pages.
-struct ProgramSetting
+struct ProgramSetting : bench::BenchDatabase
 {
-    wxString folder;
-    std::unique_ptr<db::Database> database;
-    std::unique_ptr<CAppConst> constants;
-    CTempFileList tempFiles;
-
-    explicit ProgramSetting(const wxString& path)
+    explicit ProgramSetting(const wxString& path) : BenchDatabase("velmora-five-year-pages")
     {
-        folder = wxFileName::CreateTempFileName("velmora-five-year-pages");
-        wxRemoveFile(folder);
-        wxMkdir(folder);
-        database = db::Database::Open(path, GetDatabasePassword());
-        constants = std::make_unique<CAppConst>(database.get(), "SELECT [Name], [Value] FROM [Constants]");
-        constants->LoadConstants();
-        Install();
+        Open(path, GetDatabasePassword());
+        Install(kConstants | kTempFiles | kPageFolder | kTexts);
         RegisterReportPages();
         RegisterStockPages();
-    }
-    // Makes this setting the program's again, after another one came and went.
-    void Install()
-    {
-        SetAppDatabase(database.get());
-        SetAppConstants(constants.get());
-        SetAppTempFiles(&tempFiles);
-        SetReportPageFolder(folder);
-        GetLocalizer().Open();
         LogIn("admin", GetDemoPassword());
-    }
-    ~ProgramSetting()
-    {
-        GetLocalizer().Close();
-        SetReportPageFolder(wxString());
-        SetAppTempFiles(nullptr);
-        SetAppConstants(nullptr);
-        SetAppDatabase(nullptr);
-        database.reset();
-        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     }
 };
 
@@ -220,8 +191,12 @@ ProgramSetting& ReadingSetting()
 {
     static ProgramSetting setting(FiveYearPath());
     // A setting on a copy (the stock, the archive) leaves the program without a database.
-    if (GetAppDatabase() != setting.database.get())
-        setting.Install();
+    if (GetAppDatabase() != &setting.Get())
+    {
+        setting.Install(bench::BenchDatabase::kConstants | bench::BenchDatabase::kTempFiles |
+                        bench::BenchDatabase::kPageFolder | bench::BenchDatabase::kTexts);
+        LogIn("admin", GetDemoPassword());
+    }
     return setting;
 }
 
@@ -331,12 +306,12 @@ void AutoRemindersLater(benchmark::State& state)
     const wxString copy = StartedCopy("velmora-five-year-reminders");
     ProgramSetting setting(copy);
     CreateAutoReminders();
-    const int made = SelectInt(*setting.database, "SELECT Count(*) FROM [Reminders]");
-    StatementClock clock(*setting.database);
+    const int made = SelectInt(setting.Get(), "SELECT Count(*) FROM [Reminders]");
+    StatementClock clock(setting.Get());
     for (auto _ : state)
         CreateAutoReminders();
     Report(state, 0, clock, state.iterations());
-    if (SelectInt(*setting.database, "SELECT Count(*) FROM [Reminders]") != made)
+    if (SelectInt(setting.Get(), "SELECT Count(*) FROM [Reminders]") != made)
         state.SkipWithError("a later start made reminders again");
 }
 
@@ -356,7 +331,7 @@ private:
 void ClientsJournal(benchmark::State& state)
 {
     ProgramSetting& setting = ReadingSetting();
-    StatementClock clock(*setting.database);
+    StatementClock clock(setting.Get());
     const CRecRowCache::RowReader reader = [](db::Recordset& row) {
         std::vector<wxString> texts;
         for (const char* field : {"Code", "NameForList", "Phones", "Mobile", "Birthday", "EMail", "Address"})
@@ -436,7 +411,7 @@ void ReportRun(benchmark::State& state, const wxString& sysName, int days)
     const ole::DateTime today = ole::DateTime::Today();
     const wxString from = SqlDateLiteral(today - days);
     const wxString to = SqlDateLiteral(today);
-    StatementClock clock(*setting.database);
+    StatementClock clock(setting.Get());
     for (auto _ : state)
         if (!RunReport(sysName, from, to) || !GetRecentErrorReports().empty())
         {
@@ -453,11 +428,11 @@ void StockRebuild(benchmark::State& state)
 {
     const wxString copy = StartedCopy("velmora-five-year-stock");
     ProgramSetting setting(copy);
-    StatementClock clock(*setting.database);
+    StatementClock clock(setting.Get());
     for (auto _ : state)
         RecalcAllStockBalances();
     Report(state, 0, clock, state.iterations());
-    if (setting.constants->GetConstant("%stock_balance_expired%") != "False")
+    if (setting.Constants().GetConstant("%stock_balance_expired%") != "False")
         state.SkipWithError("the rebuild did not finish");
 }
 
@@ -474,7 +449,7 @@ void Backup(benchmark::State& state)
     ProgramSetting& setting = ReadingSetting();
     const wxString target = wxString::FromUTF8(bench::ScratchFile("velmora-five-year-backup"));
     for (auto _ : state)
-        setting.database->BackupTo(target);
+        setting.Get().BackupTo(target);
 }
 
 void Compaction(benchmark::State& state)
@@ -497,7 +472,7 @@ void ArchiveAllButLastYear(benchmark::State& state)
     ui::TestResponder responder;
     ui::ScopedHost host(responder);
     CDocArchive archive;
-    StatementClock clock(*setting.database);
+    StatementClock clock(setting.Get());
     double archived = 0, back = 0;
     for (auto _ : state)
     {
