@@ -41,7 +41,7 @@ wxWindow* OwnerWindow()
 {
     wxWindow* owner = MainWindow();
     for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal() && dialog->IsShown())
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal() && dialog->IsShown())
             owner = dialog;
     return owner;
 }
@@ -132,8 +132,8 @@ private:
     // dialog; it asks nothing of the work.
     static bool IsForModalDialog(const wxEvent& event)
     {
-        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
-        auto* dialog = window ? wxDynamicCast(wxGetTopLevelParent(window), wxDialog) : nullptr;
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        auto* dialog = window ? dynamic_cast<wxDialog*>(wxGetTopLevelParent(window)) : nullptr;
         return dialog && dialog->IsModal();
     }
 
@@ -194,7 +194,7 @@ void WxHost::BeginProgress(const wxString& text, int range, ProgressPlace place)
     m_place = ProgressPlace::Window;
     if (place == ProgressPlace::StatusBar)
     {
-        auto* frame = wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxFrame);
+        auto* frame = dynamic_cast<wxFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
         wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
         if (bar)
         {
@@ -306,7 +306,7 @@ void FocusDialogControl(wxWindow* dialog, int controlId)
     if (!control)
         return;
     control->SetFocus();
-    if (auto* edit = wxDynamicCast(control, wxTextCtrl))
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(control))
         edit->SelectAll();
 }
 
@@ -335,7 +335,7 @@ int WxHost::CountModalDialogs() const
 {
     int count = 0;
     for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal())
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
             ++count;
     return count;
 }

@@ -204,7 +204,7 @@ public:
     {
         for (wxWindow* window : wxTopLevelWindows)
         {
-            auto* dialog = wxDynamicCast(window, wxDialog);
+            auto* dialog = dynamic_cast<wxDialog*>(window);
             if (dialog && dialog->IsModal())
             {
                 stuck.push_back(dialog->GetName() + " \"" + dialog->GetTitle() + "\"");

@@ -64,7 +64,7 @@ void Settle()
 template <typename T>
 T* Control(wxWindow& parent, const char* name)
 {
-    return wxDynamicCast(parent.FindWindow(name), T);
+    return dynamic_cast<T*>(parent.FindWindow(name));
 }
 
 class ClientsJournalGuiTest : public testing::Test
@@ -163,7 +163,7 @@ TEST_F(ClientsJournalGuiTest, TheJournalEditsAndAddsClients)
     size_t pages = 0;
     m_db->Responder().AnswerDialog("CNewRecordPropSheet", wxID_OK, [&](wxDialog& dialog) {
         for (wxWindow* child : dialog.GetChildren())
-            if (auto* book = wxDynamicCast(child, wxNotebook))
+            if (auto* book = dynamic_cast<wxNotebook*>(child))
                 pages = book->GetPageCount();
         Control<wxTextCtrl>(dialog, "1046")->SetValue(U("Петровна"));
     });
@@ -436,8 +436,11 @@ TEST_F(ClientsJournalGuiTest, TheJournalWaitsWhileANewClientIsBeingEntered)
         {"Волкова", [document] { document->OnCommand(ID_JOURNAL_REFRESH); }},
         {"Зайцева", [document] { document->OnCommand(ID_RECORD_FIRST); }},
     };
-    for (const auto& [name, action] : meanwhile)
+    for (const auto& entry : meanwhile)
     {
+        // Plain names: a lambda cannot capture a structured binding.
+        const char* const name = entry.first;
+        const std::function<void()>& action = entry.second;
         SCOPED_TRACE(name);
         ClearRecentErrorReports();
         m_db->Responder().AnswerDialog("CNewRecordPropSheet", wxID_OK, [&, action = action](wxDialog& dialog) {

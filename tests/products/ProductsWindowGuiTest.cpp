@@ -237,7 +237,7 @@ TEST_F(ProductsWindowGuiTest, APriceEditedOnTheCardIsSaved)
                   SqlTextLiteral(articul));
     doc->OnCommand(ID_RECORD_CANCEL_EDIT);
     Settle();
-    wxDynamicCast(card->FindWindow("1057"), wxTextCtrl)->SetValue("777.5");
+    dynamic_cast<wxTextCtrl*>(card->FindWindow("1057"))->SetValue("777.5");
     Settle();
     EXPECT_TRUE(doc->IsModified());
     ASSERT_TRUE(doc->OnCommand(ID_RECORD_SAVE));
@@ -250,7 +250,7 @@ TEST_F(ProductsWindowGuiTest, APriceEditedOnTheCardIsSaved)
 
     // A scanned code replaces the barcode and marks the record modified.
     card->OnScannedCode("4600000000017");
-    EXPECT_EQ(wxDynamicCast(card->FindWindow("1316"), wxTextCtrl)->GetValue(), "4600000000017");
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(card->FindWindow("1316"))->GetValue(), "4600000000017");
     EXPECT_TRUE(doc->IsModified());
     doc->OnCommand(ID_RECORD_CANCEL_EDIT);
     Settle();
@@ -276,7 +276,7 @@ TEST_F(ProductsWindowGuiTest, AUserWithoutTheNormRightKeepsTheStoredNormAndGetsT
     CProductPage* card = FindCard(*frame);
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(card->FindWindow("1062")->IsShown()) << "the norm is hidden";
-    wxDynamicCast(card->FindWindow("1055"), wxTextCtrl)->SetValue(U("Новое имя"));
+    dynamic_cast<wxTextCtrl*>(card->FindWindow("1055"))->SetValue(U("Новое имя"));
     Settle();
     ASSERT_TRUE(doc->OnCommand(ID_RECORD_SAVE));
     Settle();
@@ -297,7 +297,7 @@ TEST_F(ProductsWindowGuiTest, TheChoiceGivesTheTopmostSelectedArticul)
         EXPECT_EQ(dialog.GetList()->GetItemText(0, 0), U("У-001")) << "listed from the first row";
         EXPECT_EQ(dialog.GetList()->GetItemText(0, 2), "1500.00");
         m_db->Responder().AnswerDialog("IDD_PRODUCT_CHOICE", wxID_OK, [](wxDialog& shown) {
-            auto* list = wxDynamicCast(shown.FindWindow("1078"), wxListCtrl);
+            auto* list = dynamic_cast<wxListCtrl*>(shown.FindWindow("1078"));
             for (long item : {2L, 1L})
                 list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         });

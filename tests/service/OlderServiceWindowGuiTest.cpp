@@ -44,7 +44,7 @@ void Settle()
 template <typename T>
 T* Control(wxWindow& parent, const char* name)
 {
-    return wxDynamicCast(wxWindow::FindWindowByName(name, &parent), T);
+    return dynamic_cast<T*>(wxWindow::FindWindowByName(name, &parent));
 }
 
 class OlderServiceWindowGuiTest : public testing::Test

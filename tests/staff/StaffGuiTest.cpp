@@ -55,7 +55,7 @@ void Settle()
 template <typename T>
 T* Control(wxWindow& parent, const char* name)
 {
-    return wxDynamicCast(parent.FindWindow(name), T);
+    return dynamic_cast<T*>(parent.FindWindow(name));
 }
 
 class StaffGuiTest : public testing::Test
@@ -202,7 +202,7 @@ TEST_F(StaffGuiTest, TheStaffJournalEditsSavesAndAddsEmployees)
     m_db->Responder().AnswerDialog("CNewRecordPropSheet", wxID_OK, [&](wxDialog& dialog) {
         auto* book = Control<wxNotebook>(dialog, "");
         for (wxWindow* child : dialog.GetChildren())
-            if (auto* notebook = wxDynamicCast(child, wxNotebook))
+            if (auto* notebook = dynamic_cast<wxNotebook*>(child))
                 book = notebook;
         ASSERT_NE(book, nullptr);
         pagesOfTheNewSheet = book->GetPageCount();
