@@ -45,6 +45,7 @@
 #include "app/Localizer.h"
 #include "app/Options.h"
 #include "app/Secrets.h"
+#include "app/ShippedIndexes.h"
 #include "app/StartupSequence.h"
 #include "app/TempFiles.h"
 #include "app/Users.h"
@@ -114,6 +115,15 @@ wxString ScratchCopy(const char* prefix)
 {
     const wxString copy = wxString::FromUTF8(bench::ScratchFile(prefix));
     wxCopyFile(FiveYearPath(), copy, true);
+    return copy;
+}
+
+// A copy as the program's first start on it leaves it: with the shipped indexes that the file of
+// an earlier generator lacks.
+wxString StartedCopy(const char* prefix)
+{
+    const wxString copy = ScratchCopy(prefix);
+    CreateMissingIndexes(*db::Database::Open(copy, GetDatabasePassword()));
     return copy;
 }
 
@@ -310,7 +320,7 @@ void StartLater(benchmark::State& state) { Start(state, true); }
 
 void AutoRemindersLater(benchmark::State& state)
 {
-    const wxString copy = ScratchCopy("velmora-five-year-reminders");
+    const wxString copy = StartedCopy("velmora-five-year-reminders");
     ProgramSetting setting(copy);
     CreateAutoReminders();
     const int made = SelectInt(*setting.database, "SELECT Count(*) FROM [Reminders]");
@@ -433,7 +443,7 @@ void ReportRun(benchmark::State& state, const wxString& sysName, int days)
 
 void StockRebuild(benchmark::State& state)
 {
-    const wxString copy = ScratchCopy("velmora-five-year-stock");
+    const wxString copy = StartedCopy("velmora-five-year-stock");
     ProgramSetting setting(copy);
     StatementClock clock(*setting.database);
     for (auto _ : state)
@@ -474,7 +484,7 @@ void Compaction(benchmark::State& state)
 
 void ArchiveAllButLastYear(benchmark::State& state)
 {
-    const wxString copy = ScratchCopy("velmora-five-year-archive");
+    const wxString copy = StartedCopy("velmora-five-year-archive");
     ProgramSetting setting(copy);
     ui::TestResponder responder;
     ui::ScopedHost host(responder);
