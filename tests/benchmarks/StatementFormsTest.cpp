@@ -398,6 +398,14 @@ TEST_P(StatementFormsTest, LostClientsAreThoseOfTheEarlierForm)
         if (wxString(days) == "60")
             EXPECT_GE(rows.size(), 3u);
     }
+    // The cards are grouped through the index that holds each client's times: the same rows as
+    // through the earlier index on the client alone.
+    wxString sixty = shipped;
+    sixty.Replace("%Days%", "60");
+    const std::vector<wxString> shippedIndex = Rows(database, sixty);
+    database.Execute("DROP INDEX [SalesMasterClientTimeIndex] ON [SalesMaster]");
+    database.Execute("CREATE INDEX [SalesMasterClientIndex] ON [SalesMaster] ([ClientID])");
+    EXPECT_EQ(Rows(database, sixty), shippedIndex);
 }
 
 // The rebuild of the stock balances reads the invoice lines through the index that holds what it
