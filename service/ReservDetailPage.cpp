@@ -475,21 +475,30 @@ bool CReservDetailPage::PrepareLine()
     {
         // A certificate or deposit the user did not issue: back to the articul.
         if (m_line.m_productType == kIssueCertificateOperation || m_line.m_productType == kIssueDepositOperation)
+        {
             FocusArticul();
+            ForgetRefusedLine();
+        }
         return false;
     }
     if (!m_line.CheckStock())
     {
         FocusArticul();
-        // The refused line is no edit of the card; on the new-line page that leaves an unsaved
-        // change of the edit page as it was.
-        if (IsDetailPage())
-            m_line.GetCard().GetLinesDocument().ClearModifiedUnlessEdited();
-        else
-            m_line.GetCard().SetModifiedFlag(false);
+        ForgetRefusedLine();
         return false;
     }
     return m_line.FindParentLine();
+}
+
+void CReservDetailPage::ForgetRefusedLine()
+{
+    // The refused line is no edit of the card. On the new-line page an unsaved change of the edit
+    // page stays the card's edit, as it was before the line was started; on the edit page the
+    // refused line is not the one the card's save writes.
+    if (IsDetailPage())
+        m_line.GetCard().GetLinesDocument().ClearModifiedUnlessEdited();
+    else
+        m_line.GetCard().SetModifiedFlag(false);
 }
 
 void CReservDetailPage::OnAddLine()

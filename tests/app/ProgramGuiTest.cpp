@@ -1740,23 +1740,27 @@ TEST_F(ProgramGuiTest, TheServiceCardsLinePageStaysOnItsLineWhateverTheOrder)
 }
 
 // An edit of the current line that the user leaves for the new-line page stays the card's unsaved
-// edit: the save stores it, also after a line was added there (the add asks about it first).
+// edit: the save stores it, also after a line was added there (the add asks about it first) or a
+// certificate line started there was given up in the certificate dialog (that line is not stored).
 TEST_F(ProgramGuiTest, AnEditOfTheCurrentLineOutlivesAVisitToTheNewLinePage)
 {
     db::Database& database = *g_app->GetDatabase();
     wxDocManager* manager = g_app->GetDocManager();
     manager->CloseDocuments(true);
     Settle();
-    const wxString colouring = Text("У-003"), mask = Text("Т-003");
+    const wxString colouring = Text("У-003"), mask = Text("Т-003"), certificate = Text("С-001");
     const auto leave = [](wxWindow* control) {
         wxFocusEvent left(wxEVT_KILL_FOCUS, control->GetId());
         left.SetEventObject(control);
         control->GetEventHandler()->ProcessEvent(left);
         Settle();
     };
-    for (const bool addLine : {false, true})
+    enum class OnNewLinePage { visit, addLine, cancelCertificate };
+    for (const OnNewLinePage action : {OnNewLinePage::visit, OnNewLinePage::addLine, OnNewLinePage::cancelCertificate})
     {
-        SCOPED_TRACE(addLine ? "a line added there" : "the page visited");
+        const bool addLine = action == OnNewLinePage::addLine;
+        SCOPED_TRACE(addLine ? "a line added there"
+                             : action == OnNewLinePage::visit ? "the page visited" : "a certificate line cancelled");
         const int number = StoreCard(database, {{"У-003", 3500}});
         CardWindow window = OpenStoredCard(number);
         ASSERT_TRUE(window.editPage && window.list) << "the card's window";
@@ -1786,14 +1790,21 @@ TEST_F(ProgramGuiTest, AnEditOfTheCurrentLineOutlivesAVisitToTheNewLinePage)
         sheet->GetEventHandler()->ProcessEvent(clicked);
         Settle();
         EXPECT_TRUE(window.card->IsModified()) << "the edit is still unsaved";
-        if (addLine)
+        if (action != OnNewLinePage::visit)
         {
             auto* articul = wxDynamicCast(newPage->FindWindow(XRCID("1054")), wxTextCtrl);
             ASSERT_NE(articul, nullptr);
-            articul->SetValue(mask);
+            articul->SetValue(addLine ? mask : certificate);
             leave(articul);
+            if (!addLine)
+                g_responder.AnswerDialog("IDD_CERTIFICATE", wxID_CANCEL);
             window.card->OnCommand(ID_RECORD_ALT_NEW);
             Settle();
+            if (!addLine)
+            {
+                EXPECT_EQ(g_responder.GetDialogRuns(), std::vector<wxString>{"IDD_CERTIFICATE"});
+                EXPECT_TRUE(window.card->IsModified()) << "the edit is still unsaved after the cancel";
+            }
         }
         window.card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
         Settle();
@@ -1801,6 +1812,7 @@ TEST_F(ProgramGuiTest, AnEditOfTheCurrentLineOutlivesAVisitToTheNewLinePage)
         const wxArrayString stored = wxSplit(StoredLines(number), '\n', '\0');
         ASSERT_GE(stored.size(), addLine ? 2u : 1u);
         EXPECT_EQ(stored[0], colouring + " 2 " + total);
+        EXPECT_FALSE(StoredLines(number).Contains(certificate)) << "the cancelled certificate line";
         if (addLine)
             EXPECT_TRUE(stored[1].StartsWith(mask + " 1 ")) << stored[1];
         manager->CloseDocuments(true);
