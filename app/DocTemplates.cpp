@@ -78,9 +78,9 @@ wxDocument* CDocManagerTemplates::OpenOrActivate(int templateIndex)
             return nullptr;
         }
         // A form is a tab of the main window: bringing its tab to the front is its activation.
-        if (auto* child = wxDynamicCast(frame, wxMDIChildFrame))
+        if (auto* child = dynamic_cast<wxMDIChildFrame*>(frame))
             child->Activate();
-        else if (auto* topLevel = wxDynamicCast(frame, wxTopLevelWindow))
+        else if (auto* topLevel = dynamic_cast<wxTopLevelWindow*>(frame))
         {
             if (topLevel->IsIconized())
                 topLevel->Iconize(false);
@@ -114,7 +114,7 @@ wxDocument* CDocManagerTemplates::OpenServiceCard(int cardNumber)
             card->GetNumber() != cardNumber)
             continue;
         wxView* view = document->GetFirstView();
-        if (auto* child = view ? wxDynamicCast(view->GetFrame(), wxMDIChildFrame) : nullptr)
+        if (auto* child = view ? dynamic_cast<wxMDIChildFrame*>(view->GetFrame()) : nullptr)
             child->Activate();
         return document;
     }

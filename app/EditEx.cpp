@@ -30,7 +30,7 @@ CEditEx* CEditEx::FindNextEditEx()
     for (size_t step = 1; step < order.size(); ++step)
     {
         wxWindow* candidate = order[(start + step) % order.size()];
-        auto* edit = wxDynamicCast(candidate, CEditEx);
+        auto* edit = dynamic_cast<CEditEx*>(candidate);
         if (edit && edit->IsEnabled() && edit->IsShown())
             return edit;
     }

@@ -375,7 +375,7 @@ void CMainFrame::ActivateNeighbour(int step)
     std::vector<wxMDIChildFrame*> tabs;
     if (wxWindow* area = GetClientWindow())
         for (wxWindow* child : area->GetChildren())
-            if (auto* tab = wxDynamicCast(child, wxMDIChildFrame))
+            if (auto* tab = dynamic_cast<wxMDIChildFrame*>(child))
                 tabs.push_back(tab);
     const auto active = std::find(tabs.begin(), tabs.end(), GetActiveChild());
     if (tabs.size() < 2 || active == tabs.end())
@@ -489,12 +489,12 @@ void FocusDlgItem(wxWindow* dialog, int controlId)
 
 int CountOpenWindows()
 {
-    auto* frame = wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxMDIParentFrame);
+    auto* frame = dynamic_cast<wxMDIParentFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     if (!frame || !frame->GetClientWindow())
         return 0;
     int count = 0;
     for (wxWindow* child : frame->GetClientWindow()->GetChildren())
-        if (wxDynamicCast(child, wxMDIChildFrame))
+        if (dynamic_cast<wxMDIChildFrame*>(child))
             ++count;
     return count;
 }

@@ -47,7 +47,7 @@ CStartupDlg::CStartupDlg(wxWindow* parent, const wxString& folder, const wxStrin
 
 bool CStartupDlg::IsChecked(int id) const
 {
-    auto* radio = wxDynamicCast(FindWindow(id), wxRadioButton);
+    auto* radio = dynamic_cast<wxRadioButton*>(FindWindow(id));
     return radio && radio->GetValue();
 }
 

@@ -160,7 +160,7 @@ public:
                 const wxString radio = accepted.AfterFirst('=');
                 if (!radio.empty())
                     answer.fill = [radio](wxDialog& dialog) {
-                        if (auto* button = wxDynamicCast(dialog.FindWindow(radio), wxRadioButton))
+                        if (auto* button = dynamic_cast<wxRadioButton*>(dialog.FindWindow(radio)))
                             button->SetValue(true);
                     };
             }

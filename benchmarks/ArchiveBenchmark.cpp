@@ -16,6 +16,7 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include "benchmarks/BenchmarkSupport.h"
 #include "app/AppConst.h"
 #include "app/AppDatabase.h"
 #include "app/DbFunctions.h"
@@ -33,44 +34,13 @@ constexpr int kLines = 100000;
 
 // The database of the archive: the application's, with its constants and a logged-in
 // administrator.
-struct ArchiveSetting
+bench::BenchDatabase& Setting()
 {
-    wxString folder;
-    std::unique_ptr<db::Database> database;
-    std::unique_ptr<CAppConst> constants;
-    CTempFileList tempFiles;
-
-    ~ArchiveSetting()
-    {
-        SetAppTempFiles(nullptr);
-        SetAppConstants(nullptr);
-        SetAppDatabase(nullptr);
-        database.reset();
-        if (!folder.empty())
-            wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-    }
-};
-
-ArchiveSetting& Setting()
-{
-    static ArchiveSetting setting;
-    if (setting.database)
+    static bench::BenchDatabase setting("velmora-archive-bench");
+    if (setting.IsMade())
         return setting;
-    wxString runDir;
-    if (!wxGetEnv("VELMORA_RUN_DIR", &runDir))
-        runDir = VELMORA_RUN_DIR;
-    setting.folder = wxFileName::CreateTempFileName("velmora-archive-bench");
-    wxRemoveFile(setting.folder);
-    wxMkdir(setting.folder);
-    const wxString path = setting.folder + "/salon.mdb";
-    wxCopyFile(runDir + "/salon_2_8_0.mdb", path);
-    setting.database = db::Database::Open(path, GetDatabasePassword());
-    db::Database& database = *setting.database;
-    SetAppDatabase(&database);
-    setting.constants = std::make_unique<CAppConst>(&database, "SELECT [Name], [Value] FROM [Constants]");
-    setting.constants->LoadConstants();
-    SetAppConstants(setting.constants.get());
-    SetAppTempFiles(&setting.tempFiles);
+    db::Database& database = setting.CopyDemonstration("salon.mdb");
+    setting.Install(bench::BenchDatabase::kConstants | bench::BenchDatabase::kTempFiles);
     LogIn("admin", GetDemoPassword());
 
     db::Transaction transaction(database);

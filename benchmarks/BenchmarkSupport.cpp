@@ -12,8 +12,13 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 
+#include "app/AppDatabase.h"
+#include "app/Localizer.h"
+#include "app/Secrets.h"
 #include "database/tools/DatabaseText.h"
+#include "reports/ReportPage.h"
 #include "platform/db/Database.h"
 
 extern char** environ;
@@ -37,6 +42,82 @@ std::map<std::string, ChildJob>& Jobs()
 const char* const kChildOption = "--child=";
 
 } // namespace
+
+BenchDatabase::BenchDatabase(const char* prefix) : m_prefix(prefix)
+{
+}
+
+BenchDatabase::~BenchDatabase()
+{
+    if (m_globals & kPageFolder)
+        SetReportPageFolder(wxString());
+    if (m_globals & kTempFiles)
+        SetAppTempFiles(nullptr);
+    if (m_globals & kTexts)
+        GetLocalizer().Close();
+    if (m_globals & kConstants)
+        SetAppConstants(nullptr);
+    if (m_installed)
+        SetAppDatabase(nullptr);
+    m_constants.reset();
+    m_database.reset();
+    if (!m_folder.empty())
+        wxFileName::Rmdir(m_folder, wxPATH_RMDIR_RECURSIVE);
+}
+
+void BenchDatabase::MakeFolder()
+{
+    m_folder = wxFileName::CreateTempFileName(m_prefix);
+    wxRemoveFile(m_folder);
+    wxMkdir(m_folder);
+}
+
+db::Database& BenchDatabase::Create(const wxString& fileName)
+{
+    MakeFolder();
+    m_path = m_folder + "/" + fileName;
+    m_database = db::Database::Create(m_path, "bench-password");
+    return *m_database;
+}
+
+db::Database& BenchDatabase::CopyDemonstration(const wxString& fileName)
+{
+    wxString runDir;
+    if (!wxGetEnv("VELMORA_RUN_DIR", &runDir))
+        runDir = VELMORA_RUN_DIR;
+    MakeFolder();
+    m_path = m_folder + "/" + fileName;
+    wxCopyFile(runDir + "/salon_2_8_0.mdb", m_path);
+    m_database = db::Database::Open(m_path, GetDatabasePassword());
+    return *m_database;
+}
+
+db::Database& BenchDatabase::Open(const wxString& path, const wxString& password)
+{
+    MakeFolder();
+    m_path = path;
+    m_database = db::Database::Open(m_path, password);
+    return *m_database;
+}
+
+void BenchDatabase::Install(unsigned globals)
+{
+    m_installed = true;
+    m_globals = globals;
+    SetAppDatabase(m_database.get());
+    if (globals & kConstants)
+    {
+        m_constants = std::make_unique<CAppConst>(m_database.get(), "SELECT [Name], [Value] FROM [Constants]");
+        m_constants->LoadConstants();
+        SetAppConstants(m_constants.get());
+    }
+    if (globals & kTempFiles)
+        SetAppTempFiles(&m_tempFiles);
+    if (globals & kPageFolder)
+        SetReportPageFolder(m_folder);
+    if (globals & kTexts)
+        GetLocalizer().Open();
+}
 
 std::string ScratchFile(const std::string& prefix)
 {

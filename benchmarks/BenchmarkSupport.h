@@ -5,14 +5,75 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
-namespace db {
-class Database;
-}
+#include <wx/string.h>
+
+#include "app/AppConst.h"
+#include "app/TempFiles.h"
+#include "platform/db/Database.h"
 
 namespace bench {
+
+// The database a group of benchmarks measures on, made on the group's first run and kept while the
+// program runs: a scratch folder of its own and the file in it, with the program's globals
+// installed over it; at the end the globals are torn down and the folder removed with everything
+// in it. A group keeps it in a function-local static:
+//
+//     bench::BenchDatabase& Setting()
+//     {
+//         static bench::BenchDatabase setting("velmora-stock-bench");
+//         if (setting.IsMade())
+//             return setting;
+//         db::Database& database = setting.Create("stock.mdb");
+//         ...
+//         setting.Install(bench::BenchDatabase::kConstants);
+//         return setting;
+//     }
+class BenchDatabase
+{
+public:
+    // What Install puts in place of the program's globals (the application's database always).
+    enum Globals : unsigned
+    {
+        kConstants = 1, // the constants store over [Constants], read at once
+        kTexts = 2,     // the message texts, read through the localizer
+        kTempFiles = 4, // the application's temporary-file list
+        kPageFolder = 8, // the report pages written into the folder
+    };
+
+    explicit BenchDatabase(const char* prefix);
+    ~BenchDatabase();
+    BenchDatabase(const BenchDatabase&) = delete;
+    BenchDatabase& operator=(const BenchDatabase&) = delete;
+
+    bool IsMade() const { return m_database != nullptr; }
+    // A new empty file in the folder, a copy of the demonstration database as the build made it
+    // (VELMORA_RUN_DIR), or a file that exists elsewhere, open.
+    db::Database& Create(const wxString& fileName);
+    db::Database& CopyDemonstration(const wxString& fileName);
+    db::Database& Open(const wxString& path, const wxString& password);
+    void Install(unsigned globals);
+
+    db::Database& Get() { return *m_database; }
+    CAppConst& Constants() { return *m_constants; }
+    const wxString& Folder() const { return m_folder; }
+    const wxString& Path() const { return m_path; }
+
+private:
+    void MakeFolder();
+
+    const char* m_prefix;
+    wxString m_folder;
+    wxString m_path;
+    std::unique_ptr<db::Database> m_database;
+    unsigned m_globals = 0;
+    bool m_installed = false;
+    std::unique_ptr<CAppConst> m_constants;
+    CTempFileList m_tempFiles;
+};
 
 // A file in the temporary folder that is removed when the program ends (with its journal).
 std::string ScratchFile(const std::string& prefix);

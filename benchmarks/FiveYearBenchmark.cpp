@@ -45,6 +45,7 @@
 #include "app/Localizer.h"
 #include "app/Options.h"
 #include "app/Secrets.h"
+#include "app/ShippedIndexes.h"
 #include "app/StartupSequence.h"
 #include "app/TempFiles.h"
 #include "app/Users.h"
@@ -117,6 +118,15 @@ wxString ScratchCopy(const char* prefix)
     return copy;
 }
 
+// A copy as the program's first start on it leaves it: with the shipped indexes that the file of
+// an earlier generator lacks.
+wxString StartedCopy(const char* prefix)
+{
+    const wxString copy = ScratchCopy(prefix);
+    CreateMissingIndexes(*db::Database::Open(copy, GetDatabasePassword()));
+    return copy;
+}
+
 // The engine's own clock of every statement run on one database while it is held.
 class StatementClock
 {
@@ -164,39 +174,15 @@ private:
 
 // What the program sets up around an open database: the application's database and constants,
 // the message texts, an administrator logged in, a folder for report pages.
-struct ProgramSetting
+struct ProgramSetting : bench::BenchDatabase
 {
-    wxString folder;
-    std::unique_ptr<db::Database> database;
-    std::unique_ptr<CAppConst> constants;
-    CTempFileList tempFiles;
-
-    explicit ProgramSetting(const wxString& path)
+    explicit ProgramSetting(const wxString& path) : BenchDatabase("velmora-five-year-pages")
     {
-        folder = wxFileName::CreateTempFileName("velmora-five-year-pages");
-        wxRemoveFile(folder);
-        wxMkdir(folder);
-        database = db::Database::Open(path, GetDatabasePassword());
-        SetAppDatabase(database.get());
-        constants = std::make_unique<CAppConst>(database.get(), "SELECT [Name], [Value] FROM [Constants]");
-        constants->LoadConstants();
-        SetAppConstants(constants.get());
-        SetAppTempFiles(&tempFiles);
-        SetReportPageFolder(folder);
-        GetLocalizer().Open();
+        Open(path, GetDatabasePassword());
+        Install(kConstants | kTempFiles | kPageFolder | kTexts);
         RegisterReportPages();
         RegisterStockPages();
         LogIn("admin", GetDemoPassword());
-    }
-    ~ProgramSetting()
-    {
-        GetLocalizer().Close();
-        SetReportPageFolder(wxString());
-        SetAppTempFiles(nullptr);
-        SetAppConstants(nullptr);
-        SetAppDatabase(nullptr);
-        database.reset();
-        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     }
 };
 
@@ -310,15 +296,15 @@ void StartLater(benchmark::State& state) { Start(state, true); }
 
 void AutoRemindersLater(benchmark::State& state)
 {
-    const wxString copy = ScratchCopy("velmora-five-year-reminders");
+    const wxString copy = StartedCopy("velmora-five-year-reminders");
     ProgramSetting setting(copy);
     CreateAutoReminders();
-    const int made = SelectInt(*setting.database, "SELECT Count(*) FROM [Reminders]");
-    StatementClock clock(*setting.database);
+    const int made = SelectInt(setting.Get(), "SELECT Count(*) FROM [Reminders]");
+    StatementClock clock(setting.Get());
     for (auto _ : state)
         CreateAutoReminders();
     Report(state, 0, clock, state.iterations());
-    if (SelectInt(*setting.database, "SELECT Count(*) FROM [Reminders]") != made)
+    if (SelectInt(setting.Get(), "SELECT Count(*) FROM [Reminders]") != made)
         state.SkipWithError("a later start made reminders again");
 }
 
@@ -338,7 +324,7 @@ private:
 void ClientsJournal(benchmark::State& state)
 {
     ProgramSetting& setting = ReadingSetting();
-    StatementClock clock(*setting.database);
+    StatementClock clock(setting.Get());
     const CRecRowCache::RowReader reader = [](db::Recordset& row) {
         std::vector<wxString> texts;
         for (const char* field : {"Code", "NameForList", "Phones", "Mobile", "Birthday", "EMail", "Address"})
@@ -418,7 +404,7 @@ void ReportRun(benchmark::State& state, const wxString& sysName, int days)
     const ole::DateTime today = ole::DateTime::Today();
     const wxString from = SqlDateLiteral(today - days);
     const wxString to = SqlDateLiteral(today);
-    StatementClock clock(*setting.database);
+    StatementClock clock(setting.Get());
     for (auto _ : state)
         if (!RunReport(sysName, from, to) || !GetRecentErrorReports().empty())
         {
@@ -433,13 +419,13 @@ void ReportRun(benchmark::State& state, const wxString& sysName, int days)
 
 void StockRebuild(benchmark::State& state)
 {
-    const wxString copy = ScratchCopy("velmora-five-year-stock");
+    const wxString copy = StartedCopy("velmora-five-year-stock");
     ProgramSetting setting(copy);
-    StatementClock clock(*setting.database);
+    StatementClock clock(setting.Get());
     for (auto _ : state)
         RecalcAllStockBalances();
     Report(state, 0, clock, state.iterations());
-    if (setting.constants->GetConstant("%stock_balance_expired%") != "False")
+    if (setting.Constants().GetConstant("%stock_balance_expired%") != "False")
         state.SkipWithError("the rebuild did not finish");
 }
 
@@ -456,7 +442,7 @@ void Backup(benchmark::State& state)
     ProgramSetting& setting = ReadingSetting();
     const wxString target = wxString::FromUTF8(bench::ScratchFile("velmora-five-year-backup"));
     for (auto _ : state)
-        setting.database->BackupTo(target);
+        setting.Get().BackupTo(target);
 }
 
 void Compaction(benchmark::State& state)
@@ -474,12 +460,12 @@ void Compaction(benchmark::State& state)
 
 void ArchiveAllButLastYear(benchmark::State& state)
 {
-    const wxString copy = ScratchCopy("velmora-five-year-archive");
+    const wxString copy = StartedCopy("velmora-five-year-archive");
     ProgramSetting setting(copy);
     ui::TestResponder responder;
     ui::ScopedHost host(responder);
     CDocArchive archive;
-    StatementClock clock(*setting.database);
+    StatementClock clock(setting.Get());
     double archived = 0, back = 0;
     for (auto _ : state)
     {

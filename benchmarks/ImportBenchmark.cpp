@@ -16,6 +16,7 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include "benchmarks/BenchmarkSupport.h"
 #include "app/AppConst.h"
 #include "app/AppDatabase.h"
 #include "app/DbFunctions.h"
@@ -107,30 +108,13 @@ ImportSetting& Setting()
 
 // The open database of one run: a fresh copy of the demonstration database with its texts,
 // constants and a logged-in administrator.
-struct Target
+struct Target : bench::BenchDatabase
 {
-    std::unique_ptr<db::Database> database;
-    std::unique_ptr<CAppConst> constants;
-    CTempFileList tempFiles;
-
-    explicit Target(const wxString& path)
+    Target() : BenchDatabase("velmora-import-run")
     {
-        wxCopyFile(RunDir() + "/salon_2_8_0.mdb", path);
-        database = db::Database::Open(path, GetDatabasePassword());
-        SetAppDatabase(database.get());
-        GetLocalizer().Open();
-        constants = std::make_unique<CAppConst>(database.get(), "SELECT [Name], [Value] FROM [Constants]");
-        constants->LoadConstants();
-        SetAppConstants(constants.get());
-        SetAppTempFiles(&tempFiles);
+        CopyDemonstration("salon.mdb");
+        Install(kConstants | kTempFiles | kTexts);
         LogIn("admin", GetDemoPassword());
-    }
-    ~Target()
-    {
-        SetAppTempFiles(nullptr);
-        SetAppConstants(nullptr);
-        GetLocalizer().Close();
-        SetAppDatabase(nullptr);
     }
 };
 
@@ -146,12 +130,9 @@ void ImportBusySalon(benchmark::State& state)
     ui::ScopedHost host(responder);
     double imported = 0;
     double fixUps = 0;
-    int run = 0;
     for (auto _ : state)
     {
-        const wxString folder = setting.folder + wxString::Format("/run%d", run++);
-        wxMkdir(folder);
-        Target target(folder + "/salon.mdb");
+        Target target;
         const auto start = std::chrono::steady_clock::now();
         const bool ok = CScripter().ImportDatabase(setting.source, true);
         const double seconds = Seconds(start);

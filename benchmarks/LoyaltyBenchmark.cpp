@@ -27,35 +27,14 @@ const int kCards = 20;
 const int kClientLines = 10000;
 const int kAllLines = 100000;
 
-struct LoyaltySetting
-{
-    wxString folder;
-    std::unique_ptr<db::Database> database;
-    std::unique_ptr<CAppConst> constants;
-
-    ~LoyaltySetting()
-    {
-        GetLocalizer().Close();
-        SetAppConstants(nullptr);
-        SetAppDatabase(nullptr);
-        database.reset();
-        if (!folder.empty())
-            wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-    }
-};
-
 // Client 1 holds 20 cards of 30 days each from 1 January 2011, the last one open, and every
 // tenth of the 100,000 lines; every fiftieth of hers pays with bonus units; a transfer a week.
-LoyaltySetting& Setting()
+bench::BenchDatabase& Setting()
 {
-    static LoyaltySetting setting;
-    if (setting.database)
+    static bench::BenchDatabase setting("velmora-loyalty-bench");
+    if (setting.IsMade())
         return setting;
-    setting.folder = wxFileName::CreateTempFileName("velmora-loyalty-bench");
-    wxRemoveFile(setting.folder);
-    wxMkdir(setting.folder);
-    setting.database = db::Database::Create(setting.folder + "/bench.mdb", "bench-password");
-    db::Database& database = *setting.database;
+    db::Database& database = setting.Create("bench.mdb");
     db::Transaction transaction(database);
     bench::ExecuteSchemaFiles(database, {"core.sql", "clients.sql", "service.sql", "scripting.sql"});
     database.Execute(wxString::FromUTF8("INSERT INTO [Messages] ([SysName], [TextRU]) VALUES "
@@ -89,11 +68,7 @@ LoyaltySetting& Setting()
                                  IntToText(week % 2 ? 1 : 3), IntToText(week % 2 ? 4 : 1), IntToText(week % 3 ? 1 : 2),
                                  SqlDateLiteral(start + week * 7.0)));
     transaction.Commit();
-    SetAppDatabase(&database);
-    setting.constants = std::make_unique<CAppConst>(&database, "SELECT [Name], [Value] FROM [Constants]");
-    setting.constants->LoadConstants();
-    SetAppConstants(setting.constants.get());
-    GetLocalizer().Open();
+    setting.Install(bench::BenchDatabase::kConstants | bench::BenchDatabase::kTexts);
     return setting;
 }
 
@@ -118,7 +93,7 @@ double First(db::Database& database, const wxString& sql)
 
 void ClientCardChainQueries(benchmark::State& state)
 {
-    db::Database& database = *Setting().database;
+    db::Database& database = Setting().Get();
     const wxString bonus = wxString::FromUTF8("'БОНУС'");
     for (auto _ : state)
     {

@@ -26,27 +26,12 @@ const int kLinesPerClient = 3;
 const int kEmployees = 200;
 const int kCertificates = 2000;
 
-struct ReminderSetting
+bench::BenchDatabase& Setting()
 {
-    std::unique_ptr<db::Database> database;
-    std::unique_ptr<CAppConst> constants;
-
-    ~ReminderSetting()
-    {
-        GetLocalizer().Close();
-        SetAppConstants(nullptr);
-        SetAppDatabase(nullptr);
-        database.reset();
-    }
-};
-
-ReminderSetting& Setting()
-{
-    static ReminderSetting setting;
-    if (setting.database)
+    static bench::BenchDatabase setting("velmora-reminder-bench");
+    if (setting.IsMade())
         return setting;
-    setting.database = db::Database::Create(bench::ScratchFile("velmora-reminder-bench"), "bench-password");
-    db::Database& database = *setting.database;
+    db::Database& database = setting.Create("bench.mdb");
     db::Transaction transaction(database);
     bench::ExecuteSchemaFiles(database, {"core.sql", "clients.sql", "staff.sql", "service.sql"});
     bench::CreateQueryDefs(database, {"ClientsBirthdayQuery", "EmployeesBirthdayQuery", "CertificatesRemindersQuery"});
@@ -84,17 +69,13 @@ ReminderSetting& Setting()
                                  SqlTextLiteral(wxString::Format("CT%06d", certificate)), IntToText(certificate * 37),
                                  SqlDateLiteral(today + certificate % 400)));
     transaction.Commit();
-    SetAppDatabase(&database);
-    setting.constants = std::make_unique<CAppConst>(&database, "SELECT [Name], [Value] FROM [Constants]");
-    setting.constants->LoadConstants();
-    SetAppConstants(setting.constants.get());
-    GetLocalizer().Open();
+    setting.Install(bench::BenchDatabase::kConstants | bench::BenchDatabase::kTexts);
     return setting;
 }
 
 void AutoRemindersFirstStart(benchmark::State& state)
 {
-    db::Database& database = *Setting().database;
+    db::Database& database = Setting().Get();
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -108,7 +89,7 @@ BENCHMARK(AutoRemindersFirstStart)->Unit(benchmark::kMillisecond);
 
 void AutoRemindersNextStart(benchmark::State& state)
 {
-    db::Database& database = *Setting().database;
+    db::Database& database = Setting().Get();
     CreateAutoReminders();
     const int made = SelectInt(database, "SELECT Count(*) FROM [Reminders]");
     for (auto _ : state)
@@ -130,7 +111,7 @@ double Walk(db::Database& database, const wxString& sql)
 
 void AutoRemindersQueries(benchmark::State& state)
 {
-    db::Database& database = *Setting().database;
+    db::Database& database = Setting().Get();
     for (auto _ : state)
     {
         double sum = 0;

@@ -48,45 +48,15 @@ const char* const kTableSql =
 
 // What a report run needs of the program: the database as the application's, its constants, a
 // logged-in administrator, and a folder for the pages.
-struct ReportSetting
-{
-    wxString folder;
-    wxString path;
-    std::unique_ptr<db::Database> database;
-    std::unique_ptr<CAppConst> constants;
-    CTempFileList tempFiles;
+const unsigned kProgram =
+    bench::BenchDatabase::kConstants | bench::BenchDatabase::kTempFiles | bench::BenchDatabase::kPageFolder;
 
-    void Install()
-    {
-        SetAppDatabase(database.get());
-        constants = std::make_unique<CAppConst>(database.get(), "SELECT [Name], [Value] FROM [Constants]");
-        constants->LoadConstants();
-        SetAppConstants(constants.get());
-        SetAppTempFiles(&tempFiles);
-        SetReportPageFolder(folder);
-    }
-    ~ReportSetting()
-    {
-        SetReportPageFolder(wxString());
-        SetAppTempFiles(nullptr);
-        SetAppConstants(nullptr);
-        SetAppDatabase(nullptr);
-        database.reset();
-        if (!folder.empty())
-            wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-    }
-};
-
-ReportSetting& TableSetting()
+bench::BenchDatabase& TableSetting()
 {
-    static ReportSetting setting;
-    if (setting.database)
+    static bench::BenchDatabase setting("velmora-report-bench");
+    if (setting.IsMade())
         return setting;
-    setting.folder = wxFileName::CreateTempFileName("velmora-report-bench");
-    wxRemoveFile(setting.folder);
-    wxMkdir(setting.folder);
-    setting.database = db::Database::Create(setting.folder + "/bench.mdb", "bench-password");
-    db::Database& database = *setting.database;
+    db::Database& database = setting.Create("bench.mdb");
     bench::ExecuteSchemaFiles(database, {"core.sql", "reports.sql"});
     bench::CreateQueryDefs(database, {"ReportParametersQuery"});
     database.Execute("INSERT INTO [Users] ([Login], [Password], [Name]) VALUES ('boss', Null, 'Boss')");
@@ -108,30 +78,23 @@ ReportSetting& TableSetting()
                                               i, i, i % 365, 1000 + i, i));
         transaction.Commit();
     }
-    setting.Install();
+    setting.Install(kProgram);
     LogIn("boss", wxString());
     return setting;
 }
 
-ReportSetting& DemoSetting(wxString& busyDay)
+bench::BenchDatabase& DemoSetting(wxString& busyDay)
 {
-    static ReportSetting setting;
+    static bench::BenchDatabase setting("velmora-report-bench");
     static wxString day;
-    if (!setting.database)
+    if (!setting.IsMade())
     {
-        wxString runDir;
-        if (!wxGetEnv("VELMORA_RUN_DIR", &runDir))
-            runDir = VELMORA_RUN_DIR;
-        setting.folder = wxFileName::CreateTempFileName("velmora-report-bench");
-        wxRemoveFile(setting.folder);
-        wxMkdir(setting.folder);
-        wxCopyFile(runDir + "/salon_2_8_0.mdb", setting.folder + "/salon.mdb");
-        setting.database = db::Database::Open(setting.folder + "/salon.mdb", GetDatabasePassword());
-        setting.Install();
+        setting.CopyDemonstration("salon.mdb");
+        setting.Install(kProgram);
         RegisterReportPages();
         LogIn("admin", GetDemoPassword());
         // The busiest day of the demonstration: the most visits.
-        day = SqlDateLiteral(SelectIntoVariant(*setting.database,
+        day = SqlDateLiteral(SelectIntoVariant(setting.Get(),
                                                "SELECT TOP 1 DateSerial(Year([Time]), Month([Time]), Day([Time])) "
                                                "FROM [SalesMaster] GROUP BY DateSerial(Year([Time]), Month([Time]), "
                                                "Day([Time])) ORDER BY Count(*) DESC").GetDate());
@@ -178,13 +141,13 @@ void ReadAll(db::Database& database, const std::vector<wxString>& queries, bench
 
 void TableReport5000Page(benchmark::State& state)
 {
-    ReportSetting& setting = TableSetting();
+    bench::BenchDatabase& setting = TableSetting();
     ui::TestResponder window;
     ui::ScopedHost host(window);
     double drawings = 0;
     for (auto _ : state)
     {
-        if (!RunCountingDrawings(*setting.database, {"visits"}, window, drawings))
+        if (!RunCountingDrawings(setting.Get(), {"visits"}, window, drawings))
         {
             state.SkipWithError("the page was not written");
             break;
@@ -196,23 +159,23 @@ BENCHMARK(TableReport5000Page)->Unit(benchmark::kMillisecond);
 
 void TableReport5000Queries(benchmark::State& state)
 {
-    ReportSetting& setting = TableSetting();
+    bench::BenchDatabase& setting = TableSetting();
     for (auto _ : state)
-        ReadAll(*setting.database, {wxString::FromUTF8(kTableSql)}, state);
+        ReadAll(setting.Get(), {wxString::FromUTF8(kTableSql)}, state);
 }
 BENCHMARK(TableReport5000Queries)->Unit(benchmark::kMillisecond);
 
 void BookingJournalPage(benchmark::State& state)
 {
     wxString day;
-    ReportSetting& setting = DemoSetting(day);
+    bench::BenchDatabase& setting = DemoSetting(day);
     ui::TestResponder window;
     ui::ScopedHost host(window);
     double drawings = 0;
     wxString page;
     for (auto _ : state)
     {
-        if (!RunCountingDrawings(*setting.database, {"plan_sales", day}, window, drawings, page.empty() ? &page : nullptr))
+        if (!RunCountingDrawings(setting.Get(), {"plan_sales", day}, window, drawings, page.empty() ? &page : nullptr))
         {
             state.SkipWithError("the page was not written");
             break;
@@ -236,10 +199,10 @@ BENCHMARK(BookingJournalPage)->Unit(benchmark::kMillisecond);
 void BookingJournalHandler(benchmark::State& state)
 {
     wxString day;
-    ReportSetting& setting = DemoSetting(day);
-    CReportEngine engine(*setting.database);
-    const wxString path = setting.folder + "/journal.htm";
-    db::Recordset row(*setting.database);
+    bench::BenchDatabase& setting = DemoSetting(day);
+    CReportEngine engine(setting.Get());
+    const wxString path = setting.Folder() + "/journal.htm";
+    db::Recordset row(setting.Get());
     row.Open(db::Recordset::OpenType::Snapshot,
              "SELECT 'AppointmentsTable' AS Handler, '" + day + "' AS strDay, " + day + " AS dateDay", db::ReadOnly);
     CReportComponentsSet* components = nullptr;
@@ -257,10 +220,10 @@ BENCHMARK(BookingJournalHandler)->Unit(benchmark::kMillisecond);
 void BookingJournalQueries(benchmark::State& state)
 {
     wxString day;
-    ReportSetting& setting = DemoSetting(day);
+    bench::BenchDatabase& setting = DemoSetting(day);
     std::vector<wxString> queries;
     {
-        db::Recordset components(*setting.database);
+        db::Recordset components(setting.Get());
         components.Open(db::Recordset::OpenType::Snapshot,
                         "SELECT c.[SQL] FROM [ReportComponents] AS c INNER JOIN [Reports] AS r ON c.[ReportID] = r.[ID] "
                         "WHERE r.[SysName] = 'plan_sales' ORDER BY c.[ID]",
@@ -288,7 +251,7 @@ void BookingJournalQueries(benchmark::State& state)
              "SELECT * FROM [SalesAppointmentsQuery] WHERE (Time >= " + day + ") AND (Time<" + next + ")"})
         queries.push_back(sql);
     for (auto _ : state)
-        ReadAll(*setting.database, queries, state);
+        ReadAll(setting.Get(), queries, state);
 }
 BENCHMARK(BookingJournalQueries)->Unit(benchmark::kMillisecond);
 

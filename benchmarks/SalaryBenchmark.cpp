@@ -13,6 +13,7 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include "benchmarks/BenchmarkSupport.h"
 #include "app/AppConst.h"
 #include "app/AppDatabase.h"
 #include "app/Conversions.h"
@@ -36,40 +37,12 @@ const char* const kFrom = "#5/1/2031#";
 const char* const kTo = "#5/31/2031#";
 const char* const kNext = "#6/1/2031#";
 
-struct SalarySetting
+bench::BenchDatabase& Setting()
 {
-    wxString folder;
-    std::unique_ptr<db::Database> database;
-    std::unique_ptr<CAppConst> constants;
-    CTempFileList tempFiles;
-
-    ~SalarySetting()
-    {
-        SetReportPageFolder(wxString());
-        SetAppTempFiles(nullptr);
-        SetAppConstants(nullptr);
-        SetAppDatabase(nullptr);
-        constants.reset();
-        database.reset();
-        if (!folder.empty())
-            wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-    }
-};
-
-SalarySetting& Setting()
-{
-    static SalarySetting setting;
-    if (setting.database)
+    static bench::BenchDatabase setting("velmora-salary-bench");
+    if (setting.IsMade())
         return setting;
-    wxString runDir;
-    if (!wxGetEnv("VELMORA_RUN_DIR", &runDir))
-        runDir = VELMORA_RUN_DIR;
-    setting.folder = wxFileName::CreateTempFileName("velmora-salary-bench");
-    wxRemoveFile(setting.folder);
-    wxMkdir(setting.folder);
-    wxCopyFile(runDir + "/salon_2_8_0.mdb", setting.folder + "/salon.mdb");
-    setting.database = db::Database::Open(setting.folder + "/salon.mdb", GetDatabasePassword());
-    db::Database& database = *setting.database;
+    db::Database& database = setting.CopyDemonstration("salon.mdb");
     {
         db::Transaction transaction(database);
         // Masters of the qualification "Мастер" (a share of services and of goods).
@@ -97,12 +70,7 @@ SalarySetting& Setting()
         }
         transaction.Commit();
     }
-    SetAppDatabase(&database);
-    setting.constants = std::make_unique<CAppConst>(&database, "SELECT [Name], [Value] FROM [Constants]");
-    setting.constants->LoadConstants();
-    SetAppConstants(setting.constants.get());
-    SetAppTempFiles(&setting.tempFiles);
-    SetReportPageFolder(setting.folder);
+    setting.Install(bench::BenchDatabase::kConstants | bench::BenchDatabase::kTempFiles | bench::BenchDatabase::kPageFolder);
     RegisterReportPages();
     LogIn("admin", GetDemoPassword());
     UsePrivateWorkTables(database);
@@ -111,10 +79,10 @@ SalarySetting& Setting()
 
 void RunSummary(benchmark::State& state, const char* byDay, const char* bySale)
 {
-    SalarySetting& setting = Setting();
+    bench::BenchDatabase& setting = Setting();
     for (auto _ : state)
     {
-        CReportEngine engine(*setting.database);
+        CReportEngine engine(setting.Get());
         wxString path;
         if (!engine.RunBySysName({"salary_summary", kFrom, kTo, byDay, bySale}, path, false))
         {
@@ -125,8 +93,8 @@ void RunSummary(benchmark::State& state, const char* byDay, const char* bySale)
     }
     if (!GetRecentErrorReports().empty())
         state.SkipWithError("a salary run reported a failure");
-    state.counters["rows"] = SelectInt(*setting.database, "SELECT Count(*) FROM TempSalaryResultsEmpDetails");
-    state.counters["sum"] = SelectDouble(*setting.database, "SELECT Sum(S) FROM TempSalaryResultsEmpDetails");
+    state.counters["rows"] = SelectInt(setting.Get(), "SELECT Count(*) FROM TempSalaryResultsEmpDetails");
+    state.counters["sum"] = SelectDouble(setting.Get(), "SELECT Sum(S) FROM TempSalaryResultsEmpDetails");
 }
 
 // The salary report's statements of one run, its values filled in as the run fills them.
@@ -181,7 +149,7 @@ BENCHMARK(SalarySumByEmployee)->Unit(benchmark::kMillisecond);
 
 void SalarySumByEmployeeQueries(benchmark::State& state)
 {
-    db::Database& database = *Setting().database;
+    db::Database& database = Setting().Get();
     const std::vector<wxString> statements = SalaryStatements(database);
     std::vector<std::pair<int, wxString>> employees;
     {
@@ -207,7 +175,7 @@ BENCHMARK(SalarySumByVisit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void SalarySumByVisitQueries(benchmark::State& state)
 {
-    db::Database& database = *Setting().database;
+    db::Database& database = Setting().Get();
     const std::vector<wxString> statements = SalaryStatements(database);
     struct Visit
     {

@@ -23,25 +23,18 @@ const int kClients = 5000;
 const int kEmployees = 20;
 const int kProducts = 200;
 
-struct JournalSetting
+struct JournalSetting : bench::BenchDatabase
 {
-    std::unique_ptr<db::Database> database;
+    using BenchDatabase::BenchDatabase;
     ole::DateTime busyDay;
-
-    ~JournalSetting()
-    {
-        SetAppDatabase(nullptr);
-        database.reset();
-    }
 };
 
 JournalSetting& Setting()
 {
-    static JournalSetting setting;
-    if (setting.database)
+    static JournalSetting setting("velmora-sales-journal-bench");
+    if (setting.IsMade())
         return setting;
-    setting.database = db::Database::Create(bench::ScratchFile("velmora-sales-journal-bench"), "bench-password");
-    db::Database& database = *setting.database;
+    db::Database& database = setting.Create("bench.mdb");
     db::Transaction transaction(database);
     bench::ExecuteSchemaFiles(database, {"core.sql", "clients.sql", "staff.sql", "products.sql", "service.sql"});
     bench::CreateQueryDefs(database, {"ClientsQuery", "EmployeesQuery", "ServicesQuery", "SalesQueryReserv"});
@@ -81,7 +74,7 @@ JournalSetting& Setting()
                                          SqlTextLiteral(wxString::Format("A%03d", 1 + (card * 7 + line) % kProducts))));
         }
     transaction.Commit();
-    SetAppDatabase(&database);
+    setting.Install(0);
     setting.busyDay = first + kDays / 2;
     return setting;
 }
@@ -92,7 +85,7 @@ void SalesJournalDay(benchmark::State& state)
     size_t rows = 0;
     for (auto _ : state)
     {
-        const std::vector<SalesJournalRow> journal = ReadSalesJournal(*setting.database, setting.busyDay);
+        const std::vector<SalesJournalRow> journal = ReadSalesJournal(setting.Get(), setting.busyDay);
         rows = journal.size();
         benchmark::DoNotOptimize(journal.data());
     }
@@ -107,7 +100,7 @@ void SalesJournalQueries(benchmark::State& state)
     {
         for (const wxString& sql : {MakeSalesJournalCardsSql(setting.busyDay), MakeSalesJournalLinesSql(setting.busyDay)})
         {
-            db::Recordset recordset(*setting.database);
+            db::Recordset recordset(setting.Get());
             recordset.Open(db::Recordset::OpenType::Snapshot, sql, db::ReadOnly);
             const int fields = recordset.GetFieldCount();
             for (; !recordset.IsEOF(); recordset.MoveNext())

@@ -30,33 +30,12 @@ const int kProducts = 2000;
 const int kLines = 100000;
 const int kLinesPerInvoice = 10;
 
-struct StockSetting
+bench::BenchDatabase& Setting()
 {
-    wxString folder;
-    std::unique_ptr<db::Database> database;
-    std::unique_ptr<CAppConst> constants;
-
-    ~StockSetting()
-    {
-        SetAppConstants(nullptr);
-        SetAppDatabase(nullptr);
-        constants.reset();
-        database.reset();
-        if (!folder.empty())
-            wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-    }
-};
-
-StockSetting& Setting()
-{
-    static StockSetting setting;
-    if (setting.database)
+    static bench::BenchDatabase setting("velmora-stock-bench");
+    if (setting.IsMade())
         return setting;
-    setting.folder = wxFileName::CreateTempFileName("velmora-stock-bench");
-    wxRemoveFile(setting.folder);
-    wxMkdir(setting.folder);
-    setting.database = db::Database::Create(setting.folder + "/stock.mdb", "bench-password");
-    db::Database& database = *setting.database;
+    db::Database& database = setting.Create("stock.mdb");
     bench::ExecuteSchemaFiles(database, {"core.sql", "products.sql", "stock.sql"});
     bench::CreateQueryDefs(database, {"TransfersDetailsNoDraftsQuery"});
     database.Execute("INSERT INTO [Users] ([Login], [Password], [Name]) VALUES ('boss', Null, 'Boss')");
@@ -94,28 +73,25 @@ StockSetting& Setting()
         }
         transaction.Commit();
     }
-    SetAppDatabase(setting.database.get());
-    setting.constants = std::make_unique<CAppConst>(setting.database.get(), "SELECT [Name], [Value] FROM [Constants]");
-    setting.constants->LoadConstants();
-    SetAppConstants(setting.constants.get());
+    setting.Install(bench::BenchDatabase::kConstants);
     LogIn("boss", wxString());
     return setting;
 }
 
 void StockRebuild(benchmark::State& state)
 {
-    StockSetting& setting = Setting();
+    bench::BenchDatabase& setting = Setting();
     for (auto _ : state)
         RecalcAllStockBalances();
-    if (setting.constants->GetConstant("%stock_balance_expired%") != "False")
+    if (setting.Constants().GetConstant("%stock_balance_expired%") != "False")
         state.SkipWithError("the rebuild did not finish");
-    state.counters["rows"] = SelectInt(*setting.database, "SELECT Count(*) FROM StockBalance");
+    state.counters["rows"] = SelectInt(setting.Get(), "SELECT Count(*) FROM StockBalance");
 }
 BENCHMARK(StockRebuild)->Unit(benchmark::kMillisecond);
 
 void StockRebuildQueries(benchmark::State& state)
 {
-    db::Database& database = *Setting().database;
+    db::Database& database = Setting().Get();
     for (auto _ : state)
     {
         database.Execute("DELETE * FROM [StockBalance]");

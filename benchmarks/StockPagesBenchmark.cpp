@@ -33,33 +33,12 @@ const int kProducts = 2000;
 const int kLines = 100000;
 const int kLinesPerInvoice = 10;
 
-struct PagesSetting
+bench::BenchDatabase& Setting()
 {
-    wxString folder;
-    std::unique_ptr<db::Database> database;
-    std::unique_ptr<CAppConst> constants;
-
-    ~PagesSetting()
-    {
-        SetAppConstants(nullptr);
-        SetAppDatabase(nullptr);
-        constants.reset();
-        database.reset();
-        if (!folder.empty())
-            wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-    }
-};
-
-PagesSetting& Setting()
-{
-    static PagesSetting setting;
-    if (setting.database)
+    static bench::BenchDatabase setting("velmora-stock-pages-bench");
+    if (setting.IsMade())
         return setting;
-    setting.folder = wxFileName::CreateTempFileName("velmora-stock-pages-bench");
-    wxRemoveFile(setting.folder);
-    wxMkdir(setting.folder);
-    setting.database = db::Database::Create(setting.folder + "/stock.mdb", "bench-password");
-    db::Database& database = *setting.database;
+    db::Database& database = setting.Create("stock.mdb");
     bench::ExecuteSchemaFiles(database, {"core.sql", "reports.sql", "products.sql", "stock.sql"});
     bench::CreateQueryDefs(database, {"TransfersDetailsNoDraftsQuery"});
     database.Execute("INSERT INTO [Users] ([Login], [Password], [Name]) VALUES ('boss', Null, 'Boss')");
@@ -101,10 +80,7 @@ PagesSetting& Setting()
         }
         transaction.Commit();
     }
-    SetAppDatabase(setting.database.get());
-    setting.constants = std::make_unique<CAppConst>(setting.database.get(), "SELECT [Name], [Value] FROM [Constants]");
-    setting.constants->LoadConstants();
-    SetAppConstants(setting.constants.get());
+    setting.Install(bench::BenchDatabase::kConstants);
     LogIn("boss", wxString());
     UsePrivateWorkTables(database);
     return setting;
@@ -114,10 +90,10 @@ using Page = int (*)(CReportEngine&, db::Recordset&, CReportComponentsSet&, CRep
 
 void RunPage(benchmark::State& state, Page page, const wxString& rowSql, const char* table)
 {
-    PagesSetting& setting = Setting();
-    CReportEngine engine(*setting.database);
-    const wxString path = setting.folder + "/page.htm";
-    db::Recordset row(*setting.database);
+    bench::BenchDatabase& setting = Setting();
+    CReportEngine engine(setting.Get());
+    const wxString path = setting.Folder() + "/page.htm";
+    db::Recordset row(setting.Get());
     row.Open(db::Recordset::OpenType::Snapshot, rowSql, db::ReadOnly);
     CReportComponentsSet* components = nullptr;
     CReportTableStylesSet* styles = nullptr;
@@ -128,7 +104,7 @@ void RunPage(benchmark::State& state, Page page, const wxString& rowSql, const c
         engine.GetOutput().Close();
     }
     wxRemoveFile(path);
-    state.counters["rows"] = SelectInt(*setting.database, wxString("SELECT Count(*) FROM ") + table);
+    state.counters["rows"] = SelectInt(setting.Get(), wxString("SELECT Count(*) FROM ") + table);
 }
 
 void StockBalanceDatePage(benchmark::State& state)
@@ -155,7 +131,7 @@ BENCHMARK(StockTurnoverPage)->Unit(benchmark::kMillisecond);
 
 void StockPageQueries(benchmark::State& state)
 {
-    db::Database& database = *Setting().database;
+    db::Database& database = Setting().Get();
     for (auto _ : state)
     {
         std::vector<wxString> articuls;

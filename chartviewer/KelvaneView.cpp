@@ -41,14 +41,14 @@ CKelvaneDoc* CKelvaneView::GetDocument() const
 
 CKelvaneChartWindow* CKelvaneView::GetChartWindow() const
 {
-    CMainFrame* frame = wxDynamicCast(GetFrame(), CMainFrame);
+    CMainFrame* frame = dynamic_cast<CMainFrame*>(GetFrame());
     return frame ? frame->GetChartWindow() : nullptr;
 }
 
 bool CKelvaneView::OnCreate(wxDocument* doc, long flags)
 {
     // One frame serves every document in turn.
-    CMainFrame* frame = wxDynamicCast(wxTheApp->GetTopWindow(), CMainFrame);
+    CMainFrame* frame = dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow());
     if (!frame || !wxView::OnCreate(doc, flags))
         return false;
     SetFrame(frame);

@@ -280,7 +280,7 @@ void CClientBonusTransfersPage::OnBetweenSalons()
 
 void CClientBonusTransfersPage::SetLabel(const char* name, const char* key)
 {
-    if (auto* label = wxDynamicCast(FindWindow(name), wxStaticText))
+    if (auto* label = dynamic_cast<wxStaticText*>(FindWindow(name)))
         label->SetLabel(GetMessageText(key));
 }
 

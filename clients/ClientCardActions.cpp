@@ -25,6 +25,11 @@ void Refuse(const char* key)
     ui::MessageBox(GetMessageText(key), wxString(), ui::MB_OK | ui::MB_ICONERROR);
 }
 
+// The card being edited is gone: another workstation deleted it while its dialog was open.
+struct CardGone
+{
+};
+
 wxString MonthLiteral(const ole::DateTime& day)
 {
     return wxString::Format("#%02d/%02d/%04d#", day.GetMonth(), day.GetDay(), day.GetYear());
@@ -278,6 +283,10 @@ bool SaveClientCard(ClientCardValues& card)
     {
         const LoyaltySql sql(*database);
         db::Transaction together(*database);
+        // Looked at inside the change: saving a card deleted meanwhile would rewrite the card
+        // before it and the client's code for nothing.
+        if (!card.isNew && !sql.Exists(MakeSql("SELECT ID FROM ClientCards WHERE ID={0}", IntToText(card.cardId))))
+            throw CardGone();
         if (setCode)
             sql.Execute(MakeSql("UPDATE Clients cl SET cl.Code={0} WHERE ID={1}", SqlTextLiteral(card.cardNumber),
                                 client));
@@ -295,9 +304,25 @@ bool SaveClientCard(ClientCardValues& card)
         together.Commit();
         return true;
     }
+    catch (const CardGone&)
+    {
+    }
     catch (const db::Exception& error)
     {
         ReportDaoError(error, "app/errors/cannot-execute-query", wxString(), __FILE__, __LINE__);
         return false;
     }
+    // Said once the transaction has ended.
+    TellClientCardGone();
+    return false;
+}
+
+bool ClientCardExists(int cardId)
+{
+    return QueryExists("SELECT ID FROM ClientCards WHERE ID={0}", IntToText(cardId));
+}
+
+void TellClientCardGone()
+{
+    ui::MessageBox(GetMessageText("client-card/not-found"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }

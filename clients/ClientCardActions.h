@@ -41,7 +41,12 @@ bool CheckCardCloseDate(ClientCardValues& card);
 // A new creation date (already in the values), the previous card found from the accepted one.
 bool CheckCardCreateDate(ClientCardValues& card, const ole::DateTime& acceptedCreateDate);
 
+// Whether the card is still on file; the notice that it is not (another workstation deleted it).
+bool ClientCardExists(int cardId);
+void TellClientCardGone();
+
 // Saves the card: the number offered as the client's code, the closed card before it and the
 // card written, the next card moved to begin the day after this one ends and recalculated
-// onwards, all in one transaction. False keeps the dialog open (the user was told why).
+// onwards, all in one transaction; a card deleted meanwhile is not saved. False keeps the dialog
+// open (the user was told why).
 bool SaveClientCard(ClientCardValues& card);

@@ -34,7 +34,7 @@ bool AskYesNo(const wxString& text)
 
 wxTextCtrl* TextOf(const wxWindow* page, const char* name)
 {
-    return wxDynamicCast(page->FindWindow(name), wxTextCtrl);
+    return dynamic_cast<wxTextCtrl*>(page->FindWindow(name));
 }
 
 } // namespace
@@ -73,7 +73,7 @@ CClientCardPage::CClientCardPage(wxWindow* parent, CRecordsetDoc* document)
 
     m_percent = TextOf(this, "1032");
     WatchChanges(m_percent);
-    m_programme = wxDynamicCast(FindWindow("1321"), CDaoComboBox);
+    m_programme = dynamic_cast<CDaoComboBox*>(FindWindow("1321"));
     m_programme->Init(GetAppDatabase(), true);
     m_programme->Fill("SELECT [ID],[Name] FROM [Discounts] ORDER BY ID", true);
     m_programme->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
@@ -209,6 +209,13 @@ void CClientCardPage::OpenCardDialog(bool isNew)
 {
     if (m_clientId <= 0)
         return;
+    if (!isNew && !ClientCardExists(m_currentCard))
+    {
+        // Deleted on another workstation since the list was read.
+        TellClientCardGone();
+        Reload();
+        return;
+    }
     if (!RunClientCardSheet(this, isNew, m_clientId, m_currentCard))
         return;
     // The card's number may have become the client's code, which the journal's list shows.

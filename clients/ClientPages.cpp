@@ -44,12 +44,12 @@ const int kFitted = 6;
 
 wxTextCtrl* TextOf(const wxWindow* page, const char* name)
 {
-    return wxDynamicCast(page->FindWindow(name), wxTextCtrl);
+    return dynamic_cast<wxTextCtrl*>(page->FindWindow(name));
 }
 
 wxCheckBox* CheckOf(const wxWindow* page, const char* name)
 {
-    return wxDynamicCast(page->FindWindow(name), wxCheckBox);
+    return dynamic_cast<wxCheckBox*>(page->FindWindow(name));
 }
 
 // The base load; on no current row the page's texts are emptied and the refusal goes on.
@@ -76,7 +76,7 @@ CClientMainPage::CClientMainPage(wxWindow* parent, CRecordsetDoc* document)
 {
     for (const auto& [control, field] : kMainTexts)
         WatchChanges(Text(control));
-    m_gender = wxDynamicCast(FindWindow("1047"), wxComboBox);
+    m_gender = dynamic_cast<wxComboBox*>(FindWindow("1047"));
     WatchChanges(m_gender);
     m_gender->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
         SetModified(true);
@@ -85,7 +85,7 @@ CClientMainPage::CClientMainPage(wxWindow* parent, CRecordsetDoc* document)
     m_birthday.Attach(this, "1035");
     m_birthday.OnChange([this] { SetModified(true); });
 
-    m_advertisement = wxDynamicCast(FindWindow("1048"), CDaoComboBox);
+    m_advertisement = dynamic_cast<CDaoComboBox*>(FindWindow("1048"));
     m_advertisement->Init(GetAppDatabase(), true);
     m_advertisement->Fill("SELECT [ID], [Name] FROM [Advertisements]", true);
     m_advertisement->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {

@@ -30,10 +30,10 @@ const unsigned kExpensesDocString = 135;
 CExpensePage::CExpensePage(wxWindow* parent, CRecordsetDoc* document)
     : CRecPage(parent, document, "IDD_EXPENSE")
 {
-    m_day = wxDynamicCast(FindWindow("1030"), ui::DatePicker);
-    m_description = wxDynamicCast(FindWindow("1152"), CDaoComboBox);
-    m_value = wxDynamicCast(FindWindow("1151"), wxTextCtrl);
-    m_group = wxDynamicCast(FindWindow("1095"), CDaoComboBox);
+    m_day = dynamic_cast<ui::DatePicker*>(FindWindow("1030"));
+    m_description = dynamic_cast<CDaoComboBox*>(FindWindow("1152"));
+    m_value = dynamic_cast<wxTextCtrl*>(FindWindow("1151"));
+    m_group = dynamic_cast<CDaoComboBox*>(FindWindow("1095"));
 
     m_description->Init(GetAppDatabase(), true);
     m_description->Fill("SELECT DISTINCT '1', [Description] FROM [Expenses]");

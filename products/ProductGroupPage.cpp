@@ -20,7 +20,7 @@ CDaoComboBox* CProductGroupPage::ParentList() const
 
 wxCheckBox* CProductGroupPage::Check(const char* name) const
 {
-    return wxDynamicCast(FindWindow(name), wxCheckBox);
+    return dynamic_cast<wxCheckBox*>(FindWindow(name));
 }
 
 void CProductGroupPage::OnFlag(const char* clicked, const char* other)
@@ -43,7 +43,7 @@ void CProductGroupPage::OnInitDialog()
         {
             if (LoadProductGroup(m_groupId, row))
             {
-                wxDynamicCast(FindWindow("1055"), wxTextCtrl)->ChangeValue(row.name);
+                dynamic_cast<wxTextCtrl*>(FindWindow("1055"))->ChangeValue(row.name);
                 Check("1102")->SetValue(row.productsOnly);
                 Check("1101")->SetValue(row.servicesOnly);
                 m_parentId = row.parentId;
@@ -65,7 +65,7 @@ bool CProductGroupPage::OnKillActive()
 {
     CDaoComboBox* parents = ParentList();
     ProductGroupRow row;
-    row.name = wxDynamicCast(FindWindow("1055"), wxTextCtrl)->GetValue();
+    row.name = dynamic_cast<wxTextCtrl*>(FindWindow("1055"))->GetValue();
     row.productsOnly = Check("1102")->GetValue();
     row.servicesOnly = Check("1101")->GetValue();
     row.parentId = parents->GetCurrentIndex() < 0 ? -1 : parents->GetSelectedKey();

@@ -44,7 +44,7 @@ CProductPage::CProductPage(wxWindow* parent, CRecordsetDoc* document) : CRecPage
     m_units = Combo("1171");
     m_currencies = Combo("1175");
     m_durations = Combo("1169");
-    m_obsolete = wxDynamicCast(FindWindow("1323"), wxCheckBox);
+    m_obsolete = dynamic_cast<wxCheckBox*>(FindWindow("1323"));
     m_types->Init(database, true);
     m_groups->Init(database, true);
     m_units->Init(database, false);
@@ -93,7 +93,7 @@ CProductPage::CProductPage(wxWindow* parent, CRecordsetDoc* document) : CRecPage
 
 wxTextCtrl* CProductPage::Text(const char* name) const
 {
-    return wxDynamicCast(FindWindow(name), wxTextCtrl);
+    return dynamic_cast<wxTextCtrl*>(FindWindow(name));
 }
 
 CDaoComboBox* CProductPage::Combo(const char* name) const
@@ -109,7 +109,7 @@ int CProductPage::GetTypeID() const
 void CProductPage::ShowTypeLayout()
 {
     const bool service = IsServiceType(GetTypeID());
-    wxStaticText* label = wxDynamicCast(FindWindow("1136"), wxStaticText);
+    wxStaticText* label = dynamic_cast<wxStaticText*>(FindWindow("1136"));
     label->SetLabel(GetMessageText(service ? "products/norm" : "products/purchasing-price"));
     m_durations->Enable(service);
     Text("1312")->Enable(!service);

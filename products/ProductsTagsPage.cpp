@@ -9,8 +9,8 @@
 CProductsTagsPage::CProductsTagsPage(wxWindow* parent, CRecordsetDoc* document)
     : CRecPage(parent, document, "IDD_PRODUCTS_TAGS")
 {
-    m_free = wxDynamicCast(FindWindow("1291"), wxListBox);
-    m_assigned = wxDynamicCast(FindWindow("1318"), wxListBox);
+    m_free = dynamic_cast<wxListBox*>(FindWindow("1291"));
+    m_assigned = dynamic_cast<wxListBox*>(FindWindow("1318"));
     FindWindow("1319")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAssignTag(); });
     FindWindow("1320")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnUnassignTag(); });
     m_free->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnAssignTag(); });

@@ -23,7 +23,7 @@ namespace {
 
 wxTextCtrl* TextIn(wxWindow* parent, const char* name)
 {
-    return wxDynamicCast(parent->FindWindow(name), wxTextCtrl);
+    return dynamic_cast<wxTextCtrl*>(parent->FindWindow(name));
 }
 
 } // namespace

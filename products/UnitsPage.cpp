@@ -64,8 +64,8 @@ void CUnitRatePage::OnInitDialog()
     });
     if (!IsNew())
         LoadUnitRule(m_rule.ruleId, m_rule);
-    auto* sourceRate = wxDynamicCast(FindWindow("1199"), wxTextCtrl);
-    auto* destRate = wxDynamicCast(FindWindow("1197"), wxTextCtrl);
+    auto* sourceRate = dynamic_cast<wxTextCtrl*>(FindWindow("1199"));
+    auto* destRate = dynamic_cast<wxTextCtrl*>(FindWindow("1197"));
     sourceRate->ChangeValue(DoubleToText(m_rule.sourceRate));
     destRate->ChangeValue(DoubleToText(m_rule.destRate));
     source->ChangeValue(m_rule.sourceUnit);
@@ -76,8 +76,8 @@ void CUnitRatePage::OnInitDialog()
 bool CUnitRatePage::OnKillActive()
 {
     UnitRuleInput rule = m_rule;
-    if (!ReadNumberEdit(wxDynamicCast(FindWindow("1199"), wxTextCtrl), rule.sourceRate) ||
-        !ReadNumberEdit(wxDynamicCast(FindWindow("1197"), wxTextCtrl), rule.destRate))
+    if (!ReadNumberEdit(dynamic_cast<wxTextCtrl*>(FindWindow("1199")), rule.sourceRate) ||
+        !ReadNumberEdit(dynamic_cast<wxTextCtrl*>(FindWindow("1197")), rule.destRate))
         return false;
     rule.sourceUnit = Combo("1203")->GetValue();
     rule.destUnit = Combo("1202")->GetValue();
@@ -113,7 +113,7 @@ CUnitsPage::CUnitsPage(wxWindow* parent, CRecordsetDoc* document)
         this, "1078", *m_rules, "UnitsForProduct",
         "SELECT ID, ProductID, SourceRate,SourceUnit,'=' AS [Equals],DestRate,DestUnit FROM UnitsRates",
         {[this] { OnAddRule(); }, [this] { OnEditRule(); }, [this] { OnDeleteRule(); }});
-    m_unit = wxDynamicCast(FindWindow("1203"), wxComboBox);
+    m_unit = dynamic_cast<wxComboBox*>(FindWindow("1203"));
     FindWindow("1200")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddRule(); });
     FindWindow("1204")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnEditRule(); });
     FindWindow("1201")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDeleteRule(); });
@@ -237,7 +237,7 @@ void CUnitsPage::OnConvert()
     if (unit.empty() || m_productId < 0)
         return;
     double quantity = 0;
-    if (!ReadNumberEdit(wxDynamicCast(FindWindow("1205"), wxTextCtrl), quantity))
+    if (!ReadNumberEdit(dynamic_cast<wxTextCtrl*>(FindWindow("1205")), quantity))
         return;
     wxString own;
     bool ok = false;

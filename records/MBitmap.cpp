@@ -30,7 +30,7 @@ bool CMBitmap::CreateFromStatic(wxWindow* staticControl)
     SetLabel(staticControl->GetLabel());
     if (wxSizer* sizer = staticControl->GetContainingSizer())
         sizer->Replace(staticControl, this);
-    if (auto* picture = wxDynamicCast(staticControl, wxStaticBitmap))
+    if (auto* picture = dynamic_cast<wxStaticBitmap*>(staticControl))
     {
         // The static's bitmap dies with it; the picture keeps a copy of its own.
         m_staticBitmap = picture->GetBitmap();

@@ -85,7 +85,7 @@ wxWindow* GetSheetParent()
 {
     wxWindow* top = wxWindow::FindFocus() ? wxGetTopLevelParent(wxWindow::FindFocus()) : nullptr;
     // A tab of the main window is no window of its own to centre a sheet on: the main window is.
-    if (auto* child = wxDynamicCast(top, wxMDIChildFrame))
+    if (auto* child = dynamic_cast<wxMDIChildFrame*>(top))
         top = child->GetMDIParent();
     if (!top && wxTheApp)
         top = wxTheApp->GetTopWindow();

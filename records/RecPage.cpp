@@ -271,7 +271,7 @@ void CRecPage::FocusDlgItem(wxWindow* control, bool selectAll)
     if (!control)
         return;
     // A control on a page that is not shown is reached by showing its page first.
-    if (auto* book = wxDynamicCast(GetParent(), wxBookCtrlBase))
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(GetParent()))
     {
         const int index = book->FindPage(this);
         if (index != wxNOT_FOUND && book->GetSelection() != index)
@@ -279,7 +279,7 @@ void CRecPage::FocusDlgItem(wxWindow* control, bool selectAll)
     }
     control->SetFocus();
     if (selectAll)
-        if (auto* text = wxDynamicCast(control, wxTextCtrl))
+        if (auto* text = dynamic_cast<wxTextCtrl*>(control))
             text->SelectAll();
 }
 

@@ -129,6 +129,16 @@ bool CRecordWxDocument::IsModified() const
     return m_document->IsModified();
 }
 
+wxString CRecordWxDocument::GetUserReadableName() const
+{
+    // The views add "*" to the name of a modified document: the title's own " *" gives way to it,
+    // so the window shows one mark.
+    wxString name = wxDocument::GetUserReadableName();
+    if (IsModified())
+        name.EndsWith("*", &name);
+    return name;
+}
+
 void CRecordWxDocument::Modify(bool modified)
 {
     // The manager forcing a document shut (the program ends) marks it unmodified right after the

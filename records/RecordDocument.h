@@ -32,6 +32,8 @@ public:
     bool OnCloseDocument() override;
     bool IsModified() const override;
     void Modify(bool modified) override;
+    // The window's title: the document's title, which carries its own mark of unsaved edits.
+    wxString GetUserReadableName() const override;
     // Nothing to save: a record document writes its rows as they are saved.
     bool Save() override { return true; }
     // The document goes without its question (it was never made, or its command closes it).

@@ -436,7 +436,7 @@ CSplitFrame* CSplitFrameView::MakeFrame()
 
 bool CSplitFrameView::OnCreate(wxDocument* document, long flags)
 {
-    auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
     if (!parent)
         return false;
     CSplitFrame* frame = MakeFrame();

@@ -78,7 +78,7 @@ CHtmlViewEx::~CHtmlViewEx()
 
 CHtmlDoc* CHtmlViewEx::GetHtmlDocument() const
 {
-    return wxDynamicCast(GetDocument(), CHtmlDoc);
+    return dynamic_cast<CHtmlDoc*>(GetDocument());
 }
 
 bool CHtmlViewEx::OnCreate(wxDocument* document, long flags)
@@ -86,14 +86,14 @@ bool CHtmlViewEx::OnCreate(wxDocument* document, long flags)
     if (!wxView::OnCreate(document, flags))
         return false;
     wxWindow* main = MainWindow();
-    auto* mdiParent = wxDynamicCast(main, wxMDIParentFrame);
+    auto* mdiParent = dynamic_cast<wxMDIParentFrame*>(main);
     const wxString title = document->GetDocumentTemplate() ? document->GetDocumentTemplate()->GetDescription()
                                                            : wxString();
     wxFrame* frame = nullptr;
     if (document->GetDocumentTemplate() != GetSmallHtmlTemplate() && mdiParent)
         frame = new wxDocMDIChildFrame(document, this, mdiParent, wxID_ANY, title);
     else
-        frame = new wxDocChildFrame(document, this, wxDynamicCast(main, wxFrame), wxID_ANY, title,
+        frame = new wxDocChildFrame(document, this, dynamic_cast<wxFrame*>(main), wxID_ANY, title,
                                     wxDefaultPosition, wxSize(640, 480),
                                     wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT);
     CreateBrowser(frame);
@@ -109,7 +109,7 @@ bool CHtmlViewEx::OnCreate(wxDocument* document, long flags)
     }
     frame->Show();
     // A new report comes to the front, as a new window did.
-    if (auto* child = wxDynamicCast(frame, wxMDIChildFrame))
+    if (auto* child = dynamic_cast<wxMDIChildFrame*>(frame))
         child->Activate();
     return true;
 }
@@ -215,8 +215,8 @@ void CHtmlViewEx::ApplyReportSize()
 
 void CHtmlViewEx::SizeReportWindow(int width, int height)
 {
-    auto* frame = wxDynamicCast(GetFrame(), wxFrame);
-    if (!frame || wxDynamicCast(frame, wxMDIChildFrame) || frame->IsMaximized())
+    auto* frame = dynamic_cast<wxFrame*>(GetFrame());
+    if (!frame || dynamic_cast<wxMDIChildFrame*>(frame) || frame->IsMaximized())
         return;
     if (frame->IsIconized())
         frame->Iconize(false);

@@ -25,7 +25,7 @@ CReportCommandMenu g_commandMenu;
 
 CHtmlViewEx* FirstView(wxDocument* document)
 {
-    return document ? wxDynamicCast(document->GetFirstView(), CHtmlViewEx) : nullptr;
+    return document ? dynamic_cast<CHtmlViewEx*>(document->GetFirstView()) : nullptr;
 }
 
 // A new document of the template, with its window; null when none could be made.
@@ -37,7 +37,7 @@ CHtmlDoc* NewHtmlDocument(wxDocTemplate* docTemplate)
     if (!document)
         return nullptr;
     document->OnNewDocument();
-    return wxDynamicCast(document, CHtmlDoc);
+    return dynamic_cast<CHtmlDoc*>(document);
 }
 
 } // namespace

@@ -61,6 +61,9 @@ bool CScripter::ExecuteScript(const wxString& text)
     }
     // A syntax error reaches the site as a script error; the text then runs not at all.
     m_engine->ParseScriptText(text);
+    // An Esc pressed before the script began (one that closed a menu or a window) is no request
+    // to stop it.
+    ui::PollEscape();
     m_inRun = true;
     // The global code runs at once; with auto-stop the engine may be gone when Run returns.
     script::Engine* engine = m_engine.get();

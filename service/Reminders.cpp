@@ -78,15 +78,67 @@ std::unique_ptr<db::Recordset> OpenRows(db::Database& database, const wxString& 
     return rows;
 }
 
+// The rows of a birthday query over the table whose [Birthday] it reads that can fall from today
+// to days later, found through the index on the birthdays: for each year of birth a range of
+// dates around the days of the window, two days wider on each side (29 February, a time of day
+// rounding to the next day, dates before 1900). Sorted by [IndexedBirthday] and then ID, its rows
+// come in the order the query alone gives them. Empty when the window or the years are too wide
+// for ranges to pay; every row must then be read.
+wxString NearBirthdaysSql(const LoyaltySql& sql, const wxString& query, const wxString& table,
+                          const ole::DateTime& today, int days)
+{
+    const int widest = 300;
+    if (days > widest)
+        return wxString();
+    const ole::DateTime first = sql.Date("SELECT Min([Birthday]) FROM [" + table + "]");
+    const ole::DateTime last = sql.Date("SELECT Max([Birthday]) FROM [" + table + "]");
+    if (!first.IsValid() || !last.IsValid())
+        return wxString();
+    const int from = first.GetYear() - 1;
+    const int to = last.GetYear();
+    if (first.GetYear() < 0 || to < 0 || to - from > widest)
+        return wxString();
+    wxString ranges;
+    double coveredTo = -1e9;
+    for (int year = from; year <= to; ++year)
+    {
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        const int day = today.GetMonth() == 2 && today.GetDay() == 29 && !leap ? 28 : today.GetDay();
+        const ole::DateTime start(year, today.GetMonth(), day);
+        if (!start.IsValid())
+            continue;
+        const double low = std::max(start.GetValue() - 2, coveredTo);
+        const double high = start.GetValue() + days + 3;
+        coveredTo = high;
+        ranges += MakeSql("{0}(b.[Birthday] >= {1} AND b.[Birthday] < {2})", ranges.empty() ? "" : " OR ",
+                          DoubleToText(low), DoubleToText(high));
+    }
+    if (ranges.empty())
+        return wxString();
+    // Sorted by the caller: an ORDER BY here would make the engine walk the whole index.
+    return MakeSql("SELECT q.*, CDbl(b.[Birthday]) AS [IndexedBirthday] FROM [{0}] AS b INNER JOIN [{1}] AS q "
+                   "ON q.[ID] = b.[ID] WHERE {2}",
+                   table, query, ranges);
+}
+
 // The birthdays of one query (ID, ClosestBirthday) that fall from today to days after now, both
 // ends included (the query gives a birthday as its day at 00:00, so today's counts all day); a
-// person already reminded of at that Time, by a reminder of any type, is left out.
+// person already reminded of at that Time, by a reminder of any type, is left out. With a table,
+// only the rows near the window are read (see NearBirthdaysSql).
 void CreateBirthdayReminders(const LoyaltySql& sql, const ole::DateTime& now, const wxString& query,
-                             const wxString& column, int type, int days, ReminderProgress& progress)
+                             const wxString& table, const wxString& column, int type, int days,
+                             ReminderProgress& progress)
 {
-    std::vector<std::pair<int, ole::DateTime>> due;
+    struct Due
     {
-        auto rows = OpenRows(sql.GetDatabase(), "SELECT * FROM " + query);
+        double indexed; // the birthday as the index orders it
+        int id;
+        ole::DateTime birthday;
+    };
+    std::vector<Due> due;
+    {
+        const wxString near = table.empty() ? wxString() : NearBirthdaysSql(sql, query, table, DatePart(now), days);
+        auto rows = OpenRows(sql.GetDatabase(), near.empty() ? "SELECT * FROM " + query : near);
         const ole::DateTime last = now + double(days);
         for (; !rows->IsEOF(); rows->MoveNext())
         {
@@ -94,11 +146,16 @@ void CreateBirthdayReminders(const LoyaltySql& sql, const ole::DateTime& now, co
             const ole::DateTime birthday = VariantToDate(rows->GetFieldValue("ClosestBirthday"));
             if (!birthday.IsValid() || birthday < DatePart(now) || birthday > last)
                 continue;
-            due.emplace_back(VariantToInt(rows->GetFieldValue("ID")), birthday);
+            due.push_back({near.empty() ? 0.0 : VariantToDouble(rows->GetFieldValue("IndexedBirthday")),
+                           VariantToInt(rows->GetFieldValue("ID")), birthday});
         }
+        if (!near.empty())
+            std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
+                return a.indexed < b.indexed || (a.indexed == b.indexed && a.id < b.id);
+            });
     }
     const bool client = type == kClientBirthdayReminder;
-    for (const auto& [id, birthday] : due)
+    for (const auto& [indexed, id, birthday] : due)
     {
         const wxString person = IntToText(id);
         const wxString time = SqlDateTimeLiteral(birthday);
@@ -314,10 +371,10 @@ void CreateAutoReminders()
     const ole::DateTime now = ole::Clock::Now();
 
     RunSection(*database, "velmoraapp/remidnersfilling-birthdays", [&] {
-        CreateBirthdayReminders(sql, now, "ClientsBirthdayQuery", "ClientID", kClientBirthdayReminder, clientDays,
-                                progress);
-        CreateBirthdayReminders(sql, now, "EmployeesBirthdayQuery", "EmployeeID", kEmployeeBirthdayReminder,
-                                employeeDays, progress);
+        CreateBirthdayReminders(sql, now, "ClientsBirthdayQuery", "Clients", "ClientID", kClientBirthdayReminder,
+                                clientDays, progress);
+        CreateBirthdayReminders(sql, now, "EmployeesBirthdayQuery", wxString(), "EmployeeID",
+                                kEmployeeBirthdayReminder, employeeDays, progress);
     });
     if (cardGap != 0)
         RunSection(*database, "velmoraapp/remidnersfilling-client-cards",

@@ -552,7 +552,7 @@ void CReservDetailPage::OnScannedCode(const wxString& code)
     wxWindow* focus = wxWindow::FindFocus();
     if (focus && focus->GetName() == "1349")
     {
-        if (auto* edit = wxDynamicCast(focus, wxTextCtrl))
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(focus))
             edit->SetValue(code);
         return;
     }

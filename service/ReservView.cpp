@@ -42,7 +42,7 @@ constexpr long kHintCertificateLineRemoved = 0x20200;
 template <typename T>
 T* Control(wxWindow* form, const char* name)
 {
-    return form ? wxDynamicCast(wxWindow::FindWindowByName(name, form), T) : nullptr;
+    return form ? dynamic_cast<T*>(wxWindow::FindWindowByName(name, form)) : nullptr;
 }
 
 wxString Constant(const char* key)

@@ -39,7 +39,7 @@ CSalesFrame::CSalesFrame(wxDocument* document, wxView* view, wxMDIParentFrame* p
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     if (wxPanel* bar = wxXmlResource::Get()->LoadPanel(this, "IDD_SALES_BAR"))
     {
-        m_picker = wxDynamicCast(bar->FindWindow("1071"), ui::DatePicker);
+        m_picker = dynamic_cast<ui::DatePicker*>(bar->FindWindow("1071"));
         sizer->Add(bar, 0, wxEXPAND);
     }
     auto* journal = dynamic_cast<CVelmoraDoc*>(document);
@@ -68,7 +68,7 @@ bool CSalesDocView::OnCreate(wxDocument* document, long flags)
 {
     if (!wxView::OnCreate(document, flags))
         return false;
-    auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
     if (!parent)
         return false;
     m_frame = new CSalesFrame(document, this, parent, Services());

@@ -163,8 +163,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(CServiceFrameView, wxView);
 
 bool CServiceFrameView::OnCreate(wxDocument* document, long)
 {
-    auto* service = wxDynamicCast(document, CServiceDoc);
-    auto* parent = wxTheApp ? wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame) : nullptr;
+    auto* service = dynamic_cast<CServiceDoc*>(document);
+    auto* parent = wxTheApp ? dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow()) : nullptr;
     if (!service || !parent)
         return false;
     m_frame = new CServiceFrame(*service, this, parent);

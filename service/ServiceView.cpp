@@ -27,7 +27,7 @@ namespace {
 template <typename T>
 T* Control(wxWindow* form, const char* name)
 {
-    return wxDynamicCast(wxWindow::FindWindowByName(name, form), T);
+    return dynamic_cast<T*>(wxWindow::FindWindowByName(name, form));
 }
 
 // The controls answer to the numbers of the form's resource, which the logic names them by.
@@ -423,12 +423,12 @@ void CServiceView::SetFrameTitle(const wxString& title)
 {
     for (wxWindow* window = GetParent(); window; window = window->GetParent())
     {
-        if (auto* child = wxDynamicCast(window, wxMDIChildFrame))
+        if (auto* child = dynamic_cast<wxMDIChildFrame*>(window))
         {
             child->SetTitle(title);
             return;
         }
-        if (auto* frame = wxDynamicCast(window, wxTopLevelWindow))
+        if (auto* frame = dynamic_cast<wxTopLevelWindow*>(window))
         {
             frame->SetTitle(title);
             return;

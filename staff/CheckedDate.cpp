@@ -8,8 +8,8 @@
 
 void CCheckedDate::Attach(wxWindow* parent, const wxString& pickerName)
 {
-    m_picker = wxDynamicCast(parent->FindWindow(pickerName), ui::DatePicker);
-    m_check = wxDynamicCast(parent->FindWindow(pickerName + "_set"), wxCheckBox);
+    m_picker = dynamic_cast<ui::DatePicker*>(parent->FindWindow(pickerName));
+    m_check = dynamic_cast<wxCheckBox*>(parent->FindWindow(pickerName + "_set"));
     if (m_check && m_picker)
         m_check->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
             m_picker->Enable(m_check->GetValue());

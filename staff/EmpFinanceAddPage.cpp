@@ -21,12 +21,12 @@ wxString CEmpFinanceAddPage::GetCaption()
 
 void CEmpFinanceAddPage::OnInitDialog()
 {
-    m_type = wxDynamicCast(FindWindow("1096"), CDaoComboBox);
-    m_payDay = wxDynamicCast(FindWindow("1235"), ui::DatePicker);
-    m_from = wxDynamicCast(FindWindow("1032"), ui::DatePicker);
-    m_to = wxDynamicCast(FindWindow("1033"), ui::DatePicker);
-    m_sum = wxDynamicCast(FindWindow("1236"), wxTextCtrl);
-    m_accrued = wxDynamicCast(FindWindow("1293"), wxTextCtrl);
+    m_type = dynamic_cast<CDaoComboBox*>(FindWindow("1096"));
+    m_payDay = dynamic_cast<ui::DatePicker*>(FindWindow("1235"));
+    m_from = dynamic_cast<ui::DatePicker*>(FindWindow("1032"));
+    m_to = dynamic_cast<ui::DatePicker*>(FindWindow("1033"));
+    m_sum = dynamic_cast<wxTextCtrl*>(FindWindow("1236"));
+    m_accrued = dynamic_cast<wxTextCtrl*>(FindWindow("1293"));
 
     m_type->Init(GetAppDatabase(), true);
     m_type->Fill("SELECT [ID], [Name] FROM [EmpPaymentsTypes]");

@@ -30,12 +30,12 @@ wxString CEmpPlansAddPage::GetCaption()
 
 wxTextCtrl* CEmpPlansAddPage::Edit(int id) const
 {
-    return wxDynamicCast(FindWindow(wxString::Format("%d", id)), wxTextCtrl);
+    return dynamic_cast<wxTextCtrl*>(FindWindow(wxString::Format("%d", id)));
 }
 
 void CEmpPlansAddPage::OnInitDialog()
 {
-    m_startDay = wxDynamicCast(FindWindow("1292"), ui::DatePicker);
+    m_startDay = dynamic_cast<ui::DatePicker*>(FindWindow("1292"));
     m_plan.Load();
     TransferDataToWindow();
 }

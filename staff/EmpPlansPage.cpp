@@ -14,7 +14,7 @@
 CEmpPlansPage::CEmpPlansPage(wxWindow* parent, CRecordsetDoc* document)
     : CRecPage(parent, document, "IDD_EMP_PLANS")
 {
-    m_list = wxDynamicCast(FindWindow("1078"), wxListCtrl);
+    m_list = dynamic_cast<wxListCtrl*>(FindWindow("1078"));
     const wxString date = wxString::FromUTF8("Дата");
     const wxString bound = wxString::FromUTF8("Граница");
     // Wide enough for a day and a bound of six digits in this toolkit's font.

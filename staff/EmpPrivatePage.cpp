@@ -27,7 +27,7 @@ CEmpPrivatePage::CEmpPrivatePage(wxWindow* parent, CRecordsetDoc* document)
 {
     for (const auto& [control, field] : kTextFields)
         WatchChanges(Text(control));
-    m_gender = wxDynamicCast(FindWindow("1047"), wxChoice);
+    m_gender = dynamic_cast<wxChoice*>(FindWindow("1047"));
     m_gender->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
         SetModified(true);
         event.Skip();
@@ -38,7 +38,7 @@ CEmpPrivatePage::CEmpPrivatePage(wxWindow* parent, CRecordsetDoc* document)
 
 wxTextCtrl* CEmpPrivatePage::Text(const char* name) const
 {
-    return wxDynamicCast(FindWindow(name), wxTextCtrl);
+    return dynamic_cast<wxTextCtrl*>(FindWindow(name));
 }
 
 void CEmpPrivatePage::LoadRecord(db::Recordset& recordset)

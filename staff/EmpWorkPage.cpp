@@ -20,9 +20,9 @@
 CEmpWorkPage::CEmpWorkPage(wxWindow* parent, CRecordsetDoc* document)
     : CRecPage(parent, document, "IDD_EMP_WORK")
 {
-    m_jobs = wxDynamicCast(FindWindow("1109"), CDaoComboBox);
-    m_qualifications = wxDynamicCast(FindWindow("1044"), CDaoComboBox);
-    m_hireDate = wxDynamicCast(FindWindow("1110"), ui::DatePicker);
+    m_jobs = dynamic_cast<CDaoComboBox*>(FindWindow("1109"));
+    m_qualifications = dynamic_cast<CDaoComboBox*>(FindWindow("1044"));
+    m_hireDate = dynamic_cast<ui::DatePicker*>(FindWindow("1110"));
     m_dismissDate.Attach(this, "1111");
 
     m_jobs->Init(GetAppDatabase(), true);

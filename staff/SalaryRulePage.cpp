@@ -65,15 +65,15 @@ wxString CSalaryRulePage::GetCaption()
 
 void CSalaryRulePage::OnInitDialog()
 {
-    m_algorithm = wxDynamicCast(FindWindow("1190"), CDaoComboBox);
-    m_formula = wxDynamicCast(FindWindow("1191"), wxStaticText);
-    m_percent = wxDynamicCast(FindWindow("1194"), wxTextCtrl);
-    m_amount = wxDynamicCast(FindWindow("1195"), wxTextCtrl);
-    m_place = wxDynamicCast(FindWindow("1193"), CDaoComboBox);
+    m_algorithm = dynamic_cast<CDaoComboBox*>(FindWindow("1190"));
+    m_formula = dynamic_cast<wxStaticText*>(FindWindow("1191"));
+    m_percent = dynamic_cast<wxTextCtrl*>(FindWindow("1194"));
+    m_amount = dynamic_cast<wxTextCtrl*>(FindWindow("1195"));
+    m_place = dynamic_cast<CDaoComboBox*>(FindWindow("1193"));
     for (int i = 0; i < 3; ++i)
-        m_groupUse[i] = wxDynamicCast(FindWindow(wxString::Format("%d", 1237 + i)), wxRadioButton);
-    m_groups = wxDynamicCast(FindWindow("1240"), wxListBox);
-    m_intervalSet = wxDynamicCast(FindWindow("1305"), CDaoComboBox);
+        m_groupUse[i] = dynamic_cast<wxRadioButton*>(FindWindow(wxString::Format("%d", 1237 + i)));
+    m_groups = dynamic_cast<wxListBox*>(FindWindow("1240"));
+    m_intervalSet = dynamic_cast<CDaoComboBox*>(FindWindow("1305"));
 
     db::Database* database = GetAppDatabase();
     for (CDaoComboBox* combo : {m_algorithm, m_place, m_intervalSet})

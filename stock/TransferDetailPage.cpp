@@ -57,17 +57,17 @@ CTransferDetailPage::CTransferDetailPage(wxWindow* parent, CTransferDoc* documen
     : CRecPage(parent, document, "IDD_TRANSFER_LINE"), m_adding(adding)
 {
     SetDetailPage(adding);
-    m_stock = wxDynamicCast(FindWindow("1302"), wxTextCtrl);
-    m_unit = wxDynamicCast(FindWindow("1203"), CDaoComboBox);
-    m_priceKind = wxDynamicCast(FindWindow("1233"), wxChoice);
-    m_quantitySpin = wxDynamicCast(FindWindow("1026"), wxSpinButton);
-    m_currency = wxDynamicCast(FindWindow("1084"), CDaoComboBox);
-    m_articul = wxDynamicCast(FindWindow("1054"), wxTextCtrl);
-    m_price = wxDynamicCast(FindWindow("1057"), wxTextCtrl);
-    m_name = wxDynamicCast(FindWindow("1133"), wxTextCtrl);
-    m_group = wxDynamicCast(FindWindow("1134"), wxTextCtrl);
-    m_quantity = wxDynamicCast(FindWindow("1025"), wxTextCtrl);
-    m_total = wxDynamicCast(FindWindow("1130"), wxTextCtrl);
+    m_stock = dynamic_cast<wxTextCtrl*>(FindWindow("1302"));
+    m_unit = dynamic_cast<CDaoComboBox*>(FindWindow("1203"));
+    m_priceKind = dynamic_cast<wxChoice*>(FindWindow("1233"));
+    m_quantitySpin = dynamic_cast<wxSpinButton*>(FindWindow("1026"));
+    m_currency = dynamic_cast<CDaoComboBox*>(FindWindow("1084"));
+    m_articul = dynamic_cast<wxTextCtrl*>(FindWindow("1054"));
+    m_price = dynamic_cast<wxTextCtrl*>(FindWindow("1057"));
+    m_name = dynamic_cast<wxTextCtrl*>(FindWindow("1133"));
+    m_group = dynamic_cast<wxTextCtrl*>(FindWindow("1134"));
+    m_quantity = dynamic_cast<wxTextCtrl*>(FindWindow("1025"));
+    m_total = dynamic_cast<wxTextCtrl*>(FindWindow("1130"));
     if (!m_stock || !m_unit || !m_priceKind || !m_quantitySpin || !m_currency || !m_articul || !m_price || !m_name ||
         !m_group || !m_quantity || !m_total)
     {

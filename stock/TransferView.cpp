@@ -27,7 +27,7 @@ namespace {
 template <typename T>
 T* Control(wxWindow* form, const char* name)
 {
-    return form ? wxDynamicCast(wxWindow::FindWindowByName(name, form), T) : nullptr;
+    return form ? dynamic_cast<T*>(wxWindow::FindWindowByName(name, form)) : nullptr;
 }
 
 } // namespace
@@ -125,7 +125,7 @@ void CTransferView::OnInitialUpdate()
     if (m_transfer.IsReadOnly())
     {
         for (wxWindow* control : GetForm()->GetChildren())
-            if (control != m_totals && control != m_number && !wxDynamicCast(control, wxStaticText))
+            if (control != m_totals && control != m_number && !dynamic_cast<wxStaticText*>(control))
                 control->Enable(false);
     }
 }

@@ -33,7 +33,9 @@ CREATE TABLE [SalesMaster] (
     [ovAppointmentID] LONG
 );
 CREATE INDEX [SalesMasterTimeIndex] ON [SalesMaster] ([Time]);
-CREATE INDEX [SalesMasterClientIndex] ON [SalesMaster] ([ClientID]);
+-- A client's cards with their times, so that a client's last visit is read from the index alone.
+-- A file of an earlier release keeps its index on [ClientID] beside it.
+CREATE INDEX [SalesMasterClientTimeIndex] ON [SalesMaster] ([ClientID], [Time]);
 CREATE INDEX [SalesMasterEmployeeIndex] ON [SalesMaster] ([EmployeeID]);
 CREATE INDEX [SalesMasterEmployeeTimeIndex] ON [SalesMaster] ([EmployeeID], [Time]);
 -- Unique, so that two workstations taking over the same booked appointment cannot make two cards.

@@ -59,7 +59,9 @@ CREATE TABLE [TransfersDetails] (
     [UnitQuantity] DOUBLE,
     [ProductUnit] TEXT(20)
 );
-CREATE INDEX [TransfersDetailsTransferIndex] ON [TransfersDetails] ([TransferID]);
+-- The lines of an invoice, with what a rebuild of the balances reads of them, so that it reads
+-- the index alone. A file of an earlier release keeps its index on [TransferID] beside it.
+CREATE INDEX [TransfersDetailsLineIndex] ON [TransfersDetails] ([TransferID], [ProductArticul], [Quantity]);
 CREATE INDEX [TransfersDetailsProductIndex] ON [TransfersDetails] ([ProductArticul]);
 
 -- One rate per currency and calendar month: the value of one unit in the base currency "RUR",

@@ -117,7 +117,7 @@ public:
     }
     wxString GetStringValue() const override
     {
-        const auto* picker = wxDynamicCast(GetComboCtrl(), DatePicker);
+        const auto* picker = dynamic_cast<DatePicker*>(GetComboCtrl());
         return picker ? picker->FormatDate(GetDate()) : FormatPickerDate(GetDate());
     }
     wxSize GetAdjustedSize(int minWidth, int, int) override
@@ -135,7 +135,7 @@ private:
                                               "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
         for (wxWindow* child : parent->GetChildren())
         {
-            auto* months = wxDynamicCast(child, wxChoice);
+            auto* months = dynamic_cast<wxChoice*>(child);
             if (!months || months->GetCount() != 12)
                 continue;
             const int chosen = months->GetSelection();

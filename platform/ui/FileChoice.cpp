@@ -33,6 +33,19 @@ wxString FilterToWildcard(const wxString& filter)
     return wildcard;
 }
 
+wxString GetFileChoiceTitle(const FileChoice& choice)
+{
+    if (!choice.title.empty())
+        return choice.title;
+    return wxString::FromUTF8(choice.open ? "Открыть" : "Сохранить как");
+}
+
+wxString GetFileChoiceWildcard(const FileChoice& choice)
+{
+    const wxString wildcard = FilterToWildcard(choice.filter);
+    return wildcard.empty() ? wxString::FromUTF8("Все файлы (*)|*") : wildcard;
+}
+
 std::optional<wxString> ChooseFile(const FileChoice& choice)
 {
     return GetHost().ChooseFile(choice);

@@ -41,7 +41,7 @@ wxWindow* OwnerWindow()
 {
     wxWindow* owner = MainWindow();
     for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal() && dialog->IsShown())
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal() && dialog->IsShown())
             owner = dialog;
     return owner;
 }
@@ -132,8 +132,8 @@ private:
     // dialog; it asks nothing of the work.
     static bool IsForModalDialog(const wxEvent& event)
     {
-        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
-        auto* dialog = window ? wxDynamicCast(wxGetTopLevelParent(window), wxDialog) : nullptr;
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        auto* dialog = window ? dynamic_cast<wxDialog*>(wxGetTopLevelParent(window)) : nullptr;
         return dialog && dialog->IsModal();
     }
 
@@ -178,12 +178,9 @@ std::optional<DialogAnswer> WxHost::AnswerDialog(const wxString&)
 std::optional<wxString> WxHost::ChooseFile(const FileChoice& choice)
 {
     long style = choice.open ? wxFD_OPEN : wxFD_SAVE | (choice.askOverwrite ? wxFD_OVERWRITE_PROMPT : 0);
-    wxString wildcard = FilterToWildcard(choice.filter);
-    if (wildcard.empty())
-        wildcard = wxFileSelectorDefaultWildcardStr;
     const wxFileName initial(choice.fileName);
-    wxFileDialog dialog(OwnerWindow(), choice.title.empty() ? wxString(wxFileSelectorPromptStr) : choice.title,
-                        initial.GetPath(), initial.GetFullName(), wildcard, style);
+    wxFileDialog dialog(OwnerWindow(), GetFileChoiceTitle(choice), initial.GetPath(), initial.GetFullName(),
+                        GetFileChoiceWildcard(choice), style);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     wxString path = dialog.GetPath();
@@ -197,7 +194,7 @@ void WxHost::BeginProgress(const wxString& text, int range, ProgressPlace place)
     m_place = ProgressPlace::Window;
     if (place == ProgressPlace::StatusBar)
     {
-        auto* frame = wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxFrame);
+        auto* frame = dynamic_cast<wxFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
         wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
         if (bar)
         {
@@ -309,7 +306,7 @@ void FocusDialogControl(wxWindow* dialog, int controlId)
     if (!control)
         return;
     control->SetFocus();
-    if (auto* edit = wxDynamicCast(control, wxTextCtrl))
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(control))
         edit->SelectAll();
 }
 
@@ -338,7 +335,7 @@ int WxHost::CountModalDialogs() const
 {
     int count = 0;
     for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal())
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
             ++count;
     return count;
 }

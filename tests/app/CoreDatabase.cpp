@@ -1,30 +1,14 @@
 #include "CoreDatabase.h"
 
-#include "app/AppDatabase.h"
 #include "tests/support/SchemaDatabase.h"
 
-CoreDatabase::CoreDatabase() : m_folder("coredb")
+CoreDatabase::CoreDatabase() : TestDatabase("coredb")
 {
-    m_database = db::Database::Create(m_folder.File("core.mdb"), "test-key");
-    testsupport::RunSchemaFile(*m_database, "core.sql");
-    testsupport::CreateUsersQuery(*m_database);
-    SetAppDatabase(m_database.get());
-}
-
-CoreDatabase::~CoreDatabase()
-{
-    SetAppDatabase(nullptr);
-    m_database.reset();
-}
-
-void CoreDatabase::Execute(const char* utf8Sql)
-{
-    Execute(wxString::FromUTF8(utf8Sql));
-}
-
-void CoreDatabase::Execute(const wxString& sql)
-{
-    m_database->Execute(sql);
+    Create("core.mdb");
+    RunSchemaFiles({"core.sql"});
+    testsupport::CreateUsersQuery(Get());
+    // Only the database: the tests install the texts, constants and host they need themselves.
+    Install(0);
 }
 
 wxString CoreDatabase::SourceDir()

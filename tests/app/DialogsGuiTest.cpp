@@ -111,7 +111,7 @@ TEST_F(DialogsGuiTest, ErrorDialogShowsItsTabsAndClosesThroughTheResponder)
     responder.AnswerDialog("CExceptionDlg", wxID_OK, [&](wxDialog& dialog) {
         auto& error = dynamic_cast<CExceptionDlg&>(dialog);
         EXPECT_EQ(error.GetTitle(), Text("Ошибка..."));
-        auto* tabs = wxDynamicCast(error.FindWindow(CExceptionDlg::IDC_TAB), wxNotebook);
+        auto* tabs = dynamic_cast<wxNotebook*>(error.FindWindow(CExceptionDlg::IDC_TAB));
         ASSERT_NE(tabs, nullptr);
         ASSERT_EQ(tabs->GetPageCount(), 4u);
         const unsigned titles[] = {34464, 34466, 34465, 34490};
@@ -159,7 +159,7 @@ TEST_F(DialogsGuiTest, ErrorDialogClosesWithEscapeAndHidesTheSplashFirst)
     responder.SetDefaultDialogAnswer(wxID_HELP);
     responder.AnswerDialog("CExceptionDlg", wxID_HELP, [&](wxDialog& dialog) {
         splashGone = GetSplashWnd() == nullptr;
-        auto* tabs = wxDynamicCast(dialog.FindWindow(CExceptionDlg::IDC_TAB), wxNotebook);
+        auto* tabs = dynamic_cast<wxNotebook*>(dialog.FindWindow(CExceptionDlg::IDC_TAB));
         // A key without text stands for its description, which carries the hint.
         ASSERT_EQ(tabs->GetPageCount(), 3u);
         EXPECT_TRUE(dynamic_cast<CExceptionDlg&>(dialog).GetEditText().StartsWith(
@@ -213,7 +213,7 @@ TEST_F(DialogsGuiTest, TheProgramsDialogsSpeakRussian)
     ui::ScopedHost scoped(host);
     wxString labels;
     wxTheApp->CallAfter([&] {
-        auto* box = wxDynamicCast(wxWindow::FindWindowByName("velmora-inputbox"), wxDialog);
+        auto* box = dynamic_cast<wxDialog*>(wxWindow::FindWindowByName("velmora-inputbox"));
         ASSERT_NE(box, nullptr);
         labels = box->FindWindow(wxID_OK)->GetLabel() + "|" + box->FindWindow(wxID_CANCEL)->GetLabel();
         box->EndModal(wxID_CANCEL);
@@ -378,8 +378,8 @@ TEST_F(DialogsGuiTest, StartupChoicePreselectsTheFirstOtherDatabase)
     ui::ScopedHost host(responder);
     responder.AnswerDialog("CStartupDlg", wxID_OK, [](wxDialog& dialog) {
         EXPECT_EQ(dialog.GetTitle(), Text("Начало работы..."));
-        EXPECT_TRUE(wxDynamicCast(dialog.FindWindow(CStartupDlg::IDC_IMPORT), wxRadioButton)->GetValue());
-        auto* files = wxDynamicCast(dialog.FindWindow(CStartupDlg::IDC_FILES), wxListBox);
+        EXPECT_TRUE(dynamic_cast<wxRadioButton*>(dialog.FindWindow(CStartupDlg::IDC_IMPORT))->GetValue());
+        auto* files = dynamic_cast<wxListBox*>(dialog.FindWindow(CStartupDlg::IDC_FILES));
         ASSERT_EQ(files->GetCount(), 3u);
         EXPECT_EQ(files->GetSelection(), 1);
         EXPECT_EQ(files->GetString(1), "old1.mdb");
@@ -393,8 +393,8 @@ TEST_F(DialogsGuiTest, StartupChoicePreselectsTheFirstOtherDatabase)
     wxRemoveFile(folder + "/old1.mdb");
     wxRemoveFile(folder + "/old2.mdb");
     CStartupDlg alone(nullptr, folder, folder + "/salon.mdb");
-    EXPECT_TRUE(wxDynamicCast(alone.FindWindow(CStartupDlg::IDC_KEEP_DEMO), wxRadioButton)->GetValue());
-    EXPECT_EQ(wxDynamicCast(alone.FindWindow(CStartupDlg::IDC_FILES), wxListBox)->GetCount(), 1u);
+    EXPECT_TRUE(dynamic_cast<wxRadioButton*>(alone.FindWindow(CStartupDlg::IDC_KEEP_DEMO))->GetValue());
+    EXPECT_EQ(dynamic_cast<wxListBox*>(alone.FindWindow(CStartupDlg::IDC_FILES))->GetCount(), 1u);
     SetStartupChoiceServices({});
 }
 
@@ -403,9 +403,9 @@ TEST_F(DialogsGuiTest, AboutBoxShowsTheVersionAndTheSplashStaysUntilAClick)
     ui::TestResponder responder;
     ui::ScopedHost host(responder);
     responder.AnswerDialog("CAboutDlg", wxID_OK, [](wxDialog& dialog) {
-        auto* version = wxDynamicCast(dialog.FindWindow(CAboutDlg::IDC_VERSION), wxTextCtrl);
+        auto* version = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CAboutDlg::IDC_VERSION));
         EXPECT_EQ(version->GetValue(), GetVersionLine());
-        auto* credits = wxDynamicCast(dialog.FindWindow(CAboutDlg::IDC_CREDITS), wxTreeCtrl);
+        auto* credits = dynamic_cast<wxTreeCtrl*>(dialog.FindWindow(CAboutDlg::IDC_CREDITS));
         EXPECT_GT(credits->GetCount(), 3u);
         // The splash shows over the box until a click; the button returns once it is gone.
         dialog.CallAfter([] {
@@ -595,8 +595,8 @@ TEST_F(DialogsGuiTest, DialogResourcesMakeTheControlsBySubclass)
     ASSERT_TRUE(wxXmlResource::Get()->LoadDocument(document, "subclass-test"));
     wxDialog dialog;
     ASSERT_TRUE(wxXmlResource::Get()->LoadDialog(&dialog, m_frame, "SubclassTestDlg"));
-    EXPECT_NE(wxDynamicCast(dialog.FindWindow(1001), CDaoComboBox), nullptr);
-    EXPECT_NE(wxDynamicCast(dialog.FindWindow(1002), CEditEx), nullptr);
+    EXPECT_NE(dynamic_cast<CDaoComboBox*>(dialog.FindWindow(1001)), nullptr);
+    EXPECT_NE(dynamic_cast<CEditEx*>(dialog.FindWindow(1002)), nullptr);
     wxXmlResource::Get()->Unload("subclass-test");
 }
 

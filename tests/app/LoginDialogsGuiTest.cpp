@@ -52,7 +52,7 @@ wxString U(const char* utf8)
 template <typename T>
 T* Control(wxDialog& dialog, const char* name)
 {
-    return wxDynamicCast(dialog.FindWindow(XRCID(name)), T);
+    return dynamic_cast<T*>(dialog.FindWindow(XRCID(name)));
 }
 
 // Chooses the user and types the password, as the user would.

@@ -454,7 +454,7 @@ TEST_F(MainFrameGuiTest, StartupChoicesWithoutTheirOperationCannotBeChosen)
     SetStartupChoiceServices({});
     CStartupDlg dialog(nullptr, CoreDatabase::SourceDir(), database.Get().GetPath());
     ASSERT_TRUE(dialog.IsLoaded());
-    auto radio = [&](int id) { return wxDynamicCast(dialog.FindWindow(id), wxRadioButton); };
+    auto radio = [&](int id) { return dynamic_cast<wxRadioButton*>(dialog.FindWindow(id)); };
     EXPECT_TRUE(radio(CStartupDlg::IDC_KEEP_DEMO)->GetValue());
     EXPECT_TRUE(radio(CStartupDlg::IDC_KEEP_DEMO)->IsEnabled());
     EXPECT_FALSE(radio(CStartupDlg::IDC_DELETE_DEMO)->IsEnabled());

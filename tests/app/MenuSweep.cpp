@@ -204,7 +204,7 @@ public:
     {
         for (wxWindow* window : wxTopLevelWindows)
         {
-            auto* dialog = wxDynamicCast(window, wxDialog);
+            auto* dialog = dynamic_cast<wxDialog*>(window);
             if (dialog && dialog->IsModal())
             {
                 stuck.push_back(dialog->GetName() + " \"" + dialog->GetTitle() + "\"");
@@ -298,9 +298,9 @@ std::optional<ui::DialogAnswer> SweepResponder::AnswerDialog(const wxString& dia
 
 std::optional<wxString> SweepResponder::ChooseFile(const ui::FileChoice& choice)
 {
-    NoteForeign("a file dialog", choice.title);
+    NoteForeign("a file dialog", ui::GetFileChoiceTitle(choice));
     if (m_app)
-        m_ran.push_back("the file dialog \"" + choice.title + "\"");
+        m_ran.push_back("the file dialog \"" + ui::GetFileChoiceTitle(choice) + "\"");
     return ui::TestResponder::ChooseFile(choice);
 }
 

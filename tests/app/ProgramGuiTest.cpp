@@ -286,7 +286,7 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
                         std::chrono::seconds(10)));
     hint->GetWebView()->RunScriptAsync("document.getElementById('go').click();");
     EXPECT_TRUE(WaitFor([&] { return manager->GetDocumentsVector().size() == documents + 1; }, std::chrono::seconds(10)));
-    auto* report = wxDynamicCast(manager->GetDocumentsVector().back()->GetFirstView(), CHtmlViewEx);
+    auto* report = dynamic_cast<CHtmlViewEx*>(manager->GetDocumentsVector().back()->GetFirstView());
     ASSERT_NE(report, nullptr);
     ASSERT_NE(report->GetEngine(), nullptr);
     EXPECT_EQ(report->GetEngine()->GetSysName(), "sales_by_day");
@@ -317,7 +317,7 @@ TEST_F(ProgramGuiTest, TheManualsOpenFromBesideTheDatabaseAndAMissingOneIsNamed)
     g_launcher.SetResult(false);
     MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_USER_MANUAL));
     g_launcher.SetResult(true);
-    auto* window = wxDynamicCast(wxWindow::FindWindowByName("ManualWindow"), CManualWindow);
+    auto* window = dynamic_cast<CManualWindow*>(wxWindow::FindWindowByName("ManualWindow"));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetPath(), g_folder + "/" + guide);
     EXPECT_TRUE(window->IsShown());
@@ -364,7 +364,7 @@ TEST_F(ProgramGuiTest, TheStaffAndExpensesJournalsSaveAnEditOnTheDemonstrationDa
         auto* view = dynamic_cast<CSplitFrameView*>(document->GetFirstView());
         ASSERT_TRUE(records && view && view->GetSplitFrame());
         WaitFor([view] { return view->GetSplitFrame()->IsInitialised(); }, std::chrono::seconds(5));
-        auto* text = wxDynamicCast(view->GetSplitFrame()->GetPageView()->FindWindow(edit.control), wxTextCtrl);
+        auto* text = dynamic_cast<wxTextCtrl*>(view->GetSplitFrame()->GetPageView()->FindWindow(edit.control));
         ASSERT_NE(text, nullptr);
         text->SetValue(edit.value);
         EXPECT_TRUE(records->IsModified());
@@ -417,11 +417,11 @@ TEST_F(ProgramGuiTest, TheStartupMadeEachKindOfReminderAndTheJournalAddsOne)
 
     g_responder.ClearLog();
     g_responder.AnswerDialog("IDD_REMIND_ADD", wxID_OK, [](wxDialog& sheet) {
-        auto* comments = wxDynamicCast(sheet.FindWindow("1072"), wxTextCtrl);
+        auto* comments = dynamic_cast<wxTextCtrl*>(sheet.FindWindow("1072"));
         ASSERT_NE(comments, nullptr);
         comments->SetValue(Text("Перезвонить поставщику"));
         // The lowest type calls a client: the first one of the list is chosen.
-        auto* client = wxDynamicCast(sheet.FindWindow("1017"), wxComboBox);
+        auto* client = dynamic_cast<wxComboBox*>(sheet.FindWindow("1017"));
         ASSERT_NE(client, nullptr);
         EXPECT_TRUE(client->IsEnabled());
         client->SetSelection(0);
@@ -447,7 +447,7 @@ TEST_F(ProgramGuiTest, TheStartupMadeEachKindOfReminderAndTheJournalAddsOne)
     list->SelectOnly(rowOf(id));
     Settle();
     g_responder.AnswerDialog("IDD_REMIND_ADD", wxID_OK, [](wxDialog& sheet) {
-        wxDynamicCast(sheet.FindWindow("1072"), wxTextCtrl)->SetValue(Text("Заказать краску"));
+        dynamic_cast<wxTextCtrl*>(sheet.FindWindow("1072"))->SetValue(Text("Заказать краску"));
     });
     records->OnCommand(32770);
     Settle();
@@ -458,7 +458,7 @@ TEST_F(ProgramGuiTest, TheStartupMadeEachKindOfReminderAndTheJournalAddsOne)
 
     // The link of the reminders page: done, from the page, with the flag following.
     g_responder.AnswerDialog("IDD_REMIND_ADD", wxID_OK, [](wxDialog& sheet) {
-        auto* done = wxDynamicCast(sheet.FindWindow("1227"), wxCheckBox);
+        auto* done = dynamic_cast<wxCheckBox*>(sheet.FindWindow("1227"));
         ASSERT_NE(done, nullptr);
         done->SetValue(true);
     });
@@ -631,7 +631,7 @@ TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
     g_app->RunReportCommand("Report(sales_by_day, #1/1/2000#, #12/31/2099#)", nullptr);
     Settle();
     ASSERT_EQ(manager->GetDocumentsVector().size(), documents + 1);
-    auto* view = wxDynamicCast(manager->GetDocumentsVector().back()->GetFirstView(), CHtmlViewEx);
+    auto* view = dynamic_cast<CHtmlViewEx*>(manager->GetDocumentsVector().back()->GetFirstView());
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->GetEngine(), nullptr);
     EXPECT_EQ(view->GetEngine()->GetSysName(), "sales_by_day");
@@ -762,8 +762,8 @@ TEST_F(ProgramGuiTest, TheServiceCardOpensFromItsKeyAndTheReportCommandsBookAndD
     // A comment typed on it, so that closing means saving.
     wxWindow* comments =
         wxWindow::FindWindowByName("1103", manager->GetDocumentsVector().back()->GetFirstView()->GetFrame());
-    ASSERT_NE(wxDynamicCast(comments, wxTextCtrl), nullptr);
-    wxDynamicCast(comments, wxTextCtrl)->SetValue(Text("без карты"));
+    ASSERT_NE(dynamic_cast<wxTextCtrl*>(comments), nullptr);
+    dynamic_cast<wxTextCtrl*>(comments)->SetValue(Text("без карты"));
     g_responder.ClearLog();
     manager->CloseDocuments(true);
     Settle();
@@ -800,7 +800,7 @@ template <typename T>
 T* CardControl(wxWindow* frame, int id)
 {
     wxWindow* form = wxWindow::FindWindowByName("IDD_RESERV", frame);
-    return form ? wxDynamicCast(form->FindWindow(id), T) : nullptr;
+    return form ? dynamic_cast<T*>(form->FindWindow(id)) : nullptr;
 }
 
 TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
@@ -1434,7 +1434,7 @@ TEST_F(ProgramGuiTest, TheRecentFilesOfTheFileMenuReopenTheirPages)
     MainFrame()->ProcessCommand(wxID_FILE1);
     Settle();
     ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
-    auto* document = wxDynamicCast(manager->GetDocumentsVector().back(), CHtmlDoc);
+    auto* document = dynamic_cast<CHtmlDoc*>(manager->GetDocumentsVector().back());
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->GetReportFile(), path);
     manager->CloseDocuments(true);
@@ -1484,7 +1484,7 @@ TEST_F(ProgramGuiTest, OnlyTheFilesTheUserSavesOrOpensAreRecent)
     EXPECT_EQ(manager->GetHistoryFilesCount(), 0u) << manager->GetHistoryFile(0);
 
     // Saved as the suggested name of a report about articul "SH.250".
-    auto* view = wxDynamicCast(manager->GetDocumentsVector().back()->GetFirstView(), CHtmlViewEx);
+    auto* view = dynamic_cast<CHtmlViewEx*>(manager->GetDocumentsVector().back()->GetFirstView());
     ASSERT_NE(view, nullptr);
     const wxString chosen = g_folder + "/" + Text("Остаток SH.250");
     g_responder.ClearLog();
@@ -1515,7 +1515,7 @@ TEST_F(ProgramGuiTest, OnlyTheFilesTheUserSavesOrOpensAreRecent)
         listed = listed || wxMatchWild(pattern.Strip(wxString::both), wxFileName(saved).GetFullName(), false);
     EXPECT_TRUE(listed) << g_responder.GetLog()[0].caption;
     ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
-    auto* opened = wxDynamicCast(manager->GetDocumentsVector()[0], CHtmlDoc);
+    auto* opened = dynamic_cast<CHtmlDoc*>(manager->GetDocumentsVector()[0]);
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->GetReportFile(), saved);
     EXPECT_EQ(manager->GetHistoryFilesCount(), 1u);
@@ -1572,7 +1572,7 @@ struct CardWindow
     template <typename T>
     T* PageControl(const char* name) const
     {
-        return wxDynamicCast(editPage->FindWindow(XRCID(name)), T);
+        return dynamic_cast<T*>(editPage->FindWindow(XRCID(name)));
     }
     wxTextCtrl* Total() const { return CardControl<wxTextCtrl>(frame, 1130); }
     // The list's row that shows the articul; -1 when none does.
@@ -1763,7 +1763,7 @@ TEST_F(ProgramGuiTest, OpeningTheClientsJournalOnAnotherClientAsksAboutAnUnsaved
     Settle();
     ASSERT_EQ(GetFieldInt(*journal->GetRecordset(), "ID"), 2);
     const wxString phones = SelectString(database, "SELECT Phones FROM Clients WHERE ID=2");
-    auto* phone = wxDynamicCast(view->GetSplitFrame()->GetPageView()->GetSheet()->FindWindow("1018"), wxTextCtrl);
+    auto* phone = dynamic_cast<wxTextCtrl*>(view->GetSplitFrame()->GetPageView()->GetSheet()->FindWindow("1018"));
     ASSERT_NE(phone, nullptr);
     phone->SetValue("555-00-00");
     ASSERT_TRUE(journal->IsModified());
@@ -1790,7 +1790,7 @@ TEST_F(ProgramGuiTest, AStoredScriptRunsFromItsLinkInTheReportOfMaintenanceScrip
     wxDocManager* manager = g_app->GetDocManager();
     g_app->RunReportCommand("Report(maintenance_scripts)", nullptr);
     Settle();
-    auto* view = wxDynamicCast(manager->GetDocumentsVector().back()->GetFirstView(), CHtmlViewEx);
+    auto* view = dynamic_cast<CHtmlViewEx*>(manager->GetDocumentsVector().back()->GetFirstView());
     ASSERT_NE(view, nullptr);
     wxString page;
     ASSERT_TRUE(wxFFile(view->GetHtmlDocument()->GetReportFile()).ReadAll(&page, wxConvUTF8));
@@ -2052,7 +2052,7 @@ TEST_F(ProgramGuiTest, WhatTheUserTypesReachesTheFieldOfAReportPage)
     g_app->RunReportCommand("Report(edit_places)", nullptr);
     Settle();
     ASSERT_FALSE(manager->GetDocumentsVector().empty());
-    auto* view = wxDynamicCast(manager->GetDocumentsVector().back()->GetFirstView(), CHtmlViewEx);
+    auto* view = dynamic_cast<CHtmlViewEx*>(manager->GetDocumentsVector().back()->GetFirstView());
     ASSERT_NE(view, nullptr);
     wxWebView* page = view->GetWebView();
     const char* const field = "document.querySelector('#tableEditor input[type=text]')";
@@ -2228,8 +2228,8 @@ TEST_F(ProgramGuiTest, TheMailingWizardFinishesWithoutQueueingAMessage)
     {
         bool filled = false;
         g_responder.AnswerDialog("MailingWizard", answer, [&](wxDialog& wizard) {
-            auto* sender = wxDynamicCast(wizard.FindWindow(1352), wxTextCtrl);
-            auto* text = wxDynamicCast(wizard.FindWindow(1138), wxTextCtrl);
+            auto* sender = dynamic_cast<wxTextCtrl*>(wizard.FindWindow(1352));
+            auto* text = dynamic_cast<wxTextCtrl*>(wizard.FindWindow(1138));
             ASSERT_TRUE(sender && text);
             sender->ChangeValue("Salon");
             text->ChangeValue(Text("Здравствуйте, [Name]!"));

@@ -402,6 +402,112 @@ TEST_P(StatementFormsTest, LostClientsAreThoseOfTheEarlierForm)
             EXPECT_GE(rows.size(), 3u);
         }
     }
+    // The cards are grouped through the index that holds each client's times: the same rows as
+    // through the earlier index on the client alone.
+    wxString sixty = shipped;
+    sixty.Replace("%Days%", "60");
+    const std::vector<wxString> shippedIndex = Rows(database, sixty);
+    database.Execute("DROP INDEX [SalesMasterClientTimeIndex] ON [SalesMaster]");
+    database.Execute("CREATE INDEX [SalesMasterClientIndex] ON [SalesMaster] ([ClientID])");
+    EXPECT_EQ(Rows(database, sixty), shippedIndex);
+}
+
+// The rebuild of the stock balances reads the invoice lines through the index that holds what it
+// reads of them: each place's movements are the rows, in the order, that the earlier index on the
+// invoice alone gave, with lines of one product written in other cases, of one moment and of a
+// count among them.
+TEST_P(StatementFormsTest, StockMovementsAreThoseOfTheEarlierIndex)
+{
+    db::Database& database = *m_database;
+    const int transfer = SelectInt(database, "SELECT Max([ID]) FROM [Transfers] WHERE [IsDraft] = False");
+    const wxString articul = SelectString(database, "SELECT TOP 1 [ProductArticul] FROM [TransfersDetails] WHERE "
+                                                    "[TransferID] = " + IntToText(transfer) + " ORDER BY [ID]");
+    ASSERT_FALSE(articul.empty());
+    for (const wxString& line : {articul.Upper(), articul.Lower(), articul})
+        database.Execute(MakeSql("INSERT INTO [TransfersDetails] ([TransferID], [ProductArticul], [Quantity]) "
+                                 "VALUES ({0}, {1}, 2.5)",
+                                 IntToText(transfer), SqlTextLiteral(line)));
+    database.Execute("UPDATE [Transfers] SET [IsStocktaking] = True WHERE [ID] = " + IntToText(transfer - 1));
+    const auto movements = [&] {
+        std::vector<wxString> rows;
+        for (const int place : Ids(database, "SELECT [ID] FROM [Places]"))
+        {
+            const wxString id = IntToText(place);
+            for (const wxString& row : Rows(database, "SELECT [ProductArticul], [Quantity], [FromID], [ToID], "
+                                                      "[IsStocktaking], [TransferID] FROM "
+                                                      "[TransfersDetailsNoDraftsQuery] WHERE ([FromID]=" + id +
+                                                          " OR [ToID]=" + id +
+                                                          ") ORDER BY [ProductArticul], [Time], [TransferID], [ID]"))
+                rows.push_back(id + ":" + row);
+        }
+        return rows;
+    };
+    const std::vector<wxString> shipped = movements();
+    database.Execute("DROP INDEX [TransfersDetailsLineIndex] ON [TransfersDetails]");
+    database.Execute("CREATE INDEX [TransfersDetailsTransferIndex] ON [TransfersDetails] ([TransferID])");
+    EXPECT_EQ(movements(), shipped);
+    EXPECT_GT(shipped.size(), 3u);
+}
+
+// The clients' birthday reminders read only the clients whose birthdays lie near the window,
+// through the index on the birthdays: the same reminders in the same order as a walk of every
+// row of the saved query gave, for a birthday on every day of a leap year and on 29 February of
+// another, a time of day that rounds to the next day, a birth before 1900, and windows that cross
+// the year's end, start or end on 29 February, and are too wide for ranges.
+TEST_P(StatementFormsTest, BirthdayRemindersAreThoseOfEveryRowOfTheQuery)
+{
+    db::Database& database = *m_database;
+    for (const char* key : {"%employees_plus%", "%remind_client_card_gap%", "%remind_client_card_clear%",
+                            "%certificates_plus%"})
+        database.Execute(MakeSql("UPDATE [Constants] SET [Value] = '0' WHERE [Name] = {0}", SqlTextLiteral(key)));
+    std::vector<wxString> birthdays;
+    for (int day = 0; day < 366; ++day)
+        birthdays.push_back(DoubleToText(ole::DateTime(1988, 1, 1).GetValue() + day));
+    for (const char* odd : {"#2/29/1992#", "#12/31/1975# + TimeSerial(23, 59, 59) + 0.7 / 86400", "#3/2/1899#",
+                            "#12/29/1899# + TimeSerial(6, 0, 0)", "#1/1/1899#"})
+        birthdays.push_back(odd);
+    {
+        db::Transaction together(database);
+        for (const wxString& birthday : birthdays)
+            database.Execute("INSERT INTO [Clients] ([LastName], [Birthday]) VALUES ('Birthday', " + birthday + ")");
+        together.Commit();
+    }
+    const int lastReminder = SelectInt(database, "SELECT Max([ID]) FROM [Reminders]");
+
+    for (const ole::DateTime& now : {m_now, ole::DateTime(2026, 12, 30, 10, 0, 0), ole::DateTime(2028, 2, 28, 9, 0, 0),
+                                     ole::DateTime(2028, 2, 29, 23, 0, 0), ole::DateTime(2027, 2, 27, 0, 0, 0),
+                                     ole::DateTime(2027, 3, 1, 12, 0, 0)})
+        for (const int days : {1, 30, 300, 301})
+        {
+            SCOPED_TRACE(now.Format("%d.%m.%Y") + wxString::Format(" + %d days", days));
+            database.Execute("DELETE FROM [Reminders] WHERE [ID] > " + IntToText(lastReminder));
+            database.Execute(MakeSql("UPDATE [Constants] SET [Value] = {0} WHERE [Name] = '%clients_plus%'",
+                                     SqlTextLiteral(IntToText(days))));
+            LoadConstants();
+            ole::Clock::SetFixed(now);
+            std::vector<wxString> expected;
+            std::set<wxString> reminded;
+            for (const wxString& row : Rows(database, wxString("SELECT [ClientID], CDbl([Time]) FROM [Reminders]")))
+                reminded.insert(row);
+            {
+                db::Recordset rows(database);
+                rows.Open(db::Recordset::OpenType::Snapshot, "SELECT * FROM [ClientsBirthdayQuery]", db::ReadOnly);
+                for (; !rows.IsEOF(); rows.MoveNext())
+                {
+                    const ole::DateTime birthday = VariantToDate(rows.GetFieldValue("ClosestBirthday"));
+                    const wxString row =
+                        VariantToText(rows.GetFieldValue("ID")) + "|" + DoubleToText(birthday.GetValue()) + "|";
+                    if (birthday.IsValid() && birthday >= DatePart(now) && birthday <= now + double(days) &&
+                        !reminded.count(row))
+                        expected.push_back(row);
+                }
+            }
+            CreateAutoReminders();
+            EXPECT_EQ(expected, Rows(database, "SELECT [ClientID], CDbl([Time]) FROM [Reminders] WHERE [TypeID] = 200 "
+                                               "AND [ID] > " + IntToText(lastReminder) + " ORDER BY [ID]"));
+            EXPECT_GE(expected.size(), std::size_t(days));
+        }
+    EXPECT_TRUE(GetRecentErrorReports().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, StatementFormsTest, ::testing::Values("demo", "five-year"));

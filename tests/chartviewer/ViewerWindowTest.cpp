@@ -75,7 +75,7 @@ protected:
 
     CKelvaneDoc* Document() const
     {
-        return wxDynamicCast(m_manager->GetCurrentDocument(), CKelvaneDoc);
+        return dynamic_cast<CKelvaneDoc*>(m_manager->GetCurrentDocument());
     }
 
     CapturedLog m_log;
@@ -179,7 +179,7 @@ TEST_F(ViewerWindowTest, TheAboutBoxNamesTheVersion)
     EXPECT_NE(dialog.FindWindow(wxID_OK), nullptr);
     bool version = false;
     for (wxWindow* child : dialog.GetChildren())
-        if (auto* text = wxDynamicCast(child, wxStaticText))
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
             version = version || text->GetLabel() == wxS("Kelvane Version 1.1");
     EXPECT_TRUE(version);
 }

@@ -158,6 +158,26 @@ TEST_F(ClientCardPageTest, ANumberThatIsAnotherClientsCodeKeepsTheDialogOpen)
     EXPECT_EQ(database.Text("SELECT CardNumber FROM ClientCards WHERE ID=12"), "CL7");
 }
 
+// A card another workstation deleted while its dialog was open is not saved: the card before it
+// and the client's code stay as they were, and the user is told once the transaction is over.
+TEST_F(ClientCardPageTest, ACardDeletedMeanwhileIsNotSaved)
+{
+    database.Execute("UPDATE ClientCards SET Debit2=9 WHERE ID=11");
+    ClientCardValues card;
+    ASSERT_TRUE(ReadClientCard(card, 12));
+    EXPECT_TRUE(ClientCardExists(12));
+    database.Execute("DELETE FROM ClientCards WHERE ID=12");
+    EXPECT_FALSE(ClientCardExists(12));
+    card.cardNumber = "CL7";
+    database.Responder().Answer("", ui::IDYES); // the number as the client's code
+    EXPECT_FALSE(SaveClientCard(card));
+    EXPECT_EQ(LastQuestion(), GetMessageText("client-card/not-found"));
+    EXPECT_EQ(database.Text("SELECT Code FROM Clients WHERE ID=7"), "7");
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM ClientCards WHERE ID=11 AND Debit2=9"), 1);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM ClientCards WHERE ClientID=7"), 1);
+    EXPECT_EQ(database.QuestionsInTransaction(), 0);
+}
+
 TEST_F(ClientCardPageTest, SavingAClosedCardMovesTheNextCardToTheDayAfter)
 {
     ClientCardValues card;

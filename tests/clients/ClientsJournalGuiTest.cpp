@@ -40,6 +40,7 @@
 #include "records/RecordDocument.h"
 #include "records/SplitFrame.h"
 #include "tests/support/EveryOrder.h"
+#include "tests/support/MainFrameHarness.h"
 #include "tests/support/WxTestApp.h"
 
 namespace {
@@ -51,21 +52,8 @@ wxString U(const char* utf8)
     return wxString::FromUTF8(utf8);
 }
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessIdle();
-    }
-}
-
-template <typename T>
-T* Control(wxWindow& parent, const char* name)
-{
-    return wxDynamicCast(parent.FindWindow(name), T);
-}
+using testsupport::Control;
+using testsupport::Settle;
 
 class ClientsJournalGuiTest : public testing::Test
 {
@@ -79,56 +67,20 @@ protected:
         m_db->Execute("INSERT INTO CardsType (ID, Name, Merit, Rate, IsNoBonus) VALUES (2, 'Std', 0, 1000, False)");
         m_db->Execute(U("INSERT INTO Clients (ID, Code, LastName, FirstName) VALUES (5, '5', 'Орлова', 'Анна')"));
         InstallRecordViewHooks();
-        m_manager = std::make_unique<wxDocManager>();
-        m_mainFrame = new CMainFrame(m_manager.get());
-        m_mainFrame->SetSize(wxSize(1100, 800));
-        m_mainFrame->Show();
-        wxTheApp->SetTopWindow(m_mainFrame);
-        RegisterClientsTemplates(*m_manager);
+        m_windows.Start(wxSize(1100, 800), m_db->Responder());
+        RegisterClientsTemplates(m_windows.Manager());
     }
 
     void TearDown() override
     {
-        if (m_manager)
-        {
-            m_db->Responder().AnswerAlways("", ui::IDNO);
-            m_manager->CloseDocuments(true);
-        }
-        Settle();
-        if (m_mainFrame)
-        {
-            wxTheApp->SetTopWindow(nullptr);
-            m_mainFrame->Destroy();
-        }
-        Settle();
-        m_manager.reset();
+        m_windows.Stop();
         m_db.reset();
     }
 
-    CSplitFrame* OpenJournal()
-    {
-        for (wxDocTemplate* docTemplate : m_manager->GetTemplatesVector())
-            if (auto* records = dynamic_cast<CRecordDocTemplate*>(docTemplate))
-                if (docTemplate->GetDocumentName() == "Clients")
-                {
-                    wxDocument* document = records->OpenRecordDocument(wxString());
-                    if (!document)
-                        return nullptr;
-                    document->GetFirstView()->Activate(true);
-                    auto* view = dynamic_cast<CSplitFrameView*>(document->GetFirstView());
-                    CSplitFrame* frame = view ? view->GetSplitFrame() : nullptr;
-                    if (frame)
-                        testsupport::WaitFor([frame] { return frame->IsInitialised(); }, std::chrono::seconds(5),
-                                             Settle);
-                    Settle();
-                    return frame;
-                }
-        return nullptr;
-    }
+    CSplitFrame* OpenJournal() { return m_windows.OpenRecordDocument("Clients"); }
 
     std::unique_ptr<ClientsDatabase> m_db;
-    std::unique_ptr<wxDocManager> m_manager;
-    CMainFrame* m_mainFrame = nullptr;
+    testsupport::MainFrameHarness m_windows;
 };
 
 TEST_F(ClientsJournalGuiTest, TheJournalEditsAndAddsClients)
@@ -163,7 +115,7 @@ TEST_F(ClientsJournalGuiTest, TheJournalEditsAndAddsClients)
     size_t pages = 0;
     m_db->Responder().AnswerDialog("CNewRecordPropSheet", wxID_OK, [&](wxDialog& dialog) {
         for (wxWindow* child : dialog.GetChildren())
-            if (auto* book = wxDynamicCast(child, wxNotebook))
+            if (auto* book = dynamic_cast<wxNotebook*>(child))
                 pages = book->GetPageCount();
         Control<wxTextCtrl>(dialog, "1046")->SetValue(U("Петровна"));
     });
@@ -251,7 +203,7 @@ TEST_F(ClientsJournalGuiTest, APhotoLargerThanTheFrameIsFittedASmallerOneShownAs
         auto* main = dynamic_cast<CClientMainPage*>(frame->GetPageView()->GetSheet()->GetPage(0));
         ASSERT_NE(main, nullptr);
         EXPECT_EQ(main->GetPicture()->GetDisplayMode(), c.mode) << c.side;
-        m_manager->CloseDocuments(true);
+        m_windows.Manager().CloseDocuments(true);
         Settle();
         wxRemoveFile(folder + "/" + name);
     }
@@ -380,7 +332,7 @@ TEST_F(ClientsJournalGuiTest, TheEditorStaysOnItsClientWhateverTheOrder)
             EXPECT_TRUE(question.text.Contains(U("Карпова")) ||
                         question.text == GetMessageText("rec-doc/confirm-end-edit-record"))
                 << question.text;
-        m_manager->CloseDocuments(true);
+        m_windows.Manager().CloseDocuments(true);
         Settle();
     }
 }
@@ -436,8 +388,11 @@ TEST_F(ClientsJournalGuiTest, TheJournalWaitsWhileANewClientIsBeingEntered)
         {"Волкова", [document] { document->OnCommand(ID_JOURNAL_REFRESH); }},
         {"Зайцева", [document] { document->OnCommand(ID_RECORD_FIRST); }},
     };
-    for (const auto& [name, action] : meanwhile)
+    for (const auto& entry : meanwhile)
     {
+        // Plain names: a lambda cannot capture a structured binding.
+        const char* const name = entry.first;
+        const std::function<void()>& action = entry.second;
         SCOPED_TRACE(name);
         ClearRecentErrorReports();
         m_db->Responder().AnswerDialog("CNewRecordPropSheet", wxID_OK, [&, action = action](wxDialog& dialog) {

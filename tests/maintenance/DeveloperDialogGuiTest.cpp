@@ -70,7 +70,7 @@ protected:
 
     static wxTextCtrl* Edit(wxDialog& dialog, const char* id)
     {
-        return wxDynamicCast(dialog.FindWindow(XRCID(id)), wxTextCtrl);
+        return dynamic_cast<wxTextCtrl*>(dialog.FindWindow(XRCID(id)));
     }
 
     static void PressEscape(wxDialog& dialog)
@@ -130,7 +130,7 @@ TEST_F(DeveloperDialogTest, EscClosesWithoutAskingButCloseAsksEvenOnAnUntouchedD
         // The data tools are there and work.
         for (int id = 1187; id <= 1193; ++id)
         {
-            auto* button = wxDynamicCast(dialog.FindWindow(id), wxButton);
+            auto* button = dynamic_cast<wxButton*>(dialog.FindWindow(id));
             ASSERT_NE(button, nullptr) << id;
             EXPECT_TRUE(button->IsEnabled()) << id;
         }
@@ -168,7 +168,7 @@ TEST_F(DeveloperDialogTest, TheReportTextsButtonMakesMessagesAndTheMessageImport
     bool masked = false;
     database.Responder().AnswerFile(wxString(), database.OtherPath());
     database.Responder().AnswerDialog("IDD_ENTER_DIALOG", wxID_CANCEL, [&masked](wxDialog& enter) {
-        auto* value = wxDynamicCast(enter.FindWindow(XRCID("IDC_VALUE")), wxTextCtrl);
+        auto* value = dynamic_cast<wxTextCtrl*>(enter.FindWindow(XRCID("IDC_VALUE")));
         masked = value && value->HasFlag(wxTE_PASSWORD);
     });
     RunDialog(dialog, [](CDialog1& d) { ui::PressButton(d, XRCID("1192")); });
@@ -276,7 +276,7 @@ TEST_F(DeveloperDialogTest, AMessageBoxOfTheScriptIsModalOverTheDialog)
         // Runs inside the message box's own modal loop.
         m_frame->CallAfter([&] {
             for (wxWindow* window : wxTopLevelWindows)
-                if (auto* box = wxDynamicCast(window, wxDialog);
+                if (auto* box = dynamic_cast<wxDialog*>(window);
                     box && box != &d && box->IsModal() && box->GetName() == "velmora-message-box")
                 {
                     shown = box->GetTitle();

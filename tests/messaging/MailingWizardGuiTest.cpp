@@ -24,7 +24,7 @@ wxString U(const char* utf8)
 
 void Click(wxWindow& page, int id)
 {
-    auto* button = wxDynamicCast(page.FindWindow(id), wxButton);
+    auto* button = dynamic_cast<wxButton*>(page.FindWindow(id));
     ASSERT_NE(button, nullptr);
     wxCommandEvent click(wxEVT_BUTTON, id);
     click.SetEventObject(button);
@@ -79,7 +79,7 @@ TEST(MailingWizardGui, TheMailingsDatesShowAsDayMonthYear)
     auto* page = new CMessageTemplatePage(&wizard);
     for (int id : {CMessageTemplatePage::IDC_START_DATE, CMessageTemplatePage::IDC_LAST_DATE})
     {
-        auto* date = wxDynamicCast(page->FindWindow(id), ui::DatePicker);
+        auto* date = dynamic_cast<ui::DatePicker*>(page->FindWindow(id));
         ASSERT_NE(date, nullptr) << id;
         EXPECT_EQ(wxDateTime::Today().Format("%d.%m.%Y"), date->GetValue()) << id;
     }

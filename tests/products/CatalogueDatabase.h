@@ -6,17 +6,11 @@
 // questions. Users: "boss" (administrator, logged in) and "clerk" (role "staff", rights given per
 // test).
 
-#include <memory>
-
 #include <wx/string.h>
 
-#include "app/AppConst.h"
-#include "platform/db/Database.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/TestResponder.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/TestDatabase.h"
 
-class CatalogueDatabase
+class CatalogueDatabase : public testsupport::TestDatabase
 {
 public:
     // A database of the shipped schema, or a copy of the demonstration database as the build made
@@ -28,32 +22,9 @@ public:
         Shared,  // the file another process made with this fixture, opened as a second workstation
     };
     explicit CatalogueDatabase(Kind kind = Kind::Schema, const wxString& sharedFile = wxString());
-    ~CatalogueDatabase();
-    CatalogueDatabase(const CatalogueDatabase&) = delete;
-    CatalogueDatabase& operator=(const CatalogueDatabase&) = delete;
 
-    db::Database& Get() { return *m_database; }
-    ui::TestResponder& Responder() { return m_responder; }
-    CAppConst& Constants() { return *m_constants; }
-
-    // Jet statements written in UTF-8.
-    void Execute(const wxString& sql);
-    void Execute(const char* utf8Sql) { Execute(wxString::FromUTF8(utf8Sql)); }
-    int Int(const wxString& sql);
-    double Double(const wxString& sql);
-    wxString Text(const wxString& sql);
-    void Grant(const wxString& rightsObject);
-    void LogInAs(const wxString& login);
-
-    // The texts of the message boxes shown since the last ClearLog of the responder.
-    std::vector<wxString> Messages() const;
-
-private:
-    testsupport::TempFolder m_folder;
-    std::unique_ptr<db::Database> m_database;
-    std::unique_ptr<CAppConst> m_constants;
-    ui::TestResponder m_responder;
-    std::unique_ptr<ui::ScopedHost> m_host;
+    int Int(const wxString& sql) { return Count(sql); }
+    double Double(const wxString& sql) { return Number(sql); }
 };
 
 // The text of a message key as the program shows it.

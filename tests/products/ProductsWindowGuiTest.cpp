@@ -30,6 +30,7 @@
 #include "records/RecListView.h"
 #include "records/RecPageView.h"
 #include "records/RecordDocument.h"
+#include "tests/support/MainFrameHarness.h"
 #include "tests/support/WxTestApp.h"
 
 namespace {
@@ -41,15 +42,7 @@ wxString U(const char* utf8)
     return wxString::FromUTF8(utf8);
 }
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessIdle();
-    }
-}
+using testsupport::Settle;
 
 CProductPage* FindCard(CProductsFrame& frame)
 {
@@ -67,53 +60,22 @@ protected:
         ASSERT_TRUE(testsupport::WxTestApp::Ready()) << "needs a display: run under xvfb-run";
         m_db = std::make_unique<CatalogueDatabase>(CatalogueDatabase::Kind::Demonstration);
         InstallRecordViewHooks();
-        m_manager = std::make_unique<wxDocManager>();
-        m_mainFrame = new CMainFrame(m_manager.get());
-        m_mainFrame->SetSize(wxSize(1100, 800));
-        m_mainFrame->Show();
-        wxTheApp->SetTopWindow(m_mainFrame);
-        RegisterProductsTemplates(*m_manager, [] { return nullptr; }, [this]() -> wxWindow* { return m_mainFrame; });
+        m_windows.Start(wxSize(1100, 800), m_db->Responder());
+        RegisterProductsTemplates(m_windows.Manager(), [] { return nullptr; },
+                                  [this]() -> wxWindow* { return m_windows.Frame(); });
     }
 
     void TearDown() override
     {
-        for (const ErrorReportInfo& report : GetRecentErrorReports())
-            ADD_FAILURE() << report.description << " " << report.engineMessage << " " << report.additional;
-        if (m_manager)
-        {
-            m_db->Responder().AnswerAlways("", ui::IDNO);
-            m_manager->CloseDocuments(true);
-        }
-        Settle();
-        if (m_mainFrame)
-        {
-            wxTheApp->SetTopWindow(nullptr);
-            m_mainFrame->Destroy();
-        }
-        Settle();
+        testsupport::FailOnErrorReports();
+        m_windows.Stop();
         SetProductsWindowHooks(ProductsWindowHooks());
-        m_manager.reset();
         m_db.reset();
     }
 
     CProductsFrame* OpenWindow()
     {
-        CRecordDocTemplate* recordTemplate = nullptr;
-        for (wxDocTemplate* docTemplate : m_manager->GetTemplatesVector())
-            if (docTemplate->GetDocumentName() == "Products")
-                recordTemplate = dynamic_cast<CRecordDocTemplate*>(docTemplate);
-        if (!recordTemplate)
-            return nullptr;
-        wxDocument* document = recordTemplate->OpenRecordDocument(wxString());
-        if (!document)
-            return nullptr;
-        document->GetFirstView()->Activate(true);
-        auto* view = dynamic_cast<CSplitFrameView*>(document->GetFirstView());
-        auto* frame = view ? dynamic_cast<CProductsFrame*>(view->GetSplitFrame()) : nullptr;
-        if (frame)
-            testsupport::WaitFor([frame] { return frame->IsInitialised(); }, std::chrono::seconds(5), Settle);
-        Settle();
-        return frame;
+        return dynamic_cast<CProductsFrame*>(m_windows.OpenRecordDocument("Products"));
     }
 
     // The group and every group below it.
@@ -141,8 +103,7 @@ protected:
     }
 
     std::unique_ptr<CatalogueDatabase> m_db;
-    std::unique_ptr<wxDocManager> m_manager;
-    CMainFrame* m_mainFrame = nullptr;
+    testsupport::MainFrameHarness m_windows;
 };
 
 TEST_F(ProductsWindowGuiTest, GroupsAreMarkedAndSelectedToListTheirProducts)
@@ -237,7 +198,7 @@ TEST_F(ProductsWindowGuiTest, APriceEditedOnTheCardIsSaved)
                   SqlTextLiteral(articul));
     doc->OnCommand(ID_RECORD_CANCEL_EDIT);
     Settle();
-    wxDynamicCast(card->FindWindow("1057"), wxTextCtrl)->SetValue("777.5");
+    dynamic_cast<wxTextCtrl*>(card->FindWindow("1057"))->SetValue("777.5");
     Settle();
     EXPECT_TRUE(doc->IsModified());
     ASSERT_TRUE(doc->OnCommand(ID_RECORD_SAVE));
@@ -250,7 +211,7 @@ TEST_F(ProductsWindowGuiTest, APriceEditedOnTheCardIsSaved)
 
     // A scanned code replaces the barcode and marks the record modified.
     card->OnScannedCode("4600000000017");
-    EXPECT_EQ(wxDynamicCast(card->FindWindow("1316"), wxTextCtrl)->GetValue(), "4600000000017");
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(card->FindWindow("1316"))->GetValue(), "4600000000017");
     EXPECT_TRUE(doc->IsModified());
     doc->OnCommand(ID_RECORD_CANCEL_EDIT);
     Settle();
@@ -276,7 +237,7 @@ TEST_F(ProductsWindowGuiTest, AUserWithoutTheNormRightKeepsTheStoredNormAndGetsT
     CProductPage* card = FindCard(*frame);
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(card->FindWindow("1062")->IsShown()) << "the norm is hidden";
-    wxDynamicCast(card->FindWindow("1055"), wxTextCtrl)->SetValue(U("Новое имя"));
+    dynamic_cast<wxTextCtrl*>(card->FindWindow("1055"))->SetValue(U("Новое имя"));
     Settle();
     ASSERT_TRUE(doc->OnCommand(ID_RECORD_SAVE));
     Settle();
@@ -292,19 +253,19 @@ TEST_F(ProductsWindowGuiTest, TheChoiceGivesTheTopmostSelectedArticul)
     products.Open(db::Recordset::OpenType::Dynaset, U("SELECT * FROM [ProductsQuery] WHERE [Articul] LIKE 'У-00*' ORDER BY [Articul]"));
     products.MoveLast();
     {
-        CProductChoiceDlg dialog(products, m_mainFrame);
+        CProductChoiceDlg dialog(products, m_windows.Frame());
         ASSERT_GE(dialog.GetList()->GetItemCount(), 3);
         EXPECT_EQ(dialog.GetList()->GetItemText(0, 0), U("У-001")) << "listed from the first row";
         EXPECT_EQ(dialog.GetList()->GetItemText(0, 2), "1500.00");
         m_db->Responder().AnswerDialog("IDD_PRODUCT_CHOICE", wxID_OK, [](wxDialog& shown) {
-            auto* list = wxDynamicCast(shown.FindWindow("1078"), wxListCtrl);
+            auto* list = dynamic_cast<wxListCtrl*>(shown.FindWindow("1078"));
             for (long item : {2L, 1L})
                 list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         });
         EXPECT_EQ(dialog.DoModal(), wxID_OK);
         EXPECT_EQ(dialog.GetArticul(), U("У-002"));
     }
-    CProductChoiceDlg none(products, m_mainFrame);
+    CProductChoiceDlg none(products, m_windows.Frame());
     EXPECT_EQ(none.GetList()->GetItemCount(), 0) << "a recordset at its end lists nothing";
     m_db->Responder().AnswerDialog("IDD_PRODUCT_CHOICE", wxID_OK);
     EXPECT_EQ(none.DoModal(), wxID_OK);
@@ -321,7 +282,7 @@ TEST_F(ProductsWindowGuiTest, PlacementAndSplittersComeBackAfterReopening)
     frame->SavePosition();
     const int rows = frame->GetSplitter()->GetSashPosition();
     const int columns = frame->GetInnerSplitter()->GetSashPosition();
-    m_manager->CloseDocuments(true);
+    m_windows.Manager().CloseDocuments(true);
     Settle();
     frame = OpenWindow();
     ASSERT_NE(frame, nullptr);

@@ -168,7 +168,7 @@ public:
         : CMasterRecView(parent, document, "TestHeaderForm")
     {
     }
-    wxTextCtrl* LastName() const { return wxDynamicCast(FindWindowByName("34478", GetForm()), wxTextCtrl); }
+    wxTextCtrl* LastName() const { return dynamic_cast<wxTextCtrl*>(FindWindowByName("34478", GetForm())); }
     void SaveToRecord(db::Recordset& master) override
     {
         CMasterRecView::SaveToRecord(master);
@@ -440,6 +440,8 @@ TEST_F(ViewsGuiTest, RecordPageEditsAndSavesAFieldAndTheListKeepsARefusedRow)
     page->Edit()->SetValue(Text("Веселова-Орлова"));
     EXPECT_TRUE(document->IsModified());
     EXPECT_TRUE(document->GetTitle().EndsWith(" *")) << document->GetTitle();
+    // The window shows the same title, with one mark of unsaved edits.
+    EXPECT_EQ(frame->GetTitle(), document->GetTitle());
 
     // Leaving the row with unsaved edits asks first; Cancel keeps the row selected.
     m_db->Responder().Answer("confirm-end-edit-record", ui::IDCANCEL);
@@ -586,7 +588,7 @@ TEST_F(ViewsGuiTest, InsertAddsARecordThroughTheNewRecordSheet)
     ui::TestResponder& responder = m_db->Responder();
     const auto fillLastName = [](const wxString& name) {
         return [name](wxDialog& dialog) {
-            auto* edit = wxDynamicCast(dialog.FindWindow("LastName"), wxTextCtrl);
+            auto* edit = dynamic_cast<wxTextCtrl*>(dialog.FindWindow("LastName"));
             ASSERT_NE(edit, nullptr);
             edit->SetValue(name);
         };
@@ -628,11 +630,11 @@ TEST_F(ViewsGuiTest, ANewRecordSheetWhosePageFailsToWriteStaysOpen)
     {
         ClearRecentErrorReports();
         responder.AnswerDialog("CNewRecordPropSheet", wxID_OK, [name](wxDialog& dialog) {
-            wxDynamicCast(dialog.FindWindow("LastName"), wxTextCtrl)->SetValue(name);
+            dynamic_cast<wxTextCtrl*>(dialog.FindWindow("LastName"))->SetValue(name);
         });
         wxString kept;
         responder.AnswerDialog("CNewRecordPropSheet", wxID_CANCEL, [&kept](wxDialog& dialog) {
-            kept = wxDynamicCast(dialog.FindWindow("LastName"), wxTextCtrl)->GetValue();
+            kept = dynamic_cast<wxTextCtrl*>(dialog.FindWindow("LastName"))->GetValue();
         });
         const size_t runs = responder.GetDialogRuns().size();
         EXPECT_FALSE(frame->GetDocument()->NewRecord()) << name;
@@ -661,7 +663,7 @@ TEST_F(ViewsGuiTest, ANewRowWhoseDependentsFailIsStoredOnceAtTheNextOk)
     ClearRecentErrorReports();
     ui::TestResponder& responder = m_db->Responder();
     responder.AnswerDialog("CNewRecordPropSheet", wxID_OK, [](wxDialog& dialog) {
-        wxDynamicCast(dialog.FindWindow("LastName"), wxTextCtrl)->SetValue(Text("Абрамова"));
+        dynamic_cast<wxTextCtrl*>(dialog.FindWindow("LastName"))->SetValue(Text("Абрамова"));
     });
     responder.AnswerDialog("CNewRecordPropSheet", wxID_OK);
     EXPECT_TRUE(frame->GetDocument()->NewRecord());

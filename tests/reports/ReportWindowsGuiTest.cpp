@@ -140,7 +140,7 @@ TEST_F(ReportWindowsGuiTest, ALinkOpensItsReportInANewTab)
     EXPECT_EQ(first->GetPageSource(), ReportCommandSource::EnginePage);
     Click(first, "document.getElementById('go').click();");
     ASSERT_TRUE(WaitFor([this] { return DocumentCount() == 2; }));
-    auto* second = wxDynamicCast(m_manager->GetDocumentsVector()[1]->GetFirstView(), CHtmlViewEx);
+    auto* second = dynamic_cast<CHtmlViewEx*>(m_manager->GetDocumentsVector()[1]->GetFirstView());
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second->GetEngine(), nullptr);
     EXPECT_EQ(second->GetEngine()->GetSysName(), "second");
@@ -203,7 +203,7 @@ TEST_F(ReportWindowsGuiTest, AScriptsNewWindowOpensAsAReportWindow)
     view->GetWebView()->RunScriptAsync("window.open('" + wxFileName::FileNameToURL(wxFileName(other)) +
                                        "', '_blank', 'width=100');");
     ASSERT_TRUE(WaitFor([this] { return DocumentCount() == 2; }));
-    auto* opened = wxDynamicCast(m_manager->GetDocumentsVector()[1]->GetFirstView(), CHtmlViewEx);
+    auto* opened = dynamic_cast<CHtmlViewEx*>(m_manager->GetDocumentsVector()[1]->GetFirstView());
     ASSERT_NE(opened, nullptr);
     ASSERT_TRUE(WaitForTitle(opened, "other"));
     EXPECT_EQ(opened->GetPageSource(), ReportCommandSource::OtherPage);
@@ -229,7 +229,7 @@ TEST_F(ReportWindowsGuiTest, AMarkedReportRerunsWhenItsWindowIsActivatedAgain)
     EXPECT_TRUE(journal->GetEngine()->IsRefreshPending());
     EXPECT_FALSE(ReportsDatabase::ReadFile(path).Contains("booked meanwhile"));
 
-    wxDynamicCast(journal->GetFrame(), wxMDIChildFrame)->Activate();
+    dynamic_cast<wxMDIChildFrame*>(journal->GetFrame())->Activate();
     ASSERT_TRUE(WaitFor([&] { return ReportsDatabase::ReadFile(path).Contains("booked meanwhile"); }));
     EXPECT_FALSE(journal->GetEngine()->IsRefreshPending());
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-wxString Text(const char* utf8)
+wxString Literal(const char* utf8)
 {
     return SqlTextLiteral(wxString::FromUTF8(utf8));
 }
@@ -51,95 +51,39 @@ bool FakeReportDialogs::AskSavePath(const wxString& suggestedName, wxString& pat
     return !savePath.empty();
 }
 
-ReportsDatabase::ReportsDatabase() : m_folder("reportsdb")
+ReportsTestDatabase::ReportsTestDatabase(const char* folderPrefix) : TestDatabase(folderPrefix)
 {
-    m_database = db::Database::Create(m_folder.File("reports.mdb"), "test-key");
-    RunSchemaFile("core.sql");
-    RunSchemaFile("reports.sql");
-    const auto statements = dbtext::SplitStatements(testsupport::ReadTextFile(
-        testsupport::SourceDir() + "/database/queries/ReportParametersQuery.sql"));
-    m_database->CreateQueryDef("ReportParametersQuery", wxString::FromUTF8(statements.at(0)));
+}
+
+ReportsTestDatabase::~ReportsTestDatabase()
+{
+    SetReportPageFolder(wxString());
+}
+
+void ReportsTestDatabase::InstallReports(const wxString& login, const wxString& password)
+{
+    SetReportPageFolder(GetFolder());
+    Install(kTexts | kLoadedConstants | kTempFiles | kHost, login, password);
+}
+
+ReportsDatabase::ReportsDatabase() : ReportsTestDatabase("reportsdb")
+{
+    Create("reports.mdb");
+    RunSchemaFiles({"core.sql", "reports.sql"});
+    CreateQueries({"ReportParametersQuery"});
     Execute("INSERT INTO [ReportParamTypes] ([Name], [NameForUser]) VALUES ('DATE', 'Дата')");
     Execute("INSERT INTO [ReportParamTypes] ([Name], [NameForUser]) VALUES ('INT', 'Целое число')");
     Execute("INSERT INTO [ReportParamTypes] ([Name], [NameForUser]) VALUES ('STRING', 'Строка')");
 
     // The engine's texts, as the program has them.
-    for (const char* file : {"app-and-reports.tsv", "report-commands.tsv"})
     {
-        const wxString path = testsupport::SourceDir() + "/database/data/messages/" + file;
-        const dbtext::Rows rows = dbtext::ReadMessages(testsupport::ReadTextFile(path), path.utf8_string());
-        db::Transaction transaction(*m_database);
-        for (const auto& row : rows.values)
-            m_database->Execute("INSERT INTO [Messages] ([SysName], [TextRU]) VALUES (" +
-                                SqlTextLiteral(wxString::FromUTF8(*row[0])) + ", " +
-                                SqlTextLiteral(wxString::FromUTF8(row[1].value_or(""))) + ")");
+        db::Transaction transaction(Get());
+        LoadMessages({"app-and-reports.tsv", "report-commands.tsv"});
         transaction.Commit();
     }
-    m_program = std::make_unique<InstalledProgram>(*m_database, m_folder.GetPath(), m_responder, m_dialogs);
-
-    Execute("INSERT INTO [Users] ([Login], [Password], [Name]) VALUES ('boss', Null, 'Начальник')");
-    Execute("INSERT INTO [Users] ([Login], [Password], [Name]) VALUES ('clerk', Null, 'Клерк <b>')");
-    Execute("INSERT INTO [UsersRoles] ([Login], [RoleSysName]) VALUES ('boss', 'admin')");
-    Execute("INSERT INTO [UsersRoles] ([Login], [RoleSysName]) VALUES ('clerk', 'staff')");
+    AddUsers(wxString::FromUTF8("Начальник"), wxString::FromUTF8("Клерк <b>"));
     Execute("INSERT INTO [ReportCSS] ([ID], [Name], [CSS]) VALUES (1, 'default', 'body{}')");
-    LogInAs("boss");
-    ClearRecentErrorReports();
-}
-
-ReportsDatabase::~ReportsDatabase()
-{
-    m_program.reset();
-    m_database.reset();
-}
-
-InstalledProgram::InstalledProgram(db::Database& database, const wxString& pageFolder, ui::TestResponder& responder,
-                                   FakeReportDialogs& dialogs)
-    : m_host(responder), m_dialogs(dialogs)
-{
-    SetAppDatabase(&database);
-    GetLocalizer().Open();
-    m_constants = std::make_unique<CAppConst>(&database, "SELECT [Name], [Value] FROM [Constants]");
-    m_constants->LoadConstants();
-    SetAppConstants(m_constants.get());
-    SetAppTempFiles(&m_tempFiles);
-    SetReportPageFolder(pageFolder);
-}
-
-InstalledProgram::~InstalledProgram()
-{
-    SetReportPageFolder(wxString());
-    SetAppTempFiles(nullptr);
-    SetAppConstants(nullptr);
-    GetLocalizer().Close();
-    SetAppDatabase(nullptr);
-}
-
-void ReportsDatabase::Execute(const wxString& sql)
-{
-    try
-    {
-        m_database->Execute(sql);
-    }
-    catch (const db::Exception& error)
-    {
-        throw std::runtime_error(error.what() + std::string(" in: ") + sql.utf8_string());
-    }
-}
-
-void ReportsDatabase::RunSchemaFile(const wxString& name)
-{
-    testsupport::RunSchemaFile(*m_database, name);
-}
-
-int ReportsDatabase::Count(const wxString& sql)
-{
-    return SelectInt(*m_database, sql);
-}
-
-void ReportsDatabase::LogInAs(const wxString& login)
-{
-    if (!LogIn(login, wxString()))
-        throw std::runtime_error("cannot log in as " + login.utf8_string());
+    InstallReports("boss");
 }
 
 void ReportsDatabase::AddReport(int id, const char* sysName, const char* name, const char* flags,
@@ -147,7 +91,7 @@ void ReportsDatabase::AddReport(int id, const char* sysName, const char* name, c
 {
     Execute(wxString::Format("INSERT INTO [Reports] ([ID], [SysName], [Name], [Flags], [HTMLPrefix], [HTMLSuffix], "
                              "[GroupID], [CSSID]) VALUES (%d, %s, %s, %s, %s, %s, %d, 0)",
-                             id, Text(sysName), Text(name), Text(flags), Text(prefix), Text(suffix), groupId));
+                             id, Literal(sysName), Literal(name), Literal(flags), Literal(prefix), Literal(suffix), groupId));
 }
 
 void ReportsDatabase::AddStyle(int id, const char* flags, const char* tableAttributes, const char* cellPrefix,
@@ -156,8 +100,8 @@ void ReportsDatabase::AddStyle(int id, const char* flags, const char* tableAttri
     Execute(wxString::Format("INSERT INTO [ReportTableStyles] ([ID], [Name], [Flags], [TableAttributes], "
                              "[CellPrefix], [CellSuffix], [HeaderCellAttributes]) VALUES (%d, 's%d', %s, %s, %s, "
                              "%s, %s)",
-                             id, id, Text(flags), Text(tableAttributes), Text(cellPrefix), Text(cellSuffix),
-                             Text(headerCellAttributes)));
+                             id, id, Literal(flags), Literal(tableAttributes), Literal(cellPrefix), Literal(cellSuffix),
+                             Literal(headerCellAttributes)));
 }
 
 int ReportsDatabase::AddComponent(int reportId, const char* sql, int styleId, int localId, int parentId,
@@ -167,8 +111,8 @@ int ReportsDatabase::AddComponent(int reportId, const char* sql, int styleId, in
     Execute(wxString::Format("INSERT INTO [ReportComponents] ([ReportID], [SQL], [TableStyleID], [LocalID], "
                              "[ParentID], [Header], [ColFlags], [HiddenFields], [JoinCondition], [ColWidth]) "
                              "VALUES (%d, %s, %d, %d, %d, %s, %s, %s, %s, %s)",
-                             reportId, Text(sql), styleId, localId, parentId, Text(header), Text(colFlags),
-                             Text(hiddenFields), Text(joinCondition), Text(colWidth)));
+                             reportId, Literal(sql), styleId, localId, parentId, Literal(header), Literal(colFlags),
+                             Literal(hiddenFields), Literal(joinCondition), Literal(colWidth)));
     return Count("SELECT Max(ID) FROM ReportComponents");
 }
 
@@ -179,8 +123,8 @@ void ReportsDatabase::AddParameter(int reportId, const char* name, const char* t
     Execute(wxString::Format("INSERT INTO [ReportParameters] ([ReportID], [Name], [Type], [Label], [ShortLabel], "
                              "[DefaultValue], [ShowInReport], [ShowInFileName], [SQL], [Def], [IsHidden]) "
                              "VALUES (%d, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s)",
-                             reportId, Text(name), Text(type), Text(label), Text(label), Text(defaultValue),
-                             SqlBoolLiteral(showInReport), SqlBoolLiteral(showInFileName), Text(sql), Text(def),
+                             reportId, Literal(name), Literal(type), Literal(label), Literal(label), Literal(defaultValue),
+                             SqlBoolLiteral(showInReport), SqlBoolLiteral(showInFileName), Literal(sql), Literal(def),
                              SqlBoolLiteral(hidden)));
 }
 
@@ -229,26 +173,11 @@ bool AcceptSheetDefaults(CReportParamSheet& sheet)
     return true;
 }
 
-ShippedDatabase::ShippedDatabase() : m_folder("shippeddb")
+ShippedDatabase::ShippedDatabase() : ReportsTestDatabase("shippeddb")
 {
-    wxString runDir;
-    if (!wxGetEnv("VELMORA_RUN_DIR", &runDir))
-        throw std::runtime_error("VELMORA_RUN_DIR is not set");
-    const wxString copy = m_folder.File("salon_2_8_0.mdb");
-    if (!wxCopyFile(runDir + "/salon_2_8_0.mdb", copy))
-        throw std::runtime_error("no demonstration database in " + runDir.utf8_string());
-    m_database = db::Database::Open(copy, GetDatabasePassword());
-    m_dialogs.answerSheet = AcceptSheetDefaults;
-    m_program = std::make_unique<InstalledProgram>(*m_database, m_folder.GetPath(), m_responder, m_dialogs);
-    if (!LogIn("admin", GetDemoPassword()))
-        throw std::runtime_error("cannot log in to the demonstration database");
-    ClearRecentErrorReports();
-}
-
-ShippedDatabase::~ShippedDatabase()
-{
-    m_program.reset();
-    m_database.reset();
+    CopyDemonstration();
+    Dialogs().answerSheet = AcceptSheetDefaults;
+    InstallReports("admin", GetDemoPassword());
 }
 
 wxString DescribeErrorReports()

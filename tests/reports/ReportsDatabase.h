@@ -6,19 +6,13 @@
 // Small report definitions are added with AddReport, AddStyle, AddComponent and AddParameter.
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include <wx/string.h>
 
-#include "app/AppConst.h"
-#include "app/TempFiles.h"
-#include "platform/db/Database.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/TestResponder.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ReportParamSheet.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/TestDatabase.h"
 
 // Report dialogs that answer from the test's script and remember what they were shown.
 class FakeReportDialogs : public CReportDialogs
@@ -42,49 +36,31 @@ public:
     int busy = 0;
 };
 
-// The program's set-up around an open database while the object lives: the application's
-// database, texts and constants, the test's host and report dialogs, a temporary-file list and
-// the page folder.
-class InstalledProgram
+// The program's report set-up around the fixture's database while the object lives: the test's
+// report dialogs and a page folder of its own (the fixture's folder).
+class ReportsTestDatabase : public testsupport::TestDatabase
 {
 public:
-    InstalledProgram(db::Database& database, const wxString& pageFolder, ui::TestResponder& responder,
-                     FakeReportDialogs& dialogs);
-    ~InstalledProgram();
-    InstalledProgram(const InstalledProgram&) = delete;
-    InstalledProgram& operator=(const InstalledProgram&) = delete;
+    explicit ReportsTestDatabase(const char* folderPrefix);
+    ~ReportsTestDatabase() override;
 
-    CAppConst& Constants() { return *m_constants; }
-    CTempFileList& TempFiles() { return m_tempFiles; }
+    FakeReportDialogs& Dialogs() { return m_dialogs; }
+    const wxString& Folder() const { return GetFolder(); }
+
+protected:
+    // Installs the globals of the report engine (texts, constants, temporary files, host) and the
+    // page folder.
+    void InstallReports(const wxString& login, const wxString& password = wxString());
 
 private:
-    ui::ScopedHost m_host;
-    ScopedReportDialogs m_dialogs;
-    std::unique_ptr<CAppConst> m_constants;
-    CTempFileList m_tempFiles;
+    FakeReportDialogs m_dialogs;
+    ScopedReportDialogs m_scopedDialogs{m_dialogs};
 };
 
-class ReportsDatabase
+class ReportsDatabase : public ReportsTestDatabase
 {
 public:
     ReportsDatabase();
-    ~ReportsDatabase();
-    ReportsDatabase(const ReportsDatabase&) = delete;
-    ReportsDatabase& operator=(const ReportsDatabase&) = delete;
-
-    db::Database& Get() { return *m_database; }
-    ui::TestResponder& Responder() { return m_responder; }
-    CAppConst& Constants() { return m_program->Constants(); }
-    FakeReportDialogs& Dialogs() { return m_dialogs; }
-    CTempFileList& TempFiles() { return m_program->TempFiles(); }
-    const wxString& Folder() const { return m_folder.GetPath(); }
-
-    // Jet statements given as UTF-8.
-    void Execute(const wxString& sql);
-    void Execute(const char* utf8Sql) { Execute(wxString::FromUTF8(utf8Sql)); }
-    void RunSchemaFile(const wxString& name);
-    int Count(const wxString& sql);
-    void LogInAs(const wxString& login);
 
     // A report with that ID; flags, prefix and suffix as given.
     void AddReport(int id, const char* sysName, const char* name, const char* flags = "", const char* prefix = "",
@@ -101,37 +77,15 @@ public:
 
     // The whole file as text.
     static wxString ReadFile(const wxString& path);
-
-private:
-    testsupport::TempFolder m_folder;
-    std::unique_ptr<db::Database> m_database;
-    ui::TestResponder m_responder;
-    FakeReportDialogs m_dialogs;
-    std::unique_ptr<InstalledProgram> m_program;
 };
 
 // The demonstration database as the build made it (a copy in a temporary folder), open as the
 // application's database with its constants and texts, the administrator logged in, and report
 // dialogs that confirm every parameter sheet with the values its pages start from.
-class ShippedDatabase
+class ShippedDatabase : public ReportsTestDatabase
 {
 public:
     ShippedDatabase();
-    ~ShippedDatabase();
-    ShippedDatabase(const ShippedDatabase&) = delete;
-    ShippedDatabase& operator=(const ShippedDatabase&) = delete;
-
-    db::Database& Get() { return *m_database; }
-    ui::TestResponder& Responder() { return m_responder; }
-    FakeReportDialogs& Dialogs() { return m_dialogs; }
-    const wxString& Folder() const { return m_folder.GetPath(); }
-
-private:
-    testsupport::TempFolder m_folder;
-    std::unique_ptr<db::Database> m_database;
-    ui::TestResponder m_responder;
-    FakeReportDialogs m_dialogs;
-    std::unique_ptr<InstalledProgram> m_program;
 };
 
 // Stores into every slot of the sheet the value its page starts from, as OK on an untouched sheet.

@@ -137,6 +137,15 @@ TEST_F(ScripterTest, AStopFromInsideTheScriptFailsAndTheCallerStopsLater)
     // Auto-stop dropped the engine when the text ended, so the next text runs.
     EXPECT_TRUE(host.ExecuteScript("Echo \"next\"\n"));
     EXPECT_EQ(echoed.back(), L"next");
+
+    // An Esc pressed before the script began (it closed a menu) asks nothing: the script runs
+    // through several looks at the key to its end.
+    echoed.clear();
+    responder.ClearLog();
+    responder.PressEscape();
+    host.ExecuteScript("t = Timer\nDo While Timer - t < 0.3 : Loop\nEcho \"done\"\n");
+    EXPECT_EQ(echoed, std::vector<std::wstring>{L"done"});
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ScripterTest, MessageBoxesAndInputBoxesGoThroughTheResponder)
@@ -193,6 +202,15 @@ TEST_F(ScripterTest, EscWhileAScriptRunsAsksWhetherToStopIt)
     EXPECT_EQ(Messages(), std::vector<wxString>{question});
     EXPECT_TRUE(host.ExecuteScript("Echo \"next\"\n"));
     EXPECT_EQ(echoed.back(), L"next");
+
+    // An Esc pressed before the script began (it closed a menu) asks nothing: the script runs
+    // through several looks at the key to its end.
+    echoed.clear();
+    responder.ClearLog();
+    responder.PressEscape();
+    host.ExecuteScript("t = Timer\nDo While Timer - t < 0.3 : Loop\nEcho \"done\"\n");
+    EXPECT_EQ(echoed, std::vector<std::wstring>{L"done"});
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ScripterTest, AScriptPastItsMemoryEndsWithOutOfMemoryAndTheNextRuns)

@@ -1,24 +1,13 @@
 #include "JournalDatabase.h"
 
 #include "app/Conversions.h"
-#include "database/tools/DatabaseText.h"
-#include "tests/support/SchemaDatabase.h"
 
 JournalDatabase::JournalDatabase()
 {
     db::Transaction transaction(Get());
-    testsupport::RunSchemaFile(Get(), "staff.sql");
-    for (const char* query : {"EmployeesQuery", "ServicesQuery", "SalesQueryReserv"})
-    {
-        const auto statements = dbtext::SplitStatements(
-            testsupport::ReadTextFile(testsupport::SourceDir() + "/database/queries/" + query + ".sql"));
-        Get().CreateQueryDef(query, wxString::FromUTF8(statements.at(0)));
-    }
-    const wxString options = testsupport::SourceDir() + "/database/data/Options-scripting-and-services.tsv";
-    for (const auto& row : dbtext::ReadTable(testsupport::ReadTextFile(options)).values)
-        if (wxString::FromUTF8(*row[0]).StartsWith("Sales"))
-            Get().Execute("INSERT INTO [Options] ([Name], [Value]) VALUES (" + SqlTextLiteral(wxString::FromUTF8(*row[0])) +
-                          ", " + SqlTextLiteral(wxString::FromUTF8(row[1].value_or(""))) + ")");
+    RunSchemaFiles({"staff.sql"});
+    CreateQueries({"EmployeesQuery", "ServicesQuery", "SalesQueryReserv"});
+    LoadOptions("Options-scripting-and-services.tsv", [](const wxString& name) { return name.StartsWith("Sales"); });
     const char* rows[] = {
         "INSERT INTO Clients (ID, Code, LastName, FirstName) VALUES (7, '7', 'Орлова', 'Анна')",
         "INSERT INTO Clients (ID, Code, LastName, IsInner) VALUES (9, '9', 'Салон', True)",

@@ -3,20 +3,12 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/Options.h"
-#include "database/tools/DatabaseText.h"
-#include "tests/support/SchemaDatabase.h"
 
 LineDatabase::LineDatabase()
 {
     db::Transaction transaction(Get());
-    for (const char* schema : {"stock.sql", "staff.sql"})
-        testsupport::RunSchemaFile(Get(), schema);
-    for (const char* query : {"SalesQueryReserv", "DiscountRulesGroupsQuery", "ProductsQuery"})
-    {
-        const auto statements = dbtext::SplitStatements(testsupport::ReadTextFile(
-            testsupport::SourceDir() + "/database/queries/" + query + ".sql"));
-        Get().CreateQueryDef(query, wxString::FromUTF8(statements.at(0)));
-    }
+    RunSchemaFiles({"stock.sql", "staff.sql"});
+    CreateQueries({"SalesQueryReserv", "DiscountRulesGroupsQuery", "ProductsQuery"});
     const char* rows[] = {
         "INSERT INTO Units (Code) VALUES ('шт')",
         "INSERT INTO Units (Code) VALUES ('уп')",
@@ -61,11 +53,7 @@ LineDatabase::LineDatabase()
     };
     for (const char* row : rows)
         Execute(row);
-    const wxString options = testsupport::SourceDir() + "/database/data/Options-scripting-and-services.tsv";
-    for (const auto& row : dbtext::ReadTable(testsupport::ReadTextFile(options)).values)
-        Get().Execute("INSERT INTO [Options] ([Name], [Value]) VALUES (" +
-                      SqlTextLiteral(wxString::FromUTF8(*row[0])) + ", " +
-                      SqlTextLiteral(wxString::FromUTF8(row[1].value_or(""))) + ")");
+    LoadOptions("Options-scripting-and-services.tsv");
     transaction.Commit();
     SetConstant("%products_sales_from_id%", "1");
     SetConstant("%set_entries_sales_from_id%", "2");

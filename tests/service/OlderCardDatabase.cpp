@@ -2,23 +2,13 @@
 
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
-#include "database/tools/DatabaseText.h"
-#include "tests/support/SchemaDatabase.h"
 
 OlderCardDatabase::OlderCardDatabase()
 {
     db::Transaction transaction(Get());
-    testsupport::RunSchemaFile(Get(), "scripting.sql");
-    for (const char* query : {"EmployeesQueryWork", "ProductsQuery", "ServicesQuery", "SalesQueryReserv"})
-    {
-        const auto statements = dbtext::SplitStatements(
-            testsupport::ReadTextFile(testsupport::SourceDir() + "/database/queries/" + query + ".sql"));
-        Get().CreateQueryDef(query, wxString::FromUTF8(statements.at(0)));
-    }
-    const wxString options = testsupport::SourceDir() + "/database/data/Options-scripting-and-services.tsv";
-    for (const auto& row : dbtext::ReadTable(testsupport::ReadTextFile(options)).values)
-        Get().Execute("INSERT INTO [Options] ([Name], [Value]) VALUES (" + SqlTextLiteral(wxString::FromUTF8(*row[0])) +
-                      ", " + SqlTextLiteral(wxString::FromUTF8(row[1].value_or(""))) + ")");
+    RunSchemaFiles({"scripting.sql"});
+    CreateQueries({"EmployeesQueryWork", "ProductsQuery", "ServicesQuery", "SalesQueryReserv"});
+    LoadOptions("Options-scripting-and-services.tsv");
     const char* rows[] = {
         "INSERT INTO Clients (ID, Code, LastName, IsInner) VALUES (1, '1', 'Внутренний', True)",
         "INSERT INTO Clients (ID, Code, LastName, FirstName, Discount) VALUES (7, '7', 'Петрова', 'Анна', 0.15)",

@@ -25,27 +25,15 @@
 #include "service/ServiceDoc.h"
 #include "service/ServiceFrame.h"
 #include "service/ServiceView.h"
+#include "tests/support/MainFrameHarness.h"
 #include "tests/support/WxTestApp.h"
 
 namespace {
 
 const auto* const g_app = testsupport::AddWxTestApp("service_older_window_gui_test", testsupport::Resources::all);
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessIdle();
-    }
-}
-
-template <typename T>
-T* Control(wxWindow& parent, const char* name)
-{
-    return wxDynamicCast(wxWindow::FindWindowByName(name, &parent), T);
-}
+using testsupport::Control;
+using testsupport::Settle;
 
 class OlderServiceWindowGuiTest : public testing::Test
 {
@@ -54,39 +42,21 @@ protected:
     {
         ASSERT_TRUE(testsupport::WxTestApp::Ready()) << "needs a display: run under xvfb-run";
         m_db = std::make_unique<OlderCardDatabase>();
-        m_manager = std::make_unique<wxDocManager>();
-        m_mainFrame = new CMainFrame(m_manager.get());
-        m_mainFrame->SetSize(wxSize(1200, 900));
-        m_mainFrame->Show();
-        wxTheApp->SetTopWindow(m_mainFrame);
-        RegisterServiceTemplate(*m_manager);
+        m_windows.Start(wxSize(1200, 900), m_db->Responder());
+        RegisterServiceTemplate(m_windows.Manager());
         m_locks = std::make_unique<CDocumentLocks>(m_db->Get(), "test");
-        m_templates = std::make_unique<CDocManagerTemplates>(*m_manager);
+        m_templates = std::make_unique<CDocManagerTemplates>(m_windows.Manager());
         m_opener = std::make_unique<CFormOpener>(m_db->Get(), *m_locks, *m_templates, FormOpenerServices{});
         ClearRecentErrorReports();
     }
 
     void TearDown() override
     {
-        for (const ErrorReportInfo& report : GetRecentErrorReports())
-            ADD_FAILURE() << report.description << " " << report.engineMessage << " " << report.additional;
-        if (m_manager)
-        {
-            // Every window closes without a question: the cards are stored or untouched.
-            const size_t questions = m_db->Responder().GetQuestions().size();
-            m_manager->CloseDocuments(true);
-            EXPECT_EQ(m_db->Responder().GetQuestions().size(), questions);
-        }
-        Settle();
-        if (m_mainFrame)
-        {
-            wxTheApp->SetTopWindow(nullptr);
-            m_mainFrame->Destroy();
-        }
-        Settle();
+        testsupport::FailOnErrorReports();
+        // Every window closes without a question: the cards are stored or untouched.
+        m_windows.Stop(testsupport::MainFrameHarness::Closing::noQuestion);
         m_opener.reset();
         m_templates.reset();
-        m_manager.reset();
         m_db.reset();
     }
 
@@ -118,8 +88,7 @@ protected:
     }
 
     std::unique_ptr<OlderCardDatabase> m_db;
-    std::unique_ptr<wxDocManager> m_manager;
-    CMainFrame* m_mainFrame = nullptr;
+    testsupport::MainFrameHarness m_windows;
     std::unique_ptr<CDocumentLocks> m_locks;
     std::unique_ptr<CDocManagerTemplates> m_templates;
     std::unique_ptr<CFormOpener> m_opener;
@@ -210,13 +179,13 @@ TEST_F(OlderServiceWindowGuiTest, CardIsEnteredStoredAndOpenedAgain)
     EXPECT_EQ(editFrame->GetList()->GetItemCount(), 1);
     EXPECT_FALSE(Control<wxCheckBox>(*editFrame->GetForm(), "1024")->IsEnabled());
     EXPECT_EQ(m_opener->OpenSaleCard(number), edited);
-    EXPECT_EQ(m_manager->GetDocumentsVector().size(), 2u);
+    EXPECT_EQ(m_windows.Manager().GetDocumentsVector().size(), 2u);
     // Opening the stored card took no new number: the next is the one after the new card's.
     EXPECT_EQ(ReserveServiceCardNumber(m_db->Get()), form.GetForm().m_number + 1);
     // Done on an edited card stores it and closes its window.
     Click(*editFrame->GetForm(), "1022");
     Settle();
-    EXPECT_EQ(m_manager->GetDocumentsVector().size(), 1u);
+    EXPECT_EQ(m_windows.Manager().GetDocumentsVector().size(), 1u);
     EXPECT_EQ(m_db->Lines(number), "G7:1:95");
 }
 
@@ -257,7 +226,7 @@ TEST_F(OlderServiceWindowGuiTest, TheWindowsKeysWorkInBothPanes)
         }
         return wxWindow::FindFocus() == &window;
     };
-    m_mainFrame->Raise();
+    m_windows.Frame()->Raise();
     if (!focusOn(*articul))
         GTEST_SKIP() << "the display gives no keyboard focus";
 

@@ -18,6 +18,7 @@
 #include "platform/ui/DatePicker.h"
 #include "service/SalesFrame.h"
 #include "service/SalesJournal.h"
+#include "tests/support/MainFrameHarness.h"
 #include "tests/support/WxTestApp.h"
 
 namespace {
@@ -26,15 +27,7 @@ using namespace std::chrono_literals;
 
 const auto* const g_app = testsupport::AddWxTestApp("service_sales_journal_gui_test", testsupport::Resources::all);
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessIdle();
-    }
-}
+using testsupport::Settle;
 
 void Pause(std::chrono::milliseconds time)
 {
@@ -62,37 +55,24 @@ protected:
         m_db->AddCard(14, day(0, 0, 1), 7);
         m_db->AddLine(90, day(11, 0), "S1", 1, 500, 1, 1);
 
-        m_manager = std::make_unique<wxDocManager>();
-        m_mainFrame = new CMainFrame(m_manager.get());
-        m_mainFrame->SetSize(wxSize(1100, 800));
-        m_mainFrame->Show();
-        wxTheApp->SetTopWindow(m_mainFrame);
+        m_windows.Start(wxSize(1100, 800), m_db->Responder());
         SalesJournalServices services;
         services.openSaleCard = [this](int number) { m_opened.push_back(number); };
         services.processId = [] { return wxString("desk-1"); };
-        RegisterSalesTemplates(*m_manager, std::move(services));
+        RegisterSalesTemplates(m_windows.Manager(), std::move(services));
     }
 
     void TearDown() override
     {
         SetSaleCardsChangedListener(nullptr);
-        if (m_manager)
-            m_manager->CloseDocuments(true);
-        Settle();
-        if (m_mainFrame)
-        {
-            wxTheApp->SetTopWindow(nullptr);
-            m_mainFrame->Destroy();
-        }
-        Settle();
-        m_manager.reset();
+        m_windows.Stop(testsupport::MainFrameHarness::Closing::asAsked);
         m_db.reset();
     }
 
     // The journal as F7 opens it: the form opener's templates find it by its type name.
     CSalesFrame* OpenJournal()
     {
-        CDocManagerTemplates templates(*m_manager);
+        CDocManagerTemplates templates(m_windows.Manager());
         const int index = templates.FindTemplate("sales");
         if (index < 0)
             return nullptr;
@@ -121,8 +101,7 @@ protected:
     }
 
     std::unique_ptr<JournalDatabase> m_db;
-    std::unique_ptr<wxDocManager> m_manager;
-    CMainFrame* m_mainFrame = nullptr;
+    testsupport::MainFrameHarness m_windows;
     std::vector<int> m_opened;
 };
 
@@ -152,7 +131,7 @@ TEST_F(SalesJournalGuiTest, ListsTheChosenDayOpensTheCardAboveAndDeletesAHeaderA
     EXPECT_EQ(list.GetItemText(2, 3), "1.5");
     EXPECT_EQ(list.GetItemText(3, 0).BeforeFirst('\t'), "13");
     EXPECT_EQ(list.GetItemText(4, 4), "190.00");
-    testsupport::SaveScreenshot(*m_mainFrame, "sales-journal", [] { Pause(200ms); });
+    testsupport::SaveScreenshot(*m_windows.Frame(), "sales-journal", [] { Pause(200ms); });
 
     // Enter on the second purchase of card 12 and a double click on the purchase of card 13.
     ClickRow(list, 2);

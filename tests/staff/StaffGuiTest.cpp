@@ -36,27 +36,15 @@
 #include "staff/EmpPlansPage.h"
 #include "staff/StaffProgram.h"
 #include "tests/support/SchemaDatabase.h"
+#include "tests/support/MainFrameHarness.h"
 #include "tests/support/WxTestApp.h"
 
 namespace {
 
 const auto* const g_app = testsupport::AddWxTestApp("staff_gui_test", testsupport::Resources::all);
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessIdle();
-    }
-}
-
-template <typename T>
-T* Control(wxWindow& parent, const char* name)
-{
-    return wxDynamicCast(parent.FindWindow(name), T);
-}
+using testsupport::Control;
+using testsupport::Settle;
 
 class StaffGuiTest : public testing::Test
 {
@@ -83,59 +71,23 @@ protected:
         m_db->Execute(U("INSERT INTO [EmpPaymentsTypes] VALUES (20, 'Зарплата', 1, True)"));
         InstallRecordViewHooks();
 
-        m_manager = std::make_unique<wxDocManager>();
-        m_mainFrame = new CMainFrame(m_manager.get());
-        m_mainFrame->SetSize(wxSize(1100, 800));
-        m_mainFrame->Show();
-        wxTheApp->SetTopWindow(m_mainFrame);
-        RegisterStaffTemplates(*m_manager);
-        RegisterExpensesTemplates(*m_manager);
-        InstallStaffReportCommands([this]() -> wxWindow* { return m_mainFrame; });
+        m_windows.Start(wxSize(1100, 800), m_db->Responder());
+        RegisterStaffTemplates(m_windows.Manager());
+        RegisterExpensesTemplates(m_windows.Manager());
+        InstallStaffReportCommands([this]() -> wxWindow* { return m_windows.Frame(); });
     }
 
     void TearDown() override
     {
         // Nothing the user did went wrong behind a message of its own.
-        for (const ErrorReportInfo& report : GetRecentErrorReports())
-            ADD_FAILURE() << report.description << " " << report.engineMessage << " " << report.additional;
+        testsupport::FailOnErrorReports();
         SetReportCommandServices(ReportCommandServices());
-        if (m_manager)
-        {
-            m_db->Responder().AnswerAlways("", ui::IDNO);
-            m_manager->CloseDocuments(true);
-        }
-        Settle();
-        if (m_mainFrame)
-        {
-            wxTheApp->SetTopWindow(nullptr);
-            m_mainFrame->Destroy();
-        }
-        Settle();
-        m_manager.reset();
+        m_windows.Stop();
         m_db.reset();
     }
 
     // The journal of the document type as the form opener opens it.
-    CSplitFrame* OpenJournal(const char* type)
-    {
-        wxDocTemplate* found = nullptr;
-        for (wxDocTemplate* docTemplate : m_manager->GetTemplatesVector())
-            if (docTemplate->GetDocumentName().IsSameAs(type, false))
-                found = docTemplate;
-        auto* recordTemplate = dynamic_cast<CRecordDocTemplate*>(found);
-        if (!recordTemplate)
-            return nullptr;
-        wxDocument* document = recordTemplate->OpenRecordDocument(wxString());
-        if (!document)
-            return nullptr;
-        document->GetFirstView()->Activate(true);
-        auto* view = dynamic_cast<CSplitFrameView*>(document->GetFirstView());
-        CSplitFrame* frame = view ? view->GetSplitFrame() : nullptr;
-        if (frame)
-            testsupport::WaitFor([frame] { return frame->IsInitialised(); }, std::chrono::seconds(5), Settle);
-        Settle();
-        return frame;
-    }
+    CSplitFrame* OpenJournal(const char* type) { return m_windows.OpenRecordDocument(type); }
 
     template <typename Page>
     static Page* FindPage(CSplitFrame& frame)
@@ -147,8 +99,7 @@ protected:
     }
 
     std::unique_ptr<StaffDatabase> m_db;
-    std::unique_ptr<wxDocManager> m_manager;
-    CMainFrame* m_mainFrame = nullptr;
+    testsupport::MainFrameHarness m_windows;
 };
 
 TEST_F(StaffGuiTest, TheStaffJournalEditsSavesAndAddsEmployees)
@@ -202,7 +153,7 @@ TEST_F(StaffGuiTest, TheStaffJournalEditsSavesAndAddsEmployees)
     m_db->Responder().AnswerDialog("CNewRecordPropSheet", wxID_OK, [&](wxDialog& dialog) {
         auto* book = Control<wxNotebook>(dialog, "");
         for (wxWindow* child : dialog.GetChildren())
-            if (auto* notebook = wxDynamicCast(child, wxNotebook))
+            if (auto* notebook = dynamic_cast<wxNotebook*>(child))
                 book = notebook;
         ASSERT_NE(book, nullptr);
         pagesOfTheNewSheet = book->GetPageCount();

@@ -29,27 +29,15 @@
 #include "stock/TransferProgram.h"
 #include "stock/TransferView.h"
 #include "tests/support/EveryOrder.h"
+#include "tests/support/MainFrameHarness.h"
 #include "tests/support/WxTestApp.h"
 
 namespace {
 
 const auto* const g_app = testsupport::AddWxTestApp("transfer_gui_test", testsupport::Resources::all);
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessIdle();
-    }
-}
-
-template <typename T>
-T* Control(wxWindow& parent, const char* name)
-{
-    return wxDynamicCast(wxWindow::FindWindowByName(name, &parent), T);
-}
+using testsupport::Control;
+using testsupport::Settle;
 
 class TransferGuiTest : public testing::Test
 {
@@ -60,54 +48,19 @@ protected:
         m_db = std::make_unique<CatalogueDatabase>(CatalogueDatabase::Kind::Demonstration);
         ASSERT_TRUE(RecalcAllStockBalances());
         InstallRecordViewHooks();
-        m_manager = std::make_unique<wxDocManager>();
-        m_mainFrame = new CMainFrame(m_manager.get());
-        m_mainFrame->SetSize(wxSize(1200, 900));
-        m_mainFrame->Show();
-        wxTheApp->SetTopWindow(m_mainFrame);
-        RegisterTransferTemplates(*m_manager);
+        m_windows.Start(wxSize(1200, 900), m_db->Responder());
+        RegisterTransferTemplates(m_windows.Manager());
         ClearRecentErrorReports();
     }
 
     void TearDown() override
     {
-        for (const ErrorReportInfo& report : GetRecentErrorReports())
-            ADD_FAILURE() << report.description << " " << report.engineMessage << " " << report.additional;
-        if (m_manager)
-        {
-            m_db->Responder().AnswerAlways("", ui::IDNO);
-            m_manager->CloseDocuments(true);
-        }
-        Settle();
-        if (m_mainFrame)
-        {
-            wxTheApp->SetTopWindow(nullptr);
-            m_mainFrame->Destroy();
-        }
-        Settle();
-        m_manager.reset();
+        testsupport::FailOnErrorReports();
+        m_windows.Stop();
         m_db.reset();
     }
 
-    CSplitFrame* Open(const char* type, const wxString& criteria)
-    {
-        CRecordDocTemplate* found = nullptr;
-        for (wxDocTemplate* docTemplate : m_manager->GetTemplatesVector())
-            if (docTemplate->GetDocumentName().IsSameAs(type, false))
-                found = dynamic_cast<CRecordDocTemplate*>(docTemplate);
-        if (!found)
-            return nullptr;
-        wxDocument* document = found->OpenRecordDocument(criteria);
-        if (!document)
-            return nullptr;
-        document->GetFirstView()->Activate(true);
-        auto* view = dynamic_cast<CSplitFrameView*>(document->GetFirstView());
-        CSplitFrame* frame = view ? view->GetSplitFrame() : nullptr;
-        if (frame)
-            testsupport::WaitFor([frame] { return frame->IsInitialised(); }, std::chrono::seconds(5), Settle);
-        Settle();
-        return frame;
-    }
+    CSplitFrame* Open(const char* type, const wxString& criteria) { return m_windows.OpenRecordDocument(type, criteria); }
 
     std::map<std::pair<int, wxString>, double> Balances()
     {
@@ -127,8 +80,7 @@ protected:
     }
 
     std::unique_ptr<CatalogueDatabase> m_db;
-    std::unique_ptr<wxDocManager> m_manager;
-    CMainFrame* m_mainFrame = nullptr;
+    testsupport::MainFrameHarness m_windows;
 };
 
 TEST_F(TransferGuiTest, ANewInvoiceTypedByArticulIsSavedAndMovesTheBalances)
@@ -234,7 +186,7 @@ TEST_F(TransferGuiTest, ScannedCodesAddToTheLineAndAStoredLineKeepsItsPrice)
     document->GetRecordset()->AddNew();
     for (bool add : {true, false})
     {
-        auto* inSheet = new CTransferDetailPage(m_mainFrame, document, add);
+        auto* inSheet = new CTransferDetailPage(m_windows.Frame(), document, add);
         EXPECT_FALSE(inSheet->FindWindow(CRecPage::kAddButtonName)->IsShown());
         EXPECT_FALSE(inSheet->FindWindow(CRecPage::kSaveButtonName)->IsShown());
         inSheet->Destroy();
@@ -300,7 +252,7 @@ TEST_F(TransferGuiTest, SavingAChangedHeaderWritesNoLine)
     m_db->Responder().ClearLog();
     document->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
     Settle();
-    EXPECT_TRUE(m_manager->GetDocumentsVector().empty());
+    EXPECT_TRUE(m_windows.Manager().GetDocumentsVector().empty());
     EXPECT_TRUE(m_db->Responder().GetQuestions().empty()) << m_db->Responder().GetQuestions()[0].text;
     EXPECT_EQ(StoredLines(*m_db, id), before);
     EXPECT_EQ(m_db->Int(wxString::FromUTF8("SELECT Count(*) FROM Transfers WHERE ID=2 AND Comments='сверено'")), 1);
@@ -390,7 +342,7 @@ TEST_F(TransferGuiTest, TheLinePageStaysOnItsLineWhateverTheOrder)
         }
         document->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
         Settle();
-        EXPECT_TRUE(m_manager->GetDocumentsVector().empty());
+        EXPECT_TRUE(m_windows.Manager().GetDocumentsVector().empty());
         wxString lines;
         for (const auto& [articul, line] : expected)
             lines << line << '\n';
@@ -429,7 +381,7 @@ TEST_F(TransferGuiTest, TheReadOnlyFormShowsAnInvoiceAndChangesNothing)
     EXPECT_FALSE(document->IsCommandEnabled(ID_RECORD_ALT_NEW, handled));
     EXPECT_EQ(Balances(), before);
     m_db->Responder().AnswerAlways("", ui::IDNO);
-    m_manager->CloseDocuments(false);
+    m_windows.Manager().CloseDocuments(false);
     Settle();
     EXPECT_EQ(Balances(), before);
 }

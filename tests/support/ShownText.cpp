@@ -41,14 +41,14 @@ std::vector<wxString> FindForeignTexts(wxWindow& window)
     std::vector<wxString> foreign;
     std::function<void(wxWindow&)> walk = [&](wxWindow& shown) {
         // What stays hidden (a calendar's spare month label) is never seen.
-        if (!wxDynamicCast(&shown, wxDialog) && !shown.IsShown())
+        if (!dynamic_cast<wxDialog*>(&shown) && !shown.IsShown())
             return;
         wxString text;
-        if (wxDynamicCast(&shown, wxButton) || wxDynamicCast(&shown, wxStaticText) ||
-            wxDynamicCast(&shown, wxCheckBox) || wxDynamicCast(&shown, wxRadioButton) ||
-            wxDynamicCast(&shown, wxStaticBox) || wxDynamicCast(&shown, wxDialog))
+        if (dynamic_cast<wxButton*>(&shown) || dynamic_cast<wxStaticText*>(&shown) ||
+            dynamic_cast<wxCheckBox*>(&shown) || dynamic_cast<wxRadioButton*>(&shown) ||
+            dynamic_cast<wxStaticBox*>(&shown) || dynamic_cast<wxDialog*>(&shown))
             text = shown.GetLabel();
-        else if (auto* field = wxDynamicCast(&shown, wxTextCtrl); field && !field->IsEditable())
+        else if (auto* field = dynamic_cast<wxTextCtrl*>(&shown); field && !field->IsEditable())
             text = field->GetValue();
         if (IsForeignText(text))
             foreign.push_back(text);

@@ -78,7 +78,7 @@ wxFrame* MainTestFrame()
         frame->Show();
         wxTheApp->SetTopWindow(frame);
     }
-    return wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame);
+    return dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow());
 }
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit,

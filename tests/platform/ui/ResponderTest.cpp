@@ -193,6 +193,32 @@ TEST(FileChoice, TheOldFilterBecomesTheWildcardOfTheFileDialog)
         EXPECT_EQ(FilterToWildcard(wxString::FromUTF8(filter)), wxString::FromUTF8(wildcard)) << filter;
 }
 
+TEST(FileChoice, AChoiceWithoutTitleOrFilterShowsTheSystemsOwnInRussian)
+{
+    struct Case
+    {
+        bool open;
+        const char* title;
+        const char* filter;
+        const char* shownTitle;
+        const char* shownWildcard;
+    };
+    const Case cases[] = {
+        {true, "", "", "Открыть", "Все файлы (*)|*"},
+        {false, "", "", "Сохранить как", "Все файлы (*)|*"},
+        {true, "Выбор базы", "Базы (*.mdb)|*.mdb||", "Выбор базы", "Базы (*.mdb)|*.mdb"},
+    };
+    for (const Case& c : cases)
+    {
+        FileChoice choice;
+        choice.open = c.open;
+        choice.title = wxString::FromUTF8(c.title);
+        choice.filter = wxString::FromUTF8(c.filter);
+        EXPECT_EQ(GetFileChoiceTitle(choice), wxString::FromUTF8(c.shownTitle)) << c.title;
+        EXPECT_EQ(GetFileChoiceWildcard(choice), wxString::FromUTF8(c.shownWildcard)) << c.filter;
+    }
+}
+
 TEST(FileChoice, TheResponderAnswersByTitleOrFilterAndCancelsTheRest)
 {
     TestResponder responder;

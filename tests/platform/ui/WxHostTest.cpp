@@ -321,7 +321,7 @@ TEST_F(WxTest, MessageDialogHasTheOldButtons)
     EXPECT_EQ(untitled.GetTitle(), wxString::FromUTF8("Велмора"));
     bool ampersandShown = false;
     for (wxWindow* child : untitled.GetChildren())
-        if (auto* label = wxDynamicCast(child, wxStaticText))
+        if (auto* label = dynamic_cast<wxStaticText*>(child))
             ampersandShown |= label->GetLabelText() == "Tom & Jerry";
     EXPECT_TRUE(ampersandShown);
 }
@@ -330,7 +330,7 @@ TEST_F(WxTest, MessageBoxRunsAndGivesTheOldId)
 {
     WxPlatform platform;
     wxTheApp->CallAfter([] {
-        auto* box = wxDynamicCast(wxWindow::FindWindowByName("velmora-message-box"), wxDialog);
+        auto* box = dynamic_cast<wxDialog*>(wxWindow::FindWindowByName("velmora-message-box"));
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->GetTitle(), wxString::FromUTF8("Вопрос"));
         PressButton(*box, wxID_NO);
@@ -352,7 +352,7 @@ TEST_F(WxTest, AMessageBoxBelongsToTheModalDialogOfTheMoment)
         inner = new wxDialog(&outer, wxID_ANY, "inner");
         inner->CallAfter([&] {
             wxTheApp->CallAfter([&] {
-                auto* box = wxDynamicCast(wxWindow::FindWindowByName("velmora-message-box"), wxDialog);
+                auto* box = dynamic_cast<wxDialog*>(wxWindow::FindWindowByName("velmora-message-box"));
                 ASSERT_NE(box, nullptr);
                 parent = box->GetParent();
                 PressButton(*box, wxID_OK);
@@ -368,7 +368,7 @@ TEST_F(WxTest, AMessageBoxBelongsToTheModalDialogOfTheMoment)
     EXPECT_EQ(parent, inner);
 
     wxTheApp->CallAfter([&] {
-        auto* box = wxDynamicCast(wxWindow::FindWindowByName("velmora-message-box"), wxDialog);
+        auto* box = dynamic_cast<wxDialog*>(wxWindow::FindWindowByName("velmora-message-box"));
         ASSERT_NE(box, nullptr);
         parent = box->GetParent();
         PressButton(*box, wxID_OK);
@@ -383,7 +383,7 @@ TEST_F(WxTest, InputBoxAsksModallyOverTheMainWindow)
     bool modal = false;
     wxWindow* parent = nullptr;
     wxTheApp->CallAfter([&] {
-        auto* box = wxDynamicCast(wxWindow::FindWindowByName("velmora-inputbox"), wxDialog);
+        auto* box = dynamic_cast<wxDialog*>(wxWindow::FindWindowByName("velmora-inputbox"));
         ASSERT_NE(box, nullptr);
         parent = box->GetParent();
         modal = box->IsModal();
@@ -403,7 +403,7 @@ TEST_F(WxTest, InputBoxAsksModallyOverTheMainWindow)
     EXPECT_EQ(parent, m_frame);
 
     wxTheApp->CallAfter([] {
-        auto* box = wxDynamicCast(wxWindow::FindWindowByName("velmora-inputbox"), wxDialog);
+        auto* box = dynamic_cast<wxDialog*>(wxWindow::FindWindowByName("velmora-inputbox"));
         ASSERT_NE(box, nullptr);
         PressButton(*box, wxID_CANCEL);
     });
@@ -412,7 +412,7 @@ TEST_F(WxTest, InputBoxAsksModallyOverTheMainWindow)
     // A masked box keeps what is typed out of sight.
     bool hidden = false;
     wxTheApp->CallAfter([&] {
-        auto* box = wxDynamicCast(wxWindow::FindWindowByName("velmora-inputbox"), wxDialog);
+        auto* box = dynamic_cast<wxDialog*>(wxWindow::FindWindowByName("velmora-inputbox"));
         ASSERT_NE(box, nullptr);
         for (wxWindow* child : box->GetChildren())
             if (auto* edit = dynamic_cast<wxTextCtrl*>(child))
@@ -466,7 +466,7 @@ TEST_F(WxTest, ModalRunIsAnsweredInsideTheRealDialog)
     ScopedHost scope(responder);
     responder.AnswerDialog("IDD_NAME", wxID_OK)  // refused: the name is empty
         .AnswerDialog("IDD_NAME", wxID_OK, [](wxDialog& dialog) {
-            wxDynamicCast(dialog.FindWindow(1000), wxTextCtrl)->SetValue(wxString::FromUTF8("Анна"));
+            dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1000))->SetValue(wxString::FromUTF8("Анна"));
         });
 
     NameDialog dialog;
@@ -629,7 +629,7 @@ TEST_F(WxTest, TheDatePickerShowsAndReadsTheProgramsDates)
     ASSERT_NE(calendar, nullptr);
     wxChoice* months = nullptr;
     for (wxWindow* child : calendar->GetParent()->GetChildren())
-        if (auto* choice = wxDynamicCast(child, wxChoice); choice && choice->GetCount() == 12)
+        if (auto* choice = dynamic_cast<wxChoice*>(child); choice && choice->GetCount() == 12)
             months = choice;
     ASSERT_NE(months, nullptr);
     EXPECT_EQ(months->GetString(11), wxString::FromUTF8("Декабрь"));
