@@ -56,6 +56,8 @@ public:
     db::Database& CopyDemonstration(const wxString& fileName);
     db::Database& Open(const wxString& path, const wxString& password);
     void Install(unsigned globals);
+    // Closes the file; it stays made, for the runs to open it themselves.
+    void Close() { m_database->Close(); }
 
     db::Database& Get() { return *m_database; }
     CAppConst& Constants() { return *m_constants; }

@@ -190,6 +190,13 @@ struct ProgramSetting : bench::BenchDatabase
 ProgramSetting& ReadingSetting()
 {
     static ProgramSetting setting(FiveYearPath());
+    // A setting on a copy (the stock, the archive) leaves the program without a database.
+    if (GetAppDatabase() != &setting.Get())
+    {
+        setting.Install(bench::BenchDatabase::kConstants | bench::BenchDatabase::kTempFiles |
+                        bench::BenchDatabase::kPageFolder | bench::BenchDatabase::kTexts);
+        LogIn("admin", GetDemoPassword());
+    }
     return setting;
 }
 

@@ -35,38 +35,13 @@ constexpr int kClients = 20000;
 constexpr int kCards = 10000;
 constexpr int kLines = 100000;
 
-wxString RunDir()
+// The file the runs import: the demonstration database made a busy salon's, closed.
+bench::BenchDatabase& Setting()
 {
-    wxString runDir;
-    if (!wxGetEnv("VELMORA_RUN_DIR", &runDir))
-        runDir = VELMORA_RUN_DIR;
-    return runDir;
-}
-
-struct ImportSetting
-{
-    wxString folder;
-    wxString source;
-
-    ~ImportSetting()
-    {
-        if (!folder.empty())
-            wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-    }
-};
-
-ImportSetting& Setting()
-{
-    static ImportSetting setting;
-    if (!setting.source.empty())
+    static bench::BenchDatabase setting("velmora-import-bench");
+    if (setting.IsMade())
         return setting;
-    setting.folder = wxFileName::CreateTempFileName("velmora-import-bench");
-    wxRemoveFile(setting.folder);
-    wxMkdir(setting.folder);
-    wxMkdir(setting.folder + "/old");
-    setting.source = setting.folder + "/old/salon.mdb";
-    wxCopyFile(RunDir() + "/salon_2_8_0.mdb", setting.source);
-    auto database = db::Database::Open(setting.source, GetDatabasePassword());
+    db::Database* database = &setting.CopyDemonstration("salon.mdb");
     db::Transaction transaction(*database);
     for (const char* table : {"Sales", "SalesMaster", "ClientCards"})
         database->Execute(wxString::Format("DELETE * FROM [%s]", table));
@@ -102,7 +77,7 @@ ImportSetting& Setting()
             i, i, kCards, i, kCards, i, kCards, i, kCards));
     database->Execute("DROP TABLE [BenchSeq]");
     transaction.Commit();
-    database->Close();
+    setting.Close();
     return setting;
 }
 
@@ -125,7 +100,7 @@ double Seconds(std::chrono::steady_clock::time_point start)
 
 void ImportBusySalon(benchmark::State& state)
 {
-    ImportSetting& setting = Setting();
+    bench::BenchDatabase& setting = Setting();
     ui::TestResponder responder;
     ui::ScopedHost host(responder);
     double imported = 0;
@@ -134,7 +109,7 @@ void ImportBusySalon(benchmark::State& state)
     {
         Target target;
         const auto start = std::chrono::steady_clock::now();
-        const bool ok = CScripter().ImportDatabase(setting.source, true);
+        const bool ok = CScripter().ImportDatabase(setting.Path(), true);
         const double seconds = Seconds(start);
         if (!ok || QueryInt("SELECT Count(*) FROM [Sales] WHERE IsNull([AccountingDate])") != 0 ||
             QueryInt("SELECT Count(*) FROM [Sales]") != kLines || QueryInt("SELECT Count(*) FROM [ClientCards]") != kClients)

@@ -381,7 +381,11 @@ void CClientCardProperty::OnTypeChanged()
 {
     const int previous = m_card.typeId;
     if (!ReadControls())
+    {
+        // Refused as a date is: the type shown stays the one the balances belong to.
+        m_type->SelectByKey(previous);
         return;
+    }
     m_card.typeId = m_type->GetSelectedKey();
     if (m_card.typeId == previous)
         return;

@@ -100,6 +100,14 @@ long CRecPageView::GetShownRowKey()
     return 0;
 }
 
+bool CRecPageView::HoldsUnsavedChange()
+{
+    for (CRecPage* page : GetPages())
+        if (!page->IsDetailPage() && page->IsChanged())
+            return true;
+    return false;
+}
+
 bool CRecPageView::WriteChangedPages(const std::vector<CRecPage*>& pages)
 {
     // Only what the user changed is written; a change that no page claims (made through the

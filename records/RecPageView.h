@@ -27,6 +27,7 @@ public:
     virtual void OnInitialUpdate();
     void OnUpdate(long hint, void* hintObject) override;
     long GetShownRowKey() override;
+    bool HoldsUnsavedChange() override;
 
     wxNotebook* GetSheet() const { return m_sheet; }
     std::vector<CRecPage*> GetPages() const;

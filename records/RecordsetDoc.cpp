@@ -229,6 +229,14 @@ wxString CRecordsetDoc::GetOpenSort() const
     return wxString();
 }
 
+void CRecordsetDoc::ClearModifiedUnlessEdited()
+{
+    for (CRecordsetDocListener* listener : m_listeners)
+        if (listener->HoldsUnsavedChange())
+            return;
+    SetModifiedFlag(false);
+}
+
 long CRecordsetDoc::GetShownRowKey() const
 {
     for (CRecordsetDocListener* listener : m_listeners)

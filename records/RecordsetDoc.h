@@ -33,6 +33,8 @@ public:
     // The "ID" of the row the view shows for editing (a record page), 0 when it shows none: the
     // row the document comes back to when it reads its rows again.
     virtual long GetShownRowKey() { return 0; }
+    // The user changed what the view shows and has not saved it yet.
+    virtual bool HoldsUnsavedChange() { return false; }
 };
 
 // The "ID" of the recordset's current row; 0 without a current row, without such a field, or
@@ -137,6 +139,9 @@ public:
 
     // Modified state and title
     virtual void SetModifiedFlag(bool modified = true);
+    // Clears the modified flag that showing or recalculating something raised, unless a view holds
+    // a change the user made and has not saved: that one stays the unsaved edit.
+    void ClearModifiedUnlessEdited();
     bool IsModified() const { return m_modified; }
     // Counts the times the document's unsaved edits ended (saved, dropped or reloaded): what a
     // page changed under another count is no unsaved edit any more.

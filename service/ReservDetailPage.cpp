@@ -324,7 +324,7 @@ void CReservDetailPage::UpdateLineControls()
         for (wxWindow* child : GetChildren())
             if (child != m_articul && child != m_articulSpin)
                 child->Enable(false);
-        m_line.GetCard().SetModifiedFlag(false);
+        m_line.GetCard().GetLinesDocument().ClearModifiedUnlessEdited();
     }
     Layout();
 }
@@ -375,7 +375,9 @@ void CReservDetailPage::OnMaterialClick()
 void CReservDetailPage::OnSetActive()
 {
     UpdateLineControls();
-    m_line.GetCard().SetModifiedFlag(false);
+    // Showing a page is no edit; a line the user changed on the edit page and has not saved stays
+    // the card's unsaved edit whichever page is shown.
+    m_line.GetCard().GetLinesDocument().ClearModifiedUnlessEdited();
     CRecPage::OnSetActive();
 }
 
@@ -479,7 +481,12 @@ bool CReservDetailPage::PrepareLine()
     if (!m_line.CheckStock())
     {
         FocusArticul();
-        m_line.GetCard().SetModifiedFlag(false);
+        // The refused line is no edit of the card; on the new-line page that leaves an unsaved
+        // change of the edit page as it was.
+        if (IsDetailPage())
+            m_line.GetCard().GetLinesDocument().ClearModifiedUnlessEdited();
+        else
+            m_line.GetCard().SetModifiedFlag(false);
         return false;
     }
     return m_line.FindParentLine();

@@ -173,7 +173,9 @@ TEST_F(MainFrameGuiTest, MenusCarryTheirCommandsTextsAndKeys)
         ASSERT_NE(item, nullptr) << expected.command;
         EXPECT_EQ(item->GetItemLabel(), Text(expected.label)) << expected.command;
     }
-    EXPECT_EQ(menuBar->FindItem(ToWxCommandId(32745))->GetAccel()->GetKeyCode(), WXK_F2);
+    const std::unique_ptr<wxAcceleratorEntry> userKey(menuBar->FindItem(ToWxCommandId(32745))->GetAccel());
+    ASSERT_NE(userKey, nullptr);
+    EXPECT_EQ(userKey->GetKeyCode(), WXK_F2);
 
     // The reports of the database are a submenu of the Reports menu.
     wxMenu* reports = menuBar->GetMenu(CMainFrame::MENU_REPORTS);

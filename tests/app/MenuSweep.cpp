@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <memory>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -101,9 +102,10 @@ void CollectMenu(wxMenu* menu, const wxString& path, std::vector<SweptCommand>& 
         else if (!item->IsSeparator())
         {
             commands.push_back({SweptCommand::Source::Menu, FromWxCommandId(item->GetId()), label});
-            if (item->GetAccel())
+            // The item hands out a copy of its key, the caller's to delete.
+            if (const std::unique_ptr<wxAcceleratorEntry> key(item->GetAccel()); key)
                 commands.push_back({SweptCommand::Source::Key, FromWxCommandId(item->GetId()),
-                                    label + " (" + item->GetAccel()->ToString() + ")"});
+                                    label + " (" + key->ToString() + ")"});
         }
     }
 }

@@ -1739,6 +1739,75 @@ TEST_F(ProgramGuiTest, TheServiceCardsLinePageStaysOnItsLineWhateverTheOrder)
     }
 }
 
+// An edit of the current line that the user leaves for the new-line page stays the card's unsaved
+// edit: the save stores it, also after a line was added there (the add asks about it first).
+TEST_F(ProgramGuiTest, AnEditOfTheCurrentLineOutlivesAVisitToTheNewLinePage)
+{
+    db::Database& database = *g_app->GetDatabase();
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    const wxString colouring = Text("У-003"), mask = Text("Т-003");
+    const auto leave = [](wxWindow* control) {
+        wxFocusEvent left(wxEVT_KILL_FOCUS, control->GetId());
+        left.SetEventObject(control);
+        control->GetEventHandler()->ProcessEvent(left);
+        Settle();
+    };
+    for (const bool addLine : {false, true})
+    {
+        SCOPED_TRACE(addLine ? "a line added there" : "the page visited");
+        const int number = StoreCard(database, {{"У-003", 3500}});
+        CardWindow window = OpenStoredCard(number);
+        ASSERT_TRUE(window.editPage && window.list) << "the card's window";
+        wxNotebook* sheet = window.frame->GetPageView()->GetSheet();
+        CReservDetailPage* newPage = nullptr;
+        int newIndex = -1;
+        for (size_t i = 0; i < sheet->GetPageCount(); ++i)
+            if (auto* page = dynamic_cast<CReservDetailPage*>(sheet->GetPage(i)); page && page->IsDetailPage())
+            {
+                newPage = page;
+                newIndex = int(i);
+            }
+        ASSERT_NE(newPage, nullptr);
+        window.list->SelectOnly(window.RowOf(colouring));
+        Settle();
+        wxTextCtrl* quantity = window.PageControl<wxTextCtrl>("1025");
+        quantity->SetValue("2");
+        leave(quantity);
+        ASSERT_TRUE(window.card->IsModified());
+        const wxString total = window.PageControl<wxTextCtrl>("1130")->GetValue();
+
+        // The tab clicked: the sheet shows the new-line page and tells its view.
+        const int editIndex = sheet->GetSelection();
+        sheet->ChangeSelection(size_t(newIndex));
+        wxBookCtrlEvent clicked(wxEVT_NOTEBOOK_PAGE_CHANGED, sheet->GetId(), newIndex, editIndex);
+        clicked.SetEventObject(sheet);
+        sheet->GetEventHandler()->ProcessEvent(clicked);
+        Settle();
+        EXPECT_TRUE(window.card->IsModified()) << "the edit is still unsaved";
+        if (addLine)
+        {
+            auto* articul = wxDynamicCast(newPage->FindWindow(XRCID("1054")), wxTextCtrl);
+            ASSERT_NE(articul, nullptr);
+            articul->SetValue(mask);
+            leave(articul);
+            window.card->OnCommand(ID_RECORD_ALT_NEW);
+            Settle();
+        }
+        window.card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+        Settle();
+        EXPECT_TRUE(manager->GetDocumentsVector().empty()) << "closed";
+        const wxArrayString stored = wxSplit(StoredLines(number), '\n', '\0');
+        ASSERT_GE(stored.size(), addLine ? 2u : 1u);
+        EXPECT_EQ(stored[0], colouring + " 2 " + total);
+        if (addLine)
+            EXPECT_TRUE(stored[1].StartsWith(mask + " 1 ")) << stored[1];
+        manager->CloseDocuments(true);
+        Settle();
+    }
+}
+
 // A report link that opens the clients journal on a client (as the service card's ">" button
 // does) while the journal holds an unsaved edit asks first, as the list's own moves ask: Cancel
 // stays with the edit, No drops it and goes to the client.

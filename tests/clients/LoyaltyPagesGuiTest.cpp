@@ -1,12 +1,14 @@
 // The loyalty programme's pages on a real display (Xvfb), reached as the program reaches them:
 // the discount rule sheet through the report commands the program installs, the certificate and
-// deposit page and the choice of one for payment through the calls the service card makes.
+// deposit page and the choice of one for payment through the calls the service card makes, the
+// client card dialog as the cards page opens it.
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -15,8 +17,10 @@
 #include "ClientsDatabase.h"
 #include "app/DaoComboBox.h"
 #include "app/ErrorReport.h"
+#include "app/MessageText.h"
 #include "clients/CertificateDialog.h"
 #include "clients/CertificateSelect.h"
+#include "clients/ClientCardPage.h"
 #include "clients/LoyaltyCommands.h"
 #include "platform/ui/ModalRun.h"
 #include "records/AutoChoiceDlg.h"
@@ -317,6 +321,31 @@ TEST_F(LoyaltyPagesGuiTest, ADoubleClickOnARowChoosesIt)
         list->GetEventHandler()->ProcessEvent(activated);
     });
     EXPECT_EQ(RunCertificateSelect(7, wxString()), std::optional<int>(2));
+}
+
+// A type chosen while the card dialog holds a number it cannot read is refused as a date is: the
+// type shown goes back to the one the balances were computed for, and the card is saved with it.
+TEST_F(LoyaltyPagesGuiTest, ACardTypeChosenOverAnUnreadableNumberGoesBack)
+{
+    database.Execute("INSERT INTO CardsType (ID, Name, Merit, Rate, IsNoBonus) VALUES (1, 'Std', 0, 1000, False)");
+    database.Execute("INSERT INTO CardsType (ID, Name, Merit, Rate, IsNoBonus) VALUES (2, 'Gold', 5000, 100, False)");
+    database.Execute("INSERT INTO ClientCards (ID, ClientID, TypeID, CreateDate, IsClosed, Debit, Debit2, AccumSum, "
+                     "PreAccumSum) VALUES (12, 7, 1, #2/1/2011#, False, 0, 0, 0, 0)");
+    database.Responder().Answer("", wxID_OK); // the number it cannot read
+    database.Responder().AnswerDialog("IDD_CLIENT_CARD_PROPERTY", wxID_OK, [](wxDialog& sheet) {
+        CDaoComboBox* type = Control<CDaoComboBox>(sheet, "1208");
+        EXPECT_EQ(type->GetSelectedKey(), 1);
+        Control<wxTextCtrl>(sheet, "1138")->ChangeValue("x");
+        type->SelectByKey(2);
+        wxCommandEvent event(wxEVT_COMBOBOX, type->GetId());
+        event.SetEventObject(type);
+        type->GetEventHandler()->ProcessEvent(event);
+        EXPECT_EQ(type->GetSelectedKey(), 1);
+        Control<wxTextCtrl>(sheet, "1138")->ChangeValue("0");
+    });
+    EXPECT_TRUE(RunClientCardSheet(testsupport::MainTestFrame(), false, 7, 12));
+    EXPECT_EQ(Messages().BeforeFirst('|'), GetMessageText("common/enter-number"));
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM ClientCards WHERE ID=12 AND TypeID=1"), 1);
 }
 
 } // namespace

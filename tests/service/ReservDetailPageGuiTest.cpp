@@ -184,6 +184,33 @@ TEST_F(ReservDetailPageGuiTest, TheEditPageSavesAChangedQuantity)
     EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE ProductArticul='S1' AND Quantity=3 AND Income=1500"));
 }
 
+// The card's discount-sum line loads as an empty page with every control disabled; a correction
+// line shows itself with only its articul left to change; neither marks the card changed.
+TEST_F(ReservDetailPageGuiTest, TheSpecialLinesLoadLocked)
+{
+    database.AddLine(U("СКИДКА-СУММА"), 1, ", SinglePrice, Income", ", -100, -100");
+    database.AddLine(U("КОРР-МАТЕРИАЛ"), 1, ", SinglePrice, Income", ", 10, 10");
+    db::Recordset& recordset = *card.GetLinesDocument().GetRecordset();
+    CReservDetailPage* page = Page(false);
+    struct Case
+    {
+        const char* articul;
+        const char* shown;
+        bool articulEnabled;
+    };
+    for (const Case& c : {Case{"СКИДКА-СУММА", "", false}, Case{"КОРР-МАТЕРИАЛ", "КОРР-МАТЕРИАЛ", true}})
+    {
+        SCOPED_TRACE(c.articul);
+        ASSERT_TRUE(recordset.FindFirst("[ProductArticul]=" + SqlTextLiteral(U(c.articul))));
+        page->LoadRecord(recordset);
+        EXPECT_EQ(U(c.shown), Control<wxTextCtrl>(*page, "1054")->GetValue());
+        EXPECT_EQ(c.articulEnabled, Control<wxTextCtrl>(*page, "1054")->IsEnabled());
+        for (const char* name : {"1025", "1057", "1032", "1024"})
+            EXPECT_FALSE(Control<wxWindow>(*page, name)->IsEnabled()) << name;
+        EXPECT_FALSE(card.modified);
+    }
+}
+
 TEST_F(ReservDetailPageGuiTest, ALineOfAProductNoLongerSoldShowsItsOwnName)
 {
     database.AddLine("S1", 1, ", SinglePrice, Income", ", 500, 500");
