@@ -51,6 +51,7 @@
 #include "app/AppDatabase.h"
 #include "app/CommandIds.h"
 #include "app/Conversions.h"
+#include "app/DaoComboBox.h"
 #include "app/DbFunctions.h"
 #include "app/DocTemplates.h"
 #include "app/DocumentLocks.h"
@@ -421,7 +422,7 @@ TEST_F(ProgramGuiTest, TheStartupMadeEachKindOfReminderAndTheJournalAddsOne)
         ASSERT_NE(comments, nullptr);
         comments->SetValue(Text("Перезвонить поставщику"));
         // The lowest type calls a client: the first one of the list is chosen.
-        auto* client = dynamic_cast<wxComboBox*>(sheet.FindWindow("1017"));
+        auto* client = dynamic_cast<CDaoComboBox*>(sheet.FindWindow("1017"));
         ASSERT_NE(client, nullptr);
         EXPECT_TRUE(client->IsEnabled());
         client->SetSelection(0);
