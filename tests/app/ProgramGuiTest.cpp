@@ -1815,7 +1815,9 @@ TEST_F(ProgramGuiTest, AnEditOfTheCurrentLineOutlivesAVisitToTheNewLinePage)
         EXPECT_EQ(stored[0], colouring + " 2 " + total);
         EXPECT_FALSE(StoredLines(number).Contains(certificate)) << "the cancelled certificate line";
         if (addLine)
+        {
             EXPECT_TRUE(stored[1].StartsWith(mask + " 1 ")) << stored[1];
+        }
         manager->CloseDocuments(true);
         Settle();
     }
