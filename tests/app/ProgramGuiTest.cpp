@@ -1803,7 +1803,9 @@ TEST_F(ProgramGuiTest, AnEditOfTheCurrentLineOutlivesAVisitToTheNewLinePage)
         ASSERT_GE(stored.size(), addLine ? 2u : 1u);
         EXPECT_EQ(stored[0], colouring + " 2 " + total);
         if (addLine)
+        {
             EXPECT_TRUE(stored[1].StartsWith(mask + " 1 ")) << stored[1];
+        }
         manager->CloseDocuments(true);
         Settle();
     }

@@ -358,13 +358,19 @@ TEST_F(ReservDocTest, PrintsTheChequeOnSaveByItsPath)
         EXPECT_EQ(c.expectedPrinted,
                   database.Count("SELECT Count(*) FROM SalesMaster WHERE ID=40 AND ChequePrinted") == 1);
         if (closed)
+        {
             EXPECT_EQ(c.expectedPrinted, printedWhenClosed) << "the flag is in the table before the card closes";
+        }
         EXPECT_EQ(c.expectedReceipts, receipts.size());
         if (!receipts.empty())
+        {
             EXPECT_EQ(2, receipts[0]) << "the card's pay method";
+        }
         ASSERT_EQ(c.expectedReports, reportCommands.size());
         if (!reportCommands.empty())
+        {
             EXPECT_EQ("Report(print_cheque,40)", reportCommands[0]);
+        }
         if (!closed)
         {
             // The card stays open with its header in editing: printed now, it closes.
