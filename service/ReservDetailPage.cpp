@@ -465,6 +465,25 @@ void CReservDetailPage::SaveRecord(db::Recordset& recordset)
     m_lineWritten = true;
 }
 
+bool CReservDetailPage::PrepareWrite()
+{
+    // A line made a certificate or deposit is never stored without one: the card's save issues it
+    // as the line's own save does, and a certificate given up leaves the line unsaved.
+    if (m_readOnlyLine)
+        return true;
+    if (!TransferDataFromWindow())
+        return false;
+    const bool issue =
+        m_line.m_productType == kIssueCertificateOperation || m_line.m_productType == kIssueDepositOperation;
+    if (!issue || m_line.m_certificateId != 0)
+        return true;
+    const bool prepared = m_line.PrepareCertificateOperation();
+    TransferDataToWindow();
+    if (!prepared)
+        FocusArticul();
+    return prepared;
+}
+
 bool CReservDetailPage::PrepareLine()
 {
     if (!TransferDataFromWindow())

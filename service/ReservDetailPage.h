@@ -36,6 +36,7 @@ public:
     void ResetDetail() override;
     void LoadRecord(db::Recordset& recordset) override;
     void SaveRecord(db::Recordset& recordset) override;
+    bool PrepareWrite() override;
     void OnRecSpinChanged(CRecSpinCtrl* control) override;
 
     bool TransferDataToWindow() override;

@@ -1823,6 +1823,70 @@ TEST_F(ProgramGuiTest, AnEditOfTheCurrentLineOutlivesAVisitToTheNewLinePage)
     }
 }
 
+// The current line turned into a certificate or deposit on the edit page and stored by the card's
+// own save is issued as the line's own save issues it: the certificate dialog comes up, and the
+// line is stored with the certificate entered there. Given up there, nothing is stored and the
+// card stays open with what was entered.
+TEST_F(ProgramGuiTest, TheCardsSaveIssuesTheCertificateOfAnEditedLine)
+{
+    db::Database& database = *g_app->GetDatabase();
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    const struct
+    {
+        const char* articul;
+        int operation;
+        int answer;
+    } cases[] = {{"С-001", 60, wxID_OK}, {"Д-001", 70, wxID_OK}, {"С-001", 60, wxID_CANCEL}};
+    for (const auto& c : cases)
+    {
+        const bool issued = c.answer == wxID_OK;
+        SCOPED_TRACE(wxString(Text(c.articul)) + (issued ? " issued" : " given up"));
+        const int number = StoreCard(database, {{"У-003", 3500}});
+        CardWindow window = OpenStoredCard(number);
+        ASSERT_TRUE(window.editPage && window.list) << "the card's window";
+        window.list->SelectOnly(window.RowOf(Text("У-003")));
+        Settle();
+        auto* articul = window.PageControl<wxTextCtrl>("1054");
+        articul->SetValue(Text(c.articul));
+        wxFocusEvent left(wxEVT_KILL_FOCUS, articul->GetId());
+        left.SetEventObject(articul);
+        articul->GetEventHandler()->ProcessEvent(left);
+        Settle();
+        ASSERT_TRUE(window.card->IsModified());
+        g_responder.ClearLog();
+        g_responder.AnswerDialog("IDD_CERTIFICATE", c.answer, [number](wxDialog& dialog) {
+            if (auto* certificateNumber = wxDynamicCast(dialog.FindWindow(XRCID("1349")), wxTextCtrl))
+                certificateNumber->ChangeValue(wxString::Format("CL%06d", number));
+        });
+        window.card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+        Settle();
+        EXPECT_EQ(g_responder.GetDialogRuns(), std::vector<wxString>{"IDD_CERTIFICATE"});
+        const wxString line = wxString::Format("SELECT %%s FROM [Sales] WHERE [Number]=%d AND [LineNumber]=1", number);
+        if (issued)
+        {
+            EXPECT_TRUE(manager->GetDocumentsVector().empty()) << "closed";
+            EXPECT_EQ(SelectString(database, wxString::Format(line, "[ProductArticul]")), Text(c.articul));
+            EXPECT_EQ(SelectInt(database, wxString::Format(line, "[CertificateOperation]")), c.operation);
+            const int certificate = SelectInt(database, wxString::Format(line, "[CertificateID]"));
+            EXPECT_EQ(SelectInt(database, wxString::Format("SELECT Count(*) FROM [Certificates] WHERE [ID]=%d AND "
+                                                           "[SalesNumber]=%d AND [TypeID]=%d",
+                                                           certificate, number, c.operation)),
+                      1);
+        }
+        else
+        {
+            ASSERT_FALSE(manager->GetDocumentsVector().empty()) << "still open";
+            EXPECT_TRUE(window.card->IsModified());
+            EXPECT_EQ(articul->GetValue(), Text(c.articul)) << "what was entered";
+            EXPECT_EQ(StoredLines(number), Text("У-003") + " 1 3500.00\n");
+        }
+        manager->CloseDocuments(true);
+        Settle();
+    }
+}
+
 // A report link that opens the clients journal on a client (as the service card's ">" button
 // does) while the journal holds an unsaved edit asks first, as the list's own moves ask: Cancel
 // stays with the edit, No drops it and goes to the client.
