@@ -138,7 +138,7 @@ bool CClientsDoc::OnDeleteRecord(db::Recordset& recordset)
     const wxString references = FindClientReferences(GetFieldInt(recordset, "ID"));
     if (references.empty())
         return true;
-    RefuseDeletionAfterwards(references);
+    RefuseAfterwards(references);
     return false;
 }
 

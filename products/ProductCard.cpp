@@ -55,6 +55,13 @@ bool IsArticulInUse(const wxString& articul)
     return false;
 }
 
+wxString ArticulInUseRefusal(const ProductCardInput& input)
+{
+    if (!input.adding && input.storedArticul != input.articul && IsArticulInUse(input.storedArticul))
+        return GetMessageText("products/articul-in-use");
+    return wxString();
+}
+
 ProductCardRefusal CheckProductCard(const ProductCardInput& input)
 {
     if (input.articul.empty())
@@ -82,8 +89,8 @@ ProductCardRefusal CheckProductCard(const ProductCardInput& input)
         return Refusal(GetMessageText("products/articul-repeat"), ProductCardField::Articul, true);
     // Sales, invoices, balances and sets name the product by its articul: a product already named
     // there keeps it, so that what was sold and moved stays the product it was.
-    if (!input.adding && input.storedArticul != input.articul && IsArticulInUse(input.storedArticul))
-        return Refusal(GetMessageText("products/articul-in-use"), ProductCardField::Articul, true);
+    if (const wxString inUse = ArticulInUseRefusal(input); !inUse.empty())
+        return Refusal(inUse, ProductCardField::Articul, true);
     return ProductCardRefusal();
 }
 

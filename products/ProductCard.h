@@ -46,6 +46,11 @@ struct ProductCardRefusal
 // Whether sales, invoices (archived ones included), balances or sets name the articul.
 bool IsArticulInUse(const wxString& articul);
 
+// The refusal ("products/articul-in-use") of an edited product's articul changed while sales,
+// invoices, balances or sets still name the stored one; empty otherwise. The card's save repeats it
+// inside its transaction.
+wxString ArticulInUseRefusal(const ProductCardInput& input);
+
 // The first check that fails, reading the groups and the other products on the application's
 // database.
 ProductCardRefusal CheckProductCard(const ProductCardInput& input);

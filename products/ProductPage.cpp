@@ -276,6 +276,15 @@ void CProductPage::SaveRecord(db::Recordset& recordset)
     SetFieldInt(recordset, "Department", int(number("1317")));
 }
 
+wxString CProductPage::RecheckInsideWrite(db::Recordset& recordset)
+{
+    ProductCardInput input;
+    input.articul = Text("1054")->GetValue();
+    input.adding = recordset.GetEditMode() == db::Recordset::EditMode::Add;
+    input.storedArticul = m_storedArticul;
+    return ArticulInUseRefusal(input);
+}
+
 wxString CProductPage::GetDurationKey() const
 {
     if (m_durations->GetCurrentIndex() >= 0)

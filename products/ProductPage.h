@@ -22,6 +22,8 @@ public:
     void LoadRecord(db::Recordset& recordset) override;
     bool Validate(db::Recordset& recordset) override;
     void SaveRecord(db::Recordset& recordset) override;
+    // A changed articul is refused again when, by the write, something names the stored one.
+    wxString RecheckInsideWrite(db::Recordset& recordset) override;
     void OnScannedCode(const wxString& code) override;
 
     // The chosen type's key, -1 when none.

@@ -124,7 +124,24 @@ void CRecPage::WriteShownRow(db::Recordset& recordset)
     else
         recordset.Edit();
     SaveRecord(recordset);
-    recordset.Update();
+    {
+        // What fails inside is told once the transaction has ended.
+        CHeldErrorReports held;
+        std::unique_ptr<db::Transaction> together;
+        if (!CRecordsetDoc::BeginTogether(together))
+            throw CUserException();
+        const wxString refusal = RecheckInsideWrite(recordset);
+        if (!refusal.empty())
+        {
+            together.reset();
+            if (m_document)
+                m_document->RefuseAfterwards(refusal);
+            throw CUserException();
+        }
+        recordset.Update();
+        if (together)
+            together->Commit();
+    }
     RememberRow(recordset);
     m_changed = false;
 }

@@ -51,10 +51,18 @@ public:
     // Makes the row the page shows current; false when it is gone. A page that knows no key
     // takes the current row.
     bool GoToShownRow(db::Recordset& recordset);
+    // Inside the write's transaction, after SaveRecord and before the row is updated: the checks
+    // of Validate that another workstation's writes may have made false meanwhile, repeated.
+    // Empty lets the write go on; otherwise why the row is not written. Asks nothing.
+    virtual wxString RecheckInsideWrite(db::Recordset& recordset) { return wxString(); }
+
     // Writes the page into the row it shows, as that row was when the page read it: Edit,
-    // SaveRecord and Update there. CUserException when the page refuses its input; db::Exception
-    // when the row is gone, when another workstation changed what the page writes since it read
-    // the row (kErrorWriteConflict), or when the write fails. The edit is left to the caller.
+    // SaveRecord, then RecheckInsideWrite and Update in one transaction. CUserException when the
+    // page refuses its input, or when the repeated check refuses the row (the transaction is then
+    // rolled back and the document holds the refusal, CRecordsetDoc::RefuseAfterwards);
+    // db::Exception when the row is gone, when another workstation changed what the page writes
+    // since it read the row (kErrorWriteConflict), or when the write fails. The edit is left to
+    // the caller.
     void WriteShownRow(db::Recordset& recordset);
     // The current row becomes the row the page shows, as it is now (after a write of it).
     void RememberRow(db::Recordset& recordset);

@@ -155,6 +155,8 @@ bool CRecPageView::WriteChangedPages(const std::vector<CRecPage*>& pages)
                 ReportDaoError(error, "rec-page-view/cannot-save-record", wxString(), __FILE__, __LINE__);
         }
     }
+    // A check repeated inside a page's write refused it: told now that its transaction is over.
+    m_document->TellLateRefusal();
     if (conflict)
     {
         // Another workstation changed the row since the pages read it: nothing of it is

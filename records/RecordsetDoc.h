@@ -216,6 +216,17 @@ public:
     // Whether the command is enabled; false in handled when the id is not the document's.
     virtual bool IsCommandEnabled(int id, bool& handled);
 
+    // A transaction on the application's database for writes that belong together (a row and
+    // its dependent rows), rolled back unless committed; none without a database. False after
+    // reporting that it could not begin (another workstation kept the file too long).
+    static bool BeginTogether(std::unique_ptr<db::Transaction>& together);
+    // From a check repeated inside a write's transaction (OnDeleteRecord, a page's
+    // CRecPage::RecheckInsideWrite) that found what it guards changed meanwhile: why the write
+    // was given up, told with the exclamation icon once the transaction has been rolled back.
+    void RefuseAfterwards(const wxString& text) { m_lateRefusal = text; }
+    // Tells the refusal kept by RefuseAfterwards, if any; called once no transaction is open.
+    void TellLateRefusal();
+
     void OnRecordFirst();
     void OnRecordLast();
     void OnRecordNext();
@@ -240,18 +251,8 @@ protected:
     void CloseWindow();
     // Remembers the focus through the hooks; the result puts it back (does nothing without them).
     static std::function<void()> RememberFocus();
-    // A transaction on the application's database for writes that belong together (a row and
-    // its dependent rows), rolled back unless committed; none without a database. False after
-    // reporting that it could not begin (another workstation kept the file too long).
-    static bool BeginTogether(std::unique_ptr<db::Transaction>& together);
-    // From OnDeleteRecord, inside the deletion's transaction (a check repeated there found the row
-    // named meanwhile): why the row stays, told with the exclamation icon once the transaction
-    // has been rolled back.
-    void RefuseDeletionAfterwards(const wxString& text) { m_lateRefusal = text; }
 
 private:
-    void TellLateRefusal();
-
     bool m_saveFailed = false;
     db::Bookmark m_lastBookmark;
     db::Bookmark m_firstBookmark;

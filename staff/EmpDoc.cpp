@@ -113,7 +113,7 @@ bool CEmpDoc::OnDeleteRecord(db::Recordset& recordset)
     const wxString references = FindEmployeeReferences(employeeId);
     if (!references.empty())
     {
-        RefuseDeletionAfterwards(references);
+        RefuseAfterwards(references);
         return false;
     }
     // Plans name nobody else and are worth nothing without their employee; left behind, they

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <set>
 
 #include <wx/app.h>
@@ -215,6 +216,114 @@ TEST_F(ProductsWindowGuiTest, APriceEditedOnTheCardIsSaved)
     EXPECT_TRUE(doc->IsModified());
     doc->OnCommand(ID_RECORD_CANCEL_EDIT);
     Settle();
+}
+
+// The check that nothing names a changed articul is made again inside the save's transaction: a
+// sale written on another workstation after the card's own check keeps the articul it names, the
+// card keeps what was entered, and the user is told why once the transaction is over. With no such
+// sale the articul changes.
+TEST_F(ProductsWindowGuiTest, AnArticulSoldMeanwhileIsNotChanged)
+{
+    // The program's card, with another workstation's sale coming in between its check and its write.
+    class MeanwhileCard : public CProductPage
+    {
+    public:
+        MeanwhileCard(wxWindow* parent, CRecordsetDoc* document, std::function<void()> meanwhile)
+            : CProductPage(parent, document), m_meanwhile(std::move(meanwhile))
+        {
+        }
+        bool Validate(db::Recordset& recordset) override
+        {
+            const bool accepted = CProductPage::Validate(recordset);
+            m_meanwhile();
+            return accepted;
+        }
+
+    private:
+        std::function<void()> m_meanwhile;
+    };
+    // The message boxes and the transactions open while each was shown.
+    class WatchingResponder : public ui::TestResponder
+    {
+    public:
+        explicit WatchingResponder(db::Database& database) : m_database(database) {}
+        int MessageBox(const wxString& text, const wxString& caption, long style) override
+        {
+            depths.push_back(m_database.GetTransactionDepth());
+            return TestResponder::MessageBox(text, caption, style);
+        }
+        std::vector<int> depths;
+
+    private:
+        db::Database& m_database;
+    };
+    wxString soldArticul;
+    ProductsWindowHooks hooks = GetProductsWindowHooks();
+    hooks.addPages = [&soldArticul, this](CProductsDoc& doc, wxBookCtrlBase* sheet, bool) {
+        sheet->AddPage(new MeanwhileCard(sheet, &doc,
+                                         [&soldArticul, this] {
+                                             if (!soldArticul.empty())
+                                                 m_db->Execute("INSERT INTO [Sales] ([ProductArticul]) VALUES (" +
+                                                               SqlTextLiteral(soldArticul) + ")");
+                                         }),
+                       U("Товар/услуга"));
+    };
+    SetProductsWindowHooks(hooks);
+    const int goods = m_db->Int(U("SELECT [ID] FROM [ProductGroups] WHERE [Name]='Товары'"));
+    m_db->Execute(wxString::Format("INSERT INTO [Products] ([Articul], [Name], [TypeID], [GroupID]) "
+                                   "VALUES ('T-1', 'x', 10, %d)", goods));
+    const wxString stored = "SELECT [Articul] FROM [Products] WHERE [ID]=" +
+                            IntToText(m_db->Int("SELECT [ID] FROM [Products] WHERE [Articul]='T-1'"));
+    CProductsFrame* frame = OpenWindow();
+    ASSERT_NE(frame, nullptr);
+    CRecordsetDoc* doc = frame->GetDocument();
+    ASSERT_TRUE(frame->GetTree()->ClickLabel(frame->GetTree()->FindItemByID(goods), false));
+    Settle();
+    const struct
+    {
+        const char* name;
+        bool soldMeanwhile;
+        const char* stored; // the articul stored after the save
+    } cases[] = {
+        {"sold meanwhile", true, "T-1"},
+        {"named nowhere", false, "T-2"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_db->Execute("DELETE FROM [Sales] WHERE [ProductArticul]='T-1'");
+        ASSERT_TRUE(doc->FindRecord("[Articul]='T-1'"));
+        Settle();
+        CProductPage* card = FindCard(*frame);
+        ASSERT_NE(card, nullptr);
+        dynamic_cast<wxTextCtrl*>(card->FindWindow("1054"))->SetValue("T-2");
+        Settle();
+        soldArticul = c.soldMeanwhile ? "T-1" : "";
+        WatchingResponder watching(m_db->Get());
+        {
+            ui::ScopedHost host(watching);
+            ASSERT_TRUE(doc->OnCommand(ID_RECORD_SAVE));
+            Settle();
+        }
+        soldArticul.clear();
+        EXPECT_EQ(m_db->Text(stored), c.stored);
+        if (c.soldMeanwhile)
+        {
+            const auto questions = watching.GetQuestions();
+            ASSERT_EQ(questions.size(), 1u);
+            EXPECT_EQ(questions[0].text, MessageText("products/articul-in-use"));
+            EXPECT_EQ(watching.depths, std::vector<int>{0}) << "told once the transaction is over";
+            EXPECT_TRUE(doc->IsModified()) << "the card keeps what was entered";
+            EXPECT_EQ(dynamic_cast<wxTextCtrl*>(card->FindWindow("1054"))->GetValue(), "T-2");
+            doc->OnCommand(ID_RECORD_CANCEL_EDIT);
+            Settle();
+        }
+        else
+        {
+            EXPECT_TRUE(watching.GetQuestions().empty());
+            EXPECT_FALSE(doc->IsModified());
+        }
+    }
 }
 
 TEST_F(ProductsWindowGuiTest, AUserWithoutTheNormRightKeepsTheStoredNormAndGetsTheDefaultCurrency)
