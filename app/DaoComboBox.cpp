@@ -6,7 +6,7 @@
 #include "app/Conversions.h"
 #include "platform/db/Recordset.h"
 
-wxIMPLEMENT_DYNAMIC_CLASS(CDaoComboBox, wxComboBox);
+wxIMPLEMENT_DYNAMIC_CLASS(CDaoComboBox, wxOwnerDrawnComboBox);
 
 CDaoComboBox::CDaoComboBox()
 {
@@ -15,7 +15,7 @@ CDaoComboBox::CDaoComboBox()
 
 CDaoComboBox::CDaoComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                            const wxSize& size, long style)
-    : wxComboBox(parent, id, wxString(), pos, size, 0, nullptr, style)
+    : wxOwnerDrawnComboBox(parent, id, wxString(), pos, size, 0, nullptr, style)
 {
     BindEvents();
 }
@@ -25,6 +25,24 @@ void CDaoComboBox::BindEvents()
     Bind(wxEVT_TEXT, &CDaoComboBox::OnTextChanged, this);
     Bind(wxEVT_COMBOBOX, &CDaoComboBox::OnSelectionChanged, this);
     Bind(wxEVT_KILL_FOCUS, &CDaoComboBox::OnKillFocus, this);
+}
+
+void CDaoComboBox::DoSetValue(const wxString& value, int flags)
+{
+    wxOwnerDrawnComboBox::DoSetValue(value, flags);
+    DropSelectionOfOtherText();
+}
+
+void CDaoComboBox::DropSelectionOfOtherText()
+{
+    if (HasFlag(wxCB_READONLY))
+        return;
+    const int selected = GetSelection();
+    if (selected == wxNOT_FOUND || GetString(selected) == GetValue())
+        return;
+    // The selection alone goes: choosing "none" through SetSelection would empty the text too.
+    EnsurePopupControl();
+    GetVListBoxComboPopup()->SetSelection(wxNOT_FOUND);
 }
 
 void CDaoComboBox::Init(db::Database* database, bool numericKeys)
@@ -191,6 +209,7 @@ void CDaoComboBox::OnTextChanged(wxCommandEvent& event)
     event.Skip();
     if (m_completing || HasFlag(wxCB_READONLY))
         return;
+    DropSelectionOfOtherText();
     const wxString typed = GetValue();
     const int found = FindListItem(GetItemTexts(), typed, false);
     if (found < 0)
@@ -200,7 +219,7 @@ void CDaoComboBox::OnTextChanged(wxCommandEvent& event)
     {
         m_completing = true;
         SetSelection(found);
-        wxTextEntry::SetSelection(static_cast<long>(typed.length()), -1);
+        wxOwnerDrawnComboBox::SetSelection(static_cast<long>(typed.length()), -1L);
         m_completing = false;
     }
     m_typedText = typed;

@@ -2,11 +2,16 @@
 // A combo box filled from a query: the key of each item in the query's first column, its text in
 // the second. It selects by key or from a recordset field, writes the chosen key back into a
 // field, completes typed text in editable combos, and can move a linked record spin control to
-// the chosen record. Dialog resources make one with subclass="CDaoComboBox" on a wxComboBox.
+// the chosen record. Dialog resources make one with subclass="CDaoComboBox" on a
+// wxOwnerDrawnComboBox.
+//
+// The list is the toolkit's generic one, drawn only for the rows in view: a native GTK drop-down
+// slows down with every item it holds, so that a file's hundred thousand clients took minutes to
+// fill it, where this one takes a fraction of a second.
 
 #include <vector>
 
-#include <wx/combobox.h>
+#include <wx/odcombo.h>
 
 #include "app/DaoComboList.h"
 
@@ -26,7 +31,7 @@ public:
     virtual void ClearBoundControls() = 0;
 };
 
-class CDaoComboBox : public wxComboBox
+class CDaoComboBox : public wxOwnerDrawnComboBox
 {
 public:
     CDaoComboBox();
@@ -60,8 +65,13 @@ public:
 
     const DaoComboList& GetList() const { return m_list; }
 
+protected:
+    void DoSetValue(const wxString& value, int flags) override;
+
 private:
     void BindEvents();
+    // Text of its own in an editable combo is no longer the chosen item, as in the native list.
+    void DropSelectionOfOtherText();
     int GetItemData(int index) const;
     std::vector<wxString> GetItemTexts() const;
     bool IsEditableDropDown() const;

@@ -43,14 +43,15 @@ CDocumentLocks::LockResult CDocumentLocks::InsertLock(const wxString& lockName)
     catch (const db::Exception& error)
     {
         // The unique index on LockObject lets only the first of two simultaneous inserts through:
-        // the other one lost the race, which is the refusal and nothing more. Any other failure
-        // is reported.
-        const wxString holder = GetHolder(lockName);
-        if (holder == m_processId)
-            return LockResult::AlreadyHeld;
-        if (holder.empty())
+        // the other one lost the race, which is the refusal and nothing more, even when the
+        // winner has already released the lock by the time this one looks. Any other failure is
+        // reported.
+        if (error.GetCode() != db::kErrorConstraint)
+        {
             ReportDaoError(error, "app/errors/cannot-execute-query", insert, __FILE__, __LINE__);
-        return LockResult::Refused;
+            return LockResult::Refused;
+        }
+        return GetHolder(lockName) == m_processId ? LockResult::AlreadyHeld : LockResult::Refused;
     }
 }
 

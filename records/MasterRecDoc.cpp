@@ -270,7 +270,9 @@ bool CMasterRecDoc::SaveMaster()
             return false;
         key = "master-rec-doc/errors/in-save-master-record-2";
         // The header and what goes with it are one change: all of it or, after a failure, none,
-        // with the form still holding what was entered.
+        // with the form still holding what was entered. What fails inside is told once the
+        // transaction has ended.
+        CHeldErrorReports held;
         std::unique_ptr<db::Transaction> together;
         if (!BeginTogether(together))
             return false;
@@ -301,6 +303,13 @@ bool CMasterRecDoc::SaveMaster()
             together.reset();
             PutBackEnteredMasterRow(*master, entered);
             throw;
+        }
+        catch (const CUserException&)
+        {
+            // A step said why it could not go on: the same, without another report.
+            together.reset();
+            PutBackEnteredMasterRow(*master, entered);
+            return false;
         }
         try
         {

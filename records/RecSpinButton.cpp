@@ -143,8 +143,13 @@ void CRecSpinButton::ShowBoundControl(int controlId, const wxString& value, long
     wxWindow* control = FindBoundControl(controlId);
     if (!control)
         return;
-    if (auto* dao = dynamic_cast<CDaoComboBox*>(control); dao && byId)
-        dao->SelectByKey(static_cast<int>(rowId));
+    if (auto* dao = dynamic_cast<CDaoComboBox*>(control))
+    {
+        if (byId)
+            dao->SelectByKey(static_cast<int>(rowId));
+        else
+            dao->SetStringSelection(value);
+    }
     else if (auto* combo = dynamic_cast<wxComboBox*>(control))
         combo->SetStringSelection(value);
     else if (auto* choice = dynamic_cast<wxChoice*>(control))
@@ -160,13 +165,16 @@ void CRecSpinButton::ClearBoundControl(int controlId, const wxString& clearedTex
     wxWindow* control = FindBoundControl(controlId);
     if (!control)
         return;
-    if (auto* combo = dynamic_cast<wxComboBox*>(control))
-    {
+    auto clearCombo = [](auto* combo) {
         combo->SetSelection(wxNOT_FOUND);
         // An editable combo keeps its text through a lost selection; the text named the row.
         if (!combo->HasFlag(wxCB_READONLY))
             combo->ChangeValue(wxString());
-    }
+    };
+    if (auto* dao = dynamic_cast<CDaoComboBox*>(control))
+        clearCombo(dao);
+    else if (auto* combo = dynamic_cast<wxComboBox*>(control))
+        clearCombo(combo);
     else if (auto* choice = dynamic_cast<wxChoice*>(control))
         choice->SetSelection(wxNOT_FOUND);
     else if (auto* text = dynamic_cast<wxTextEntry*>(control))

@@ -295,6 +295,7 @@ bool CReportEngine::MakeReport(const wxString& path, const wxString& title)
 
     Reset();
     m_workCalendar.reset();
+    m_componentFailed = false;
     // A run without a page writes no file: its statements and the tables they fill are its result.
     if (m_withoutPage)
         m_output.Close();
@@ -343,6 +344,7 @@ bool CReportEngine::MakeReport(const wxString& path, const wxString& title)
         {
             ReportDaoError(error, "re/errors/make-report", wxString(), __FILE__, __LINE__);
             m_components.reset();
+            m_componentFailed = true;
         }
         const wxString heading = "<h1>" + HtmlEscape(m_reportName) + "</h1>\n\n";
         if (m_flags.Contains("AHB"))
@@ -395,7 +397,8 @@ bool CReportEngine::MakeReport(const wxString& path, const wxString& title)
     busy.End();
     RecordMakeReportEvent();
     m_refreshPending = false;
-    return written;
+    // A page shows what could be written; a computation has no figure after a failed statement.
+    return written && !(m_withoutPage && m_componentFailed);
 }
 
 void CReportEngine::WritePrintOnlyHeader()

@@ -65,7 +65,8 @@ public:
     // Runs the report with the values given (never asking for others) as a step of another
     // computation: its statements and built-in pages run, but no page file is written and the run
     // is not logged. The program runs it for its own use, so the user's right to view the report
-    // is not asked. False when it could not run.
+    // is not asked. False when it could not run, a statement of it that failed included: what the
+    // computation reads would be no figure.
     bool RunWithoutPage(const std::vector<wxString>& arguments);
     // The engine reads its definitions through that cache (kept by the caller, who runs one report
     // after another as steps of one computation) instead of a cache of its own for each run.
@@ -192,6 +193,8 @@ private:
     bool m_profiling = false;
     bool m_saveToFile = false;
     bool m_withoutPage = false;
+    // A component of the run failed (it was reported).
+    bool m_componentFailed = false;
     // The loaded report's components and the one being written.
     const std::vector<CReportComponentRow>* m_componentRows = nullptr;
     const CReportComponentRow* m_component = nullptr;

@@ -349,12 +349,14 @@ bool CReportEngine::WriteComponent(Level& level, int parent, db::Recordset* pare
                        FormatString("--- SQL ---\n%s\n--- component id ---\n%d\n---", c.sql, c.id), __FILE__,
                        __LINE__);
         m_componentPath = level.path;
+        m_componentFailed = true;
         return false;
     }
     catch (const CUserException&)
     {
         // Reported where it happened.
         m_componentPath = level.path;
+        m_componentFailed = true;
         return false;
     }
     level.stop = c.stop;

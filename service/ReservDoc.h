@@ -62,7 +62,8 @@ struct ReservHeaderWatch
     // The header as the controls show it has just been stored.
     std::function<void()> wasStored;
     // Writes the card's special lines (discount, bonuses, certificate payment, sale-type correction)
-    // from the form's values, inside the save that writes the header; throws db::Exception.
+    // from the form's values, inside the save that writes the header; throws db::Exception, or
+    // CUserException after a failure already reported (the save is undone either way).
     std::function<void()> writeSpecialLines;
 };
 

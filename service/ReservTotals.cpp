@@ -162,12 +162,19 @@ double DiscountOfIntervals(int rule, int card)
                        IntToText(rule), Number(sum));
 }
 
+namespace {
+
+ReservTotalsResult WriteSpecialLines(db::Recordset& lines, const ReservTotalsInput& input,
+                                     const ReservTotalsServices& services, bool insideSave);
+
+} // namespace
+
 ReservTotalsResult RecalcReservTotals(db::Recordset& lines, const ReservTotalsInput& input,
                                       const ReservTotalsServices& services)
 {
     try
     {
-        return WriteReservSpecialLines(lines, input, services);
+        return WriteSpecialLines(lines, input, services, false);
     }
     catch (const db::Exception& error)
     {
@@ -178,6 +185,14 @@ ReservTotalsResult RecalcReservTotals(db::Recordset& lines, const ReservTotalsIn
 
 ReservTotalsResult WriteReservSpecialLines(db::Recordset& lines, const ReservTotalsInput& input,
                                            const ReservTotalsServices& services)
+{
+    return WriteSpecialLines(lines, input, services, true);
+}
+
+namespace {
+
+ReservTotalsResult WriteSpecialLines(db::Recordset& lines, const ReservTotalsInput& input,
+                                     const ReservTotalsServices& services, bool insideSave)
 {
     ReservTotalsResult result;
     const SpecialArticuls articuls = SpecialArticuls::Read();
@@ -250,14 +265,18 @@ ReservTotalsResult WriteReservSpecialLines(db::Recordset& lines, const ReservTot
             }
             else
             {
-                if (services.saveMaster)
-                    services.saveMaster();
+                // A card that could not be written is not the one the report would see.
+                const bool saved = !services.saveMaster || services.saveMaster();
                 db::Database* database = GetAppDatabase();
                 bool computed = false;
-                if (services.computeSalary)
+                if (saved && services.computeSalary)
                     computed = services.computeSalary(input.masterCode, input.card, salary);
-                else if (database)
+                else if (saved && database)
                     computed = ComputeCardSalary(*database, input.masterCode, input.card, salary);
+                // The report said why it could not run; a save undoes itself rather than store the
+                // card without the master's salary.
+                if (!computed && saved && insideSave)
+                    throw CUserException();
                 // Without the master's salary the correction stays as it was, and the total
                 // says so.
                 if (!computed)
@@ -315,3 +334,5 @@ ReservTotalsResult WriteReservSpecialLines(db::Recordset& lines, const ReservTot
     result.totalText = wxString::Format("%0.2f", ToKopecks(total));
     return result;
 }
+
+} // namespace

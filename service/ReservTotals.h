@@ -33,7 +33,7 @@ struct ReservTotalsInput
 struct ReservTotalsServices
 {
     // Writes the header (without printing a cheque) and puts it into editing again, so that the
-    // salary report sees the card; false when it could not.
+    // salary report sees the card; false when it could not, and the salary is then not computed.
     std::function<bool()> saveMaster;
     // The master's salary for the card, false when it could not be computed; the report's
     // computation when not set.
@@ -71,7 +71,8 @@ void UpsertSpecialLine(int card, const wxString& articul, double price, double q
 ReservTotalsResult RecalcReservTotals(db::Recordset& lines, const ReservTotalsInput& input,
                                       const ReservTotalsServices& services);
 // The same inside a save that undoes itself on a failure: a database failure is thrown (and
-// reported by whoever undoes the save), never reported here.
+// reported by whoever undoes the save), never reported here. A salary report that could not run
+// has said why: CUserException is thrown, and the save is undone without storing the card.
 ReservTotalsResult WriteReservSpecialLines(db::Recordset& lines, const ReservTotalsInput& input,
                                            const ReservTotalsServices& services);
 

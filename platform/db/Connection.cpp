@@ -808,6 +808,8 @@ void Connection::Fail(int code, const std::string& jet) const
     throw Error(code, FromUtf8(sqlite3_errmsg(m_db)), jet);
 }
 
+static_assert(kErrorConstraint == SQLITE_CONSTRAINT, "the layer names the engine's code");
+
 Exception Connection::Error(int code, const wxString& message, const std::string& jet) const
 {
     if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)

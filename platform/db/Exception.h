@@ -12,6 +12,7 @@ namespace db {
 // Codes below 1000 are the engine's own result codes; the layer's own failures use these.
 enum ErrorCode
 {
+    kErrorConstraint = 19,        // the engine's own: a unique index or a required field refused the row
     kErrorSyntax = 3000,          // Jet SQL the translator cannot read
     kErrorNotSupported = 3001,    // a form the translator knows but cannot express
     kErrorWrongPassword = 3031,   // the file is not a database or the password is wrong

@@ -498,6 +498,46 @@ TEST_F(DialogsGuiTest, ComboBoxCompletesTypedTextAndFindsItemsByKey)
     database.reset();
 }
 
+TEST_F(DialogsGuiTest, ComboBoxKeyFollowsTheTextTypedOverAChosenItem)
+{
+    const testsupport::TempFolder temp("combotext");
+    auto database = db::Database::Create(temp.GetPath() + "/combo.mdb", "secret");
+    database->Execute("CREATE TABLE Staff (ID LONG, Name TEXT(50))");
+    database->Execute(Text("INSERT INTO Staff (ID, Name) VALUES (3, 'Иванов')"));
+    database->Execute(Text("INSERT INTO Staff (ID, Name) VALUES (7, 'Петров')"));
+    database->Execute(Text("INSERT INTO Staff (ID, Name) VALUES (8, 'Петров')"));
+    auto* combo = new CDaoComboBox(m_frame, wxID_ANY);
+    combo->SetDatabase(database.get());
+    combo->Fill("SELECT ID, Name FROM Staff ORDER BY Name, ID");
+
+    // Text put over the chosen second "Петров": the key is that of the item the text names.
+    const struct
+    {
+        const char* text;
+        bool withEvent;
+        int key;
+    } cases[] = {
+        {"Петров", false, 8},   // the chosen item's own text keeps the choice of the namesake
+        {"иванов", true, 3},    // another item's name, in other case
+        {"Иванова", true, -1},  // no item's name
+        {"Иванов", false, 3},   // changed without an event, as the program itself does
+        {"Петро", false, -1},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(combo->SelectByKey(8));
+        if (c.withEvent)
+            combo->SetValue(Text(c.text));
+        else
+            combo->ChangeValue(Text(c.text));
+        EXPECT_EQ(combo->GetSelectedKey(), c.key) << c.text;
+        if (!c.withEvent) // typed text is completed to the item it begins
+            EXPECT_EQ(combo->GetValue(), Text(c.text)) << c.text;
+    }
+    combo->Destroy();
+    database.reset();
+}
+
 TEST_F(DialogsGuiTest, ComboBoxCompletesWhatTheUserTypes)
 {
     const testsupport::TempFolder temp("combotype");
@@ -585,7 +625,7 @@ TEST_F(DialogsGuiTest, DialogResourcesMakeTheControlsBySubclass)
         "<resource xmlns=\"http://www.wxwidgets.org/wxxrc\" version=\"2.5.3.0\">"
         "<object class=\"wxDialog\" name=\"SubclassTestDlg\"><object class=\"wxBoxSizer\">"
         "<orient>wxVERTICAL</orient>"
-        "<object class=\"sizeritem\"><object class=\"wxComboBox\" name=\"1001\" subclass=\"CDaoComboBox\">"
+        "<object class=\"sizeritem\"><object class=\"wxOwnerDrawnComboBox\" name=\"1001\" subclass=\"CDaoComboBox\">"
         "<style>wxCB_DROPDOWN</style></object></object>"
         "<object class=\"sizeritem\"><object class=\"wxTextCtrl\" name=\"1002\" subclass=\"CEditEx\"/></object>"
         "</object></object></resource>";

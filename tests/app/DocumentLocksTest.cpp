@@ -70,6 +70,14 @@ TEST_F(DocumentLocksTest, TheSecondOfTwoSimultaneousInsertsIsRefused)
     EXPECT_EQ(first.GetHolder("transfer"), second.GetProcessId());
     EXPECT_EQ(CountLocks(), 1);
 
+    // What the loser reads after its refused insert may no longer name the winner (it saved and
+    // released the lock in between): still the refusal alone. Here the row that refuses the
+    // insert names nobody.
+    database.Get().Execute("INSERT INTO [Locks] ([LockObject], [ProcessID]) VALUES ('released', Null)");
+    EXPECT_EQ(first.InsertLock("released"), CDocumentLocks::LockResult::Refused);
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+    EXPECT_TRUE(responder.GetQuestions().empty());
+
     // An insert that fails for another reason (the other workstation holds the file past the
     // busy wait) is still reported.
     database.Get().SetBusyTimeout(50);

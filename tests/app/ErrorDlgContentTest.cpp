@@ -53,8 +53,10 @@ TEST_P(ErrorDlgTabsTest, TabsFollowTheTextsThatAreThere)
     EXPECT_EQ(content.summary, Text(c.summary));
     EXPECT_EQ(content.tabs.back().text, content.summary);
     if (c.hintTab >= 0)
+    {
         EXPECT_TRUE(content.tabs[c.hintTab].text.EndsWith(
             Text("Укажите также, при каких обстоятельствах возникает ошибка.")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

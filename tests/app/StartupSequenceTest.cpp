@@ -502,8 +502,10 @@ TEST_F(StartupTest, CommandLineLogin)
             EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "LoginDialog"), 1);
         EXPECT_EQ(MessageTexts().size(), c.wrongLoginMessage ? 1u : 0u);
         if (c.wrongLoginMessage && !MessageTexts().empty())
+        {
             EXPECT_EQ(MessageTexts()[0],
                       wxString::FromUTF8("Неверное имя или пароль в командной строке"));
+        }
         ExpectCleanShutDown();
         m_windows.loginAtMainFrame.clear();
     }

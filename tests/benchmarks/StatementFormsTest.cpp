@@ -236,7 +236,9 @@ TEST_P(StatementFormsTest, LatestVisitsBeforeThePeriodAreThoseOfTheEarlierForm)
                                " AND Time<" + next + ") GROUP BY ClientID");
         EXPECT_EQ(expected, Rows(database, LatestVisitsBeforeSql(from, next)));
         if (days == 30)
+        {
             EXPECT_FALSE(expected.empty());
+        }
     }
 }
 
@@ -396,7 +398,9 @@ TEST_P(StatementFormsTest, LostClientsAreThoseOfTheEarlierForm)
         const std::vector<wxString> rows = Rows(database, after);
         EXPECT_EQ(Rows(database, before), rows) << days << " days";
         if (wxString(days) == "60")
+        {
             EXPECT_GE(rows.size(), 3u);
+        }
     }
     // The cards are grouped through the index that holds each client's times: the same rows as
     // through the earlier index on the client alone.

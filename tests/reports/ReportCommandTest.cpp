@@ -310,7 +310,9 @@ TEST(ReportCommandArguments, CriteriaAndDatesAreReadByTheirParts)
         wxString rebuilt;
         EXPECT_EQ(ParseRecordCriterionArgument(U(c.text), rebuilt), c.valid) << c.text;
         if (c.valid)
+        {
             EXPECT_EQ(rebuilt, U(c.rebuilt)) << c.text;
+        }
     }
 
     const ArgumentCase dates[] = {
@@ -328,7 +330,9 @@ TEST(ReportCommandArguments, CriteriaAndDatesAreReadByTheirParts)
         ole::DateTime date;
         EXPECT_EQ(ParseDateLiteralArgument(U(c.text), date), c.valid) << c.text;
         if (c.valid)
+        {
             EXPECT_EQ(SqlDateLiteral(date), U(c.rebuilt)) << c.text;
+        }
     }
 
     int id = 0;

@@ -59,7 +59,9 @@ protected:
         engine = std::make_unique<CReportEngine>(database.Get());
         const bool written = engine->RunBySysName(arguments, path, false);
         if (!expectErrors)
+        {
             EXPECT_TRUE(GetRecentErrorReports().empty()) << DescribeErrorReports();
+        }
         if (!written)
             return wxString();
         return ReportsDatabase::ReadFile(path);

@@ -175,7 +175,9 @@ TEST(TableEditorLiterals, PostedTextsAreReadByTheColumnsType)
         const bool read = ToSqlLiteralByFieldType(U(c.text), c.type, c.format, literal);
         EXPECT_EQ(read, c.literal != nullptr) << c.text;
         if (read && c.literal)
+        {
             EXPECT_EQ(literal, U(c.literal)) << c.text;
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include "app/AppConst.h"
 #include "app/AppDatabase.h"
 #include "app/Conversions.h"
+#include "app/DaoComboBox.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
 #include "app/Localizer.h"
@@ -113,8 +114,8 @@ TEST_F(ReservDetailPageGuiTest, TheNewLinePageAddsGoodsTypedInAnotherUnit)
     EXPECT_EQ(U("Шампунь"), Control<wxTextCtrl>(*page, "1133")->GetValue());
     // The goods icon shows the line's kind.
     EXPECT_EQ(32, Control<wxStaticBitmap>(*page, "1173")->GetBitmap().GetWidth());
-    Control<wxComboBox>(*page, "1203")->SetValue(U("уп"));
-    Leave(Control<wxComboBox>(*page, "1203"));
+    Control<CDaoComboBox>(*page, "1203")->SetValue(U("уп"));
+    Leave(Control<CDaoComboBox>(*page, "1203"));
     Type(Control<wxTextCtrl>(*page, "1025"), "2");
     EXPECT_EQ("1900.00", Control<wxTextCtrl>(*page, "1130")->GetValue());
     testsupport::SaveScreenshot(*frame, "reserv-detail-new", [] {
@@ -320,8 +321,8 @@ TEST(ReservDetailPageDemoGuiTest, AddsAndSavesLinesOfACardOfTheDemonstrationData
         frame->SetSize(520, 420);
         frame->Show();
         Type(Control<wxTextCtrl>(*page, "1054"), U("М-001"));
-        Control<wxComboBox>(*page, "1203")->SetValue(U("туба"));
-        Leave(Control<wxComboBox>(*page, "1203"));
+        Control<CDaoComboBox>(*page, "1203")->SetValue(U("туба"));
+        Leave(Control<CDaoComboBox>(*page, "1203"));
         Type(Control<wxTextCtrl>(*page, "1025"), "2");
         Press(Control<wxButton>(*page, "1011"));
         EXPECT_EQ(before + 1, QueryInt("SELECT Count(*) FROM Sales WHERE Number=2"));

@@ -358,13 +358,19 @@ TEST_F(ReservDocTest, PrintsTheChequeOnSaveByItsPath)
         EXPECT_EQ(c.expectedPrinted,
                   database.Count("SELECT Count(*) FROM SalesMaster WHERE ID=40 AND ChequePrinted") == 1);
         if (closed)
+        {
             EXPECT_EQ(c.expectedPrinted, printedWhenClosed) << "the flag is in the table before the card closes";
+        }
         EXPECT_EQ(c.expectedReceipts, receipts.size());
         if (!receipts.empty())
+        {
             EXPECT_EQ(2, receipts[0]) << "the card's pay method";
+        }
         ASSERT_EQ(c.expectedReports, reportCommands.size());
         if (!reportCommands.empty())
+        {
             EXPECT_EQ("Report(print_cheque,40)", reportCommands[0]);
+        }
         if (!closed)
         {
             // The card stays open with its header in editing: printed now, it closes.
@@ -886,6 +892,71 @@ TEST_F(ReservDocTest, ACardIsSavedWholeOrNotAtAll)
         EXPECT_EQ(wxString(), LineDatabase::Errors());
     }
     EXPECT_EQ(1, database.Count(wxString::Format("SELECT Count(*) FROM Sales WHERE ID=%d AND EmployeeID=5", second)));
+}
+
+// The master's salary for the card's special line of the sale types that cost the salary comes from
+// the salary report, run in the save's transaction. A report that cannot run undoes the save: its
+// failure is told once the transaction has ended, nothing is stored, and the card keeps what was
+// entered.
+TEST_F(ReservDocTest, ASalaryReportThatCannotRunUndoesTheSaveAndIsToldAfterIt)
+{
+    database.AddLine("S1", 1, ", Income", ", 600");
+    // Every purchase rate known: only the salary can stop the correction.
+    database.Execute("INSERT INTO CurrencyRates (Month, [Year], Currency, Rate) VALUES (3, 2011, 'RUR', 1)");
+    database.Execute("UPDATE Products SET NormaCurrency='RUR'");
+    database.RunSchemaFile("reports.sql");
+    database.CreateQueries({"ReportParametersQuery"});
+    const struct
+    {
+        const char* what;
+        const char* component;  // the report's statement; none: the report is missing
+    } cases[] = {
+        {"no salary report", nullptr},
+        {"a statement of the report fails", "SELECT * FROM [NoSuchTable]"},
+    };
+    const int kMasterWork = 4;
+    const int kAllExpenses = 3;
+    for (const auto& c : cases)
+        for (const int saleType : {kMasterWork, kAllExpenses})
+        {
+            SCOPED_TRACE(wxString::Format("%s, sale type %d", c.what, saleType).utf8_string());
+            database.Execute("DELETE FROM ReportComponents");
+            database.Execute("DELETE FROM Reports");
+            if (c.component)
+            {
+                database.Execute("INSERT INTO Reports (ID, Name, SysName) VALUES (1, 'Salary', 'one_emp_salary_2')");
+                database.Execute("INSERT INTO ReportComponents (ReportID, ParentID, [SQL]) VALUES (1, -1, " +
+                                 SqlTextLiteral(c.component) + ")");
+            }
+            auto card = Open("ID=40");
+            ReservHeaderWatch watch;
+            // As the header form writes the special lines in the save.
+            watch.writeSpecialLines = [&card, saleType] {
+                ReservTotalsInput input;
+                input.card = card->GetCardNumber();
+                input.saleTypeIndex = saleType;
+                input.master = 5;
+                input.masterCode = "5";
+                input.date = ole::DateTime(2011, 3, 15, 0, 0, 0);
+                WriteReservSpecialLines(*card->GetRecordset(), input, {});
+            };
+            card->WatchHeaderForm(watch);
+            WriteHeader(*card, 7, 5);
+            std::vector<int> depths;
+            SetErrorReportSink([&](const ErrorReportInfo&) { depths.push_back(database.Get().GetTransactionDepth()); });
+            const bool saved = card->SaveMaster();
+            SetErrorReportSink({});
+            EXPECT_FALSE(saved);
+            ASSERT_FALSE(depths.empty()) << "the failure is told";
+            EXPECT_EQ(depths, std::vector<int>(depths.size(), 0)) << "only once the transaction has ended";
+            EXPECT_EQ(0, database.Count("SELECT Count(*) FROM SalesMaster WHERE ID=40 AND EmployeeID=5"));
+            EXPECT_EQ(0, database.Count("SELECT Count(*) FROM Sales WHERE Number=40 AND EmployeeID=5"));
+            EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE Number=40")) << "no correction line";
+            db::Recordset& master = *card->GetMasterRecordset();
+            EXPECT_EQ(db::Recordset::EditMode::Edit, master.GetEditMode());
+            EXPECT_EQ(5, GetFieldInt(master, "EmployeeID")) << "what was entered";
+            EXPECT_EQ(0, database.QuestionsInTransaction());
+        }
 }
 
 // The save of a card in a process killed at a random moment, again and again (30 times): the file

@@ -303,6 +303,17 @@ TEST_F(ReservTotalsTest, TheMastersWorkSaleCostsTheSalaryAndTheOrdinarySaleItsGo
     EXPECT_EQ(result.errorText, Utf8("Не указан работник."));
     EXPECT_EQ(result.totalText, Utf8("ошибка"));
     EXPECT_EQ(Lines("КОРР-РАСХОД"), 0);
+
+    // A card that could not be written (its save said why): the report is not run on the card as
+    // stored before, and the total says the salary is missing.
+    m_services.saveMaster = [] { return false; };
+    input.saleTypeIndex = kSaleMasterWork;
+    input.master = 3;
+    result = Recalc(input);
+    EXPECT_TRUE(result.error);
+    EXPECT_EQ(result.errorText, Utf8("Зарплата работника за карточку не рассчитана."));
+    EXPECT_EQ(salaryCalls.size(), 1u);
+    EXPECT_EQ(Lines("КОРР-ЗАРПЛАТА"), 0);
 }
 
 TEST_F(ReservTotalsTest, ProductsWithoutACurrencyRateForTheMonthAreListedAndTheTotalIsAnError)

@@ -686,7 +686,9 @@ TEST_F(TransferDocTest, ANewFormShutWithoutItsHeaderLeavesNoLinesBehind)
         ASSERT_TRUE(doc->OnNewDocument());
         AddLine(*doc, "A", 1);
         if (doc->IsReadOnly())
+        {
             EXPECT_TRUE(doc->SaveMaster());
+        }
         doc->OnCloseDocument();
         EXPECT_EQ(base.Int("SELECT Count(*) FROM TransfersDetails"), 0) << name;
         EXPECT_EQ(base.Int("SELECT Count(*) FROM Transfers"), 0) << name;

@@ -55,7 +55,9 @@ void MainFrameHarness::Stop(Closing closing)
             m_responder->AnswerAlways("", ui::IDNO);
         m_manager->CloseDocuments(true);
         if (closing == Closing::noQuestion)
+        {
             EXPECT_EQ(m_responder->GetQuestions().size(), questions) << "a window asked a question as it closed";
+        }
     }
     Settle();
     if (m_mainFrame)

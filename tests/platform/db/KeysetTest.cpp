@@ -554,7 +554,9 @@ TEST_F(KeysetTest, AWriteOfARowAsItWasReadRefusesColumnsAnotherWorkstationChange
                       set.Update();
                   }));
         if (c.code == db::kErrorWriteConflict)
+        {
             EXPECT_EQ(db::Recordset::EditMode::Edit, set.GetEditMode()) << "a failed Update leaves the edit";
+        }
         if (set.GetEditMode() != db::Recordset::EditMode::None)
             set.CancelUpdate();
         db::Recordset stored(f.Db());

@@ -568,7 +568,9 @@ TEST(PickerDates, AreReadAndWrittenAsDayMonthYear)
         wxDateTime date;
         ASSERT_EQ(ParsePickerDate(c.text, date), c.reads) << c.text;
         if (c.reads)
+        {
             EXPECT_EQ(date, wxDateTime(c.day, static_cast<wxDateTime::Month>(c.month - 1), c.year)) << c.text;
+        }
     }
 }
 
