@@ -2,6 +2,8 @@
 // opens: the client list of 100,000 names, read from the file and put into the list.
 //
 //   FillClientDropDown:       the program's drop-down with all 100,000 clients.
+//   DropDownClientList:       its list dropped down and closed again, the first time.
+//   TypeIntoClientList:       a name typed into it, completed from the list.
 //   FillNativeDropDown/N:     the toolkit's native GTK drop-down filled the same way, item by item,
 //                             with the first N clients: what the card did before. Each item costs
 //                             more than the last, so 100,000 is out of reach; the sizes show the
@@ -72,6 +74,42 @@ void FillClientDropDown(benchmark::State& state)
 }
 BENCHMARK(FillClientDropDown)->Unit(benchmark::kMillisecond);
 
+void DropDownClientList(benchmark::State& state)
+{
+    db::Database& database = Clients();
+    auto* combo = new CDaoComboBox(Frame(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCB_DROPDOWN);
+    combo->Init(&database, true);
+    combo->Fill(kListSql);
+    for (auto _ : state)
+    {
+        combo->Popup();
+        wxYield();
+        combo->Dismiss();
+        wxYield();
+    }
+    combo->Destroy();
+}
+BENCHMARK(DropDownClientList)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One letter typed into the list: the completion looks the typed text up among all the names.
+void TypeIntoClientList(benchmark::State& state)
+{
+    db::Database& database = Clients();
+    auto* combo = new CDaoComboBox(Frame(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCB_DROPDOWN);
+    combo->Init(&database, true);
+    combo->Fill(kListSql);
+    const wxString typed = wxString::FromUTF8("Морозова Анна 1 9");
+    for (auto _ : state)
+    {
+        combo->SetSelection(wxNOT_FOUND);
+        combo->SetValue(typed);
+        if (combo->GetSelectedKey() < 0)
+            state.SkipWithError("the typed name was not completed");
+    }
+    combo->Destroy();
+}
+BENCHMARK(TypeIntoClientList)->Unit(benchmark::kMillisecond);
+
 wxString FirstClientsSql(long count)
 {
     return wxString::Format("SELECT TOP %ld [ID], [NameForList] FROM [Clients] ORDER BY [NameForList], [ID]", count);
@@ -119,10 +157,11 @@ BENCHMARK(FillNativeDropDownBulk)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchma
 int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
+    // The benchmark's own options first: the toolkit refuses options it does not know.
+    benchmark::Initialize(&argc, argv);
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
         return 1;
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Frame()->Destroy();

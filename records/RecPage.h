@@ -40,6 +40,11 @@ public:
     // and updates it afterwards.
     virtual void SaveRecord(db::Recordset& recordset);
 
+    // What the page asks before its view writes it as part of the document's save (outside any
+    // transaction, before the row is edited): false leaves the row unsaved with what was entered,
+    // after the page said why.
+    virtual bool PrepareWrite() { return true; }
+
     // The row the page shows: its "ID" (0 when the page shows none, or its recordset has no such
     // field), found again by it whatever became current meanwhile.
     long GetShownRowKey() const { return m_rowKey; }

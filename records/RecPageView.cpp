@@ -125,6 +125,11 @@ bool CRecPageView::WriteChangedPages(const std::vector<CRecPage*>& pages)
     bool conflict = false;
     for (CRecPage* page : changed)
     {
+        if (!page->PrepareWrite())
+        {
+            allDone = false;
+            continue;
+        }
         try
         {
             page->WriteShownRow(*recordset);

@@ -465,6 +465,25 @@ void CReservDetailPage::SaveRecord(db::Recordset& recordset)
     m_lineWritten = true;
 }
 
+bool CReservDetailPage::PrepareWrite()
+{
+    // A line made a certificate or deposit is never stored without one: the card's save issues it
+    // as the line's own save does, and a certificate given up leaves the line unsaved.
+    if (m_readOnlyLine)
+        return true;
+    if (!TransferDataFromWindow())
+        return false;
+    const bool issue =
+        m_line.m_productType == kIssueCertificateOperation || m_line.m_productType == kIssueDepositOperation;
+    if (!issue || m_line.m_certificateId != 0)
+        return true;
+    const bool prepared = m_line.PrepareCertificateOperation();
+    TransferDataToWindow();
+    if (!prepared)
+        FocusArticul();
+    return prepared;
+}
+
 bool CReservDetailPage::PrepareLine()
 {
     if (!TransferDataFromWindow())
@@ -475,21 +494,30 @@ bool CReservDetailPage::PrepareLine()
     {
         // A certificate or deposit the user did not issue: back to the articul.
         if (m_line.m_productType == kIssueCertificateOperation || m_line.m_productType == kIssueDepositOperation)
+        {
             FocusArticul();
+            ForgetRefusedLine();
+        }
         return false;
     }
     if (!m_line.CheckStock())
     {
         FocusArticul();
-        // The refused line is no edit of the card; on the new-line page that leaves an unsaved
-        // change of the edit page as it was.
-        if (IsDetailPage())
-            m_line.GetCard().GetLinesDocument().ClearModifiedUnlessEdited();
-        else
-            m_line.GetCard().SetModifiedFlag(false);
+        ForgetRefusedLine();
         return false;
     }
     return m_line.FindParentLine();
+}
+
+void CReservDetailPage::ForgetRefusedLine()
+{
+    // The refused line is no edit of the card. On the new-line page an unsaved change of the edit
+    // page stays the card's edit, as it was before the line was started; on the edit page the
+    // refused line is not the one the card's save writes.
+    if (IsDetailPage())
+        m_line.GetCard().GetLinesDocument().ClearModifiedUnlessEdited();
+    else
+        m_line.GetCard().SetModifiedFlag(false);
 }
 
 void CReservDetailPage::OnAddLine()

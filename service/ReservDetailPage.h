@@ -36,6 +36,7 @@ public:
     void ResetDetail() override;
     void LoadRecord(db::Recordset& recordset) override;
     void SaveRecord(db::Recordset& recordset) override;
+    bool PrepareWrite() override;
     void OnRecSpinChanged(CRecSpinCtrl* control) override;
 
     bool TransferDataToWindow() override;
@@ -58,6 +59,9 @@ private:
     // The steps before a line is added or saved: its certificate operation, the stock and its
     // parent line. False stops the add or the save after its message.
     bool PrepareLine();
+    // A line the stock refused or whose certificate the user gave up leaves the card's modified
+    // state as the card's own edits make it.
+    void ForgetRefusedLine();
     bool ReadNumber(wxTextCtrl* edit, float& value);
 
     CReservLine m_line;

@@ -313,11 +313,10 @@ bool CReservLine::PrepareCertificateOperation()
     RecalcLineTotal(true);
     if (m_productType == kIssueCertificateOperation || m_productType == kIssueDepositOperation)
     {
+        // Given up in the certificate dialog: the line and the card stay as they were; the page
+        // that prepares the line decides what becomes of it.
         if (m_certificateId == 0 && !EditLineCertificate())
-        {
-            m_card.SetModifiedFlag(false);
             return false;
-        }
         m_certificateOperation = m_productType;
         const wxString id = Int(m_certificateId);
         if (QueryBool("SELECT [IsGift] FROM [Certificates] WHERE [ID]={0}", id))

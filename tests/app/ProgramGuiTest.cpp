@@ -1741,23 +1741,27 @@ TEST_F(ProgramGuiTest, TheServiceCardsLinePageStaysOnItsLineWhateverTheOrder)
 }
 
 // An edit of the current line that the user leaves for the new-line page stays the card's unsaved
-// edit: the save stores it, also after a line was added there (the add asks about it first).
+// edit: the save stores it, also after a line was added there (the add asks about it first) or a
+// certificate line started there was given up in the certificate dialog (that line is not stored).
 TEST_F(ProgramGuiTest, AnEditOfTheCurrentLineOutlivesAVisitToTheNewLinePage)
 {
     db::Database& database = *g_app->GetDatabase();
     wxDocManager* manager = g_app->GetDocManager();
     manager->CloseDocuments(true);
     Settle();
-    const wxString colouring = Text("У-003"), mask = Text("Т-003");
+    const wxString colouring = Text("У-003"), mask = Text("Т-003"), certificate = Text("С-001");
     const auto leave = [](wxWindow* control) {
         wxFocusEvent left(wxEVT_KILL_FOCUS, control->GetId());
         left.SetEventObject(control);
         control->GetEventHandler()->ProcessEvent(left);
         Settle();
     };
-    for (const bool addLine : {false, true})
+    enum class OnNewLinePage { visit, addLine, cancelCertificate };
+    for (const OnNewLinePage action : {OnNewLinePage::visit, OnNewLinePage::addLine, OnNewLinePage::cancelCertificate})
     {
-        SCOPED_TRACE(addLine ? "a line added there" : "the page visited");
+        const bool addLine = action == OnNewLinePage::addLine;
+        SCOPED_TRACE(addLine ? "a line added there"
+                             : action == OnNewLinePage::visit ? "the page visited" : "a certificate line cancelled");
         const int number = StoreCard(database, {{"У-003", 3500}});
         CardWindow window = OpenStoredCard(number);
         ASSERT_TRUE(window.editPage && window.list) << "the card's window";
@@ -1787,14 +1791,21 @@ TEST_F(ProgramGuiTest, AnEditOfTheCurrentLineOutlivesAVisitToTheNewLinePage)
         sheet->GetEventHandler()->ProcessEvent(clicked);
         Settle();
         EXPECT_TRUE(window.card->IsModified()) << "the edit is still unsaved";
-        if (addLine)
+        if (action != OnNewLinePage::visit)
         {
             auto* articul = wxDynamicCast(newPage->FindWindow(XRCID("1054")), wxTextCtrl);
             ASSERT_NE(articul, nullptr);
-            articul->SetValue(mask);
+            articul->SetValue(addLine ? mask : certificate);
             leave(articul);
+            if (!addLine)
+                g_responder.AnswerDialog("IDD_CERTIFICATE", wxID_CANCEL);
             window.card->OnCommand(ID_RECORD_ALT_NEW);
             Settle();
+            if (!addLine)
+            {
+                EXPECT_EQ(g_responder.GetDialogRuns(), std::vector<wxString>{"IDD_CERTIFICATE"});
+                EXPECT_TRUE(window.card->IsModified()) << "the edit is still unsaved after the cancel";
+            }
         }
         window.card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
         Settle();
@@ -1802,9 +1813,74 @@ TEST_F(ProgramGuiTest, AnEditOfTheCurrentLineOutlivesAVisitToTheNewLinePage)
         const wxArrayString stored = wxSplit(StoredLines(number), '\n', '\0');
         ASSERT_GE(stored.size(), addLine ? 2u : 1u);
         EXPECT_EQ(stored[0], colouring + " 2 " + total);
+        EXPECT_FALSE(StoredLines(number).Contains(certificate)) << "the cancelled certificate line";
         if (addLine)
         {
             EXPECT_TRUE(stored[1].StartsWith(mask + " 1 ")) << stored[1];
+        }
+        manager->CloseDocuments(true);
+        Settle();
+    }
+}
+
+// The current line turned into a certificate or deposit on the edit page and stored by the card's
+// own save is issued as the line's own save issues it: the certificate dialog comes up, and the
+// line is stored with the certificate entered there. Given up there, nothing is stored and the
+// card stays open with what was entered.
+TEST_F(ProgramGuiTest, TheCardsSaveIssuesTheCertificateOfAnEditedLine)
+{
+    db::Database& database = *g_app->GetDatabase();
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    const struct
+    {
+        const char* articul;
+        int operation;
+        int answer;
+    } cases[] = {{"С-001", 60, wxID_OK}, {"Д-001", 70, wxID_OK}, {"С-001", 60, wxID_CANCEL}};
+    for (const auto& c : cases)
+    {
+        const bool issued = c.answer == wxID_OK;
+        SCOPED_TRACE(wxString(Text(c.articul)) + (issued ? " issued" : " given up"));
+        const int number = StoreCard(database, {{"У-003", 3500}});
+        CardWindow window = OpenStoredCard(number);
+        ASSERT_TRUE(window.editPage && window.list) << "the card's window";
+        window.list->SelectOnly(window.RowOf(Text("У-003")));
+        Settle();
+        auto* articul = window.PageControl<wxTextCtrl>("1054");
+        articul->SetValue(Text(c.articul));
+        wxFocusEvent left(wxEVT_KILL_FOCUS, articul->GetId());
+        left.SetEventObject(articul);
+        articul->GetEventHandler()->ProcessEvent(left);
+        Settle();
+        ASSERT_TRUE(window.card->IsModified());
+        g_responder.ClearLog();
+        g_responder.AnswerDialog("IDD_CERTIFICATE", c.answer, [number](wxDialog& dialog) {
+            if (auto* certificateNumber = wxDynamicCast(dialog.FindWindow(XRCID("1349")), wxTextCtrl))
+                certificateNumber->ChangeValue(wxString::Format("CL%06d", number));
+        });
+        window.card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+        Settle();
+        EXPECT_EQ(g_responder.GetDialogRuns(), std::vector<wxString>{"IDD_CERTIFICATE"});
+        const wxString line = wxString::Format("SELECT %%s FROM [Sales] WHERE [Number]=%d AND [LineNumber]=1", number);
+        if (issued)
+        {
+            EXPECT_TRUE(manager->GetDocumentsVector().empty()) << "closed";
+            EXPECT_EQ(SelectString(database, wxString::Format(line, "[ProductArticul]")), Text(c.articul));
+            EXPECT_EQ(SelectInt(database, wxString::Format(line, "[CertificateOperation]")), c.operation);
+            const int certificate = SelectInt(database, wxString::Format(line, "[CertificateID]"));
+            EXPECT_EQ(SelectInt(database, wxString::Format("SELECT Count(*) FROM [Certificates] WHERE [ID]=%d AND "
+                                                           "[SalesNumber]=%d AND [TypeID]=%d",
+                                                           certificate, number, c.operation)),
+                      1);
+        }
+        else
+        {
+            ASSERT_FALSE(manager->GetDocumentsVector().empty()) << "still open";
+            EXPECT_TRUE(window.card->IsModified());
+            EXPECT_EQ(articul->GetValue(), Text(c.articul)) << "what was entered";
+            EXPECT_EQ(StoredLines(number), Text("У-003") + " 1 3500.00\n");
         }
         manager->CloseDocuments(true);
         Settle();
