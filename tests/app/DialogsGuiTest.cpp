@@ -532,7 +532,9 @@ TEST_F(DialogsGuiTest, ComboBoxKeyFollowsTheTextTypedOverAChosenItem)
             combo->ChangeValue(Text(c.text));
         EXPECT_EQ(combo->GetSelectedKey(), c.key) << c.text;
         if (!c.withEvent) // typed text is completed to the item it begins
+        {
             EXPECT_EQ(combo->GetValue(), Text(c.text)) << c.text;
+        }
     }
     combo->Destroy();
     database.reset();
