@@ -1887,6 +1887,70 @@ TEST_F(ProgramGuiTest, TheCardsSaveIssuesTheCertificateOfAnEditedLine)
     }
 }
 
+// The card's save runs the checks of the line's own save on the edited current line: paid by
+// certificate with none chosen, more of a product than the stock holds while negative balances are
+// forbidden, a material on a card without a service. Each is refused with the line's own message,
+// nothing is stored, and the card stays open and modified with what was entered.
+TEST_F(ProgramGuiTest, TheCardsSaveRefusesAnEditedLineAsTheLinesOwnSaveDoes)
+{
+    db::Database& database = *g_app->GetDatabase();
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    CAppConst* constants = GetAppConstants();
+    const wxString permitNegative = constants->GetConstant("%permit_negative_balance%");
+    const struct
+    {
+        const char* what;
+        const char* tick;  // the check box ticked on the edit page, if any
+        const char* quantity;
+        const char* permitNegative;
+        wxString message;  // the message's beginning
+    } cases[] = {
+        {"paid by certificate, none chosen", "1182", "2", "True", Text("Не выбран сертификат!")},
+        {"over the stock", nullptr, "9999", "False", Text("Необходимого количества товара нет на складе")},
+        {"material without a service", "1270", "2", "True", Text("Нельзя добавлять материал без указания услуги.")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        constants->SetConstant("%permit_negative_balance%", c.permitNegative, false);
+        const int number = StoreCard(database, {{"Т-003", 1250}});
+        CardWindow window = OpenStoredCard(number);
+        ASSERT_TRUE(window.editPage && window.list) << "the card's window";
+        window.list->SelectOnly(window.RowOf(Text("Т-003")));
+        Settle();
+        auto* quantity = window.PageControl<wxTextCtrl>("1025");
+        quantity->SetValue(c.quantity);
+        if (c.tick)
+            window.PageControl<wxCheckBox>(c.tick)->SetValue(true);
+        Settle();
+        ASSERT_TRUE(window.card->IsModified());
+        g_responder.ClearLog();
+        window.card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+        Settle();
+        EXPECT_EQ(StoredLines(number), Text("Т-003") + " 1 1250.00\n");
+        if (manager->GetDocumentsVector().empty())
+        {
+            ADD_FAILURE() << "the card closed";
+            continue;
+        }
+        EXPECT_TRUE(window.card->IsModified());
+        wxString said;
+        for (const ui::TestResponder::Question& question : g_responder.GetQuestions())
+            said << question.text << '|';
+        EXPECT_TRUE(said.Contains(c.message)) << said;
+        EXPECT_EQ(quantity->GetValue(), c.quantity) << "what was entered";
+        if (c.tick)
+        {
+            EXPECT_TRUE(window.PageControl<wxCheckBox>(c.tick)->GetValue()) << "what was entered";
+        }
+        manager->CloseDocuments(true);
+        Settle();
+    }
+    constants->SetConstant("%permit_negative_balance%", permitNegative, false);
+}
+
 // A report link that opens the clients journal on a client (as the service card's ">" button
 // does) while the journal holds an unsaved edit asks first, as the list's own moves ask: Cancel
 // stays with the edit, No drops it and goes to the client.
