@@ -467,24 +467,15 @@ void CReservDetailPage::SaveRecord(db::Recordset& recordset)
 
 bool CReservDetailPage::PrepareWrite()
 {
-    // A line made a certificate or deposit is never stored without one: the card's save issues it
-    // as the line's own save does, and a certificate given up leaves the line unsaved.
+    // The card's save stores an edited line only after the checks of the line's own save: its
+    // certificate operation, the stock and its parent line. A refused line stays unsaved with what
+    // was entered, and the card stays modified.
     if (m_readOnlyLine)
         return true;
-    if (!TransferDataFromWindow())
-        return false;
-    const bool issue =
-        m_line.m_productType == kIssueCertificateOperation || m_line.m_productType == kIssueDepositOperation;
-    if (!issue || m_line.m_certificateId != 0)
-        return true;
-    const bool prepared = m_line.PrepareCertificateOperation();
-    TransferDataToWindow();
-    if (!prepared)
-        FocusArticul();
-    return prepared;
+    return PrepareLine(false);
 }
 
-bool CReservDetailPage::PrepareLine()
+bool CReservDetailPage::PrepareLine(bool forgetRefused)
 {
     if (!TransferDataFromWindow())
         return false;
@@ -496,14 +487,16 @@ bool CReservDetailPage::PrepareLine()
         if (m_line.m_productType == kIssueCertificateOperation || m_line.m_productType == kIssueDepositOperation)
         {
             FocusArticul();
-            ForgetRefusedLine();
+            if (forgetRefused)
+                ForgetRefusedLine();
         }
         return false;
     }
     if (!m_line.CheckStock())
     {
         FocusArticul();
-        ForgetRefusedLine();
+        if (forgetRefused)
+            ForgetRefusedLine();
         return false;
     }
     return m_line.FindParentLine();

@@ -56,9 +56,11 @@ private:
     // Reads the controls, recalculates, marks the card modified and writes the controls back.
     void Recalculate(bool silent);
     void FocusArticul();
-    // The steps before a line is added or saved: its certificate operation, the stock and its
-    // parent line. False stops the add or the save after its message.
-    bool PrepareLine();
+    // The steps before a line is added or saved, by the line's own button or by the card's save:
+    // its certificate operation, the stock and its parent line. False stops the add or the save
+    // after its message; forgetRefused (the line's own buttons) drops a line the stock refused or
+    // whose certificate was given up from the card's edits.
+    bool PrepareLine(bool forgetRefused = true);
     // A line the stock refused or whose certificate the user gave up leaves the card's modified
     // state as the card's own edits make it.
     void ForgetRefusedLine();

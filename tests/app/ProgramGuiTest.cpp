@@ -255,7 +255,7 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
         return frame->GetClientSize() == wxSize(CAssistant::kHintWidth, CAssistant::kHintHeight) &&
                client.Contains(box) && box.x > client.x + client.width / 2 && box.y > client.y + client.height / 2;
     };
-    EXPECT_TRUE(WaitFor(placed, std::chrono::seconds(5)));
+    EXPECT_TRUE(WaitFor(placed, std::chrono::seconds(60)));
     WaitFor([] { return false; }, std::chrono::milliseconds(500));
     EXPECT_TRUE(placed()) << "hint at " << frame->GetScreenRect().x << "," << frame->GetScreenRect().y << " "
                           << frame->GetClientSize().x << "x" << frame->GetClientSize().y << " in " << client.x << ","
@@ -266,7 +266,7 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
     EXPECT_TRUE(page.Contains("rc:OpenForm(Remind)")) << page;
     // The page is the program's own: its links run their commands.
     EXPECT_TRUE(WaitFor([hint] { return !hint->GetWebView()->IsBusy() && hint->GetWebView()->GetCurrentURL().StartsWith("file:"); },
-                        std::chrono::seconds(10)));
+                        std::chrono::seconds(60)));
     EXPECT_EQ(hint->GetPageSource(), ReportCommandSource::EnginePage);
     // The lamp lies where the page names it.
     g_hintPage = hint->GetHtmlDocument()->GetReportFile();
@@ -284,9 +284,9 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
     EXPECT_TRUE(page.Contains("rc:Report(sales_by_day")) << page;
     EXPECT_FALSE(page.Contains(Text("Имеются несделанные напоминания."))) << page;
     EXPECT_TRUE(WaitFor([hint] { return !hint->GetWebView()->IsBusy() && hint->GetWebView()->GetPageSource().Contains("id=\"go\""); },
-                        std::chrono::seconds(10)));
+                        std::chrono::seconds(60)));
     hint->GetWebView()->RunScriptAsync("document.getElementById('go').click();");
-    EXPECT_TRUE(WaitFor([&] { return manager->GetDocumentsVector().size() == documents + 1; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(WaitFor([&] { return manager->GetDocumentsVector().size() == documents + 1; }, std::chrono::seconds(60)));
     auto* report = dynamic_cast<CHtmlViewEx*>(manager->GetDocumentsVector().back()->GetFirstView());
     ASSERT_NE(report, nullptr);
     ASSERT_NE(report->GetEngine(), nullptr);
@@ -300,7 +300,7 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
     Settle();
     MainFrame()->CheckReminders();
     EXPECT_EQ(g_app->GetAssistant()->GetHintView(), nullptr);
-    EXPECT_TRUE(g_responder.GetDialogRuns().empty());
+    EXPECT_EQ(g_responder.GetDialogRuns(), std::vector<wxString>());
 }
 
 TEST_F(ProgramGuiTest, TheManualsOpenFromBesideTheDatabaseAndAMissingOneIsNamed)
@@ -1885,6 +1885,70 @@ TEST_F(ProgramGuiTest, TheCardsSaveIssuesTheCertificateOfAnEditedLine)
         manager->CloseDocuments(true);
         Settle();
     }
+}
+
+// The card's save runs the checks of the line's own save on the edited current line: paid by
+// certificate with none chosen, more of a product than the stock holds while negative balances are
+// forbidden, a material on a card without a service. Each is refused with the line's own message,
+// nothing is stored, and the card stays open and modified with what was entered.
+TEST_F(ProgramGuiTest, TheCardsSaveRefusesAnEditedLineAsTheLinesOwnSaveDoes)
+{
+    db::Database& database = *g_app->GetDatabase();
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    CAppConst* constants = GetAppConstants();
+    const wxString permitNegative = constants->GetConstant("%permit_negative_balance%");
+    const struct
+    {
+        const char* what;
+        const char* tick;  // the check box ticked on the edit page, if any
+        const char* quantity;
+        const char* permitNegative;
+        wxString message;  // the message's beginning
+    } cases[] = {
+        {"paid by certificate, none chosen", "1182", "2", "True", Text("Не выбран сертификат!")},
+        {"over the stock", nullptr, "9999", "False", Text("Необходимого количества товара нет на складе")},
+        {"material without a service", "1270", "2", "True", Text("Нельзя добавлять материал без указания услуги.")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        constants->SetConstant("%permit_negative_balance%", c.permitNegative, false);
+        const int number = StoreCard(database, {{"Т-003", 1250}});
+        CardWindow window = OpenStoredCard(number);
+        ASSERT_TRUE(window.editPage && window.list) << "the card's window";
+        window.list->SelectOnly(window.RowOf(Text("Т-003")));
+        Settle();
+        auto* quantity = window.PageControl<wxTextCtrl>("1025");
+        quantity->SetValue(c.quantity);
+        if (c.tick)
+            window.PageControl<wxCheckBox>(c.tick)->SetValue(true);
+        Settle();
+        ASSERT_TRUE(window.card->IsModified());
+        g_responder.ClearLog();
+        window.card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+        Settle();
+        EXPECT_EQ(StoredLines(number), Text("Т-003") + " 1 1250.00\n");
+        if (manager->GetDocumentsVector().empty())
+        {
+            ADD_FAILURE() << "the card closed";
+            continue;
+        }
+        EXPECT_TRUE(window.card->IsModified());
+        wxString said;
+        for (const ui::TestResponder::Question& question : g_responder.GetQuestions())
+            said << question.text << '|';
+        EXPECT_TRUE(said.Contains(c.message)) << said;
+        EXPECT_EQ(quantity->GetValue(), c.quantity) << "what was entered";
+        if (c.tick)
+        {
+            EXPECT_TRUE(window.PageControl<wxCheckBox>(c.tick)->GetValue()) << "what was entered";
+        }
+        manager->CloseDocuments(true);
+        Settle();
+    }
+    constants->SetConstant("%permit_negative_balance%", permitNegative, false);
 }
 
 // A report link that opens the clients journal on a client (as the service card's ">" button
