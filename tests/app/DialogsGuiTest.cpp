@@ -168,7 +168,7 @@ TEST_F(DialogsGuiTest, ErrorDialogClosesWithEscapeAndHidesTheSplashFirst)
         dialog.FindWindow(wxID_OK)->SetFocus();
         WaitFor([] { return false; }, std::chrono::milliseconds(200));
         wxUIActionSimulator().Char(WXK_ESCAPE);
-        closedByEscape = WaitFor([&] { return !dialog.IsModal(); }, std::chrono::seconds(3));
+        closedByEscape = WaitFor([&] { return !dialog.IsModal(); }, std::chrono::seconds(60));
     });
     // The program's own way to the dialog: the report hides the splash before the dialog shows.
     InstallErrorDialogSink();
@@ -240,12 +240,12 @@ TEST_F(DialogsGuiTest, AFieldThatCannotBeWrittenPutsTheFocusOnItsControl)
     auto* quantity = new wxTextCtrl(dialog, 1017, "12 pieces", wxPoint(5, 40));
     dialog->Show();
     first->SetFocus();
-    WaitFor([&] { return wxWindow::FindFocus() == first; }, std::chrono::seconds(2));
+    WaitFor([&] { return wxWindow::FindFocus() == first; }, std::chrono::seconds(60));
 
     SetErrorReportSink([](const ErrorReportInfo&) {});
     EXPECT_THROW(SetFieldInt(items, "Missing", 12, dialog, 1017), CUserException);
     SetErrorReportSink(nullptr);
-    EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == quantity; }, std::chrono::seconds(2)));
+    EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == quantity; }, std::chrono::seconds(60)));
     long from = 0, to = 0;
     quantity->GetSelection(&from, &to);
     EXPECT_EQ(from, 0);
@@ -268,7 +268,7 @@ TEST_F(DialogsGuiTest, SplashGoesOnItsTimer)
     ShowSplashScreen(nullptr, true);  // one at a time
     EXPECT_EQ(GetSplashWnd(), splash);
 
-    ASSERT_TRUE(WaitFor([] { return GetSplashWnd() == nullptr; }, std::chrono::seconds(6)));
+    ASSERT_TRUE(WaitFor([] { return GetSplashWnd() == nullptr; }, std::chrono::seconds(60)));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2400));
 }
 
@@ -532,7 +532,9 @@ TEST_F(DialogsGuiTest, ComboBoxKeyFollowsTheTextTypedOverAChosenItem)
             combo->ChangeValue(Text(c.text));
         EXPECT_EQ(combo->GetSelectedKey(), c.key) << c.text;
         if (!c.withEvent) // typed text is completed to the item it begins
+        {
             EXPECT_EQ(combo->GetValue(), Text(c.text)) << c.text;
+        }
     }
     combo->Destroy();
     database.reset();

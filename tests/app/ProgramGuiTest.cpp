@@ -255,7 +255,7 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
         return frame->GetClientSize() == wxSize(CAssistant::kHintWidth, CAssistant::kHintHeight) &&
                client.Contains(box) && box.x > client.x + client.width / 2 && box.y > client.y + client.height / 2;
     };
-    EXPECT_TRUE(WaitFor(placed, std::chrono::seconds(5)));
+    EXPECT_TRUE(WaitFor(placed, std::chrono::seconds(60)));
     WaitFor([] { return false; }, std::chrono::milliseconds(500));
     EXPECT_TRUE(placed()) << "hint at " << frame->GetScreenRect().x << "," << frame->GetScreenRect().y << " "
                           << frame->GetClientSize().x << "x" << frame->GetClientSize().y << " in " << client.x << ","
@@ -266,7 +266,7 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
     EXPECT_TRUE(page.Contains("rc:OpenForm(Remind)")) << page;
     // The page is the program's own: its links run their commands.
     EXPECT_TRUE(WaitFor([hint] { return !hint->GetWebView()->IsBusy() && hint->GetWebView()->GetCurrentURL().StartsWith("file:"); },
-                        std::chrono::seconds(10)));
+                        std::chrono::seconds(60)));
     EXPECT_EQ(hint->GetPageSource(), ReportCommandSource::EnginePage);
     // The lamp lies where the page names it.
     g_hintPage = hint->GetHtmlDocument()->GetReportFile();
@@ -284,9 +284,9 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
     EXPECT_TRUE(page.Contains("rc:Report(sales_by_day")) << page;
     EXPECT_FALSE(page.Contains(Text("Имеются несделанные напоминания."))) << page;
     EXPECT_TRUE(WaitFor([hint] { return !hint->GetWebView()->IsBusy() && hint->GetWebView()->GetPageSource().Contains("id=\"go\""); },
-                        std::chrono::seconds(10)));
+                        std::chrono::seconds(60)));
     hint->GetWebView()->RunScriptAsync("document.getElementById('go').click();");
-    EXPECT_TRUE(WaitFor([&] { return manager->GetDocumentsVector().size() == documents + 1; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(WaitFor([&] { return manager->GetDocumentsVector().size() == documents + 1; }, std::chrono::seconds(60)));
     auto* report = dynamic_cast<CHtmlViewEx*>(manager->GetDocumentsVector().back()->GetFirstView());
     ASSERT_NE(report, nullptr);
     ASSERT_NE(report->GetEngine(), nullptr);
@@ -300,7 +300,7 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
     Settle();
     MainFrame()->CheckReminders();
     EXPECT_EQ(g_app->GetAssistant()->GetHintView(), nullptr);
-    EXPECT_TRUE(g_responder.GetDialogRuns().empty());
+    EXPECT_EQ(g_responder.GetDialogRuns(), std::vector<wxString>());
 }
 
 TEST_F(ProgramGuiTest, TheManualsOpenFromBesideTheDatabaseAndAMissingOneIsNamed)

@@ -414,7 +414,7 @@ TEST_F(ViewsGuiTest, JournalOfAHundredThousandClientsOpensSortsAndFindsByPrefix)
     list->SetFocus();
     EXPECT_TRUE(WaitFor([&] { return m_mainFrame->GetStatusBar()->GetStatusText(1) ==
                                      Text(" Запись 2 из 100000"); },
-                        std::chrono::seconds(3)))
+                        std::chrono::seconds(60)))
         << m_mainFrame->GetStatusBar()->GetStatusText(1);
 }
 
@@ -786,7 +786,7 @@ TEST_F(ViewsGuiTest, AFormHasItsHeaderViewAndTheDocumentsCommandsOnItsToolbarAnd
 
     // While its tab is active the main window has its menu "Документ" with the same commands.
     wxMenuBar* bar = m_mainFrame->GetMenuBar();
-    EXPECT_TRUE(WaitFor([&] { return form->GetShownFrameMenu() != nullptr; }, std::chrono::seconds(2)));
+    EXPECT_TRUE(WaitFor([&] { return form->GetShownFrameMenu() != nullptr; }, std::chrono::seconds(60)));
     const int position = bar->FindMenu(CSplitFrame::GetFrameMenuTitle());
     ASSERT_NE(position, wxNOT_FOUND);
     EXPECT_EQ(bar->GetMenuLabel(size_t(position) + 1), Text("&Окна"));

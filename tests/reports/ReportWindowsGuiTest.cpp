@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 
 #include <wx/app.h>
 #include <wx/docmdi.h>
@@ -78,6 +79,8 @@ protected:
 
     void TearDown() override
     {
+        // The browser engine hands a script's result to its window: none may close before.
+        WaitFor([this] { return m_runningScripts == 0; }, std::chrono::seconds(60));
         if (m_manager)
             m_manager->CloseDocuments(true);
         Settle();
@@ -112,9 +115,23 @@ protected:
         return view && WaitFor([&] { return view->GetWebView()->GetCurrentTitle() == title && !view->GetWebView()->IsBusy(); });
     }
 
-    void Click(CHtmlViewEx* view, const char* script)
+    void Click(CHtmlViewEx* view, const wxString& script)
     {
-        view->GetWebView()->RunScriptAsync(script);
+        wxWebView* web = view->GetWebView();
+        if (m_counted.insert(web).second)
+        {
+            web->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, [this](wxWebViewEvent& event) {
+                --m_runningScripts;
+                event.Skip();
+            });
+            web->Bind(wxEVT_DESTROY, [this, web](wxWindowDestroyEvent& event) {
+                if (event.GetEventObject() == web)
+                    m_counted.erase(web);
+                event.Skip();
+            });
+        }
+        ++m_runningScripts;
+        web->RunScriptAsync(script);
     }
 
     size_t DocumentCount() const { return m_manager->GetDocumentsVector().size(); }
@@ -131,6 +148,8 @@ protected:
     wxDocMDIParentFrame* m_frame = nullptr;
     wxWindow* m_previousTop = nullptr;
     ReportCommandServices m_services;
+    std::set<wxWebView*> m_counted;
+    int m_runningScripts = 0;
 };
 
 TEST_F(ReportWindowsGuiTest, ALinkOpensItsReportInANewTab)
@@ -200,8 +219,7 @@ TEST_F(ReportWindowsGuiTest, AScriptsNewWindowOpensAsAReportWindow)
     wxFFile(other, "w").Write("<html><head><title>other</title></head><body>other</body></html>");
     CHtmlViewEx* view = ShowReport(1, "first", "<p>first</p>");
     ASSERT_NE(view, nullptr);
-    view->GetWebView()->RunScriptAsync("window.open('" + wxFileName::FileNameToURL(wxFileName(other)) +
-                                       "', '_blank', 'width=100');");
+    Click(view, "window.open('" + wxFileName::FileNameToURL(wxFileName(other)) + "', '_blank', 'width=100');");
     ASSERT_TRUE(WaitFor([this] { return DocumentCount() == 2; }));
     auto* opened = dynamic_cast<CHtmlViewEx*>(m_manager->GetDocumentsVector()[1]->GetFirstView());
     ASSERT_NE(opened, nullptr);
@@ -209,7 +227,7 @@ TEST_F(ReportWindowsGuiTest, AScriptsNewWindowOpensAsAReportWindow)
     EXPECT_EQ(opened->GetPageSource(), ReportCommandSource::OtherPage);
 
     // window.open of a command runs it as a link would.
-    view->GetWebView()->RunScriptAsync("window.open('rc:CloseWindow()');");
+    Click(view, "window.open('rc:CloseWindow()');");
     ASSERT_TRUE(WaitFor([this] { return DocumentCount() == 1; }));
     EXPECT_EQ(m_manager->GetDocumentsVector()[0]->GetFirstView(), opened);
 }

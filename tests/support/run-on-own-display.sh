@@ -21,10 +21,11 @@ stop_server() {
 }
 trap stop_server EXIT INT TERM
 
-# The server writes its display number once it accepts connections.
+# The server writes its display number once it accepts connections; on a loaded machine that
+# may take a while, so the wait is a minute.
 tries=0
 while [ ! -s "$folder/display" ]; do
-    if ! kill -0 "$server" 2>/dev/null || [ "$tries" -ge 200 ]; then
+    if ! kill -0 "$server" 2>/dev/null || [ "$tries" -ge 1200 ]; then
         echo "run-on-own-display: the X server did not start" >&2
         cat "$folder/server.log" >&2
         exit 1
