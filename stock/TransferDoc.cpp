@@ -43,6 +43,12 @@ CTransferDoc::BarcodeTaker& Barcodes()
     return taker;
 }
 
+CTransferDoc::BusyShower& Busy()
+{
+    static CTransferDoc::BusyShower shower;
+    return shower;
+}
+
 db::Database& AppDatabase()
 {
     db::Database* database = GetAppDatabase();
@@ -78,6 +84,11 @@ void CTransferDoc::SetPageMaker(PageMaker maker, BarcodeTaker barcode)
 {
     Pages() = std::move(maker);
     Barcodes() = std::move(barcode);
+}
+
+void CTransferDoc::SetBusyShower(BusyShower shower)
+{
+    Busy() = std::move(shower);
 }
 
 CTransferDoc::CTransferDoc() = default;
@@ -158,6 +169,8 @@ void CTransferDoc::OnOpenMaster(long)
     // The read-only form leaves the balances alone.
     if (IsReadOnly())
         return;
+    // Until the invoice is off the balances, however that ends.
+    const std::shared_ptr<void> busy = Busy() ? Busy()() : nullptr;
     try
     {
         const int id = GetFieldInt(*GetMasterRecordset(), "ID", true);

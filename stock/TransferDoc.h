@@ -16,6 +16,7 @@
 // "%stock_balance_expired%" says.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/ole/DateTime.h"
@@ -48,8 +49,12 @@ public:
     using PageMaker = std::function<void(wxBookCtrlBase* sheet, CTransferDoc& document, bool editPage)>;
     // A scanned code for the line page that is shown.
     using BarcodeTaker = std::function<void(wxBookCtrlBase* sheet, const wxString& code)>;
+    // The wait cursor, shown while the token lives (an invoice being opened is taken off the
+    // balances); none is shown while nothing is installed (no display).
+    using BusyShower = std::function<std::shared_ptr<void>()>;
     static void SetPeriodAsker(PeriodAsker asker);
     static void SetPageMaker(PageMaker maker, BarcodeTaker barcode);
+    static void SetBusyShower(BusyShower shower);
 
     CTransferDoc();
     ~CTransferDoc() override;

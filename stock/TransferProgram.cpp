@@ -1,11 +1,14 @@
 #include "stock/TransferProgram.h"
 
+#include <memory>
+
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 #include <wx/bookctrl.h>
 #include <wx/tokenzr.h>
+#include <wx/utils.h>
 
 #include "app/CommandIds.h"
 #include "platform/ui/Bitmaps.h"
@@ -115,6 +118,7 @@ void RegisterTransferTemplates(wxDocManager& manager)
         to = period.m_dateTo;
         return true;
     });
+    CTransferDoc::SetBusyShower([] { return std::make_shared<wxBusyCursor>(); });
     CTransferDoc::SetPageMaker(
         [](wxBookCtrlBase* sheet, CTransferDoc& document, bool editPage) {
             auto* page = new CTransferDetailPage(sheet, &document, !editPage);

@@ -143,6 +143,7 @@ protected:
     {
         SetReportEngineHooks({});
         SetRecordDocHooks({});
+        CTransferDoc::SetBusyShower({});
     }
 
     // The program's own wiring of the document-type lock (taken by whoever opens an existing
@@ -674,6 +675,28 @@ TEST_F(TransferDocTest, TheBalancesEqualARebuildWheneverAFormCloses)
     doc->OnCloseDocument();
     doc.reset();
     ExpectBalancesAsRebuilt("count edited");
+}
+
+// The wait cursor shows while an opened invoice is taken off the balances, and goes once it is
+// off; the read-only form, which leaves the balances alone, shows none.
+TEST_F(TransferDocTest, TheWaitCursorShowsWhileAnOpenedInvoiceIsTakenOff)
+{
+    const int id = AddInvoice(1, 1, 2, false, {{"A", 4, 100, "RUR"}});
+    ASSERT_TRUE(RecalcAllStockBalances());
+    std::vector<double> seen; // the balance when the cursor showed, then when it went
+    CTransferDoc::SetBusyShower([this, &seen] {
+        seen.push_back(Stock(2, "A"));
+        return std::shared_ptr<void>(nullptr, [this, &seen](void*) { seen.push_back(Stock(2, "A")); });
+    });
+    for (const bool readOnly : {true, false})
+    {
+        SCOPED_TRACE(readOnly ? "read-only" : "editable");
+        seen.clear();
+        auto doc = OpenForm(id, readOnly);
+        const std::vector<double> expected = readOnly ? std::vector<double>() : std::vector<double>{4, 0};
+        EXPECT_EQ(seen, expected);
+        doc->OnCloseDocument();
+    }
 }
 
 TEST_F(TransferDocTest, ANewFormShutWithoutItsHeaderLeavesNoLinesBehind)
