@@ -54,6 +54,7 @@
 #include "platform/ui/Profile.h"
 #include "platform/ui/WxHost.h"
 #include "platform/ui/Xrc.h"
+#include "scripting/BackgroundBackup.h"
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
 #include "service/SalesFrame.h"
@@ -199,6 +200,7 @@ bool CVelmoraApp::OnInit()
     ui::LoadXrcResources();
 
     m_docManager = std::make_unique<CVelmoraDocManager>();
+    m_autoBackup = std::make_unique<CBackgroundBackup>();
     CStartupWindows& windows = *this;
     CStartupSubsystems& subsystems = *this;
     m_sequence = std::make_unique<CStartupSequence>(windows, subsystems, ui::GetProfile());
@@ -213,6 +215,9 @@ bool CVelmoraApp::OnInit()
         ShutDown();
         return false;
     }
+    // The backup of the start is made once the main window can be used, out of the user's way.
+    if (m_backupAtStart)
+        CallAfter([this] { m_autoBackup->Start(); });
     if (m_traceHost)
         TraceStarted();
     return true;
@@ -234,6 +239,15 @@ int CVelmoraApp::OnExit()
 void CVelmoraApp::ShutDown()
 {
     SetAppBookingSync(nullptr);
+    // The main window has gone: the backup of the end is made now, after the one of the start
+    // if that is still being made, and both before the database closes.
+    if (m_autoBackup)
+    {
+        m_autoBackup->Wait();
+        if (m_backupAtExit && m_autoBackup->Start())
+            m_autoBackup->Wait();
+    }
+    m_backupAtExit = false;
     if (m_sequence)
         m_sequence->ExitInstance();
     // The report pages went with the temporary files; their folder goes now.
@@ -441,7 +455,7 @@ bool CVelmoraApp::CreateMainFrame()
     m_mainFrame = frame;
     SetTopWindow(frame);
     MainFrameHooks hooks;
-    hooks.runAutoBackup = [] { CScripter().RunAutoBackup(); };
+    hooks.runAutoBackup = [this] { m_backupAtExit = true; };
     hooks.showHint = [this](const wxString& text) { ShowReminderHint(text); };
     hooks.rearmScanner = [this] { m_scaner.ReArm(); };
     frame->SetHooks(std::move(hooks));
@@ -726,7 +740,8 @@ bool CVelmoraApp::CheckActiveReminders()
 
 void CVelmoraApp::RunAutoBackup()
 {
-    CScripter().RunAutoBackup();
+    // Started once the start is over (OnInit).
+    m_backupAtStart = true;
 }
 
 void CVelmoraApp::DeleteOrphanSales()

@@ -19,6 +19,7 @@
 class CAssistant;
 class CAssistantCmd;
 class CFormOpener;
+class CBackgroundBackup;
 class CBookingSync;
 class CHtmlViewEx;
 class CReportCommandView;
@@ -194,6 +195,11 @@ private:
     std::unique_ptr<CAssistant> m_assistant;
     std::unique_ptr<CBookingSync> m_bookingSync;
     std::unique_ptr<CMessager> m_messager;
+    // The automatic backups of the start and of the end, made while the user works or after the
+    // main window went; the end waits for them before the database closes.
+    std::unique_ptr<CBackgroundBackup> m_autoBackup;
+    bool m_backupAtStart = false;
+    bool m_backupAtExit = false;
     CKKM m_kkm;
     CScaner3 m_scaner;
 };

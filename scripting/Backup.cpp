@@ -97,9 +97,8 @@ wxString GetBackupFolder()
     return fallback;
 }
 
-bool CopyOpenDatabase(const wxString& path, wxString* error)
+bool CopyDatabase(db::Database* database, const wxString& path, wxString* error)
 {
-    db::Database* database = GetAppDatabase();
     try
     {
         if (!database)
@@ -116,6 +115,11 @@ bool CopyOpenDatabase(const wxString& path, wxString* error)
             *error = failure.GetMessage();
         return false;
     }
+}
+
+bool CopyOpenDatabase(const wxString& path, wxString* error)
+{
+    return CopyDatabase(GetAppDatabase(), path, error);
 }
 
 bool MakeSafetyCopy(const wxString& prefix, wxString* error)
@@ -276,6 +280,38 @@ void CScripter::BackupDatabase()
                        ui::MB_OK | ui::MB_ICONSTOP);
 }
 
+AutoBackupPlan PlanAutoBackup(const ole::DateTime& now)
+{
+    AutoBackupPlan plan;
+    CAppConst* constants = GetAppConstants();
+    if (!constants || !IsAutoBackupDue(constants->GetConstant("%backup_last_date%"),
+                                       constants->GetConstant("%backup_period%"), now))
+        return plan;
+    plan.folder = GetBackupFolder();
+    plan.due = !plan.folder.empty();
+    plan.moment = now;
+    plan.name = MakeAutoBackupName(GetBackupBaseName(), now);
+    return plan;
+}
+
+void FinishAutoBackup(const AutoBackupPlan& plan)
+{
+    CAppConst* constants = GetAppConstants();
+    if (!constants)
+        return;
+    constants->SetConstant("%backup_last_date%", plan.moment.Format("%Y-%m-%d %H:%M:%S"), true);
+    long count = 0;
+    if (!constants->GetConstant("%backup_count%").ToLong(&count) || count < 1)
+    {
+        count = 2;
+        constants->SetConstant("%backup_count%", "2", true);
+    }
+    const std::vector<BackupFileInfo> files = ListAutoBackups(plan.folder, GetBackupBaseName());
+    wxLogNull quiet;
+    for (const wxString& doomed : ChooseBackupsToDelete(files, size_t(count), plan.name))
+        wxRemoveFile(plan.folder + "/" + doomed);
+}
+
 void CScripter::RunAutoBackup()
 {
     // The indicator is ended here only when this backup showed it.
@@ -288,35 +324,13 @@ void CScripter::RunAutoBackup()
     if (CProgressDlg* dialog = GetProgressDlg())
         dialog->SetText(GetMessageText("action/reserving_copy"));
     progress(20);
-
-    const ole::DateTime now = ole::Clock::Now();
-    const wxString base = GetBackupBaseName();
-    const wxString name = MakeAutoBackupName(base, now);
-    CAppConst* constants = GetAppConstants();
-    bool due = constants && IsAutoBackupDue(constants->GetConstant("%backup_last_date%"),
-                                            constants->GetConstant("%backup_period%"), now);
-    progress(40);
-    const wxString folder = due ? GetBackupFolder() : wxString();
-    due = due && !folder.empty();
+    const AutoBackupPlan plan = PlanAutoBackup(ole::Clock::Now());
     progress(60);
     // A failed copy leaves the date as it was, so the next run tries again.
-    const bool copied = due && CopyOpenDatabase(folder + "/" + name);
-    if (copied)
-        constants->SetConstant("%backup_last_date%", now.Format("%Y-%m-%d %H:%M:%S"), true);
-    progress(80);
-    if (copied)
+    if (plan.due && CopyOpenDatabase(plan.folder + "/" + plan.name))
     {
-        long count = 0;
-        if (!constants->GetConstant("%backup_count%").ToLong(&count) || count < 1)
-        {
-            count = 2;
-            constants->SetConstant("%backup_count%", "2", true);
-        }
-        const std::vector<BackupFileInfo> files = ListAutoBackups(folder, base);
-        progress(90);
-        wxLogNull quiet;
-        for (const wxString& doomed : ChooseBackupsToDelete(files, size_t(count), name))
-            wxRemoveFile(folder + "/" + doomed);
+        progress(80);
+        FinishAutoBackup(plan);
     }
     progress(100);
     if (!shown)

@@ -13,6 +13,10 @@
 
 #include "platform/ole/DateTime.h"
 
+namespace db {
+class Database;
+}
+
 // The prefixes of the safety copies, one per operation that makes one.
 extern const char* const kCopyBeforeImport;        // "ПередПереносомДанных_"
 extern const char* const kCopyBeforeDemoRemoval;   // "ПередУдалениемДемоДанных_"
@@ -46,6 +50,9 @@ bool EnsureSafetyCopy(const wxString& prefix);
 // Copies the open database to the path, replacing a file there; false with the reason in error.
 // The partial copies ("*.mdb.partial") that killed backups left in the path's folder go first.
 bool CopyOpenDatabase(const wxString& path, wxString* error = nullptr);
+// The same from the database given (a connection of a thread of its own, say), on the thread
+// that uses that connection; false, with the reason in error, for none.
+bool CopyDatabase(db::Database* database, const wxString& path, wxString* error = nullptr);
 
 // Whether the automatic backup is due at now: the last backup's date and time read by its digits
 // (fewer than 12 give 30 December 1899, so a backup is due), plus the period in whole hours (not
@@ -77,6 +84,24 @@ bool GetFileCreationTime(const wxString& path, int64_t& nanoseconds);
 
 // The automatic backups in the folder, with their creation times.
 std::vector<BackupFileInfo> ListAutoBackups(const wxString& folder, const wxString& base);
+
+// The automatic backup in its steps, so that the copy can run on a thread and a connection of
+// its own while the program is used (CBackgroundBackup): the plan and the finish read and write
+// the settings on the program's thread; the copy between them is CopyDatabase.
+struct AutoBackupPlan
+{
+    bool due = false;    // a backup is due and its folder is there
+    wxString folder;     // the backup folder
+    wxString name;       // the copy's file name in it
+    ole::DateTime moment; // the time in the name, written as the last backup's date
+};
+// Whether the automatic backup is due at now (the settings "%backup_last_date%" and
+// "%backup_period%"), and where it goes; the folder is made when missing.
+AutoBackupPlan PlanAutoBackup(const ole::DateTime& now);
+// After the plan's copy was made: its time becomes "%backup_last_date%", and the rotation
+// deletes the oldest automatic backups of the folder beyond "%backup_count%" (0 or none: 2, and
+// the setting says so). A failed copy is not finished, so the next run tries again.
+void FinishAutoBackup(const AutoBackupPlan& plan);
 
 // Copies the plain files of the source folder (not folders, not hidden files) into the target
 // folder (given with or without a trailing separator), replacing files of the same names;

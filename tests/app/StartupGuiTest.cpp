@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <gtest/gtest.h>
+#include <wx/dir.h>
 #include <wx/ffile.h>
 
 #include "StartupDatabase.h"
@@ -55,6 +56,27 @@ TEST(VelmoraProgram, DemonstrationDatabaseReachesTheMainWindowAsAdmin)
         wxString::FromUTF8("started: Велмора - Салон «Проба» | login: admin\n")))
         << run.output;
     EXPECT_FALSE(run.output.Contains("message: ")) << run.output;
+}
+
+// The automatic backup of the start and of the end: each makes its copy (in the folder "backup"
+// beside the database) before the program has ended.
+TEST(VelmoraProgram, TheAutomaticBackupsOfTheStartAndTheEndAreMadeBeforeTheProgramEnds)
+{
+    for (const char* setting : {"%backup_on_start%", "%backup_on_exit%"})
+    {
+        TempFolder folder;
+        StartupDatabaseContent content;
+        content.demoData = true;
+        content.constants = {{setting, "True"}};
+        MakeStartupDatabase(folder.File("salon_2_8_0.mdb"), content);
+
+        const ProgramRun run = RunVelmora(folder, "");
+        EXPECT_EQ(run.status, 0) << setting << run.output;
+        EXPECT_TRUE(run.output.Contains("started: ")) << setting << run.output;
+        wxArrayString copies;
+        wxDir::GetAllFiles(folder.File("backup"), &copies, "salon_2_8_0_*.mdb", wxDIR_FILES);
+        EXPECT_EQ(copies.size(), 1u) << setting;
+    }
 }
 
 TEST(VelmoraProgram, WrongCommandLinePasswordShowsTheLoginDialog)

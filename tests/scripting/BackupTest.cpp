@@ -6,6 +6,7 @@
 #include <utime.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include <wx/dir.h>
@@ -18,6 +19,7 @@
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
 #include "platform/ole/Clock.h"
+#include "scripting/BackgroundBackup.h"
 #include "scripting/Backup.h"
 #include "scripting/Scripter.h"
 
@@ -127,6 +129,73 @@ TEST_F(BackupTest, TheAutomaticBackupIsDueOnceThePeriodHasPassedAndWritesItsDate
     CScripter().RunAutoBackup();
     EXPECT_TRUE(wxFileExists(BackupFolder() + "/salon_2_8_0_2024_05_31_100001.mdb"));
     EXPECT_FALSE(IsAutoBackupDue("2024-05-31 10:00:01", "1", ole::DateTime(2024, 5, 31, 11, 0, 0)));
+}
+
+// The backup of the running program copies on a thread and a connection of its own while the
+// program's connection writes; the date is written on the program's thread once the copy is
+// made, and a finish that comes after Wait did the work changes nothing.
+TEST_F(BackupTest, TheBackgroundBackupCopiesBesideTheProgramAndFinishesOnItsThread)
+{
+    std::mutex posting;
+    std::vector<std::function<void()>> posted;
+    CBackgroundBackup backup([&](std::function<void()> function) {
+        std::lock_guard<std::mutex> lock(posting);
+        posted.push_back(std::move(function));
+    });
+    const auto takePosted = [&] {
+        std::lock_guard<std::mutex> lock(posting);
+        std::vector<std::function<void()>> taken;
+        taken.swap(posted);
+        return taken;
+    };
+    db.Execute("INSERT INTO [Clients] ([Code], [LastName]) VALUES ('1', 'Иванова')");
+    db.Constants().SetConstant("%backup_period%", "24", true);
+    db.Constants().SetConstant("%backup_last_date%", "2024-05-30 10:00:00", true);
+
+    ole::Clock::SetFixed(ole::DateTime(2024, 5, 31, 9, 59, 59));
+    EXPECT_FALSE(backup.Start()) << "not due";
+    EXPECT_FALSE(backup.IsRunning());
+
+    ole::Clock::SetFixed(ole::DateTime(2024, 5, 31, 10, 0, 0));
+    ASSERT_TRUE(backup.Start());
+    EXPECT_FALSE(backup.Start()) << "one copy at a time";
+    db.Execute("INSERT INTO [Clients] ([Code], [LastName]) VALUES ('2', 'Петрова')");
+    std::vector<std::function<void()>> finish;
+    while (finish.empty())
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        finish = takePosted();
+    }
+    EXPECT_TRUE(backup.IsRunning());
+    EXPECT_EQ(Setting("%backup_last_date%"), "2024-05-30 10:00:00") << "not before the finish";
+    ASSERT_EQ(finish.size(), 1u);
+    finish[0]();
+    EXPECT_FALSE(backup.IsRunning());
+    EXPECT_EQ(Setting("%backup_last_date%"), "2024-05-31 10:00:00");
+    auto copy = db::Database::Open(BackupFolder() + "/salon_2_8_0_2024_05_31_100000.mdb", db.Password());
+    EXPECT_EQ(SelectString(*copy, "SELECT [LastName] FROM [Clients] WHERE [Code]='1'"), Utf8("Иванова"));
+    copy.reset();
+
+    // At the end the program waits for the copy; the finish that arrives later finds nothing.
+    db.Constants().SetConstant("%backup_last_date%", "", true);
+    ole::Clock::SetFixed(ole::DateTime(2024, 5, 31, 10, 0, 1));
+    ASSERT_TRUE(backup.Start());
+    backup.Wait();
+    EXPECT_FALSE(backup.IsRunning());
+    EXPECT_TRUE(wxFileExists(BackupFolder() + "/salon_2_8_0_2024_05_31_100001.mdb"));
+    EXPECT_EQ(Setting("%backup_last_date%"), "2024-05-31 10:00:01");
+    db.Constants().SetConstant("%backup_last_date%", "kept", true);
+    for (const auto& late : takePosted())
+        late();
+    EXPECT_EQ(Setting("%backup_last_date%"), "kept");
+
+    // A copy that cannot be written leaves the date for the next run.
+    db.Constants().SetConstant("%backup_last_date%", "", true);
+    ole::Clock::SetFixed(ole::DateTime(2024, 5, 31, 10, 0, 2));
+    ASSERT_TRUE(wxMkdir(BackupFolder() + "/salon_2_8_0_2024_05_31_100002.mdb"));
+    ASSERT_TRUE(backup.Start());
+    backup.Wait();
+    EXPECT_EQ(Setting("%backup_last_date%"), "");
 }
 
 TEST_F(BackupTest, TheRotationKeepsTheNewestAutomaticBackupsAndTouchesNoOtherFile)

@@ -1,0 +1,40 @@
+#pragma once
+// The automatic backup of the running program, out of the user's way: the copy is made on a
+// thread of its own, through a connection of its own to the open file (the layer's consistent
+// copy under one read transaction, as every backup), while the program is used. The settings are
+// read before and written after the copy on the program's thread: the date of the last backup
+// and the rotation of the folder follow a copy that was made; a failed copy says nothing and
+// leaves the date, so the next run tries again.
+
+#include <functional>
+#include <memory>
+
+#include "scripting/Backup.h"
+
+class CBackgroundBackup
+{
+public:
+    // Hands a function to the program's thread (the application's event queue unless given).
+    using Post = std::function<void(std::function<void()>)>;
+
+    explicit CBackgroundBackup(Post post = {});
+    // Waits for a copy that is still being made, as Wait does.
+    ~CBackgroundBackup();
+    CBackgroundBackup(const CBackgroundBackup&) = delete;
+    CBackgroundBackup& operator=(const CBackgroundBackup&) = delete;
+
+    // Starts the automatic backup of the application's database when one is due and none is
+    // being made; true when a copy started. On the program's thread.
+    bool Start();
+    // Waits for the copy being made and finishes it; for the end of the program, before the
+    // database closes. On the program's thread.
+    void Wait();
+    bool IsRunning() const { return m_run != nullptr; }
+
+private:
+    struct Run;
+    void Finish();
+
+    Post m_post;
+    std::shared_ptr<Run> m_run;
+};
