@@ -285,6 +285,12 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
     EXPECT_FALSE(page.Contains(Text("Имеются несделанные напоминания."))) << page;
     EXPECT_TRUE(WaitFor([hint] { return !hint->GetWebView()->IsBusy() && hint->GetWebView()->GetPageSource().Contains("id=\"go\""); },
                         std::chrono::seconds(60)));
+    // The engine hands the script's result to the hint's window: it must not close before.
+    bool clicked = false;
+    hint->GetWebView()->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, [&clicked](wxWebViewEvent& event) {
+        clicked = true;
+        event.Skip();
+    });
     hint->GetWebView()->RunScriptAsync("document.getElementById('go').click();");
     EXPECT_TRUE(WaitFor([&] { return manager->GetDocumentsVector().size() == documents + 1; }, std::chrono::seconds(60)));
     auto* report = dynamic_cast<CHtmlViewEx*>(manager->GetDocumentsVector().back()->GetFirstView());
@@ -296,6 +302,7 @@ TEST_F(ProgramGuiTest, TheReminderTimerShowsTheAssistantsHintWithItsLinks)
 
     // A done reminder raises no hint: the open one stays as it was.
     database->Execute("UPDATE [Reminders] SET [IsDone]=True");
+    EXPECT_TRUE(WaitFor([&clicked] { return clicked; }, std::chrono::seconds(60)));
     frame->Close();
     Settle();
     MainFrame()->CheckReminders();
