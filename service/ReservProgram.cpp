@@ -75,8 +75,9 @@ wxWindow* MakeHeader(wxWindow* parent, CRecordsetDoc& document)
     return new CReservHeaderPlaceholder(parent, *card);
 }
 
-// A pane below the page keeps room for a few rows of the list.
-constexpr int kLeastListHeight = 120;
+// The list below the page keeps room for its heading and a row or two: the page, whose buttons
+// are cut off when it is short, comes first (on a 1280 x 900 screen the list keeps about 100 px).
+constexpr int kLeastListHeight = 60;
 
 // Before the user places the panes: the header pane as high as its form (at most half the
 // window), the line page as high as its pages while the list keeps a few rows.

@@ -818,9 +818,9 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
     Settle();
     ASSERT_TRUE(ExecuteSql(*g_app->GetDatabase(),
                            "UPDATE Products SET Duration=TimeSerial(1,15,0) WHERE Articul=" + SqlTextLiteral(Text("З-004"))));
-    // The main window as a user of a 1280 x 1024 screen has it.
+    // The main window as a user of a 1280 x 900 screen has it maximised.
     const wxSize mainSize = MainFrame()->GetSize();
-    MainFrame()->SetSize(1280, 1000);
+    MainFrame()->SetSize(1280, 880);
     Settle();
     wxDocument* document = g_app->OpenDocumentByType("reserv");
     ASSERT_NE(document, nullptr);
@@ -948,6 +948,8 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
     auto* split = dynamic_cast<CSplitFrame*>(frame);
     ASSERT_TRUE(split && split->GetPageView());
     EXPECT_LE(add->GetScreenRect().GetBottom(), split->GetPageView()->GetScreenRect().GetBottom());
+    EXPECT_LE(split->GetPageView()->GetVirtualSize().y, split->GetPageView()->GetClientSize().y)
+        << "the line pane scrolls";
     articul->SetValue(Text("У-001"));
     leave(articul);
     quantity->SetValue("1");
