@@ -1,6 +1,8 @@
 #include "clients/ClientCards.h"
 
+#include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "app/AppDatabase.h"
@@ -304,105 +306,107 @@ bool ClientCardRecalcs::Run()
     }
 }
 
-int RecalcClientCard(int clientId, int cardId, double& accumulation, double& bonusUnits, bool silent)
+// The way into every recalculation the user starts: the archive's questions about the chain from a
+// card on come before the first write, so that no lock of the database waits for the user's answer,
+// and the recalculation itself is one transaction. `locate` gives the client and the card the
+// questions start from, or nothing when there is nothing to do (which gives 0); `recalc` runs
+// inside the transaction with the answers. Empty when there is no database or a statement failed
+// (the failure is reported).
+namespace {
+
+template <typename Locate, typename Recalc>
+std::optional<int> AskThenRecalc(bool silent, Locate locate, Recalc recalc)
 {
     db::Database* database = GetAppDatabase();
     if (!database)
-        return 0;
+        return std::nullopt;
     try
     {
         const LoyaltySql sql(*database);
-        // Every question comes before the first write, so that no lock of the database waits for
-        // the user's answer.
+        const std::optional<std::pair<int, int>> start = locate(sql);
+        if (!start)
+            return 0;
         ArchivedCardAnswers answers;
-        AskChain(sql, clientId, cardId, silent, answers, ole::DateTime());
+        AskChain(sql, start->first, start->second, silent, answers, ole::DateTime());
         db::Transaction transaction(*database);
-        double carriedAccumulation = accumulation;
-        double carriedBonus = bonusUnits;
-        const int result = RecalcClientCardAnswered(sql, clientId, cardId, carriedAccumulation, carriedBonus, answers);
+        const int result = recalc(sql, answers);
         transaction.Commit();
-        accumulation = carriedAccumulation;
-        bonusUnits = carriedBonus;
         return result;
     }
     catch (const db::Exception& error)
     {
         ReportFailure(error);
-        return 0;
+        return std::nullopt;
     }
+}
+
+} // namespace
+
+int RecalcClientCard(int clientId, int cardId, double& accumulation, double& bonusUnits, bool silent)
+{
+    double carriedAccumulation = accumulation;
+    double carriedBonus = bonusUnits;
+    const std::optional<int> result = AskThenRecalc(
+        silent, [&](const LoyaltySql&) { return std::make_optional(std::make_pair(clientId, cardId)); },
+        [&](const LoyaltySql& sql, const ArchivedCardAnswers& answers) {
+            return RecalcClientCardAnswered(sql, clientId, cardId, carriedAccumulation, carriedBonus, answers);
+        });
+    // The carried sums change only with a recalculation that was committed.
+    if (result)
+    {
+        accumulation = carriedAccumulation;
+        bonusUnits = carriedBonus;
+    }
+    return result.value_or(0);
 }
 
 int FindCardAtDate(int clientId, const ole::DateTime& date, bool silent)
 {
-    db::Database* database = GetAppDatabase();
-    if (!database || !date.IsValid())
+    if (!date.IsValid())
         return 0;
-    try
-    {
-        const LoyaltySql sql(*database);
-        ArchivedCardAnswers answers;
-        const int cardId = CardAtDate(sql, clientId, date);
-        if (cardId == 0)
-            return 0;
-        AskChain(sql, clientId, cardId, silent, answers, ole::DateTime());
-        db::Transaction transaction(*database);
-        const int result = FindCardAtDateAnswered(sql, clientId, date, answers);
-        transaction.Commit();
-        return result;
-    }
-    catch (const db::Exception& error)
-    {
-        ReportFailure(error);
-        return 0;
-    }
+    return AskThenRecalc(
+               silent,
+               [&](const LoyaltySql& sql) -> std::optional<std::pair<int, int>> {
+                   const int cardId = CardAtDate(sql, clientId, date);
+                   if (cardId == 0)
+                       return std::nullopt;
+                   return std::make_pair(clientId, cardId);
+               },
+               [&](const LoyaltySql& sql, const ArchivedCardAnswers& answers) {
+                   return FindCardAtDateAnswered(sql, clientId, date, answers);
+               })
+        .value_or(0);
 }
 
 int RecalcClientCardFrom(int cardId, bool silent)
 {
-    db::Database* database = GetAppDatabase();
-    if (!database)
-        return 0;
-    try
-    {
-        const LoyaltySql sql(*database);
-        const int clientId = sql.Int(MakeSql("SELECT ClientID FROM ClientCards WHERE ID={0}", IntToText(cardId)));
-        ArchivedCardAnswers answers;
-        AskChain(sql, clientId, cardId, silent, answers, ole::DateTime());
-        db::Transaction transaction(*database);
-        const int result = RecalcClientCardFromAnswered(sql, cardId, answers);
-        transaction.Commit();
-        return result;
-    }
-    catch (const db::Exception& error)
-    {
-        ReportFailure(error);
-        return 0;
-    }
+    return AskThenRecalc(
+               silent,
+               [&](const LoyaltySql& sql) {
+                   const int clientId =
+                       sql.Int(MakeSql("SELECT ClientID FROM ClientCards WHERE ID={0}", IntToText(cardId)));
+                   return std::make_optional(std::make_pair(clientId, cardId));
+               },
+               [&](const LoyaltySql& sql, const ArchivedCardAnswers& answers) {
+                   return RecalcClientCardFromAnswered(sql, cardId, answers);
+               })
+        .value_or(0);
 }
 
 int RecalcAllClientCards(int clientId, bool silent)
 {
-    db::Database* database = GetAppDatabase();
-    if (!database)
-        return 0;
-    try
-    {
-        const LoyaltySql sql(*database);
-        const int cardId = FirstCardId(sql, clientId);
-        if (cardId == 0)
-            return 0;
-        ArchivedCardAnswers answers;
-        AskChain(sql, clientId, cardId, silent, answers, ole::DateTime());
-        db::Transaction transaction(*database);
-        const int result = RecalcAllClientCardsAnswered(sql, clientId, answers);
-        transaction.Commit();
-        return result;
-    }
-    catch (const db::Exception& error)
-    {
-        ReportFailure(error);
-        return 0;
-    }
+    return AskThenRecalc(
+               silent,
+               [&](const LoyaltySql& sql) -> std::optional<std::pair<int, int>> {
+                   const int cardId = FirstCardId(sql, clientId);
+                   if (cardId == 0)
+                       return std::nullopt;
+                   return std::make_pair(clientId, cardId);
+               },
+               [&](const LoyaltySql& sql, const ArchivedCardAnswers& answers) {
+                   return RecalcAllClientCardsAnswered(sql, clientId, answers);
+               })
+        .value_or(0);
 }
 
 void GetPrevCardCarry(int clientId, int cardId, double& accumulation, double& bonusUnits)
