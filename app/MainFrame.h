@@ -9,7 +9,6 @@
 #include <map>
 #include <vector>
 
-#include <wx/cmndata.h>
 #include <wx/docmdi.h>
 #include <wx/timer.h>
 
@@ -163,7 +162,6 @@ private:
     std::map<int, bool> m_knownCommands;
     std::vector<int> m_keyCommands;
     // The page set-up the user chose in this run.
-    wxPageSetupDialogData m_pageSetup;
     wxTimer m_reminderTimer;
     bool m_created = false;
 };

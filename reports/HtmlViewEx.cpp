@@ -12,12 +12,14 @@
 #include "app/DbFunctions.h"
 #include "app/MainFrame.h"
 #include "app/MessageText.h"
+#include "app/PageSetupDlg.h"
 #include "platform/ui/FileChoice.h"
 #include "platform/ui/MessageBox.h"
 #include "reports/HtmlDoc.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportPage.h"
+#include "reports/ReportPrinting.h"
 #include "reports/ReportViewLogic.h"
 #include "reports/ReportWindows.h"
 
@@ -55,8 +57,9 @@ CHtmlViewEx::CHtmlViewEx() : m_closeTimer(this, kPopupTimer)
     Bind(wxEVT_MENU, &CHtmlViewEx::OnSaveReportAs, this, ToWxCommandId(Id::ID_SAVE_REPORT_AS));
     Bind(wxEVT_MENU, &CHtmlViewEx::OnCompatibleReports, this, ToWxCommandId(Id::ID_COMPATIBLE_REPORTS));
     Bind(wxEVT_MENU, &CHtmlViewEx::OnChangeParameters, this, ToWxCommandId(Id::ID_CHANGE_REPORT_PARAMETERS));
-    for (int id : {Id::ID_FILE_PRINT, Id::ID_FILE_PRINT_PREVIEW, Id::ID_FILE_PAGE_SETUP})
-        Bind(wxEVT_MENU, &CHtmlViewEx::OnFilePrint, this, ToWxCommandId(id));
+    Bind(wxEVT_MENU, &CHtmlViewEx::OnFilePrint, this, ToWxCommandId(Id::ID_FILE_PRINT));
+    Bind(wxEVT_MENU, &CHtmlViewEx::OnFilePrintPreview, this, ToWxCommandId(Id::ID_FILE_PRINT_PREVIEW));
+    Bind(wxEVT_MENU, &CHtmlViewEx::OnFilePageSetup, this, ToWxCommandId(Id::ID_FILE_PAGE_SETUP));
     Bind(wxEVT_UPDATE_UI, &CHtmlViewEx::OnUpdateNeedsEngine, this, ToWxCommandId(Id::ID_SAVE_REPORT_SIZE));
     for (int id : {Id::ID_COMPATIBLE_REPORTS, Id::ID_CHANGE_REPORT_PARAMETERS})
         Bind(wxEVT_UPDATE_UI, &CHtmlViewEx::OnUpdateNeedsParameters, this, ToWxCommandId(id));
@@ -439,9 +442,19 @@ void CHtmlViewEx::OnChangeParameters(wxCommandEvent&)
 
 void CHtmlViewEx::OnFilePrint(wxCommandEvent&)
 {
-    // The browser engine's print dialog holds the preview and the page set-up as well.
     if (m_web)
-        m_web->Print();
+        PrintReportPage(*m_web, GetFrame());
+}
+
+void CHtmlViewEx::OnFilePrintPreview(wxCommandEvent&)
+{
+    if (m_web)
+        PreviewReportPage(*m_web, GetFrame());
+}
+
+void CHtmlViewEx::OnFilePageSetup(wxCommandEvent&)
+{
+    RunPageSetupCommand(GetFrame());
 }
 
 void CHtmlViewEx::OnUpdateNeedsEngine(wxUpdateUIEvent& event)

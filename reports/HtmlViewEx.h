@@ -83,6 +83,8 @@ private:
     void OnCompatibleReports(wxCommandEvent& event);
     void OnChangeParameters(wxCommandEvent& event);
     void OnFilePrint(wxCommandEvent& event);
+    void OnFilePrintPreview(wxCommandEvent& event);
+    void OnFilePageSetup(wxCommandEvent& event);
     void OnUpdateNeedsEngine(wxUpdateUIEvent& event);
     void OnUpdateNeedsParameters(wxUpdateUIEvent& event);
     void OnUpdateAlways(wxUpdateUIEvent& event);
