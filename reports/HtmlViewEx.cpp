@@ -185,6 +185,9 @@ void CHtmlViewEx::ShowReport(std::unique_ptr<CReportEngine> engine, const wxStri
     SetEngine(std::move(engine));
     if (CHtmlDoc* document = GetHtmlDocument())
         document->OnOpenDocument(pageOrAddress);
+    // A tab keeps its size whatever it shows; a pop-up becomes the report's window.
+    if (IsPopup())
+        ApplyReportSize();
 }
 
 void CHtmlViewEx::RefreshReport()
@@ -210,10 +213,26 @@ void CHtmlViewEx::CloseWindow()
     });
 }
 
+bool CHtmlViewEx::IsPopup() const
+{
+    const wxDocument* document = GetDocument();
+    return document && GetSmallHtmlTemplate() && document->GetDocumentTemplate() == GetSmallHtmlTemplate();
+}
+
 void CHtmlViewEx::ApplyReportSize()
 {
-    if (m_engine && m_engine->GetWindowWidth() != 0 && m_engine->GetWindowHeight() != 0)
+    if (!m_engine || m_engine->GetWindowWidth() == 0 || m_engine->GetWindowHeight() == 0)
+        return;
+    if (!IsPopup())
+    {
         SizeReportWindow(m_engine->GetWindowWidth(), m_engine->GetWindowHeight());
+        return;
+    }
+    // A pop-up keeps its corner of the main window at its new size, and is put back there as it
+    // is when the window manager has put it elsewhere.
+    m_popupSize = wxSize(m_engine->GetWindowWidth(), m_engine->GetWindowHeight());
+    m_placeAnswers = kPopupPlaceAnswers;
+    PlacePopup();
 }
 
 void CHtmlViewEx::SizeReportWindow(int width, int height)
