@@ -51,6 +51,7 @@
 #include "app/Users.h"
 #include "benchmarks/BenchmarkSupport.h"
 #include "benchmarks/FiveYearFile.h"
+#include "benchmarks/FiveYearSetting.h"
 #include "maintenance/DocArchive.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
@@ -77,54 +78,16 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-wxString RunDir()
-{
-    wxString runDir;
-    if (!wxGetEnv("VELMORA_RUN_DIR", &runDir))
-        runDir = VELMORA_RUN_DIR;
-    return runDir;
-}
+using bench::FiveYearPath;
 
-const wxString& FiveYearPath()
-{
-    static wxString path;
-    if (!path.empty())
-        return path;
-    wxString scaleText = "1";
-    wxGetEnv("VELMORA_FIVE_YEAR_SCALE", &scaleText);
-    double scale = 1;
-    scaleText.ToCDouble(&scale);
-    if (!wxGetEnv("VELMORA_FIVE_YEAR_FILE", &path))
-        path = wxFileName::GetTempDir() + "/velmora-five-year-" + scaleText + ".mdb";
-    if (!wxFileName::FileExists(path))
-    {
-        std::fprintf(stderr, "Making the five-year file %s at scale %g ...\n", static_cast<const char*>(path.utf8_str()),
-                     scale);
-        const Clock::time_point start = Clock::now();
-        bench::MakeFiveYearFile(RunDir() + "/salon_2_8_0.mdb", path + ".making", scale, [](const wxString& table) {
-            std::fprintf(stderr, "  %s\n", static_cast<const char*>(table.utf8_str()));
-        });
-        wxRenameFile(path + ".making", path);
-        std::fprintf(stderr, "  made in %.0f s\n", SecondsSince(start));
-    }
-    return path;
-}
-
-// A copy of the five-year file that this run may change; gone when the program ends.
 wxString ScratchCopy(const char* prefix)
 {
-    const wxString copy = wxString::FromUTF8(bench::ScratchFile(prefix));
-    wxCopyFile(FiveYearPath(), copy, true);
-    return copy;
+    return bench::FiveYearScratchCopy(prefix);
 }
 
-// A copy as the program's first start on it leaves it: with the shipped indexes that the file of
-// an earlier generator lacks.
 wxString StartedCopy(const char* prefix)
 {
-    const wxString copy = ScratchCopy(prefix);
-    CreateMissingIndexes(*db::Database::Open(copy, GetDatabasePassword()));
-    return copy;
+    return bench::FiveYearStartedCopy(prefix);
 }
 
 // The engine's own clock of every statement run on one database while it is held.
