@@ -101,6 +101,11 @@ void CRecPage::Load(db::Recordset& recordset)
     m_row.EndRead();
 }
 
+bool CRecPage::IsToWrite() const
+{
+    return m_document && m_document->GetEdits().IsToWrite(m_row);
+}
+
 void CRecPage::WriteShownRow(db::Recordset& recordset)
 {
     m_row.Write(

@@ -55,8 +55,10 @@ public:
     // Makes the row the page shows current; false when it is gone. A page that knows no key
     // takes the current row.
     bool GoToShownRow(db::Recordset& recordset) { return m_row.GoTo(recordset); }
-    // The recordset's current row is the row the page shows.
-    bool ShowsCurrentRow(db::Recordset& recordset) const { return m_row.ShowsCurrentRow(recordset); }
+    // A reading of the pages leaves this one as it is (CRecordEdits::Page::KeepsOnReading).
+    bool KeepsOnReading(db::Recordset& recordset) const { return m_row.KeepsOnReading(recordset); }
+    // The document's save writes this page (CRecordEdits::IsToWrite).
+    bool IsToWrite() const;
     // Inside the write's transaction, after SaveRecord and before the row is updated: the checks
     // of Validate that another workstation's writes may have made false meanwhile, repeated.
     // Empty lets the write go on; otherwise why the row is not written. Asks nothing.

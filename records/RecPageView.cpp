@@ -105,7 +105,7 @@ void CRecPageView::LoadPages(const std::vector<CRecPage*>& pages, const char* er
         if (page->IsDetailPage())
             continue;
         // The user's change of the row shown stays; a page of another row shows the current one.
-        if (recordset && page->IsChanged() && page->ShowsCurrentRow(*recordset))
+        if (recordset && page->KeepsOnReading(*recordset))
             continue;
         LoadPage(*page, errorKey);
     }
@@ -114,16 +114,12 @@ void CRecPageView::LoadPages(const std::vector<CRecPage*>& pages, const char* er
 
 bool CRecPageView::WriteChangedPages(const std::vector<CRecPage*>& pages)
 {
-    // Only what the user changed is written; a change that no page claims (made through the
-    // document) has every page written, as before.
+    // Only the pages the user changed are written; a change that no page claims (made through
+    // the document) has every page written.
     std::vector<CRecPage*> changed;
     for (CRecPage* page : pages)
-        if (!page->IsDetailPage() && page->IsChanged())
+        if (page->IsToWrite())
             changed.push_back(page);
-    if (changed.empty() && m_document->IsModified())
-        for (CRecPage* page : pages)
-            if (!page->IsDetailPage())
-                changed.push_back(page);
     db::Recordset* recordset = GetRecordset();
     bool allDone = true;
     bool conflict = false;

@@ -131,6 +131,11 @@ bool CRecordEdits::Page::HoldsChange() const
     return m_changed && !m_detail && (!m_edits || m_edits->IsModified());
 }
 
+bool CRecordEdits::Page::KeepsOnReading(db::Recordset& recordset) const
+{
+    return HoldsChange() && ShowsCurrentRow(recordset);
+}
+
 void CRecordEdits::Page::EndRead()
 {
     if (m_reading > 0)
@@ -203,6 +208,13 @@ void CRecordEdits::SetModified(bool modified)
 bool CRecordEdits::AnyPageHoldsChange() const
 {
     return std::any_of(m_pages.begin(), m_pages.end(), [](const Page* page) { return page->HoldsChange(); });
+}
+
+bool CRecordEdits::IsToWrite(const Page& page) const
+{
+    if (page.m_detail)
+        return false;
+    return page.HoldsChange() || (m_modified && !AnyPageHoldsChange());
 }
 
 void CRecordEdits::BeginSave()

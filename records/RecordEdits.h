@@ -84,6 +84,9 @@ public:
         void NoteChange();
         // The page holds a change the document has not saved.
         bool HoldsChange() const;
+        // A reading of the pages leaves this one as it is: it holds the user's change of the row
+        // that is current.
+        bool KeepsOnReading(db::Recordset& recordset) const;
         // What reading the page fires is no change of the user's.
         void BeginRead() { ++m_reading; }
         void EndRead();
@@ -121,6 +124,9 @@ public:
     void SetModified(bool modified);
     // A record page (not a detail page) holds a change.
     bool AnyPageHoldsChange() const;
+    // A save writes the page: it holds a change, or the document is modified and no page holds
+    // the change (something changed the record through the document: every record page writes).
+    bool IsToWrite(const Page& page) const;
 
     void BeginSave();
     void SetSaveFailed(bool failed) { m_saveFailed = failed; }
