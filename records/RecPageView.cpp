@@ -164,14 +164,7 @@ bool CRecPageView::WriteChangedPages(const std::vector<CRecPage*>& pages)
         // Another workstation changed what the user changed since the pages read the row: nothing
         // of it is overwritten, and the pages show the row as it is stored now.
         TellRecordChangedElsewhere();
-        try
-        {
-            if (!recordset->IsBOF() && !recordset->IsEOF())
-                recordset->SetBookmark(recordset->GetBookmark());
-        }
-        catch (const db::Exception&)
-        {
-        }
+        ReadCurrentRowAgain(*recordset);
         LoadPages(pages, "rec-page-view/cannot-update-record");
     }
     return allDone;

@@ -247,6 +247,18 @@ bool BeginWriteTogether(std::unique_ptr<db::Transaction>& together)
     }
 }
 
+void ReadCurrentRowAgain(db::Recordset& recordset)
+{
+    try
+    {
+        if (!recordset.IsBOF() && !recordset.IsEOF())
+            recordset.SetBookmark(recordset.GetBookmark());
+    }
+    catch (const db::Exception&)
+    {
+    }
+}
+
 void TellRecordChangedElsewhere()
 {
     ui::MessageBox(GetMessageText("db/errors/record-changed"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);

@@ -159,3 +159,6 @@ bool BeginWriteTogether(std::unique_ptr<db::Transaction>& together);
 // Tells the user that another workstation changed what they changed, so their change was not
 // saved and the form shows what is stored now.
 void TellRecordChangedElsewhere();
+// The current row read again as the file holds it now (after a write another workstation's change
+// refused); nothing without a current row.
+void ReadCurrentRowAgain(db::Recordset& recordset);
