@@ -20,6 +20,24 @@ std::vector<ole::Variant> FieldValues(const db::Recordset& recordset)
     return values;
 }
 
+// A number a page shows and reads back through single precision is the number it read.
+bool SameValue(const ole::Variant& a, const ole::Variant& b)
+{
+    if (a == b)
+        return true;
+    const auto number = [](const ole::Variant& value, double& out) {
+        if (value.GetType() == ole::VarType::R4)
+            out = value.GetR4();
+        else if (value.GetType() == ole::VarType::R8)
+            out = value.GetR8();
+        else
+            return false;
+        return true;
+    };
+    double x = 0, y = 0;
+    return number(a, x) && number(b, y) && static_cast<float>(x) == static_cast<float>(y);
+}
+
 } // namespace
 
 long GetRowKey(db::Recordset& recordset)
@@ -156,7 +174,7 @@ void CRecordEdits::Page::Write(db::Recordset& recordset, const std::function<voi
     const bool asRead = m_values.size() == after.size();
     std::vector<size_t> changed;
     for (size_t i = 0; i < after.size(); ++i)
-        if (after[i] != before[i] && (!asRead || after[i] != m_values[i]))
+        if (!SameValue(after[i], before[i]) && (!asRead || !SameValue(after[i], m_values[i])))
             changed.push_back(i);
     // Without a key the row read and the row written need not be the same one: nothing to
     // compare with.

@@ -23,10 +23,11 @@
 // The rules:
 // - A save writes each page that holds a change (every page when the document is modified by no
 //   page), into the row the page shows, and of that page only the fields the user changed: those
-//   whose value the page writes differs from the value it read. Each field written must still hold
-//   the value the page read, which the update's own statement checks: another workstation's change
-//   of a field the user did not change stays, one of a field the user changed refuses the write
-//   (db::kErrorWriteConflict) and nothing of the page is written.
+//   whose value the page writes differs from the value it read (a number read back through single
+//   precision, as the pages' number fields read it, being the same). Each field written must still
+//   hold the value the page read, which the update's own statement checks: another workstation's
+//   change of a field the user did not change stays, one of a field the user changed refuses the
+//   write (db::kErrorWriteConflict) and nothing of the page is written.
 // - A page written, or read again, holds no change and keeps the row as it is now.
 // - A reading of the pages (every hint without the save bit) reads again each page that holds no
 //   change; a page that holds one keeps it, with the row as it read it, as long as it shows the
