@@ -162,10 +162,11 @@ bool CRecPageView::WriteChangedPages(const std::vector<CRecPage*>& pages)
     if (conflict)
     {
         // Another workstation changed what the user changed since the pages read the row: nothing
-        // of it is overwritten, and the pages show the row as it is stored now.
+        // of it is overwritten, and the views show the row as it is stored now (the document
+        // tells them once the save is over).
         TellRecordChangedElsewhere();
         ReadCurrentRowAgain(*recordset);
-        LoadPages(pages, "rec-page-view/cannot-update-record");
+        m_document->GetEdits().SetChangedElsewhere();
     }
     return allDone;
 }

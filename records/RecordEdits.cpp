@@ -239,6 +239,7 @@ void CRecordEdits::BeginSave()
 {
     m_saveFailed = false;
     m_saveDone = false;
+    m_changedElsewhere = false;
 }
 
 wxString CRecordEdits::TakeRefusal()

@@ -8,8 +8,9 @@
 // - modified: the user changed something of the current record and has not saved it. It ends
 //   (SetModified(false)) when the edits are saved, dropped or read again, and every page's change
 //   ends with it.
-// - the outcome of the running save: a view failed to write or read a page (save failed), or every
-//   page was written and the views were told (save done).
+// - the outcome of the running save: a view failed to write or read a page (save failed), a page's
+//   write met another workstation's change of what the user changed (changed elsewhere: the views
+//   then show the record as stored), or every page was written and the views were told (save done).
 // - a refusal found by a check repeated inside a write's transaction, told once the transaction
 //   is over.
 // - a reading of the rows asked for while a row was pending (a row is pending while the
@@ -134,6 +135,8 @@ public:
     bool IsSaveFailed() const { return m_saveFailed; }
     void SetSaveDone() { m_saveDone = true; }
     bool IsSaveDone() const { return m_saveDone; }
+    void SetChangedElsewhere() { m_changedElsewhere = true; }
+    bool IsChangedElsewhere() const { return m_changedElsewhere; }
 
     void RefuseAfterwards(const wxString& text) { m_lateRefusal = text; }
     void ForgetRefusal() { m_lateRefusal.clear(); }
@@ -148,6 +151,7 @@ private:
     bool m_modified = false;
     bool m_saveFailed = false;
     bool m_saveDone = false;
+    bool m_changedElsewhere = false;
     wxString m_lateRefusal;
     bool m_requeryDeferred = false;
 };

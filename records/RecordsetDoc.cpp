@@ -545,6 +545,10 @@ void CRecordsetDoc::SaveRecord()
     if (GetRecordDocHooks().commitPendingInput)
         GetRecordDocHooks().commitPendingInput();
     UpdateViews(nullptr, hint::kSaveRequest);
+    // A page refused because another workstation changed what the user changed: the pages and the
+    // row in the list show the record as stored.
+    if (m_edits.IsChangedElsewhere())
+        UpdateViews(nullptr, hint::kEditCancelled);
     if (!m_edits.IsSaveFailed())
         SetModifiedFlag(false);
     // A page that refused its input, or a row another workstation changed meanwhile (its page

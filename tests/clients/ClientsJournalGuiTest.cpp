@@ -357,6 +357,7 @@ TEST_F(ClientsJournalGuiTest, ASaveOverAnotherWorkstationsChangeIsRefusedAndShow
     EXPECT_EQ(m_db->Responder().GetQuestions()[0].text, GetMessageText("db/errors/record-changed"));
     EXPECT_EQ(m_db->Count("SELECT Count(*) FROM Clients WHERE ID=5 AND Phones='111'"), 1);
     EXPECT_EQ(Control<wxTextCtrl>(*sheet, "1018")->GetValue(), "111");
+    EXPECT_EQ(frame->GetListView()->GetCellText(0, 2), "111") << "the list's row as stored";
     EXPECT_FALSE(document->IsModified());
 
     // Typed again over what is stored now: saved.
