@@ -579,8 +579,13 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
 void CVelmoraApp::OnSyncBusiness()
 {
     wxBusyCursor wait;
-    if (!m_bookingSync->ExportBusiness())
-        ui::MessageBox(m_bookingSync->GetLastError(), wxString(), ui::MB_OK | ui::MB_ICONWARNING);
+    if (m_bookingSync->ExportBusiness())
+        return;
+    const wxString shown = GetUserFailureText(*m_bookingSync);
+    // The technical reason is kept in the program's error output for whoever looks into it.
+    if (shown != m_bookingSync->GetLastError())
+        std::fprintf(stderr, "%s\n", static_cast<const char*>(m_bookingSync->GetLastError().utf8_str()));
+    ui::MessageBox(shown, wxString(), ui::MB_OK | ui::MB_ICONWARNING);
 }
 
 void CVelmoraApp::OnRecalcStockBalances()

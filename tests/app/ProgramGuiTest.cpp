@@ -2453,9 +2453,19 @@ TEST_F(ProgramGuiTest, TheStockRebuildRunsFromItsMenuAndAsAStoredScript)
 }
 
 // Command 32911 signs in at the booking service (a fake one here) and posts the demonstration
-// salon; a service that refuses shows its own answer with the warning icon.
+// salon; a service that refuses shows its own answer with the warning icon. Without the service's
+// address the user reads what is missing and who enters it.
 TEST_F(ProgramGuiTest, TheSyncCommandPublishesTheSalonAtTheBookingService)
 {
+    CMainFrame* frame = MainFrame();
+    ASSERT_TRUE(GetAppConstants()->GetConstant("%ov_base_url%").empty());
+    g_responder.ClearLog();
+    frame->ProcessCommand(ToWxCommandId(CMainFrame::ID_SYNC_BUSINESS));
+    Settle();
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_EQ(g_responder.GetQuestions()[0].text, GetMessageText("booking/user/no-address"));
+    EXPECT_TRUE(g_responder.GetQuestions()[0].text.Contains(Text("администратор")));
+
     std::string answer = "<response status=\"success\">ok</response>";
     testsupport::FakeHttpServer service([&](const testsupport::RecordedRequest& request) {
         testsupport::ScriptedReply reply;
@@ -2467,7 +2477,6 @@ TEST_F(ProgramGuiTest, TheSyncCommandPublishesTheSalonAtTheBookingService)
     constants->SetConstant("%ov_base_url%", "http://" + service.HostPort(), false);
     constants->SetConstant("%ov_login%", "salon", false);
     constants->SetConstant("%ov_password%", "pw", false);
-    CMainFrame* frame = MainFrame();
     ASSERT_TRUE(frame->GetMenuBar()->FindItem(ToWxCommandId(CMainFrame::ID_SYNC_BUSINESS)));
 
     g_responder.ClearLog();
