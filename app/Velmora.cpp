@@ -691,7 +691,15 @@ void CVelmoraApp::UnlockDocumentType(const wxString& lockName)
 bool CVelmoraApp::ClearAllLocks()
 {
     db::Database* database = GetDatabase();
-    return database && CDocumentLocks(*database, GetProcessId()).ClearAllLocks(HasRight("ClearAllLocks"));
+    if (!database)
+        return false;
+    CDocumentLocks locks(*database, GetProcessId());
+    CDocumentLocks::ClearedLocks cleared;
+    if (!locks.ClearAllLocks(HasRight("ClearAllLocks"), &cleared))
+        return false;
+    // Once the transaction is over: the user learns what was released.
+    ui::MessageBox(locks.MakeClearedText(cleared), wxString(), ui::MB_OK | ui::MB_ICONINFORMATION);
+    return true;
 }
 
 bool CVelmoraApp::ShowBalloonTip(const wxString& title, const wxString& text, int number,
