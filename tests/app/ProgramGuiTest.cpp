@@ -352,7 +352,19 @@ TEST_F(ProgramGuiTest, TheManualsOpenFromBesideTheDatabaseAndAMissingOneIsNamed)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetPath(), g_folder + "/" + guide);
     EXPECT_TRUE(window->IsShown());
-    window->Destroy();
+    // Esc closes it, with the page in front and its content having the keyboard.
+    {
+        using namespace std::chrono_literals;
+        wxWeakRef<wxWindow> manual(window);
+        window->Raise();
+        if (window->GetView())
+            window->GetView()->SetFocus();
+        WaitFor([window] { return window->IsActive(); }, 3s);
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        EXPECT_TRUE(WaitFor([&manual] { return !manual; }, 10s)) << "Esc left the manual open";
+        if (manual)
+            manual->Destroy();
+    }
     Settle();
     const size_t opened = g_launcher.GetCalls().size();
 
