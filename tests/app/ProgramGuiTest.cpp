@@ -59,6 +59,7 @@
 #include "app/ManualWindow.h"
 #include "app/MessageText.h"
 #include "app/Secrets.h"
+#include "app/TextUtils.h"
 #include "booking_sync/BookingPassword.h"
 #include "messaging/MailingWizard.h"
 #include "service/ReservDoc.h"
@@ -1516,6 +1517,64 @@ TEST_F(ProgramGuiTest, TheWindowMenuListsTheOpenCardsAndSwitchesToTheChosenOne)
     manager->CloseDocuments(true);
     Settle();
     EXPECT_EQ(listed(0), nullptr);
+}
+
+// The status line's record position is the list's that showed it: it goes with the card that
+// closes, follows the row the list moves to, and a card opened again never shows another's.
+TEST_F(ProgramGuiTest, TheRecordPositionGoesWithTheCardThatShowedIt)
+{
+    using namespace std::chrono_literals;
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    const int number = SelectInt(*g_app->GetDatabase(), "SELECT Min(Number) FROM Sales GROUP BY Number "
+                                                        "HAVING Count(*)=2");
+    ASSERT_GT(number, 0);
+    const auto status = [] { return MainFrame()->GetStatusBar()->GetStatusText(1); };
+    const auto open = [&]() -> CAutoRecListView* {
+        g_app->OpenSaleCard(number);
+        Settle();
+        auto* view = manager->GetDocumentsVector().empty()
+                         ? nullptr
+                         : dynamic_cast<CSplitFrameView*>(manager->GetDocumentsVector().back()->GetFirstView());
+        if (!view || !view->GetSplitFrame())
+            return nullptr;
+        WaitFor([view] { return view->GetSplitFrame()->IsInitialised(); }, 5s);
+        Settle();
+        return view->GetSplitFrame()->GetListView();
+    };
+    CAutoRecListView* list = open();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    MainFrame()->Raise();
+    list->SetFocus();
+    ASSERT_TRUE(WaitFor([list] { return list->ListHasFocus(); }, 5s));
+    // The user clicks the second line.
+    wxRect second;
+    ASSERT_TRUE(list->GetItemRect(1, second));
+    {
+        wxUIActionSimulator user;
+        user.MouseMove(list->ClientToScreen(wxPoint(second.x + 40, second.y + second.height / 2)));
+        Settle();
+        user.MouseClick();
+    }
+    WaitFor([list] { return list->GetFirstSelected() == 1; }, 5s);
+    Settle();
+    EXPECT_EQ(status(), FormatRecordPosition(2, 2));
+
+    manager->CloseDocuments(true);
+    Settle();
+    EXPECT_EQ(status(), wxString()) << "the closed card's position stays";
+
+    list = open();
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(status(), FormatRecordPosition(2, 2)) << "the card stands on its first line";
+    list->SetFocus();
+    WaitFor([list] { return list->ListHasFocus(); }, 5s);
+    Settle();
+    EXPECT_EQ(status(), FormatRecordPosition(list->GetFirstSelected() + 1, 2));
+    manager->CloseDocuments(true);
+    Settle();
 }
 
 // The card's list of lines names the master of each line, as the older window's list does.
