@@ -228,6 +228,7 @@ void CRecListView::RefreshList()
     m_selecting = false;
     Refresh();
     Thaw();
+    FitColumnsToShownRows();
 }
 
 const std::vector<wxString>* CRecListView::FetchRow(long row) const
