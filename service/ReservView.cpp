@@ -456,6 +456,13 @@ void CReservView::LoadFromRecord(db::Recordset& master)
     // The employee who buys is no client of the document.
     m_card.SetClient(inner ? 0 : std::max(m_header.client, 0));
     m_masterSpin->GetLogic().GoTo("ID=" + IntToText(m_header.master), false);
+    // A master given to a card not yet stored (a booking made on a free cell of the journal) has
+    // no code in the header's query: the box shows the code of the master the lookup found.
+    if (m_header.masterCode.empty() && m_header.master >= 0 && m_masterSpin->GetLogic().HasCurrentRow())
+    {
+        m_masterSpin->GetLogic().UpdateControls(true);
+        m_header.masterCode = m_masterCode->GetValue();
+    }
     if (m_clientSpin->GetLogic().HasCurrentRow())
     {
         m_card.SetClientDiscount(GetFieldDouble(*m_clientSpin->GetLogic().GetRecordset(), "Discount"));

@@ -772,6 +772,11 @@ TEST_F(ProgramGuiTest, TheServiceCardOpensFromItsKeyAndTheReportCommandsBookAndD
     ASSERT_NE(booked, nullptr);
     EXPECT_EQ(GetFieldDate(*booked->GetMasterRecordset(), "Time"), ole::DateTime(2011, 3, 15, 12, 30, 0));
     EXPECT_EQ(GetFieldInt(*booked->GetMasterRecordset(), "EmployeeID"), 3);
+    // The master's code shows beside his name before the card is stored.
+    auto* bookedMasterCode = dynamic_cast<wxTextCtrl*>(
+        wxWindow::FindWindowByName("1090", manager->GetDocumentsVector().back()->GetFirstView()->GetFrame()));
+    ASSERT_NE(bookedMasterCode, nullptr);
+    EXPECT_EQ(bookedMasterCode->GetValue(), QueryString("SELECT Code FROM Employees WHERE ID=3"));
     g_responder.Answer("", ui::IDNO);
     manager->CloseDocuments(true);
     Settle();
