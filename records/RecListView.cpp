@@ -752,8 +752,11 @@ wxString CAutoRecListView::GetCellValueText(db::Recordset& recordset, int column
 {
     if (m_readFailed)
         return GetMessageText("reclist/errors/field-error");
-    return FormatListCell(recordset.GetFieldValue(m_layout.GetFieldName(column)),
-                          m_layout.GetFormat(column), m_yesText, m_noText);
+    const ole::Variant value = recordset.GetFieldValue(m_layout.GetFieldName(column));
+    if (value.IsNull() && m_nullCellText)
+        if (wxString text = m_nullCellText(m_layout.GetFieldName(column)); !text.empty())
+            return text;
+    return FormatListCell(value, m_layout.GetFormat(column), m_yesText, m_noText);
 }
 
 CAutoRecListView* MakeEmbeddedList(wxWindow* page, const wxString& controlName, CRecordsetDoc& document,

@@ -1065,6 +1065,112 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
     Settle();
 }
 
+// A new card for a client of a discount programme on a 1280 x 900 screen: the header shows the
+// client's three lines without scrolling and the list every line, the card's discount line
+// included; lines not yet saved name the card's master, and follow the header when he changes;
+// the discount column speaks in percent, as the line page does.
+TEST_F(ProgramGuiTest, ANewCardOnA1280By900ScreenShowsItsClientAndEveryLine)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    const wxSize mainSize = MainFrame()->GetSize();
+    MainFrame()->SetSize(1280, 880);
+    Settle();
+    wxDocument* document = g_app->OpenDocumentByType("reserv");
+    ASSERT_NE(document, nullptr);
+    auto* split = dynamic_cast<CSplitFrame*>(document->GetFirstView()->GetFrame());
+    ASSERT_TRUE(split);
+    WaitFor([split] { return split->IsInitialised(); }, std::chrono::seconds(5));
+    Settle();
+    wxWindow* frame = split;
+    auto* view = dynamic_cast<CReservView*>(wxWindow::FindWindowByName("IDD_RESERV", frame)->GetParent());
+    ASSERT_NE(view, nullptr);
+    const auto leave = [](wxWindow* control) {
+        wxFocusEvent left(wxEVT_KILL_FOCUS, control->GetId());
+        left.SetEventObject(control);
+        control->GetEventHandler()->ProcessEvent(left);
+        Settle();
+    };
+    const auto masterCode = [](int id) { return QueryString("SELECT Code FROM Employees WHERE ID={0}", IntToText(id)); };
+    const auto fullName = [](int id) {
+        return QueryString("SELECT FullName FROM EmployeesQuery WHERE ID={0}", IntToText(id));
+    };
+    // Client 2 has a card of a type with a discount programme.
+    CardControl<wxTextCtrl>(frame, 1164)->SetValue("2");
+    view->OnClientCodeKillFocus();
+    CardControl<wxTextCtrl>(frame, 1090)->SetValue(masterCode(4));
+    leave(CardControl<wxTextCtrl>(frame, 1090));
+    CReservDetailPage* page = nullptr;
+    for (wxWindow* window = wxWindow::FindWindowByName("IDD_RESERV_DETAIL", frame); window && !page;
+         window = window->GetParent())
+        page = dynamic_cast<CReservDetailPage*>(window);
+    ASSERT_NE(page, nullptr);
+    auto* articul = dynamic_cast<wxTextCtrl*>(page->FindWindow(1054));
+    auto* add = dynamic_cast<wxButton*>(page->FindWindow(1011));
+    ASSERT_TRUE(articul && add);
+    for (const char* product : {"У-202", "У-001", "Т-101"})
+    {
+        articul->SetValue(Text(product));
+        leave(articul);
+        wxCommandEvent pressed(wxEVT_BUTTON, add->GetId());
+        pressed.SetEventObject(add);
+        add->GetEventHandler()->ProcessEvent(pressed);
+        Settle();
+    }
+    CardControl<wxTextCtrl>(frame, 1271)->SetValue("5");
+    leave(CardControl<wxTextCtrl>(frame, 1271));
+    Settle();
+
+    auto* info = CardControl<wxStaticText>(frame, 1281);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetLabel().Freq('\n'), 2) << info->GetLabel();
+    EXPECT_LE(view->GetVirtualSize().y, view->GetClientSize().y) << "the header scrolls";
+    EXPECT_LE(info->GetScreenRect().GetBottom(), view->GetScreenRect().GetBottom()) << "the third line is cut";
+
+    CAutoRecListView* list = split->GetListView();
+    ASSERT_NE(list, nullptr);
+    const int card = GetReservDoc(document)->GetHeaderId();
+    ASSERT_EQ(list->GetItemCount(), QueryInt("SELECT Count(*) FROM Sales WHERE Number={0}", IntToText(card)));
+    ASSERT_EQ(list->GetItemCount(), 4) << "three lines and the card's discount";
+    wxRect last;
+    ASSERT_TRUE(list->GetItemRect(3, last));
+    EXPECT_LE(last.GetBottom(), list->GetClientSize().y) << "the last line is hidden";
+
+    int masterColumn = -1;
+    int discountColumn = -1;
+    for (int column = 0; column < list->GetColumnCount(); ++column)
+    {
+        if (list->GetColumnFieldName(column) == "EmployeeName")
+            masterColumn = column;
+        if (list->GetColumnFieldName(column) == "DiscountPercent")
+            discountColumn = column;
+    }
+    ASSERT_TRUE(masterColumn >= 0 && discountColumn >= 0);
+    EXPECT_EQ(QueryInt("SELECT Count(*) FROM Sales WHERE Number={0} AND EmployeeID Is Not Null", IntToText(card)), 0)
+        << "the lines take their master when the card is saved";
+    bool discounted = false;
+    for (long row = 0; row < list->GetItemCount(); ++row)
+    {
+        const int line = TextToInt(list->GetCellText(row, 0));
+        const double discount = QueryDouble("SELECT Discount FROM Sales WHERE Number={0} AND LineNumber={1}",
+                                            IntToText(card), IntToText(line));
+        discounted = discounted || discount > 0;
+        EXPECT_EQ(list->GetCellText(row, discountColumn), wxString::Format("%g", discount * 100)) << "line " << line;
+        EXPECT_EQ(list->GetCellText(row, masterColumn), fullName(4)) << "line " << line;
+    }
+    EXPECT_TRUE(discounted) << "the programme gives a discount";
+    CardControl<wxTextCtrl>(frame, 1090)->SetValue(masterCode(1));
+    leave(CardControl<wxTextCtrl>(frame, 1090));
+    Settle();
+    for (long row = 0; row < list->GetItemCount(); ++row)
+        EXPECT_EQ(list->GetCellText(row, masterColumn), fullName(1)) << "row " << row;
+
+    g_responder.Answer("", ui::IDNO);
+    manager->CloseDocuments(true);
+    MainFrame()->SetSize(mainSize);
+    Settle();
+}
+
 // The card's client buttons ask for a client first, then show the client's short report and the
 // client in the clients' journal; "%" takes the percent from the interval rule, and a rule that
 // gives none takes the card's discount line away with the percent the field shows.
