@@ -50,6 +50,7 @@
 #include "reports/ReportChoice.h"
 #include "reports/ReportPage.h"
 #include "reports/ReportRunner.h"
+#include "reports/ReportWindows.h"
 #include "reports/WxReportDialogs.h"
 #include "platform/ui/Profile.h"
 #include "platform/ui/WxHost.h"
@@ -67,6 +68,7 @@
 #include "products/ProductsProgram.h"
 #include "stock/TransferProgram.h"
 #include "stock/StockBalance.h"
+#include "stock/TransferDoc.h"
 
 namespace {
 
@@ -432,6 +434,8 @@ bool CVelmoraApp::CreateMainFrame()
                               [this]() -> wxWindow* { return m_mainFrame; });
     // The transfer invoice's editable and read-only forms.
     RegisterTransferTemplates(*m_docManager);
+    // An invoice saved or deleted: the invoice journals show it when next shown.
+    CTransferDoc::SetEditFinishedNotice([] { MarkOpenReportWindowsForRefresh("stock_transfers"); });
     // The service card, with the cash register for its cheque.
     ReservDocServices reservServices;
     reservServices.printReceipt = [this](db::Recordset& lines, int payMethodId) {

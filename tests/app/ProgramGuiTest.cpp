@@ -1688,6 +1688,46 @@ TEST_F(ProgramGuiTest, TheRecordPositionGoesWithTheCardThatShowedIt)
     Settle();
 }
 
+// An invoice opened from the invoice journal and saved with a new comment: back on the journal's
+// page, the page shows the comment without the user asking for a refresh.
+TEST_F(ProgramGuiTest, TheInvoiceJournalShowsASavedInvoiceAnew)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    db::Database& database = *g_app->GetDatabase();
+    const int invoice = SelectInt(database, "SELECT Min(ID) FROM Transfers WHERE Year(Time)=Year(Date()) AND "
+                                            "Month(Time)=Month(Date())");
+    ASSERT_GT(invoice, 0);
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_TRANSFERS_THIS_MONTH));
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    auto* journal = dynamic_cast<CHtmlViewEx*>(manager->GetDocumentsVector()[0]->GetFirstView());
+    ASSERT_NE(journal, nullptr);
+    const auto page = [journal] {
+        wxString text;
+        wxFFile(journal->GetHtmlDocument()->GetReportFile()).ReadAll(&text, wxConvUTF8);
+        return text;
+    };
+    const wxString comment = Text("Новый комментарий к накладной");
+    ASSERT_FALSE(page().Contains(comment));
+
+    g_app->RunReportCommand(wxString::Format("OpenForm(Transfer,ID=%d)", invoice), journal);
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 2u);
+    wxDocument* form = manager->GetDocumentsVector()[1];
+    auto* comments = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("1072", form->GetFirstView()->GetFrame()));
+    ASSERT_NE(comments, nullptr);
+    comments->SetValue(comment);
+    GetRecordsetDoc(form)->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u) << "the invoice was not saved and closed";
+    EXPECT_EQ(SelectString(database, wxString::Format("SELECT Comments FROM Transfers WHERE ID=%d", invoice)), comment);
+    EXPECT_TRUE(WaitFor([&] { return page().Contains(comment); }, std::chrono::seconds(10))) << "the page shows the old comment";
+    manager->CloseDocuments(true);
+    Settle();
+}
+
 // The card's list of lines names the master of each line, as the older window's list does.
 TEST_F(ProgramGuiTest, TheServiceCardsLinesNameTheirMasters)
 {
