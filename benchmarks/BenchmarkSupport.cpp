@@ -1,5 +1,6 @@
 #include "benchmarks/BenchmarkSupport.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -126,6 +127,15 @@ std::string ScratchFile(const std::string& prefix)
     wxRemoveFile(wxString::FromUTF8(file));
     Files().push_back(file);
     return file;
+}
+
+void FlushToDisk(const std::string& path)
+{
+    const int file = open(path.c_str(), O_RDONLY);
+    if (file < 0)
+        return;
+    fsync(file);
+    close(file);
 }
 
 void RemoveScratchFiles()

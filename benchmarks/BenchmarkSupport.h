@@ -82,6 +82,10 @@ private:
 std::string ScratchFile(const std::string& prefix);
 void RemoveScratchFiles();
 
+// Writes what the system still holds of a file to the disk, so that a copy just made does not
+// make the first commit on it wait for hundreds of megabytes to be written.
+void FlushToDisk(const std::string& path);
+
 // A job a fresh process runs: given its arguments, it does its work and reports what it
 // measured itself (its own clock from before the database is opened, its peak memory above
 // what it held before).

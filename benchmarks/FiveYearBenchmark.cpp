@@ -86,6 +86,7 @@ wxString ScratchCopy(const char* prefix)
 {
     const wxString copy = wxString::FromUTF8(bench::ScratchFile(prefix));
     wxCopyFile(FiveYearPath(), copy, true);
+    bench::FlushToDisk(copy.utf8_string());
     return copy;
 }
 
@@ -95,6 +96,7 @@ wxString StartedCopy(const char* prefix)
 {
     const wxString copy = ScratchCopy(prefix);
     CreateMissingIndexes(*db::Database::Open(copy, GetDatabasePassword()));
+    bench::FlushToDisk(copy.utf8_string());
     return copy;
 }
 
