@@ -1,5 +1,6 @@
 #include "app/StartupSequence.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -17,6 +18,7 @@
 #include "app/Localizer.h"
 #include "app/MessageText.h"
 #include "app/Secrets.h"
+#include "app/ShippedDefinitions.h"
 #include "app/ShippedIndexes.h"
 #include "app/TempFiles.h"
 #include "app/Users.h"
@@ -24,6 +26,7 @@
 #include "platform/db/Exception.h"
 #include "platform/ole/Clock.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Progress.h"
 #include "platform/ui/Profile.h"
 #include "platform/ui/StringTable.h"
 
@@ -126,6 +129,7 @@ bool CStartupSequence::Run(const StartupOptions& options)
             return false;
     }
 
+    UpgradeFile();
     m_windows.ShowSplash();
 
     m_stoppedAt = Step::MainFrame;
@@ -216,18 +220,56 @@ bool CStartupSequence::ConstantIsTrue(const wxString& key) const
     return m_constants && m_constants->GetConstant(key).CmpNoCase("True") == 0;
 }
 
-void CStartupSequence::StartupWork()
+void CStartupSequence::UpgradeFile()
 {
-    // Before the reminders, which find what they check through these indexes.
+    const definitions::Shipped& shipped = definitions::GetShipped();
+    bool definitionsDue = false;
+    int indexesDue = 0;
     try
     {
-        CreateMissingIndexes(*m_database);
+        definitionsDue = definitions::NeedsUpgrade(*m_database, shipped);
+        indexesDue = CountMissingIndexes(*m_database);
     }
     catch (const db::Exception& error)
     {
-        ReportDaoException(error, wxString::FromUTF8("Не удалось добавить в базу данных недостающие индексы."),
-                           error.GetSql(), __FILE__, __LINE__);
+        ReportDaoError(error, "app/upgrade/indexes-failed", error.GetSql(), __FILE__, __LINE__);
+        return;
     }
+    // The definitions first: the texts of the progress window may be among those the file lacks.
+    if (definitionsDue)
+    {
+        try
+        {
+            if (definitions::Upgrade(*m_database, shipped).added > 0 && m_constants)
+                m_constants->LoadConstants();
+        }
+        catch (const db::Exception& error)
+        {
+            ReportDaoError(error, "app/upgrade/definitions-failed", error.GetSql(), __FILE__, __LINE__);
+        }
+    }
+    if (indexesDue == 0)
+        return;
+    // Before the main window and the reminders, which find what they read through these indexes.
+    ui::BeginProgress(FormatMessageText("app/upgrade/indexes", 0, indexesDue), indexesDue);
+    ui::SetProgressCaption(GetMessageText("app/upgrade/caption"));
+    try
+    {
+        CreateMissingIndexes(*m_database, [](int made, int total) {
+            ui::SetProgressText(FormatMessageText("app/upgrade/indexes", std::min(made + 1, total), total));
+            ui::SetProgress(made);
+        });
+        ui::EndProgress();
+    }
+    catch (const db::Exception& error)
+    {
+        ui::EndProgress();
+        ReportDaoError(error, "app/upgrade/indexes-failed", error.GetSql(), __FILE__, __LINE__);
+    }
+}
+
+void CStartupSequence::StartupWork()
+{
     m_subsystems.CreateAutoReminders();
     m_activeReminders = m_subsystems.CheckActiveReminders();
     if (ConstantIsTrue("%backup_on_start%"))

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -14,6 +16,7 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/Secrets.h"
+#include "app/ShippedDefinitions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Exception.h"
 #include "platform/db/Recordset.h"
@@ -619,6 +622,64 @@ FiveYearCounts MakeFiveYearFile(const wxString& demoFile, const wxString& target
         Generator(*database, scale, progress).Run();
     }
     return CountFiveYearFile(target);
+}
+
+// The indexes of the previous release where this one differs: each of this release's with what the
+// previous one had in its place (nothing where the index is new).
+struct IndexChange
+{
+    const char* table;
+    const char* current;
+    const char* earlier; // the statement of the previous release's index, or null
+};
+
+const IndexChange kIndexChanges[] = {
+    {"Clients", "ClientsBirthdayIndex", nullptr},
+    {"Certificates", "CertificatesEndDateIndex", nullptr},
+    {"SalesMaster", "SalesMasterClientTimeIndex", "CREATE INDEX [SalesMasterClientIndex] ON [SalesMaster] ([ClientID])"},
+    {"SalesMaster", "SalesMasterEmployeeTimeIndex", nullptr},
+    {"Sales", "SalesAccountingDateIndex", nullptr},
+    {"Sales", "SalesClientTimeIndex", "CREATE INDEX [SalesClientTimeIndex] ON [Sales] ([ClientID], [Time])"},
+    {"Sales", "SalesEmployeeTimeIndex", nullptr},
+    {"Reminders", "RemindersObjIndex", nullptr},
+    {"Transfers", "TransfersFromIndex", nullptr},
+    {"Transfers", "TransfersToIndex", nullptr},
+    {"TransfersDetails", "TransfersDetailsLineIndex",
+     "CREATE INDEX [TransfersDetailsTransferIndex] ON [TransfersDetails] ([TransferID])"},
+};
+
+void MakeEarlierReleaseFile(const wxString& fiveYearFile, const wxString& target, const wxString& definitionsFile)
+{
+    std::ifstream in(definitionsFile.fn_str(), std::ios::binary);
+    if (!in)
+        throw db::Exception(db::kErrorFileNotFound, "Cannot read '" + definitionsFile + "'.");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const definitions::Units earlier = definitions::FromText(text.str());
+    if (!wxCopyFile(fiveYearFile, target, true))
+        throw db::Exception(db::kErrorFileNotFound, "Cannot copy '" + fiveYearFile + "' to '" + target + "'.");
+    auto database = db::Database::Open(target, GetDatabasePassword());
+    db::Transaction transaction(*database);
+    const std::vector<db::Database::IndexInfo> present = database->GetIndexes();
+    for (const IndexChange& change : kIndexChanges)
+    {
+        const bool exists = std::any_of(present.begin(), present.end(), [&](const db::Database::IndexInfo& index) {
+            return index.name.CmpNoCase(change.current) == 0;
+        });
+        if (exists)
+            database->Execute(wxString::Format("DROP INDEX [%s] ON [%s]", change.current, change.table));
+        if (change.earlier)
+            database->Execute(change.earlier);
+    }
+    for (const auto& [key, unit] : earlier)
+    {
+        if (unit.rows.empty())
+            definitions::Remove(*database, key);
+        else
+            definitions::Write(*database, unit);
+    }
+    database->Execute("DELETE FROM [Options] WHERE [Name] = 'ShippedDefinitions'");
+    transaction.Commit();
 }
 
 FiveYearCounts CountFiveYearFile(const wxString& file)

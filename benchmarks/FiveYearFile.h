@@ -35,6 +35,13 @@ struct FiveYearCounts
 FiveYearCounts MakeFiveYearFile(const wxString& demoFile, const wxString& target, double scale,
                                 const std::function<void(const wxString&)>& progress = {});
 
+// The same file as the previous release left it with a salon that kept it: copied from fiveYearFile
+// (closed) to target, the indexes this release added or widened dropped and the previous release's
+// made in their place, and the definitions in the file (reports, options, messages, saved queries)
+// put back as the previous release shipped them, from the file definitionsFile (what
+// "vmdefs diff" gives between the previous release's built database and this one's).
+void MakeEarlierReleaseFile(const wxString& fiveYearFile, const wxString& target, const wxString& definitionsFile);
+
 // The counts a file holds, read back from it.
 FiveYearCounts CountFiveYearFile(const wxString& file);
 

@@ -540,6 +540,17 @@ wxString Database::GetQueryDefSql(const wxString& name) const
     throw Exception(kErrorItemNotFound, "No saved query '" + name + "'.");
 }
 
+std::vector<wxString> Database::GetQueryDefNames() const
+{
+    return Guarded([&] {
+        std::vector<wxString> names;
+        Statement read = m_connection->Prepare("SELECT name FROM main.sqlite_master WHERE type = 'view' ORDER BY name");
+        while (read.Step())
+            names.push_back(FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read.Get(), 0))));
+        return names;
+    });
+}
+
 void Database::CreateLinkedTable(const wxString& linkName, const wxString& sourcePath, const wxString& password,
                                  const wxString& sourceTable)
 {

@@ -85,6 +85,8 @@ public:
     void DeleteQueryDef(const wxString& name);
     bool QueryDefExists(const wxString& name) const;
     wxString GetQueryDefSql(const wxString& name) const;
+    // The names of the saved queries, in order of name.
+    std::vector<wxString> GetQueryDefNames() const;
 
     // Links the table sourceTable of another encrypted file under linkName; an existing link or
     // table of that name is replaced. Links survive reopening. Rows are written through a link by

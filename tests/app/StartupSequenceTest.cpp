@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 #include <regex>
@@ -55,6 +56,7 @@ public:
     bool startupChoice = true;
     std::deque<LoginAnswer> logins;  // an empty queue cancels the dialog
     wxString loginAtMainFrame;
+    std::function<void()> atMainFrame;
 
     bool CanCreateHtmlView() override { return Note("HtmlView", htmlView); }
     bool RunLoginDialog(wxString& login, wxString& password) override
@@ -74,6 +76,8 @@ public:
     bool CreateMainFrame() override
     {
         loginAtMainFrame = GetCurrentLogin();
+        if (atMainFrame)
+            atMainFrame();
         return Note("MainFrame", mainFrame);
     }
     wxWindow* GetMainWindow() override { return nullptr; }
@@ -630,7 +634,10 @@ TEST_F(StartupTest, OptionalStartupWork)
 // A file of an earlier release lacks indexes the shipped schema has: the start gives it each plain
 // one it lacks, before the reminders that read through them, and nothing more: not an index whose
 // columns another index of the file already covers, not a unique one (it would refuse rows), not
-// one on a column the file's table lacks. A later start finds nothing to make.
+// one on a column the file's table lacks. An index of a shipped name whose definition differs (the
+// earlier, narrower SalesClientTimeIndex; other columns or another order; unique) is made again as
+// shipped. They are made before the main window, under a progress window that counts them. A
+// later start finds nothing to make and shows no progress.
 TEST_F(StartupTest, AFileOfAnEarlierReleaseGetsTheShippedIndexesItLacks)
 {
     StartupDatabaseContent content;
@@ -640,6 +647,11 @@ TEST_F(StartupTest, AFileOfAnEarlierReleaseGetsTheShippedIndexesItLacks)
         auto database = db::Database::Open(path, GetDatabasePassword());
         for (const char* drop : {"DROP INDEX [ClientsBirthdayIndex] ON [Clients]",
                                  "DROP INDEX [SalesClientTimeIndex] ON [Sales]",
+                                 "CREATE INDEX [SalesClientTimeIndex] ON [Sales] ([ClientID], [Time])",
+                                 "DROP INDEX [SalesMasterClientTimeIndex] ON [SalesMaster]",
+                                 "CREATE INDEX [SalesMasterClientTimeIndex] ON [SalesMaster] ([Time], [ClientID])",
+                                 "DROP INDEX [TransfersTimeIndex] ON [Transfers]",
+                                 "CREATE UNIQUE INDEX [TransfersTimeIndex] ON [Transfers] ([Time])",
                                  "DROP INDEX [SalesMasterEmployeeTimeIndex] ON [SalesMaster]",
                                  "DROP INDEX [CertificatesEndDateIndex] ON [Certificates]",
                                  "DROP INDEX [ConstantsNameIndex] ON [Constants]",
@@ -660,7 +672,18 @@ TEST_F(StartupTest, AFileOfAnEarlierReleaseGetsTheShippedIndexesItLacks)
         std::sort(found.begin(), found.end());
         return found;
     };
+    int missingAtMainFrame = -1;
+    m_windows.atMainFrame = [&] { missingAtMainFrame = CountMissingIndexes(*GetAppDatabase()); };
     EXPECT_TRUE(Start());
+    EXPECT_EQ(missingAtMainFrame, 0);
+    std::vector<ui::TestResponder::Kind> progress;
+    for (const ui::TestResponder::Record& record : m_responder.GetLog())
+        if (record.kind == ui::TestResponder::Kind::ProgressBegin || record.kind == ui::TestResponder::Kind::ProgressEnd)
+            progress.push_back(record.kind);
+    EXPECT_EQ(progress, (std::vector<ui::TestResponder::Kind>{ui::TestResponder::Kind::ProgressBegin,
+                                                              ui::TestResponder::Kind::ProgressEnd}));
+    EXPECT_EQ(m_responder.GetProgressValue(), m_responder.GetProgressRange());
+    EXPECT_EQ(m_responder.GetProgressRange(), 5);
     db::Database& database = *GetAppDatabase();
     const std::vector<wxString> clients = indexesOf(database, "Clients");
     EXPECT_NE(std::find(clients.begin(), clients.end(), "ClientsBirthdayIndex(Birthday)"), clients.end());
@@ -670,6 +693,10 @@ TEST_F(StartupTest, AFileOfAnEarlierReleaseGetsTheShippedIndexesItLacks)
     EXPECT_NE(std::find(certificates.begin(), certificates.end(), "CertificatesEndDateIndex(EndDate)"),
               certificates.end());
     const std::vector<wxString> masters = indexesOf(database, "SalesMaster");
+    EXPECT_NE(std::find(masters.begin(), masters.end(), "SalesMasterClientTimeIndex(ClientID,Time)"), masters.end());
+    for (const db::Database::IndexInfo& index : database.GetIndexes())
+        if (index.name == "TransfersTimeIndex")
+            EXPECT_FALSE(index.unique);
     EXPECT_EQ(std::count_if(masters.begin(), masters.end(),
                             [](const wxString& entry) { return entry.EndsWith("(EmployeeID,Time)"); }),
               1);

@@ -11,3 +11,8 @@ velmora_test(app_startup_gui_tests
   DEPS app_startup_test_db appcore
   LABELS gui)
 add_dependencies(app_startup_gui_tests velmora)
+
+# A file of an earlier release brought up to this release's definitions, on the shipped ones.
+velmora_test(app_shipped_definitions_tests
+  SOURCES ShippedDefinitionsTest.cpp
+  DEPS shippeddefinitions appcore test_database)
