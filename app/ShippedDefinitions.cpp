@@ -6,6 +6,7 @@
 
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
+#include "app/MessageText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Exception.h"
 #include "platform/db/Recordset.h"
@@ -464,6 +465,17 @@ void SetShipped(const char* unitsText, const char* historyText)
 const Shipped& GetShipped()
 {
     return ShippedStore();
+}
+
+wxString ShippedMessage(const Shipped& shipped, const wxString& key)
+{
+    const auto found = shipped.units.find("message:" + key);
+    if (found == shipped.units.end() || found->second.rows.empty())
+        return GetMessageText(key);
+    wxString text = FieldText(found->second.rows.front(), "TextRU");
+    text.Replace("\\n", "\n");
+    text.Replace("\\t", "\t");
+    return text;
 }
 
 bool IsShippedText(const Unit& unit, const Shipped& shipped)

@@ -70,6 +70,10 @@ struct Shipped
 void SetShipped(const char* unitsText, const char* historyText);
 const Shipped& GetShipped();
 
+// The text of a message as this release ships it (with its line breaks), for the moments before
+// the file has it; the file's own when this release does not ship the key.
+wxString ShippedMessage(const Shipped& shipped, const wxString& key);
+
 // Whether the unit holds a text a release shipped under its key (this one's included).
 bool IsShippedText(const Unit& unit, const Shipped& shipped);
 

@@ -12,6 +12,7 @@
 
 #include "app/AppConst.h"
 #include "app/AppDatabase.h"
+#include "app/CheckedFormat.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
@@ -235,7 +236,12 @@ void CStartupSequence::UpgradeFile()
         ReportDaoError(error, "app/upgrade/indexes-failed", error.GetSql(), __FILE__, __LINE__);
         return;
     }
-    // The definitions first: the texts of the progress window may be among those the file lacks.
+    if (!definitionsDue && indexesDue == 0)
+        return;
+    // The window at once, in the texts this release ships: the file's may be older or missing.
+    const auto text = [&](const wxString& key) { return definitions::ShippedMessage(shipped, key); };
+    ui::BeginProgress(text("app/upgrade/definitions"), std::max(indexesDue, 1));
+    ui::SetProgressCaption(text("app/upgrade/caption"));
     if (definitionsDue)
     {
         try
@@ -245,20 +251,20 @@ void CStartupSequence::UpgradeFile()
         }
         catch (const db::Exception& error)
         {
+            ui::EndProgress();
             ReportDaoError(error, "app/upgrade/definitions-failed", error.GetSql(), __FILE__, __LINE__);
+            ui::BeginProgress(wxString(), std::max(indexesDue, 1));
         }
     }
-    if (indexesDue == 0)
-        return;
     // Before the main window and the reminders, which find what they read through these indexes.
-    ui::BeginProgress(FormatMessageText("app/upgrade/indexes", 0, indexesDue), indexesDue);
-    ui::SetProgressCaption(GetMessageText("app/upgrade/caption"));
     try
     {
-        CreateMissingIndexes(*m_database, [](int made, int total) {
-            ui::SetProgressText(FormatMessageText("app/upgrade/indexes", std::min(made + 1, total), total));
-            ui::SetProgress(made);
-        });
+        if (indexesDue > 0)
+            CreateMissingIndexes(*m_database, [&](int made, int total) {
+                ui::SetProgressText(FormatChecked(text("app/upgrade/indexes"),
+                                                  {FormatArg(std::min(made + 1, total)), FormatArg(total)}));
+                ui::SetProgress(made);
+            });
         ui::EndProgress();
     }
     catch (const db::Exception& error)
