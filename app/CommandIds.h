@@ -19,6 +19,7 @@ inline constexpr Block kBlocks[] = {
     {45000, 45999, 10000},  // the run-time command popup
     {50000, 50999, 11000},  // the reports menu
     {57344, 59999, 12000},  // the framework's commands (file, window, help, view, records)
+    {65280, 65535, 15000},  // the open windows listed in the window menu
 };
 
 } // namespace command_ids

@@ -61,6 +61,34 @@ void CDocumentLocks::UnlockDocumentType(const wxString& lockName)
                                " AND [ProcessID]=" + SqlTextLiteral(m_processId));
 }
 
+namespace {
+
+const char* const kNewDocumentMarks = "[LockObject] LIKE 'new *'";
+
+} // namespace
+
+std::vector<wxString> CDocumentLocks::GetEndedMarkHolders()
+{
+    std::vector<wxString> ended;
+    db::Recordset holders(m_database);
+    holders.Open(db::Recordset::OpenType::Snapshot,
+                 wxString("SELECT DISTINCT [ProcessID] FROM [Locks] WHERE ") + kNewDocumentMarks, db::ForwardOnlyOption);
+    for (; !holders.IsEOF(); holders.MoveNext())
+    {
+        const wxString holder = VariantToText(holders.GetFieldValue(0));
+        if (holder.empty() || !db::PresenceMark::IsPresent(m_database.GetPath(), holder))
+            ended.push_back(holder);
+    }
+    return ended;
+}
+
+void CDocumentLocks::DeleteMarksOf(const std::vector<wxString>& holders)
+{
+    for (const wxString& holder : holders)
+        m_database.Execute(wxString("DELETE * FROM [Locks] WHERE ") + kNewDocumentMarks + " AND " +
+                           (holder.empty() ? wxString("[ProcessID] Is Null") : "[ProcessID]=" + SqlTextLiteral(holder)));
+}
+
 bool CDocumentLocks::ClearAllLocks(bool administrator)
 {
     // Clearing takes the locks away from whoever edits now, so it is not for every user.
@@ -73,27 +101,12 @@ bool CDocumentLocks::ClearAllLocks(bool administrator)
     // The lock of a document type goes, whoever holds it: the administrator frees it. The mark of
     // a new document stays while the workstation composing it still runs, or its lines would be
     // taken for those of a deleted header and go at the next exit of any workstation.
-    const char* const newMarks = "[LockObject] LIKE 'new *'";
     try
     {
-        std::vector<wxString> ended;
-        {
-            db::Recordset holders(m_database);
-            holders.Open(db::Recordset::OpenType::Snapshot,
-                         wxString("SELECT DISTINCT [ProcessID] FROM [Locks] WHERE ") + newMarks, db::ForwardOnlyOption);
-            for (; !holders.IsEOF(); holders.MoveNext())
-            {
-                const wxString holder = VariantToText(holders.GetFieldValue(0));
-                if (holder.empty() || !db::PresenceMark::IsPresent(m_database.GetPath(), holder))
-                    ended.push_back(holder);
-            }
-        }
+        const std::vector<wxString> ended = GetEndedMarkHolders();
         db::Transaction together(m_database);
-        m_database.Execute(wxString("DELETE * FROM [Locks] WHERE NOT (") + newMarks + ")");
-        for (const wxString& holder : ended)
-            m_database.Execute(wxString("DELETE * FROM [Locks] WHERE ") + newMarks + " AND " +
-                               (holder.empty() ? wxString("[ProcessID] Is Null")
-                                               : "[ProcessID]=" + SqlTextLiteral(holder)));
+        m_database.Execute(wxString("DELETE * FROM [Locks] WHERE NOT (") + kNewDocumentMarks + ")");
+        DeleteMarksOf(ended);
         together.Commit();
         return true;
     }
@@ -102,6 +115,16 @@ bool CDocumentLocks::ClearAllLocks(bool administrator)
         ReportDaoError(error, "app/errors/cannot-execute-query", error.GetSql(), __FILE__, __LINE__);
         return false;
     }
+}
+
+void CDocumentLocks::ClearEndedMarks()
+{
+    const std::vector<wxString> ended = GetEndedMarkHolders();
+    if (ended.empty())
+        return;
+    db::Transaction together(m_database);
+    DeleteMarksOf(ended);
+    together.Commit();
 }
 
 void CDocumentLocks::MarkNewDocument(const wxString& typeName, long headerId, bool mark)

@@ -7,6 +7,8 @@
 // The process identifier is also the name of the instance's mark of presence beside the database
 // file (db::PresenceMark), which the start-up takes: it tells which holders still run.
 
+#include <vector>
+
 #include <wx/string.h>
 
 namespace db {
@@ -38,6 +40,10 @@ public:
     // that no longer run (whose mark of presence beside the file is gone); the marks of running
     // ones stay. Only an administrator may: anyone else is told so and nothing changes.
     bool ClearAllLocks(bool administrator);
+    // Deletes the marks of new documents of the workstations that no longer run, and nothing else:
+    // the lines those marks kept are then what is left of a form that will never be saved. Throws
+    // db::Exception.
+    void ClearEndedMarks();
 
     // A new form of a locked type ("reserv", "transfer") writes its lines under the header ID it
     // reserved before the header itself exists. While it is open it says so in a row of its own
@@ -60,6 +66,10 @@ public:
     static wxString MakeRefusalText(const wxString& caption);
 
 private:
+    // The holders of marks of new documents whose mark of presence is gone (or who have none).
+    std::vector<wxString> GetEndedMarkHolders();
+    void DeleteMarksOf(const std::vector<wxString>& holders);
+
     db::Database& m_database;
     wxString m_processId;
 };

@@ -23,6 +23,7 @@
 #include "app/WindowLayout.h"
 #include "platform/ole/Clock.h"
 #include "platform/ui/Bitmaps.h"
+#include "platform/ui/MdiTabs.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRun.h"
 #include "platform/ui/StringTable.h"
@@ -130,6 +131,12 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     UpdateAppTitle();
     LoadMenus();
     SetUpFrameCommands();
+    // The tabs close as Ctrl+F4 closes the active window; the button's tip is that command's name.
+    const wxString closeText =
+        GetMenuBar() ? wxStripMenuCodes(GetMenuBar()->GetLabel(ToWxCommandId(ID_WINDOW_CLOSE)), wxStrip_All)
+                     : wxString();
+    m_tabCloser = std::make_unique<ui::MdiTabCloser>(*this, [this](wxMDIChildFrame& child) { CloseChild(child); },
+                                                     closeText);
 
     // Keys of commands that have no menu item.
     wxAcceleratorEntry keys[] = {
@@ -156,6 +163,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
         event.Skip();
         if (IsActive() && !GetActiveChild() && !wxWindow::FindFocus() && GetClientWindow())
             GetClientWindow()->SetFocus();
+        UpdateWindowList();
     });
     // Last in the scanner event's way: the code went to the active document already.
     Bind(EVT_SCANNER_CODE_READ, [this](wxCommandEvent&) {
@@ -171,6 +179,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
 
 CMainFrame::~CMainFrame()
 {
+    m_tabCloser.reset();
     HideBalloonTip();
     SetStatusLineHandler({});
     SetLoginShownHandler({});
@@ -362,21 +371,34 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     const auto found = m_commands.find(id);
     const bool registered = found != m_commands.end() && found->second.run;
     event.Enable(registered && (!found->second.enabled || found->second.enabled()));
-    if (id == ID_VIEW_TOOLBAR)
+    if (id >= ID_WINDOW_FIRST_CHILD && id <= ID_WINDOW_LAST_CHILD)
+    {
+        const size_t position = size_t(id - ID_WINDOW_FIRST_CHILD);
+        event.Check(position < m_windowList.size() && m_windowList[position] &&
+                    m_windowList[position] == GetActiveChild());
+    }
+    else if (id == ID_VIEW_TOOLBAR)
         event.Check(GetToolBar() && GetToolBar()->IsShown());
     else if (id == ID_VIEW_STATUS_BAR)
         event.Check(GetStatusBar() && GetStatusBar()->IsShown());
 }
 
-void CMainFrame::ActivateNeighbour(int step)
+std::vector<wxMDIChildFrame*> CMainFrame::GetChildFrames() const
 {
-    // The tabs in their order; the toolkit's own next and previous stop at either end, where
-    // the user expects them to go round.
     std::vector<wxMDIChildFrame*> tabs;
     if (wxWindow* area = GetClientWindow())
         for (wxWindow* child : area->GetChildren())
-            if (auto* tab = dynamic_cast<wxMDIChildFrame*>(child))
+            if (auto* tab = dynamic_cast<wxMDIChildFrame*>(child);
+                tab && !tab->IsBeingDeleted() && !(wxTheApp && wxTheApp->IsScheduledForDestruction(tab)))
                 tabs.push_back(tab);
+    return tabs;
+}
+
+void CMainFrame::ActivateNeighbour(int step)
+{
+    // The toolkit's own next and previous stop at either end, where the user expects them to go
+    // round.
+    const std::vector<wxMDIChildFrame*> tabs = GetChildFrames();
     const auto active = std::find(tabs.begin(), tabs.end(), GetActiveChild());
     if (tabs.size() < 2 || active == tabs.end())
         return;
@@ -391,6 +413,73 @@ void CMainFrame::CloseActiveChild()
     // document's lock) as it was.
     if (wxMDIChildFrame* child = GetActiveChild())
         child->Close();
+}
+
+void CMainFrame::CloseChild(wxMDIChildFrame& child)
+{
+    // The user sees the window that asks about its edits.
+    if (GetActiveChild() != &child)
+        child.Activate();
+    if (GetActiveChild() == &child)
+        CloseActiveChild();
+    else
+        child.Close();
+}
+
+void CMainFrame::UpdateWindowList()
+{
+    // By its command: a form's own menu stands before it while the form is active.
+    wxMenu* menu = nullptr;
+    if (wxMenuBar* menuBar = GetMenuBar())
+        menuBar->FindItem(ToWxCommandId(ID_WINDOW_CLOSE), &menu);
+    if (!menu)
+        return;
+    const std::vector<wxMDIChildFrame*> children = GetChildFrames();
+    std::vector<wxString> titles;
+    for (const wxMDIChildFrame* child : children)
+        titles.push_back(child->GetTitle());
+    bool unchanged = children.size() == m_windowList.size() && titles == m_windowListTitles;
+    for (size_t position = 0; unchanged && position < children.size(); ++position)
+        unchanged = m_windowList[position] == children[position];
+    const wxMDIChildFrame* active = GetActiveChild();
+    if (unchanged)
+    {
+        // Only the check mark may have moved.
+        for (size_t position = 0; position < m_windowList.size(); ++position)
+            if (wxMenuItem* item = menu->FindItem(ToWxCommandId(ID_WINDOW_FIRST_CHILD + int(position)));
+                item && item->IsChecked() != (m_windowList[position] == active))
+                item->Check(m_windowList[position] == active);
+        return;
+    }
+
+    for (size_t position = 0; position < m_windowList.size(); ++position)
+    {
+        const int id = ID_WINDOW_FIRST_CHILD + int(position);
+        menu->Destroy(ToWxCommandId(id));
+        m_commands.erase(id);
+        m_knownCommands.erase(id);
+    }
+    if (m_windowListSeparator)
+        menu->Destroy(m_windowListSeparator);
+    m_windowListSeparator = nullptr;
+    m_windowList.clear();
+    m_windowListTitles = titles;
+    if (children.empty())
+        return;
+    m_windowListSeparator = menu->AppendSeparator();
+    for (size_t position = 0; position < children.size(); ++position)
+    {
+        const int id = ID_WINDOW_FIRST_CHILD + int(position);
+        if (id > ID_WINDOW_LAST_CHILD)
+            break;
+        m_windowList.emplace_back(children[position]);
+        menu->AppendCheckItem(ToWxCommandId(id), MakeWindowMenuLabel(int(position) + 1, titles[position]))
+            ->Check(children[position] == active);
+        SetCommand(id, [this, position] {
+            if (position < m_windowList.size() && m_windowList[position])
+                m_windowList[position]->Activate();
+        }, [this, position] { return position < m_windowList.size() && m_windowList[position]; });
+    }
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event)

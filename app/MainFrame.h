@@ -7,13 +7,18 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <wx/cmndata.h>
 #include <wx/docmdi.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 class wxMenu;
+namespace ui {
+class MdiTabCloser;
+}
 
 // What the frame calls of the subsystems built above the core; the program fills them in.
 struct MainFrameHooks
@@ -91,6 +96,9 @@ public:
         ID_APP_ABOUT = 57664,
         ID_QUICK_START_MANUAL = 34492,
         ID_USER_MANUAL = 34493,
+        // The open windows in the window menu, the first window first.
+        ID_WINDOW_FIRST_CHILD = 65280,
+        ID_WINDOW_LAST_CHILD = 65535,
     };
     // The top-level menus by position.
     enum MenuPosition
@@ -128,6 +136,15 @@ public:
     // The commands of the frame's own keys, which no menu item carries (F12, Ctrl+D, Ctrl+R).
     const std::vector<int>& GetKeyCommands() const { return m_keyCommands; }
 
+    // The windows open in the frame (its tabs), in the order of their tabs.
+    std::vector<wxMDIChildFrame*> GetChildFrames() const;
+    // Closes the child as Ctrl+F4 closes the active one: it comes to the front, and its document
+    // asks about unsaved edits (Cancel keeps it open). Each tab's close button and a middle click
+    // on the tab do this.
+    void CloseChild(wxMDIChildFrame& child);
+    // The close buttons of the tabs; null where the toolkit shows no tabs.
+    const ui::MdiTabCloser* GetTabCloser() const { return m_tabCloser.get(); }
+
     // The reminder timer's period in milliseconds; 0 while it does not run.
     int GetReminderInterval() const;
     // One tick of the reminder timer, as the timer runs it.
@@ -150,6 +167,8 @@ private:
     // The tab step places after the active one (before it, when negative), going round.
     void ActivateNeighbour(int step);
     void CloseActiveChild();
+    // The window menu lists the open windows after its own items, the active one checked.
+    void UpdateWindowList();
 
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
@@ -165,6 +184,11 @@ private:
     // The page set-up the user chose in this run.
     wxPageSetupDialogData m_pageSetup;
     wxTimer m_reminderTimer;
+    std::unique_ptr<ui::MdiTabCloser> m_tabCloser;
+    // The windows the window menu lists, by position, with the titles it shows for them.
+    std::vector<wxWeakRef<wxMDIChildFrame>> m_windowList;
+    std::vector<wxString> m_windowListTitles;
+    wxMenuItem* m_windowListSeparator = nullptr;
     bool m_created = false;
 };
 

@@ -76,3 +76,12 @@ wxString FindManual(const wxString& databasePath, const wxString& programFolder,
     const wxString installed = wxFileName(programFolder, fileName).GetFullPath();
     return wxFileName::FileExists(installed) ? installed : wxString();
 }
+
+wxString MakeWindowMenuLabel(int position, const wxString& title)
+{
+    wxString shown = title;
+    shown.Replace("&", "&&");
+    // A tab would start the item's key text.
+    shown.Replace("\t", " ");
+    return wxString::Format(position <= 9 ? "&%d %s" : "%d %s", position, shown);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // What the main frame decides without a window: the reminder period, which run-time menu items
-// the settings ask for, the undone-reminders check and its hint, and where the manuals lie.
+// the settings ask for, the undone-reminders check and its hint, where the manuals lie and how
+// the window menu names the open windows.
 
 #include <functional>
 
@@ -39,3 +40,7 @@ wxString MakeManualPath(const wxString& databasePath, const wxString& fileName);
 // program installs its manuals; empty when neither has it.
 wxString FindManual(const wxString& databasePath, const wxString& programFolder,
                     const wxString& fileName);
+
+// The window menu's item for the open window at the position (from 1): "&1 title" up to the
+// ninth, whose digit is the item's key, then "10 title"; an "&" of the title shows as itself.
+wxString MakeWindowMenuLabel(int position, const wxString& title);

@@ -94,7 +94,8 @@ public:
     void BackupDatabase();
     // The automatic backup when it is due, with the rotation of the older ones; shows no message.
     void RunAutoBackup();
-    // Deletes the lines of service cards that no longer exist (see StartupFixes.cpp for which).
+    // Deletes the marks of the new documents of workstations that have ended, then the lines of
+    // service cards that no longer exist or were never saved (see StartupFixes.cpp for which).
     void DeleteOrphanSales();
     // Adds this month's rate 1.0 of the base currency when it is missing.
     void EnsureCurrencyRate();

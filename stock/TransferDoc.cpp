@@ -780,10 +780,13 @@ bool CTransferDoc::FillAutomatic(int kind)
             for (; !rows.IsEOF(); rows.MoveNext())
                 taken.push_back(VariantToInt(rows.GetFieldValue(0)));
         };
+        // Only what was sold: the lines of stored cards, never those of a card still being composed
+        // (SalesOfStoredCards).
         if (kind == 0)
         {
             const wxString period = m_allTime ? wxString() : "sal.Time>={1} AND sal.Time<{2} AND ";
-            const wxString where = " FROM Sales sal LEFT JOIN Products prd ON prd.Articul=sal.ProductArticul WHERE " +
+            const wxString where = " FROM SalesOfStoredCards sal LEFT JOIN Products prd ON prd.Articul=sal.ProductArticul "
+                                   "WHERE " +
                                    period +
                                    "prd.[IsService]=False AND IsNull(sal.[TransferID]) AND TypeID=10 AND IsMaterial=False";
             collect(MakeSql("SELECT sal.[ID]" + where, id, start, end));
@@ -799,8 +802,8 @@ bool CTransferDoc::FillAutomatic(int kind)
             const wxString materialPeriod = m_allTime ? wxString() : " WHERE Time>={1} AND Time<{2}";
             // Every service line of the period is taken, with or without a set: a service that had
             // none when it was sold must not give its materials later, when a set was added.
-            collect(MakeSql("SELECT sal.[ID] FROM Sales sal INNER JOIN Products prd ON prd.Articul=sal.ProductArticul "
-                            "WHERE prd.[IsService]=True AND sal.[TransferID] Is Null" +
+            collect(MakeSql("SELECT sal.[ID] FROM SalesOfStoredCards sal INNER JOIN Products prd ON "
+                            "prd.Articul=sal.ProductArticul WHERE prd.[IsService]=True AND sal.[TransferID] Is Null" +
                                 wxString(m_allTime ? "" : " AND sal.Time>={1} AND sal.Time<{2}"),
                             id, start, end));
             collect(MakeSql("SELECT [SaleID] FROM NewMaterialsSold" + materialPeriod, id, start, end));

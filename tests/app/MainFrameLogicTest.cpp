@@ -99,7 +99,7 @@ TEST(MainFrameLogic, ManualsLieBesideTheDatabase)
 TEST(CommandIds, EveryCommandGetsAMenuIdOfItsOwnThatLeadsBack)
 {
     const int commands[] = {32745, 32752, 32767, 32768, 32853, 34493, 45000, 45999, 50000,
-                            50006, 50999, 57600, 57664, 59392, 59651};
+                            50006, 50999, 57600, 57664, 59392, 59651, 65280, 65535};
     std::map<int, int> seen;
     for (int command : commands)
     {
@@ -113,6 +113,23 @@ TEST(CommandIds, EveryCommandGetsAMenuIdOfItsOwnThatLeadsBack)
     EXPECT_EQ(ToWxCommandId(45999) - ToWxCommandId(45000), 999);
     EXPECT_EQ(ToWxCommandId(50999) - ToWxCommandId(50000), 999);
     EXPECT_EQ(ToWxCommandId(1152), 1152);
+}
+
+TEST(MainFrameLogic, TheWindowMenuNumbersTheWindowsAndShowsTheirTitlesAsTheyAre)
+{
+    const struct
+    {
+        int position;
+        const char* title;
+        const char* label;
+    } cases[] = {
+        {1, "Журнал клиентов", "&1 Журнал клиентов"},
+        {9, "Цены & скидки", "&9 Цены && скидки"},
+        {10, "Отчёт\tна 18 12 2026", "10 Отчёт на 18 12 2026"},
+    };
+    for (const auto& item : cases)
+        EXPECT_EQ(MakeWindowMenuLabel(item.position, wxString::FromUTF8(item.title)), wxString::FromUTF8(item.label))
+            << item.title;
 }
 
 } // namespace

@@ -73,6 +73,7 @@
 #include "platform/ole/DateTime.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Launcher.h"
+#include "platform/ui/MdiTabs.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRun.h"
 #include "platform/ui/TestResponder.h"
@@ -135,6 +136,28 @@ using programtest::WaitFor;
 CMainFrame* MainFrame()
 {
     return g_app ? g_app->GetMainFrame() : nullptr;
+}
+
+// A real click on the child's tab: with the left button on its close button, or with the middle
+// one on its title. False when the tab or its button is not on the screen.
+bool ClickTab(wxMDIChildFrame& child, bool middle)
+{
+    using namespace std::chrono_literals;
+    const ui::MdiTabCloser* tabs = MainFrame()->GetTabCloser();
+    if (!tabs || !tabs->IsActive())
+        return false;
+    wxRect place;
+    if (!WaitFor([&] {
+            place = middle ? tabs->GetTabScreenRect(child) : tabs->GetCloseButtonScreenRect(child);
+            return !place.IsEmpty();
+        }, 3s))
+        return false;
+    wxUIActionSimulator user;
+    user.MouseMove(middle ? wxPoint(place.GetLeft() + 8, place.GetTop() + place.height / 2)
+                          : wxPoint(place.GetLeft() + place.width / 2, place.GetTop() + place.height / 2));
+    Settle();
+    user.MouseClick(middle ? wxMOUSE_BTN_MIDDLE : wxMOUSE_BTN_LEFT);
+    return true;
 }
 
 // Starts the program once for the whole test program, as its main() would (ProgramRun.h).
@@ -1336,10 +1359,16 @@ TEST_F(ProgramGuiTest, EveryWindowClosesByEveryWayTheUserHas)
              return true;
          },
          false},
-        {"the tab's close",
+        {"the tab's close button",
          [] {
              wxMDIChildFrame* child = MainFrame()->GetActiveChild();
-             return child && child->Close();
+             return child && ClickTab(*child, false);
+         },
+         false},
+        {"a middle click on the tab",
+         [] {
+             wxMDIChildFrame* child = MainFrame()->GetActiveChild();
+             return child && ClickTab(*child, true);
          },
          false},
         {"save and close",
@@ -1375,6 +1404,106 @@ TEST_F(ProgramGuiTest, EveryWindowClosesByEveryWayTheUserHas)
         }
     }
     EXPECT_TRUE(CDocumentLocks(database, g_app->GetProcessId()).GetHolder("reserv").empty());
+}
+
+// A tab's close button closes its window as Ctrl+F4 does: a form with an edit asks first and
+// Cancel keeps it; a tab behind the active one comes to the front to ask.
+TEST_F(ProgramGuiTest, ATabsCloseButtonAsksAboutTheFormsEditAsCtrlF4Does)
+{
+    using namespace std::chrono_literals;
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_CLIENT_SERVICE));
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    auto* view = dynamic_cast<CSplitFrameView*>(manager->GetDocumentsVector()[0]->GetFirstView());
+    ASSERT_TRUE(view && view->GetSplitFrame());
+    WaitFor([view] { return view->GetSplitFrame()->IsInitialised(); }, 5s);
+    auto* card = dynamic_cast<wxMDIChildFrame*>(view->GetFrame());
+    auto* clientCode = CardControl<wxTextCtrl>(card, 1164);
+    auto* form = dynamic_cast<CReservView*>(wxWindow::FindWindowByName("IDD_RESERV", card)->GetParent());
+    ASSERT_TRUE(clientCode && form);
+    clientCode->SetValue("3");
+    form->OnClientCodeKillFocus();
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_SALES_JOURNAL));
+    Settle();
+    ASSERT_TRUE(WaitFor([card] { return MainFrame()->GetActiveChild() && MainFrame()->GetActiveChild() != card; }, 5s));
+
+    g_responder.ClearLog();
+    g_responder.Answer(Text("Сохранить"), ui::IDCANCEL);
+    ASSERT_TRUE(ClickTab(*card, false));
+    ASSERT_TRUE(WaitFor([] { return !g_responder.GetQuestions().empty(); }, 5s));
+    Settle();
+    EXPECT_EQ(MainFrame()->GetActiveChild(), card) << "the card asks in front";
+    EXPECT_EQ(manager->GetDocumentsVector().size(), 2u);
+
+    g_responder.ClearLog();
+    g_responder.Answer(Text("Сохранить"), ui::IDNO);
+    ASSERT_TRUE(ClickTab(*card, false));
+    EXPECT_TRUE(WaitFor([manager] { return manager->GetDocumentsVector().size() == 1u; }, 5s));
+    EXPECT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_EQ(g_responder.CountUnusedAnswers(), 0);
+    manager->CloseDocuments(true);
+    Settle();
+}
+
+// The window menu lists every open window after its own items, numbered in the order of the tabs
+// with the active one checked, and brings the chosen one to the front.
+TEST_F(ProgramGuiTest, TheWindowMenuListsTheOpenCardsAndSwitchesToTheChosenOne)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    db::Database& database = *g_app->GetDatabase();
+    manager->CloseDocuments(true);
+    Settle();
+    std::vector<int> numbers;
+    for (int number = 0; numbers.size() < 3; numbers.push_back(number))
+    {
+        number = SelectInt(database, wxString::Format("SELECT Min(ID) FROM SalesMaster WHERE ID>%d", number));
+        ASSERT_GT(number, 0);
+    }
+    for (int number : numbers)
+    {
+        g_app->OpenSaleCard(number);
+        Settle();
+    }
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 3u);
+    const std::vector<wxMDIChildFrame*> cards = MainFrame()->GetChildFrames();
+    ASSERT_EQ(cards.size(), 3u);
+    ASSERT_TRUE(WaitFor([&cards] { return MainFrame()->GetActiveChild() == cards[2]; }, std::chrono::seconds(5)));
+
+    wxMenu* windows = nullptr;
+    MainFrame()->GetMenuBar()->FindItem(ToWxCommandId(CMainFrame::ID_WINDOW_CLOSE), &windows);
+    ASSERT_NE(windows, nullptr);
+    const auto listed = [windows](size_t position) {
+        return windows->FindItem(ToWxCommandId(CMainFrame::ID_WINDOW_FIRST_CHILD + int(position)));
+    };
+    for (size_t position = 0; position < cards.size(); ++position)
+    {
+        wxMenuItem* item = listed(position);
+        ASSERT_NE(item, nullptr) << position;
+        EXPECT_TRUE(cards[position]->GetTitle().Contains(wxString::Format(Text("№ %d "), numbers[position])))
+            << cards[position]->GetTitle();
+        EXPECT_EQ(item->GetItemLabelText(), wxString::Format("%d ", int(position) + 1) + cards[position]->GetTitle());
+        EXPECT_EQ(item->IsChecked(), position == 2) << position;
+    }
+    EXPECT_EQ(listed(3), nullptr);
+
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_WINDOW_FIRST_CHILD));
+    Settle();
+    EXPECT_EQ(MainFrame()->GetActiveChild(), cards[0]);
+    EXPECT_TRUE(listed(0)->IsChecked());
+    EXPECT_FALSE(listed(2)->IsChecked());
+
+    // A closed window leaves the list, and the others move up.
+    manager->CloseDocument(manager->GetDocumentsVector()[1], true);
+    Settle();
+    ASSERT_NE(listed(1), nullptr);
+    EXPECT_EQ(listed(1)->GetItemLabelText(), "2 " + cards[2]->GetTitle());
+    EXPECT_EQ(listed(2), nullptr);
+    manager->CloseDocuments(true);
+    Settle();
+    EXPECT_EQ(listed(0), nullptr);
 }
 
 // The card's list of lines names the master of each line, as the older window's list does.

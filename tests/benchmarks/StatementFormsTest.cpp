@@ -139,17 +139,19 @@ TEST_P(StatementFormsTest, OrphanLinesAreThoseTheEarlierDeleteTook)
         database.Execute("DELETE FROM [SalesMaster] WHERE [ID] = " + IntToText(card));
     database.Execute("INSERT INTO [Locks] ([LockObject], [ProcessID]) VALUES ('new reserv " + IntToText(*cards.begin()) +
                      "', 'x')");
+    const db::PresenceMark composing(database.GetPath(), "x");
     // A line without a number, a line of the older window (no line number, a calculation type),
-    // and an orphan older than every card.
+    // an orphan older than every card, and the line of a card never saved.
     database.Execute("INSERT INTO [Sales] ([Number], [LineNumber], [Time], [Income]) VALUES (Null, 1, Date() - 2, 10)");
     database.Execute("INSERT INTO [Sales] ([Number], [LineNumber], [Time], [CalculationType], [Income]) VALUES "
                      "(888888, 0, Date() - 2, 'ручной', 10)");
     database.Execute("INSERT INTO [Sales] ([Number], [LineNumber], [Time], [Income]) VALUES (888889, 1, #1/1/1990#, 10)");
+    database.Execute("INSERT INTO [Sales] ([Number], [LineNumber], [Time], [Income]) VALUES (888890, 1, Null, 10)");
     const std::set<int> expected = Ids(
         database,
         "SELECT sl.[ID] FROM [Sales] AS sl WHERE NOT EXISTS (SELECT * FROM SalesMaster WHERE ID=sl.Number) "
-        "AND sl.Time>(SELECT MIN(sll.Time) FROM Sales AS sll WHERE EXISTS (SELECT * FROM SalesMaster WHERE ID=sll.Number)) "
-        "AND sl.LineNumber>0 AND sl.CalculationType Is Null "
+        "AND (sl.Time Is Null OR (sl.Time>(SELECT MIN(sll.Time) FROM Sales AS sll WHERE EXISTS (SELECT * FROM "
+        "SalesMaster WHERE ID=sll.Number)) AND sl.LineNumber>0)) AND sl.CalculationType Is Null "
         "AND NOT EXISTS (SELECT * FROM Locks WHERE LockObject='new reserv ' & sl.Number) "
         "AND NOT EXISTS (SELECT * FROM ArcSalesMaster WHERE ID=sl.Number)");
     const std::set<int> before = Ids(database, "SELECT [ID] FROM [Sales]");

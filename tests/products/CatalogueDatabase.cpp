@@ -24,7 +24,7 @@ CatalogueDatabase::CatalogueDatabase(Kind kind, const wxString& sharedFile) : Te
     RunSchemaFiles({"core.sql", "products.sql", "stock.sql", "service.sql", "scripting.sql"});
     CreateQueries({"ProductsQuery", "TransfersDetailsNoDraftsQuery", "PlacesQuery", "ProductGroupsQuery",
                    "ProductsQueryNormaRUR", "SetEntriesQuery", "SetEntriesQueryRUR", "CurrencyQuery",
-                   "TransfersDetailsQuery", "NewSetEntriesSold", "NewMaterialsSold"});
+                   "TransfersDetailsQuery", "SalesOfStoredCards", "NewSetEntriesSold", "NewMaterialsSold"});
     LoadAllMessages();
     Execute("INSERT INTO [Constants] ([Name], [Value]) VALUES ('%stock_balance_expired%', 'False')");
     Execute("INSERT INTO [Constants] ([Name], [Value]) VALUES ('%set_entries_sales_from_id%', '2')");

@@ -48,15 +48,22 @@ TEST_F(StartupFixesTest, OnlyTheLinesOfACardThatIsGoneAreDeleted)
     AddLine(3, 500, "0", "#5/20/2024#", "'фин'");             // the older window's card
     AddLine(4, 501, "0", "#5/20/2024#", "'упр'");
     AddLine(5, 11, "1", "#5/21/2024#");                       // a new card another workstation composes
+    AddLine(9, 11, "2", "Null");
     AddLine(6, 13, "1", "#5/1/2024#");                        // older than every line with a card
     AddLine(7, 14, "1", "#5/23/2024#");                       // its card is in the archive
     AddLine(8, 12, "2", "#5/22/2024 10:30#");                 // the orphans
+    AddLine(10, 15, "1", "Null");                             // a card whose workstation was killed
+    AddLine(11, 15, "0", "Null");
+    const wxString running = "WS2_2024_05_21_10_00_00_7";
+    const db::PresenceMark presence(db.GetPath(), running);
     {
         auto other = db::Database::Open(db.GetPath(), db.Password());
-        CDocumentLocks(*other, "WS2_2024_05_21_10_00_00_7").MarkNewDocument("reserv", 11, true);
+        CDocumentLocks(*other, running).MarkNewDocument("reserv", 11, true);
+        CDocumentLocks(*other, "WS3_2024_05_21_10_00_00_8").MarkNewDocument("reserv", 15, true);
     }
     CScripter().DeleteOrphanSales();
-    EXPECT_EQ(Lines(), (std::vector<int>{2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(Lines(), (std::vector<int>{2, 3, 4, 5, 6, 7, 9}));
+    EXPECT_EQ(db.Int("SELECT Count(*) FROM [Locks]"), 1) << "the killed workstation's mark went";
 
     // Once that form has closed without saving, its lines are orphans too.
     db.Execute("DELETE * FROM [Locks]");

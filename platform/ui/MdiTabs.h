@@ -1,0 +1,53 @@
+#pragma once
+// The tabs of a main window's MDI area as the user of a tabbed program expects them: each tab has
+// a close button beside its title, and a middle click on a tab closes it too. On GTK the MDI
+// children are the pages of a native notebook whose tab labels wx makes, and makes again with
+// every title change; the button goes into each label as it comes. Elsewhere the toolkit has its
+// own window frames and nothing is added.
+
+#include <functional>
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+class wxMDIParentFrame;
+class wxMDIChildFrame;
+
+namespace ui {
+
+class MdiTabCloser
+{
+public:
+    // close is what the button and the middle click of a child's tab ask for; it runs after the
+    // click's own handling has ended. The tip is the button's tool tip.
+    MdiTabCloser(wxMDIParentFrame& frame, std::function<void(wxMDIChildFrame&)> close, const wxString& tip);
+    ~MdiTabCloser();
+    MdiTabCloser(const MdiTabCloser&) = delete;
+    MdiTabCloser& operator=(const MdiTabCloser&) = delete;
+
+    // False where the tabs get no buttons (no GTK notebook under the MDI area).
+    bool IsActive() const { return m_notebook != nullptr; }
+
+    // Where on the screen the child's tab and its close button are; empty while they are not
+    // shown.
+    wxRect GetTabScreenRect(const wxMDIChildFrame& child) const;
+    wxRect GetCloseButtonScreenRect(const wxMDIChildFrame& child) const;
+
+    // The toolkit's calls, with the widgets as opaque pointers.
+    void OnPageAdded(void* page);
+    void OnTabLabelChanged(void* page);
+    void OnCloseClicked(void* page);
+
+private:
+    void DecoratePage(void* page);
+    wxMDIChildFrame* FindChild(void* page) const;
+    void* FindTab(const wxMDIChildFrame& child) const;
+
+    wxMDIParentFrame& m_frame;
+    std::function<void(wxMDIChildFrame&)> m_close;
+    wxString m_tip;
+    void* m_notebook = nullptr;
+    unsigned long m_pageAddedHandler = 0;
+};
+
+} // namespace ui

@@ -1,0 +1,254 @@
+// Goods leave the stock when they are sold, and only then: the automatic invoices take the lines of
+// stored service cards (and of the older window's cards), never those of a card still being
+// composed; the start clears what a form whose program ended left behind.
+#include <map>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "LineDatabase.h"
+#include "app/AppDatabase.h"
+#include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/DocumentLocks.h"
+#include "app/ErrorReport.h"
+#include "app/Localizer.h"
+#include "platform/db/Database.h"
+#include "records/RecordsetDoc.h"
+#include "scripting/Scripter.h"
+#include "service/ReservDoc.h"
+#include "stock/StockBalance.h"
+#include "stock/TransferDoc.h"
+
+namespace {
+
+wxString U(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+using Quantities = std::map<std::string, double>;
+
+// A line added to the card as the line page adds one.
+void AddCardLine(CReservDoc& card, const char* articul, double quantity, bool material)
+{
+    db::Recordset& lines = *card.GetRecordset();
+    lines.AddNew();
+    card.InitNewRecord(lines);
+    lines.SetFieldValue("ProductArticul", ole::Variant(wxString(articul)));
+    lines.SetFieldValue("Quantity", ole::Variant(quantity));
+    lines.SetFieldValue("Income", ole::Variant(quantity * 95));
+    lines.SetFieldValue("IsMaterial", ole::Variant(material));
+    lines.SetFieldValue("LineNumber", ole::Variant(int32_t(1)));
+    lines.Update();
+    card.RequeryLines();
+}
+
+// A new card (F5) with a line of G1, a material line of two G1 and a service S1: nothing saved.
+std::unique_ptr<CReservDoc> ComposeCard()
+{
+    auto card = std::make_unique<CReservDoc>();
+    card->SetTemplateNames("Reserv", U("Карточка обслуживания/предварительной записи"));
+    EXPECT_TRUE(card->OnNewDocument());
+    AddCardLine(*card, "G1", 1, false);
+    AddCardLine(*card, "G1", 2, true);
+    AddCardLine(*card, "S1", 1, false);
+    return card;
+}
+
+class SoldGoodsTest : public testing::Test
+{
+protected:
+    // Place 1 the hall (goods sold), 2 the cabinets (materials), 3 the clients; ten of G1 arrived
+    // at each of the two. The service S1 uses half a G1.
+    void SetUp() override
+    {
+        ClearRecentErrorReports();
+        database.CreateQueries({"TransfersDetailsQuery", "TransfersDetailsNoDraftsQuery", "SalesOfStoredCards",
+                                "NewSetEntriesSold", "NewMaterialsSold"});
+        database.Execute(U("INSERT INTO Places (ID, Name) VALUES (3, 'Клиенты')"));
+        database.Execute("DELETE * FROM StockBalance");
+        database.Execute("INSERT INTO SetEntries (ProductArticul, EntryArticul, Quantity) VALUES ('S1', 'G1', 0.5)");
+        database.Execute("INSERT INTO Transfers (ID, [Time], ToID, IsDraft, IsStocktaking) VALUES "
+                         "(1, #1/1/2011#, 1, False, False)");
+        database.Execute("INSERT INTO Transfers (ID, [Time], ToID, IsDraft, IsStocktaking) VALUES "
+                         "(2, #1/1/2011#, 2, False, False)");
+        for (int id : {1, 2})
+            database.Execute(wxString::Format("INSERT INTO TransfersDetails (TransferID, ProductArticul, Quantity, "
+                                              "Price, Currency) VALUES (%d, 'G1', 10, 50, 'RUR')",
+                                              id));
+        ASSERT_TRUE(RecalcAllStockBalances());
+    }
+
+    void TearDown() override { SetRecordDocHooks({}); }
+
+    // The program's wiring of the marks of new forms, for a workstation of that name.
+    void WireMarks(db::Database& connection, const wxString& processId)
+    {
+        RecordDocHooks hooks = GetRecordDocHooks();
+        hooks.markNewDocument = [&connection, processId](const wxString& type, long id, bool mark) {
+            CDocumentLocks(connection, processId).MarkNewDocument(type, id, mark);
+        };
+        SetRecordDocHooks(hooks);
+    }
+
+    // What a stored card (40) and a card of the older window (500) sold: one G1, a material G1 and
+    // a service on each.
+    void AddStoredSales()
+    {
+        for (int number : {40, 500})
+        {
+            const wxString older = number == 500 ? ", 'фин'" : ", Null";
+            database.AddLine("G1", 1, ", IsMaterial, CalculationType", ", False" + older, number);
+            database.AddLine("G1", 1, ", IsMaterial, CalculationType", ", True" + older, number);
+            database.AddLine("S1", 1, ", IsMaterial, CalculationType", ", False" + older, number);
+        }
+    }
+
+    // The automatic invoice of all time (0: goods sold, 1: materials), saved: its lines.
+    Quantities SaveAutomaticInvoice(int kind)
+    {
+        CTransferDoc invoice;
+        invoice.SetTemplateNames("Transfer", U("Накладная перемещения товаров"));
+        invoice.SetCloseHandler([&invoice] { invoice.OnCloseDocument(); });
+        EXPECT_TRUE(invoice.OnNewDocument());
+        EXPECT_TRUE(kind == 0 ? invoice.FillFromSales(true, ole::DateTime(), ole::DateTime())
+                              : invoice.FillFromSetEntries(true, ole::DateTime(), ole::DateTime()));
+        db::Recordset& header = *invoice.GetMasterRecordset();
+        SetFieldInt(header, "FromID", kind == 0 ? 1 : 2);
+        SetFieldInt(header, "ToID", 3);
+        SetFieldInt(header, "EmployeeID", 1);
+        SetFieldDateOrNull(header, "Time", ole::DateTime(2011, 3, 20, 12, 0, 0), false);
+        const int id = invoice.GetHeaderId();
+        EXPECT_TRUE(invoice.SaveMaster());
+        invoice.OnEditFinished();
+        invoice.OnCloseDocument();
+        Quantities lines;
+        db::Recordset rows(database.Get());
+        rows.Open(db::Recordset::OpenType::Snapshot,
+                  wxString::Format("SELECT ProductArticul, Quantity FROM TransfersDetails WHERE TransferID=%d", id),
+                  db::ReadOnly);
+        for (; !rows.IsEOF(); rows.MoveNext())
+            lines[GetFieldString(rows, "ProductArticul").utf8_string()] += GetFieldDouble(rows, "Quantity");
+        return lines;
+    }
+
+    double Stock(int place)
+    {
+        return database.Number(wxString::Format(
+            "SELECT Nz(Sum(InStock), 0) FROM StockBalance WHERE PlaceID=%d AND ProductArticul='G1'", place));
+    }
+
+    int Lines(int card) { return database.Count(wxString::Format("SELECT Count(*) FROM Sales WHERE Number=%d", card)); }
+    int Marks(int card)
+    {
+        return database.Count(wxString::Format("SELECT Count(*) FROM Locks WHERE LockObject='new reserv %d'", card));
+    }
+
+    LineDatabase database;
+};
+
+// One workstation: a card composed but not saved while the invoices of all time are made in another
+// window. Its goods, its material and its service's material stay in stock; closed without saving,
+// the card takes its lines away, and a rebuild gives the same figures.
+TEST_F(SoldGoodsTest, TheLinesOfACardNotYetSavedAreOnNoInvoice)
+{
+    AddStoredSales();
+    auto card = ComposeCard();
+    const int number = card->GetHeaderId();
+    ASSERT_EQ(Lines(number), 3);
+
+    EXPECT_EQ(SaveAutomaticInvoice(0), (Quantities{{"G1", 2}}));
+    EXPECT_EQ(SaveAutomaticInvoice(1), (Quantities{{"G1", 3}}));  // two material lines and two halves
+    EXPECT_EQ(database.Count(wxString::Format("SELECT Count(*) FROM Sales WHERE Number=%d AND TransferID Is Null",
+                                              number)),
+              3);
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM Sales WHERE Number IN (40, 500) AND TransferID Is Null"), 0);
+
+    card->CancelAddMaster();
+    card->OnCloseDocument();
+    card.reset();
+    EXPECT_EQ(Lines(number), 0);
+    EXPECT_DOUBLE_EQ(Stock(1), 8);
+    EXPECT_DOUBLE_EQ(Stock(2), 7);
+    ASSERT_TRUE(RecalcAllStockBalances());
+    EXPECT_DOUBLE_EQ(Stock(1), 8);
+    EXPECT_DOUBLE_EQ(Stock(2), 7);
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+}
+
+// The program of a workstation composing a card, killed: a connection and a mark of presence of
+// its own, the marks of its new forms wired as the program wires them.
+[[noreturn]] void ComposeUntilKilled(const wxString& path, const wxString& processId, int ready)
+{
+    std::unique_ptr<db::Database> own = db::Database::Open(path, LineDatabase::Password());
+    SetAppDatabase(own.get());
+    GetLocalizer().Open();
+    const db::PresenceMark presence(path, processId);
+    RecordDocHooks hooks = GetRecordDocHooks();
+    hooks.markNewDocument = [&own, processId](const wxString& type, long id, bool mark) {
+        CDocumentLocks(*own, processId).MarkNewDocument(type, id, mark);
+    };
+    SetRecordDocHooks(hooks);
+    std::unique_ptr<CReservDoc> card = ComposeCard();
+    const int number = card->GetHeaderId();
+    if (write(ready, &number, sizeof number) != sizeof number)
+        _exit(3);
+    for (;;)
+        pause();
+}
+
+// After a crash: the killed workstation's card keeps its lines and its mark, which no invoice takes
+// for a sale; the next start removes both. A card another
+// workstation still composes keeps its lines and its mark.
+TEST_F(SoldGoodsTest, TheNextStartRemovesWhatAKilledFormComposed)
+{
+    AddStoredSales();
+    const wxString path = database.Get().GetPath();
+    int ready[2];
+    ASSERT_EQ(0, pipe(ready));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        close(ready[0]);
+        ComposeUntilKilled(path, "OFFICE_2011_03_15_09_00_00_1", ready[1]);
+    }
+    close(ready[1]);
+    int killed = 0;
+    ASSERT_EQ(ssize_t(sizeof killed), read(ready[0], &killed, sizeof killed)) << "the composing process did not start";
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(Lines(killed), 3);
+    ASSERT_EQ(Marks(killed), 1);
+
+    // This workstation runs and composes a card of its own.
+    const wxString running = "FRONTDESK_2011_03_15_09_00_00_2";
+    const db::PresenceMark presence(path, running);
+    WireMarks(database.Get(), running);
+    auto card = ComposeCard();
+    const int composed = card->GetHeaderId();
+
+    EXPECT_EQ(SaveAutomaticInvoice(0), (Quantities{{"G1", 2}}));
+    EXPECT_EQ(Lines(killed), 3);
+
+    // The start of the program on some workstation.
+    CScripter().DeleteOrphanSales();
+    EXPECT_EQ(SaveAutomaticInvoice(1), (Quantities{{"G1", 3}}));
+    EXPECT_EQ(Lines(killed), 0);
+    EXPECT_EQ(Marks(killed), 0);
+    EXPECT_EQ(Lines(composed), 3);
+    EXPECT_EQ(Marks(composed), 1);
+    EXPECT_EQ(Lines(40) + Lines(500), 6);
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+    card->CancelAddMaster();
+    card->OnCloseDocument();
+}
+
+} // namespace
