@@ -124,19 +124,21 @@ int CreateMissingIndexes(db::Database& database, const std::function<void(int ma
         return 0;
     db::Transaction transaction(database);
     const Work work = Missing(database);
-    const int total = static_cast<int>(work.make.size());
     for (const ShippedIndex* index : work.replace)
         database.Execute("DROP INDEX [" + index->name + "] ON [" + index->table + "]");
-    int made = 0;
-    for (const ShippedIndex* index : work.make)
-    {
+    // A table's indexes one after the other, so that each reads the table from the cache the one
+    // before filled.
+    std::vector<const ShippedIndex*> make = work.make;
+    std::stable_sort(make.begin(), make.end(), [](const ShippedIndex* a, const ShippedIndex* b) {
+        return a->table.CmpNoCase(b->table) < 0;
+    });
+    std::vector<wxString> statements;
+    for (const ShippedIndex* index : make)
+        statements.push_back(index->statement);
+    database.CreateIndexes(statements, [&](size_t made, size_t total) {
         if (progress)
-            progress(made, total);
-        database.Execute(index->statement);
-        ++made;
-    }
+            progress(static_cast<int>(made), static_cast<int>(total));
+    });
     transaction.Commit();
-    if (progress)
-        progress(made, total);
-    return made;
+    return static_cast<int>(statements.size());
 }

@@ -684,10 +684,11 @@ void MakeEarlierReleaseFile(const wxString& fiveYearFile, const wxString& target
 
 namespace {
 
-// The tables that hold definitions, compared unit by unit, and the work tables, not compared.
+// The tables that hold definitions, compared unit by unit, this release's own description of the
+// import, and the work tables, not compared.
 bool IsDefinitionTable(const wxString& table)
 {
-    for (const char* name : {"Reports", "ReportParameters", "ReportComponents", "ReportCSS", "ReportTableStyles",
+    for (const char* name : {"TablesTransport", "Reports", "ReportParameters", "ReportComponents", "ReportCSS", "ReportTableStyles",
                              "ReportGroups", "Options", "Messages", "Scripts", "RolesRightsForReports",
                              "RolesRightsForObjects", "Constants"})
         if (table.CmpNoCase(name) == 0)
