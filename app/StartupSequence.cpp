@@ -246,8 +246,10 @@ void CStartupSequence::UpgradeFile()
     {
         try
         {
-            if (definitions::Upgrade(*m_database, shipped).added > 0 && m_constants)
-                m_constants->LoadConstants();
+            const definitions::Outcome outcome = definitions::Upgrade(*m_database, shipped);
+            // The texts and constants read before are read again: rewritten rows are new rows.
+            if (outcome.added + outcome.updated > 0)
+                ReopenStores();
         }
         catch (const db::Exception& error)
         {

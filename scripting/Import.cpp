@@ -7,6 +7,7 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
+#include "app/Localizer.h"
 #include "app/MessageText.h"
 #include "app/Secrets.h"
 #include "app/ShippedDefinitions.h"
@@ -85,8 +86,11 @@ void KeepSalonDefinitions(const wxString& sourcePath, const wxString& password)
         const definitions::Units salon = definitions::Read(*db::Database::Open(sourcePath, password));
         const CHeldErrorReports held;
         db::Transaction transaction(*database);
-        definitions::KeepSalonDefinitions(*database, salon, shipped);
+        const int written = definitions::KeepSalonDefinitions(*database, salon, shipped).kept;
         transaction.Commit();
+        // The message texts are read again: the other file's came as new rows.
+        if (written > 0 && GetLocalizer().IsOpen())
+            GetLocalizer().Open();
     }
     catch (const db::Exception& error)
     {

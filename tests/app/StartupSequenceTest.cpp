@@ -24,6 +24,7 @@
 #include "app/ErrorReport.h"
 #include "app/Localizer.h"
 #include "app/Secrets.h"
+#include "app/ShippedDefinitions.h"
 #include "app/ShippedIndexes.h"
 #include "app/StartupSequence.h"
 #include "app/TempFiles.h"
@@ -710,6 +711,39 @@ TEST_F(StartupTest, AFileOfAnEarlierReleaseGetsTheShippedIndexesItLacks)
     for (const ShippedIndex& index : GetShippedIndexes())
         EXPECT_TRUE(!index.table.empty() && !index.columns.empty()) << index.statement;
     EXPECT_FALSE(GetShippedIndexes().empty());
+    ExpectCleanShutDown();
+}
+
+// The definitions the release ships reach the file before the main window, once, and the program
+// reads them at once: a message the file lacked, and one it held as an earlier release shipped it.
+TEST_F(StartupTest, AFileOfAnEarlierReleaseGetsTheShippedDefinitionsBeforeTheMainWindow)
+{
+    StartupDatabaseContent content;
+    content.demoData = true;
+    MakeDatabase(content);
+    const auto message = [](const char* key, const char* text) {
+        definitions::Unit unit{wxString("message:") + key, {definitions::Row{"Messages", {}}}};
+        unit.rows[0].fields = {{"SysName", ole::Variant(wxString(key))}, {"TextRU", ole::Variant::FromUtf8(text)}};
+        return unit;
+    };
+    definitions::Units shipped;
+    for (const definitions::Unit& unit : {message("test/new", "Новый текст"), message("access/wrong-password", "Новый пароль")})
+        shipped[unit.key] = unit;
+    // The file holds the earlier release's text of the second.
+    std::string history;
+    {
+        auto database = db::Database::Open(m_folder.File("salon_2_8_0.mdb"), GetDatabasePassword());
+        const definitions::Units file = definitions::Read(*database);
+        history = "message:access/wrong-password\t" + file.at("message:access/wrong-password").Hash().utf8_string() + "\n";
+    }
+    const std::string units = definitions::ToText(shipped);
+    definitions::SetShipped(units.c_str(), history.c_str());
+    wxString atMainFrame;
+    m_windows.atMainFrame = [&] { atMainFrame = GetMessageText("test/new") + "|" + GetMessageText("access/wrong-password"); };
+    EXPECT_TRUE(Start());
+    EXPECT_FALSE(definitions::NeedsUpgrade(*GetAppDatabase(), definitions::GetShipped()));
+    definitions::SetShipped(nullptr, nullptr);
+    EXPECT_EQ(atMainFrame, wxString::FromUTF8("Новый текст|Новый пароль"));
     ExpectCleanShutDown();
 }
 

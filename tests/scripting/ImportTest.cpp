@@ -371,6 +371,22 @@ TEST_P(InvoicesFixUpsTest, TouchOnlyTheInvoicesTheImportBrought)
 
 // The safety copy that cannot be made is told, and the import stops before it changes anything:
 // the start-up choice keeps its dialog open, with the reason on the screen.
+// Esc while the tables are carried over stops the import with nothing of it written, and says so.
+TEST_F(ImportTest, EscStopsTheCarryingWithNothingWritten)
+{
+    {
+        auto old = db::Database::Open(source, GetDatabasePassword());
+        old->Execute("DELETE * FROM Sales");
+    }
+    const int lines = Int("SELECT Count(*) FROM Sales");
+    ASSERT_GT(lines, 0);
+    database.Responder().PressEscape();
+    EXPECT_FALSE(CScripter().ImportDatabase(source, true));
+    EXPECT_EQ(Int("SELECT Count(*) FROM Sales"), lines);
+    ASSERT_EQ(GetRecentErrorReports().size(), 1u);
+    EXPECT_EQ(GetRecentErrorReports()[0].description, GetMessageText("db/errors/interrupted"));
+}
+
 TEST_F(ImportTest, AFailedSafetyCopyIsToldAndNothingIsImported)
 {
     wxFile(database.File("backup"), wxFile::write).Write("not a folder");
