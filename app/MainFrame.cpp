@@ -4,7 +4,6 @@
 
 #include <wx/app.h>
 #include <wx/menu.h>
-#include <wx/printdlg.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -16,6 +15,7 @@
 #include "app/BalloonTip.h"
 #include "app/CommandIds.h"
 #include "app/MainFrameLogic.h"
+#include "app/PageSetupDlg.h"
 #include "app/MessageText.h"
 #include "app/ScannerEvent.h"
 #include "app/StatusLine.h"
@@ -25,7 +25,6 @@
 #include "platform/ui/Bitmaps.h"
 #include "platform/ui/MdiTabs.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/ModalRun.h"
 #include "platform/ui/StringTable.h"
 #include "platform/ui/WxHost.h"
 
@@ -316,15 +315,7 @@ void CMainFrame::SetUpFrameCommands()
                [this] { return GetActiveChild() != nullptr; });
     SetCommand(wxID_MDI_WINDOW_PREV, [this] { ActivateNeighbour(-1); },
                [this] { return GetActiveChild() != nullptr; });
-    SetCommand(ID_FILE_PRINT_SETUP, [this] {
-        ui::RunToolkitModal("PageSetup", [this] {
-            wxPageSetupDialog dialog(this, &m_pageSetup);
-            const int result = dialog.ShowModal();
-            if (result == wxID_OK)
-                m_pageSetup = dialog.GetPageSetupDialogData();
-            return result;
-        });
-    });
+    SetCommand(ID_FILE_PRINT_SETUP, [this] { RunPageSetupCommand(this); });
     SetCommand(ID_VIEW_TOOLBAR, [this] {
         if (wxToolBar* toolBar = GetToolBar())
         {

@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include <wx/cmndata.h>
 #include <wx/docmdi.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
@@ -182,7 +181,6 @@ private:
     std::map<int, bool> m_knownCommands;
     std::vector<int> m_keyCommands;
     // The page set-up the user chose in this run.
-    wxPageSetupDialogData m_pageSetup;
     wxTimer m_reminderTimer;
     std::unique_ptr<ui::MdiTabCloser> m_tabCloser;
     // The windows the window menu lists, by position, with the titles it shows for them.

@@ -10,6 +10,7 @@
 #include "platform/ui/Xrc.h"
 #include "reports/HtmlDoc.h"
 #include "reports/HtmlViewEx.h"
+#include "reports/ReportEngine.h"
 #include "reports/ReportPage.h"
 #include "reports/ReportWindows.h"
 
@@ -51,6 +52,8 @@ void ShowInHintWindow(const wxString& path, int width, int height, int seconds)
 {
     if (g_hintView)
     {
+        // A report a link opened in the window goes with its page: the hint is no report's.
+        g_hintView->SetEngine(nullptr);
         g_hintView->GetHtmlDocument()->SetReportFile(path, true);
         g_hintView->ShowAsPopup(width, height, seconds);
         if (wxWindow* frame = g_hintView->GetFrame())

@@ -12,12 +12,14 @@
 #include "app/DbFunctions.h"
 #include "app/MainFrame.h"
 #include "app/MessageText.h"
+#include "app/PageSetupDlg.h"
 #include "platform/ui/FileChoice.h"
 #include "platform/ui/MessageBox.h"
 #include "reports/HtmlDoc.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportPage.h"
+#include "reports/ReportPrinting.h"
 #include "reports/ReportViewLogic.h"
 #include "reports/ReportWindows.h"
 
@@ -55,8 +57,9 @@ CHtmlViewEx::CHtmlViewEx() : m_closeTimer(this, kPopupTimer)
     Bind(wxEVT_MENU, &CHtmlViewEx::OnSaveReportAs, this, ToWxCommandId(Id::ID_SAVE_REPORT_AS));
     Bind(wxEVT_MENU, &CHtmlViewEx::OnCompatibleReports, this, ToWxCommandId(Id::ID_COMPATIBLE_REPORTS));
     Bind(wxEVT_MENU, &CHtmlViewEx::OnChangeParameters, this, ToWxCommandId(Id::ID_CHANGE_REPORT_PARAMETERS));
-    for (int id : {Id::ID_FILE_PRINT, Id::ID_FILE_PRINT_PREVIEW, Id::ID_FILE_PAGE_SETUP})
-        Bind(wxEVT_MENU, &CHtmlViewEx::OnFilePrint, this, ToWxCommandId(id));
+    Bind(wxEVT_MENU, &CHtmlViewEx::OnFilePrint, this, ToWxCommandId(Id::ID_FILE_PRINT));
+    Bind(wxEVT_MENU, &CHtmlViewEx::OnFilePrintPreview, this, ToWxCommandId(Id::ID_FILE_PRINT_PREVIEW));
+    Bind(wxEVT_MENU, &CHtmlViewEx::OnFilePageSetup, this, ToWxCommandId(Id::ID_FILE_PAGE_SETUP));
     Bind(wxEVT_UPDATE_UI, &CHtmlViewEx::OnUpdateNeedsEngine, this, ToWxCommandId(Id::ID_SAVE_REPORT_SIZE));
     for (int id : {Id::ID_COMPATIBLE_REPORTS, Id::ID_CHANGE_REPORT_PARAMETERS})
         Bind(wxEVT_UPDATE_UI, &CHtmlViewEx::OnUpdateNeedsParameters, this, ToWxCommandId(id));
@@ -182,6 +185,9 @@ void CHtmlViewEx::ShowReport(std::unique_ptr<CReportEngine> engine, const wxStri
     SetEngine(std::move(engine));
     if (CHtmlDoc* document = GetHtmlDocument())
         document->OnOpenDocument(pageOrAddress);
+    // A tab keeps its size whatever it shows; a pop-up becomes the report's window.
+    if (IsPopup())
+        ApplyReportSize();
 }
 
 void CHtmlViewEx::RefreshReport()
@@ -207,10 +213,26 @@ void CHtmlViewEx::CloseWindow()
     });
 }
 
+bool CHtmlViewEx::IsPopup() const
+{
+    const wxDocument* document = GetDocument();
+    return document && GetSmallHtmlTemplate() && document->GetDocumentTemplate() == GetSmallHtmlTemplate();
+}
+
 void CHtmlViewEx::ApplyReportSize()
 {
-    if (m_engine && m_engine->GetWindowWidth() != 0 && m_engine->GetWindowHeight() != 0)
+    if (!m_engine || m_engine->GetWindowWidth() == 0 || m_engine->GetWindowHeight() == 0)
+        return;
+    if (!IsPopup())
+    {
         SizeReportWindow(m_engine->GetWindowWidth(), m_engine->GetWindowHeight());
+        return;
+    }
+    // A pop-up keeps its corner of the main window at its new size, and is put back there as it
+    // is when the window manager has put it elsewhere.
+    m_popupSize = wxSize(m_engine->GetWindowWidth(), m_engine->GetWindowHeight());
+    m_placeAnswers = kPopupPlaceAnswers;
+    PlacePopup();
 }
 
 void CHtmlViewEx::SizeReportWindow(int width, int height)
@@ -439,9 +461,19 @@ void CHtmlViewEx::OnChangeParameters(wxCommandEvent&)
 
 void CHtmlViewEx::OnFilePrint(wxCommandEvent&)
 {
-    // The browser engine's print dialog holds the preview and the page set-up as well.
     if (m_web)
-        m_web->Print();
+        PrintReportPage(*m_web, GetFrame());
+}
+
+void CHtmlViewEx::OnFilePrintPreview(wxCommandEvent&)
+{
+    if (m_web)
+        PreviewReportPage(*m_web, GetFrame());
+}
+
+void CHtmlViewEx::OnFilePageSetup(wxCommandEvent&)
+{
+    RunPageSetupCommand(GetFrame());
 }
 
 void CHtmlViewEx::OnUpdateNeedsEngine(wxUpdateUIEvent& event)

@@ -41,14 +41,17 @@ public:
     // A new window's engine; SetEngine replaces one (the previous one goes).
     void AttachEngine(std::unique_ptr<CReportEngine> engine);
     void SetEngine(std::unique_ptr<CReportEngine> engine);
-    // The report's stored page size, when it has one and the window can take it.
+    // The report's stored page size, when it has one and the window can take it: a frame of its
+    // own takes it where it stands, a pop-up stays over the main window's lower right corner, and a
+    // tab of the main window always fills it, as a maximised window did.
     void ApplyReportSize();
-    // Gives the page area that size where the window is a frame of its own; a tab of the main
-    // window always fills it, as a maximised window did.
+    // Gives the page area that size where the window is a frame of its own.
     void SizeReportWindow(int width, int height);
     // Sizes and places the small frame over the main window's lower right corner and closes it
-    // after that many seconds.
+    // after that many seconds. A report shown in it later (ShowReport) takes its stored size there.
     void ShowAsPopup(int width, int height, int seconds);
+    // The window is the small frame of the pop-ups, not a tab of the main window.
+    bool IsPopup() const;
     // The page came from "Open report": it runs no commands, whatever file it is.
     void MarkOpenedByUser() { m_openedByUser = true; }
 
@@ -83,6 +86,8 @@ private:
     void OnCompatibleReports(wxCommandEvent& event);
     void OnChangeParameters(wxCommandEvent& event);
     void OnFilePrint(wxCommandEvent& event);
+    void OnFilePrintPreview(wxCommandEvent& event);
+    void OnFilePageSetup(wxCommandEvent& event);
     void OnUpdateNeedsEngine(wxUpdateUIEvent& event);
     void OnUpdateNeedsParameters(wxUpdateUIEvent& event);
     void OnUpdateAlways(wxUpdateUIEvent& event);

@@ -8,6 +8,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   libwxgtk3.2-dev libwxgtk-webview3.2-dev
+  # printing: the web view's engine prints to a PDF file, poppler draws its pages for the preview
+  libwebkit2gtk-4.0-dev libpoppler-glib-dev
   libssl-dev
   libcurl4-openssl-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev

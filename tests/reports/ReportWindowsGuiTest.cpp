@@ -14,11 +14,15 @@
 #include <wx/webview.h>
 
 #include "ReportsDatabase.h"
+#include "app/CommandIds.h"
 #include "app/Conversions.h"
+#include "app/MainFrame.h"
 #include "reports/HtmlDoc.h"
 #include "reports/HtmlViewEx.h"
 #include "reports/ReportCommandExecuter.h"
 #include "reports/ReportEngine.h"
+#include "reports/ReportPage.h"
+#include "reports/ReportViewLogic.h"
 #include "reports/ReportWindows.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/WxTestApp.h"
@@ -230,6 +234,44 @@ TEST_F(ReportWindowsGuiTest, AScriptsNewWindowOpensAsAReportWindow)
     Click(view, "window.open('rc:CloseWindow()');");
     ASSERT_TRUE(WaitFor([this] { return DocumentCount() == 1; }));
     EXPECT_EQ(m_manager->GetDocumentsVector()[0]->GetFirstView(), opened);
+}
+
+// A report's stored size is its page area where the report has a window of its own: a pop-up that
+// comes to show the report takes it, at the main window's lower right corner; a tab fills its
+// place whatever is stored. "Сохранить размеры отчёта" stores the page area of its window.
+TEST_F(ReportWindowsGuiTest, AReportsStoredSizeSizesAPopupThatShowsItAndNoTab)
+{
+    database.Execute("UPDATE [Reports] SET [Rect]='400, 250' WHERE [ID]=2");
+    auto engine = std::make_unique<CReportEngine>(database.Get());
+    wxString path;
+    ASSERT_TRUE(engine->RunBySysName({"second"}, path, false));
+    CHtmlViewEx* tab = ShowReportInNewWindow(std::move(engine), path);
+    ASSERT_TRUE(WaitForTitle(tab, U("Второй отчёт")));
+    EXPECT_GT(tab->GetWebView()->GetSize().x, 400);
+
+    // A page of this run in the pop-up, as the assistant shows its hints, with a link that shows the
+    // report in the same window.
+    const wxString hint = database.Folder() + "/hint.htm";
+    wxFFile(hint, "w").Write("<html><head><title>hint</title></head><body>"
+                             "<a id=here href=\"rc:ReportThisWindow(second)\">here</a></body></html>");
+    RegisterReportPage(hint);
+    CHtmlViewEx* popup = OpenPopupReport(hint, 200, 100, 3600);
+    ASSERT_TRUE(WaitForTitle(popup, "hint"));
+    wxWindow* frame = popup->GetFrame();
+    EXPECT_EQ(frame->GetClientSize(), wxSize(200, 100));
+    Click(popup, "document.getElementById('here').click();");
+    ASSERT_TRUE(WaitForTitle(popup, U("Второй отчёт")));
+    ASSERT_TRUE(WaitFor([&] { return frame->GetClientSize() == wxSize(400, 250); })) << frame->GetClientSize().x;
+    EXPECT_EQ(popup->GetWebView()->GetSize(), wxSize(400, 250));
+    int left = 0, top = 0;
+    PlacePopupReport(frame->GetSize().x, frame->GetSize().y, m_frame->GetClientSize().x, m_frame->GetClientSize().y,
+                     left, top);
+    EXPECT_EQ(frame->GetPosition(), m_frame->ClientToScreen(wxPoint(left, top)));
+
+    database.Execute("UPDATE [Reports] SET [Rect]=Null WHERE [ID]=2");
+    wxCommandEvent save(wxEVT_MENU, ToWxCommandId(CMainFrame::ID_SAVE_REPORT_SIZE));
+    popup->ProcessEvent(save);
+    EXPECT_EQ(database.Text("SELECT [Rect] FROM [Reports] WHERE [ID]=2"), "400, 250");
 }
 
 TEST_F(ReportWindowsGuiTest, AMarkedReportRerunsWhenItsWindowIsActivatedAgain)

@@ -78,7 +78,7 @@ ReportsDatabase::ReportsDatabase() : ReportsTestDatabase("reportsdb")
     // The engine's texts, as the program has them.
     {
         db::Transaction transaction(Get());
-        LoadMessages({"app-and-reports.tsv", "report-commands.tsv"});
+        LoadMessages({"app-and-reports.tsv", "report-commands.tsv", "printing.tsv"});
         transaction.Commit();
     }
     AddUsers(wxString::FromUTF8("Начальник"), wxString::FromUTF8("Клерк <b>"));
