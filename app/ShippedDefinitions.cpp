@@ -321,6 +321,16 @@ void WriteReport(db::Database& database, const Unit& unit)
     }
 }
 
+// Rights are added only with a report the file did not have: a salon that took every role's
+// right to a report or an object away keeps it so, and a right to something an earlier release
+// already had is the salon's to give (administrators need none).
+bool MayAdd(const wxString& key, const std::set<wxString>& fileReports)
+{
+    if (Prefix(key) == "report-rights")
+        return fileReports.count(Name(key).Lower()) == 0;
+    return Prefix(key) != "object-rights";
+}
+
 wxString ShippedMark(const Units& units)
 {
     uint64_t hash = 14695981039346656037ull;
@@ -503,11 +513,17 @@ Outcome Upgrade(db::Database& database, const Shipped& shipped)
         return outcome;
     db::Transaction transaction(database);
     const Units file = Read(database);
+    std::set<wxString> fileReports;
+    for (const auto& [key, unit] : file)
+        if (Prefix(key) == kReport && !unit.rows.empty())
+            fileReports.insert(FieldText(unit.rows.front(), "SysName").Lower());
     for (const auto& [key, unit] : shipped.units)
     {
         const auto found = file.find(key);
         if (found == file.end())
         {
+            if (!MayAdd(key, fileReports))
+                continue;
             Write(database, unit);
             ++outcome.added;
             continue;
@@ -522,17 +538,33 @@ Outcome Upgrade(db::Database& database, const Shipped& shipped)
         else
             ++outcome.kept;
     }
+    Mark(database, shipped);
+    transaction.Commit();
+    return outcome;
+}
+
+void Mark(db::Database& database, const Shipped& shipped)
+{
     database.Execute(wxString("DELETE FROM [Options] WHERE [Name] = '") + kMarkOption + "'");
     database.Execute(wxString("INSERT INTO [Options] ([Name], [Value]) VALUES ('") + kMarkOption + "', " +
                      SqlTextLiteral(shipped.mark) + ")");
-    transaction.Commit();
-    return outcome;
 }
 
 Outcome KeepSalonDefinitions(db::Database& target, const Units& source, const Shipped& shipped)
 {
     Outcome outcome;
     const Units here = Read(target);
+    // Rights the salon took away stay away, as they do in its own file (see MayAdd).
+    std::set<wxString> sourceReports;
+    for (const auto& [key, unit] : source)
+        if (Prefix(key) == kReport && !unit.rows.empty())
+            sourceReports.insert(FieldText(unit.rows.front(), "SysName").Lower());
+    for (const auto& [key, unit] : here)
+        if (!source.count(key) && !MayAdd(key, sourceReports))
+        {
+            Remove(target, key);
+            ++outcome.kept;
+        }
     for (const auto& [key, unit] : source)
     {
         if (IsAddOnly(key) || unit.rows.empty())

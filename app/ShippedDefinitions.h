@@ -94,9 +94,13 @@ bool NeedsUpgrade(db::Database& database, const Shipped& shipped);
 // it was.
 Outcome Upgrade(db::Database& database, const Shipped& shipped);
 
+// Marks the file as holding the shipped definitions (what Upgrade does at its end).
+void Mark(db::Database& database, const Shipped& shipped);
+
 // After an import into this release's database: the units of the other file that no release
-// shipped (the salon's own, or shipped ones the salon changed) are written over this file's. The
-// constants come with the tables the import carries. Runs inside the caller's transaction.
+// shipped (the salon's own, or shipped ones the salon changed) are written over this file's, and
+// rights the other file took away are taken away here. The constants come with the tables the
+// import carries. Runs inside the caller's transaction.
 Outcome KeepSalonDefinitions(db::Database& target, const Units& source, const Shipped& shipped);
 
 // Writes the unit into the file in place of the one under its key (the rows of that unit first

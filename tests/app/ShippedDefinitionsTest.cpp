@@ -40,11 +40,24 @@ const char* const kSalonChanges[] = {
     "UPDATE [Messages] SET [TextRU] = 'Наш текст' WHERE [SysName] = 'access/not-enough-priv'",
     "UPDATE [Constants] SET [Value] = '5' WHERE [Name] = '%backup_count%'",
     "DELETE FROM [Constants] WHERE [Name] = '%backup_period%'",
+    // every role's right to a report and to an object taken away
+    "DELETE FROM [RolesRightsForReports] WHERE [ReportSysName] = 'all_emp_period_short'",
+    "DELETE FROM [RolesRightsForObjects] WHERE [ObjectSysName] = 'Clients'",
 };
 
 // Keys whose unit the salon's file decides; every other shipped one ends as this release ships it.
 const char* const kSalonKeys[] = {"report:900", "report:11", "option:ReservColWidths", "message:access/not-enough-priv",
                                   "constant:%backup_count%"};
+// Keys the salon removed that stay removed: rights are not given again.
+const char* const kRemovedKeys[] = {"report-rights:all_emp_period_short", "object-rights:Clients"};
+
+bool IsRemovedKey(const wxString& key)
+{
+    for (const char* removed : kRemovedKeys)
+        if (key == removed)
+            return true;
+    return false;
+}
 
 bool IsSalonKey(const wxString& key)
 {
@@ -105,6 +118,11 @@ TEST_F(ShippedDefinitionsTest, AnEarlierReleasesFileGetsThisReleasesDefinitionsW
     for (const auto& [key, unit] : shipped.units)
     {
         const auto found = after.find(key);
+        if (IsRemovedKey(key))
+        {
+            EXPECT_EQ(found, after.end()) << key;
+            continue;
+        }
         ASSERT_NE(found, after.end()) << key;
         if (IsSalonKey(key))
             EXPECT_EQ(found->second.Hash(), before.at(key).Hash()) << key;
@@ -139,10 +157,12 @@ TEST_F(ShippedDefinitionsTest, AnImportTakesOnlyTheSalonsOwnAndChangedDefinition
     const definitions::Outcome outcome = definitions::KeepSalonDefinitions(target.Get(), salon, shipped);
     const definitions::Units after = definitions::Read(target.Get());
     for (const auto& [key, unit] : shipped.units)
-        if (!key.StartsWith("constant:"))
+        if (IsRemovedKey(key))
+            EXPECT_EQ(after.count(key), 0u) << key;
+        else if (!key.StartsWith("constant:"))
             EXPECT_EQ(after.at(key).Hash(), IsSalonKey(key) ? salon.at(key).Hash() : unit.Hash()) << key;
     EXPECT_EQ(after.at("report:900").Hash(), salon.at("report:900").Hash());
-    EXPECT_EQ(outcome.kept, 4);
+    EXPECT_EQ(outcome.kept, 6);
 }
 
 } // namespace

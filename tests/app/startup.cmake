@@ -1,6 +1,6 @@
 # Start-up and shut-down: the sequence with fakes for the windows and subsystems, and the program
 # itself under the test display.
-velmora_library(app_startup_test_db SOURCES StartupDatabase.cpp DEPS appcore db test_support)
+velmora_library(app_startup_test_db SOURCES StartupDatabase.cpp DEPS appcore shippeddefinitions db test_support)
 
 velmora_test(app_startup_tests
   SOURCES StartupSequenceTest.cpp ProgramLocaleTest.cpp
