@@ -2,8 +2,16 @@
 
 #include "app/MessageText.h"
 #include "devices/KkmCommon.h"
+#include "devices/ReceiptLines.h"
 #include "platform/devices/Automation.h"
 #include "platform/ui/MessageBox.h"
+
+namespace {
+
+// Below this a sum is no money: the lines' single-precision amounts may leave it over from zero.
+constexpr double kHalfKopeck = 0.005;
+
+} // namespace
 
 CKKM::CKKM() = default;
 
@@ -123,6 +131,20 @@ bool CKKM::PrintReceipt(db::Recordset* lines, int payMethodId)
 {
     if (!m_connected)
         return false;
+    // A register takes sales: a card that comes to less than nothing (its discount, bonuses and
+    // payments above what it sells) is no cheque, whatever the register would make of it.
+    double total = 0;
+    if (!ForEachReceiptLine(lines, false, [&total](const ReceiptLine& line) {
+            total += line.income;
+            return true;
+        }))
+        return false;
+    if (total < -kHalfKopeck)
+    {
+        ui::MessageBox(FormatMessageText("kkm/negative-cheque", wxString::Format("%0.2f", total)), wxString(),
+                       ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        return false;
+    }
     switch (m_model)
     {
     case ModelAtol:

@@ -49,7 +49,8 @@ public:
     void PrintZReport();
     // The card's lines from the first to the last ("ProductName", "Income", "Quantity",
     // "Department"), the recordset left on its row; payMethodId is the card's [PayMethods] ID.
-    // True only when the register printed the cheque.
+    // True only when the register printed the cheque. A card whose lines come to less than nothing
+    // reaches no register: the user is told, and the answer is false.
     bool PrintReceipt(db::Recordset* lines, int payMethodId);
 
     // The model chosen at connect (kept after disconnect), and whether a register is connected.

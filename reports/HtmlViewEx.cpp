@@ -425,15 +425,10 @@ void CHtmlViewEx::OnSaveReportAs(wxCommandEvent&)
     wxString suggested = wxFileName(page).GetName();
     if (suggested.length() > 259)
         suggested.Truncate(259);
-    ui::FileChoice choice;
-    choice.open = false;
-    choice.title = GetMessageText("dlg/save-report-as");
-    choice.fileName = suggested;
-    choice.filter = GetMessageText("file-templates/html");
-    const std::optional<wxString> chosen = ui::ChooseFile(choice);
+    const std::optional<wxString> chosen = ChooseReportSavePath(GetMessageText("dlg/save-report-as"), suggested);
     if (!chosen)
         return;
-    const wxString path = WithReportPageExtension(*chosen);
+    const wxString path = *chosen;
     if (page.Contains("://") || !wxCopyFile(page, path, true))
     {
         ui::MessageBox(GetMessageText("common/cannot-copy-file"), wxString(), ui::MB_OK | ui::MB_ICONERROR);

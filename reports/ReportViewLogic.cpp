@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <random>
 
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/uri.h>
 
+#include "app/MessageText.h"
+#include "platform/ui/FileChoice.h"
+#include "platform/ui/MessageBox.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportPage.h"
 
@@ -183,4 +187,26 @@ bool IsReportToRefresh(const CReportEngine& engine, const wxString& sysName, con
     return name1.empty() || engine.HasParamValue(name1, value1) ||
            (!name2.empty() && engine.HasParamValue(name2, value2)) ||
            (!name3.empty() && engine.HasParamValue(name3, value3));
+}
+
+std::optional<wxString> ChooseReportSavePath(const wxString& title, const wxString& suggestedName)
+{
+    ui::FileChoice choice;
+    choice.open = false;
+    choice.title = title;
+    choice.fileName = suggestedName;
+    choice.filter = GetMessageText("file-templates/html");
+    choice.askOverwrite = false;
+    for (;;)
+    {
+        const std::optional<wxString> chosen = ui::ChooseFile(choice);
+        if (!chosen)
+            return std::nullopt;
+        const wxString path = WithReportPageExtension(*chosen);
+        if (!wxFileExists(path) ||
+            ui::MessageBox(FormatMessageText("common/confirm-replace-file", path), title,
+                           ui::MB_YESNO | ui::MB_ICONEXCLAMATION | ui::MB_DEFBUTTON2) == ui::IDYES)
+            return path;
+        choice.fileName = path;
+    }
 }

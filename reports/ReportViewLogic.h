@@ -3,6 +3,8 @@
 // posts its pages send back, where the page it shows came from, where a window of a stored size
 // goes, and which open report a booking change marks for a rerun.
 
+#include <optional>
+
 #include <wx/string.h>
 
 #include "reports/ReportCommandExecuter.h"
@@ -64,3 +66,10 @@ void PlacePopupReport(int frameWidth, int frameHeight, int clientWidth, int clie
 bool IsReportToRefresh(const CReportEngine& engine, const wxString& sysName, const wxString& name1,
                        const wxString& value1, const wxString& name2, const wxString& value2, const wxString& name3,
                        const wxString& value3);
+
+// The file a report page is saved to, chosen in the save dialog of that title starting from the
+// suggested name. The page goes under the chosen name with ".htm" added unless it ends in ".htm" or
+// ".html" (WithReportPageExtension), so whether to replace a file that exists is asked here, about
+// that file, never by the dialog about the name as typed; No shows the dialog again. Nothing when
+// the user cancelled.
+std::optional<wxString> ChooseReportSavePath(const wxString& title, const wxString& suggestedName);

@@ -1,7 +1,6 @@
 #include "reports/WxReportDialogs.h"
 
 #include <wx/app.h>
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
@@ -13,6 +12,7 @@
 #include "reports/ReportChoice.h"
 #include "reports/ReportChoiceDlg.h"
 #include "reports/ReportParamPages.h"
+#include "reports/ReportViewLogic.h"
 
 namespace {
 
@@ -42,12 +42,10 @@ bool WxReportDialogs::AskParameters(CReportParamSheet& sheet)
 
 bool WxReportDialogs::AskSavePath(const wxString& suggestedName, wxString& path)
 {
-    wxFileDialog dialog(DialogParent(), GetMessageText("dlg/save-report"), wxString(), suggestedName,
-                        GetMessageText("file-templates/html"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    dialog.SetName("SaveReportDialog");
-    if (ui::RunModal(dialog) != wxID_OK)
+    const std::optional<wxString> chosen = ChooseReportSavePath(GetMessageText("dlg/save-report"), suggestedName);
+    if (!chosen)
         return false;
-    path = WithReportPageExtension(dialog.GetPath());
+    path = *chosen;
     return true;
 }
 

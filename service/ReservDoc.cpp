@@ -400,6 +400,17 @@ void CReservDoc::AfterMasterWrite(db::Recordset&)
     }
     // The client cards' balances follow the card as stored, in the same change.
     m_saveRecalcs.RunInside(database);
+    // A new card's goods are sold by this save: the stock is checked again where another
+    // workstation's sale of the same items is seen.
+    if (m_newCard && !m_headerStored)
+    {
+        const wxString refusal = FindStockSoldMeanwhile(GetHeaderId());
+        if (!refusal.empty())
+        {
+            RefuseAfterwards(refusal);
+            throw CUserException();
+        }
+    }
 }
 
 void CReservDoc::EditHeaderAgain()
@@ -455,6 +466,8 @@ bool CReservDoc::SaveCard(bool printCheque)
     m_linesWrittenBySave = false;
     if (!CMasterRecDoc::SaveMaster())
     {
+        if (RequireAppDatabase().GetTransactionDepth() == 0)
+            TellLateRefusal();
         // The special lines written in the undone save are gone again: the list shows the lines
         // as they are, on the line it showed.
         if (m_linesWrittenBySave)

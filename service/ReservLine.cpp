@@ -254,6 +254,73 @@ int CReservLine::GetStockPlace() const
     return ConstantInt(m_material ? "%set_entries_sales_from_id%" : "%products_sales_from_id%");
 }
 
+namespace {
+
+bool NegativeStockRefused()
+{
+    return Constant("%permit_negative_balance%") == "False";
+}
+
+} // namespace
+
+StockForSale ReadStockForSale(const wxString& articul, int place, int card, int excludedLine)
+{
+    db::Database& database = RequireAppDatabase();
+    const wxString product = SqlTextLiteral(articul);
+    const auto amount = [&database](const wxString& sql) { return VariantToDouble(SelectFirstValue(database, sql)); };
+    StockForSale stock;
+    stock.balance = amount(MakeSql("SELECT [InStock] FROM [StockBalance] WHERE [ProductArticul]={0} AND [PlaceID]={1}",
+                                   product, Int(place)));
+    // The kinds of line that leave from this place (both, when one place serves both).
+    wxString kinds;
+    if (ConstantInt("%products_sales_from_id%") == place)
+        kinds = "[IsMaterial]=False";
+    if (ConstantInt("%set_entries_sales_from_id%") == place)
+        kinds = kinds.empty() ? wxString("[IsMaterial]=True") : wxString("([IsMaterial]=False OR [IsMaterial]=True)");
+    if (kinds.empty())
+        return stock;
+    const wxString lines = " WHERE [ProductArticul]=" + product + " AND [TransferID] Is Null AND " + kinds +
+                           " AND Nz([CertificateOperation], 0)<>" + Int(kIncludedOperation);
+    stock.soldElsewhere = amount("SELECT Sum([Quantity]) FROM [SalesOfStoredCards]" + lines +
+                                 " AND ([Number]<>" + Int(card) + " OR [Number] Is Null)");
+    stock.onCard = amount("SELECT Sum([Quantity]) FROM [Sales]" + lines + " AND [Number]=" + Int(card) +
+                          " AND [ID]<>" + Int(excludedLine));
+    return stock;
+}
+
+wxString FindStockSoldMeanwhile(int card)
+{
+    if (!NegativeStockRefused())
+        return wxString();
+    db::Database& database = RequireAppDatabase();
+    db::Recordset goods(database);
+    goods.Open(db::Recordset::OpenType::Snapshot,
+               MakeSql("SELECT s.[ProductArticul], s.[IsMaterial] FROM [Sales] AS s INNER JOIN [Products] AS p ON "
+                       "p.[Articul]=s.[ProductArticul] WHERE s.[Number]={0} AND p.[TypeID]={1} AND s.[TransferID] Is "
+                       "Null AND Nz(s.[CertificateOperation], 0)<>{2} GROUP BY s.[ProductArticul], s.[IsMaterial]",
+                       Int(card), Int(kGoodsType), Int(kIncludedOperation)),
+               db::ReadOnly);
+    for (; !goods.IsEOF(); goods.MoveNext())
+    {
+        const wxString articul = GetFieldString(goods, "ProductArticul", true);
+        const int place =
+            ConstantInt(GetFieldBool(goods, "IsMaterial", true) ? "%set_entries_sales_from_id%" : "%products_sales_from_id%");
+        if (place <= 0)
+            continue;
+        const StockForSale stock = ReadStockForSale(articul, place, card, 0);
+        if (stock.Left() >= 0)
+            continue;
+        const wxString product = SqlTextLiteral(articul);
+        return FormatMessageText(
+            "reserv/stock-sold-meanwhile", articul,
+            VariantToText(SelectFirstValue(database, "SELECT [Name] FROM [Places] WHERE [ID]=" + Int(place))),
+            stock.balance - stock.soldElsewhere,
+            VariantToText(SelectFirstValue(database, "SELECT [MeasureUnit] FROM [Products] WHERE [Articul]=" + product)),
+            stock.onCard);
+    }
+    return wxString();
+}
+
 bool CReservLine::CheckStock()
 {
     if (m_articul.empty() || m_includeInCertificate)
@@ -265,12 +332,28 @@ bool CReservLine::CheckStock()
     if (placeId <= 0)
         return true;
     const wxString placeName = QueryString("SELECT [Name] FROM [Places] WHERE [ID]={0}", Int(placeId));
-    const float balance = float(
+    float balance = float(
         QueryDouble("SELECT [InStock] FROM [StockBalance] WHERE [ProductArticul]={0} AND [PlaceID]={1}", articul,
                     Int(placeId)));
+    const bool refused = NegativeStockRefused();
+    if (refused)
+    {
+        // Where negative stock is refused, what was sold and not yet written off is no stock
+        // either, nor are the card's other lines of the product: the save checks the same again.
+        try
+        {
+            const StockForSale stock = ReadStockForSale(m_articul, placeId, m_card.GetCardNumber(), m_lineId);
+            balance = float(stock.balance - stock.soldElsewhere - stock.onCard);
+        }
+        catch (const db::Exception& error)
+        {
+            ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
+            return false;
+        }
+    }
     if (balance - m_baseQuantity >= 0)
         return true;
-    if (Constant("%permit_negative_balance%") == "False")
+    if (refused)
     {
         const wxString head = U("Необходимого количества товара нет на складе \"%s\",\nа отрицательные остатки "
                                 "запрещены.\nТекущий остаток на складе: %.1f %s");

@@ -62,6 +62,26 @@ struct ReservLineControls
     enum class Icon { none, goods, service, material, certificate, correction } icon = Icon::none;
 };
 
+// The stock of a product at a place as a sale sees it where negative stock is refused: the balance
+// there, what the stored cards sold from there and no invoice has written off yet (lines of cards
+// still being composed are no sale: SalesOfStoredCards), and what a card holds of it, its line
+// excludedLine (0: none) left out. A line of goods leaves from the place of its kind: a material
+// from "%set_entries_sales_from_id%", any other from "%products_sales_from_id%". Throws
+// db::Exception.
+struct StockForSale
+{
+    double balance = 0;
+    double soldElsewhere = 0;
+    double onCard = 0;
+    double Left() const { return balance - soldElsewhere - onCard; }
+};
+StockForSale ReadStockForSale(const wxString& articul, int place, int card, int excludedLine);
+
+// The check of the stock repeated inside the write of a card's first save, when
+// "%permit_negative_balance%" is exactly "False": another workstation may have sold the last items
+// since a line was added. Why the card cannot be stored, or empty. Throws db::Exception.
+wxString FindStockSoldMeanwhile(int card);
+
 class CReservLine
 {
 public:

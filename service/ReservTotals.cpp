@@ -307,9 +307,15 @@ ReservTotalsResult WriteSpecialLines(db::Recordset& lines, const ReservTotalsInp
                              "(p.NormaCurrency=c.Currency))WHERE   (s.Number={0}) AND (c.Year=Year(s.Time)) "
                              "AND (c.Month=Month(s.Time))  AND (p.TypeID<>50)",
                              card);
-            const double goods =
-                Amount("SELECT Sum(Income) FROM SalesQueryReserv WHERE  ProductType<>4 and Number={0}", card);
-            const double value = -(goods - salary - materials);
+            // Everything else on the card, its discount, bonuses and certificate payment included:
+            // the correction comes last, so that the card costs what its sale type says however it
+            // is discounted or paid, and never less than nothing.
+            const double rest =
+                Amount("SELECT Sum(Income) FROM Sales WHERE Number={0} AND ProductArticul<>{1} AND ProductArticul<>{2} "
+                       "AND ProductArticul<>{3}",
+                       card, SqlTextLiteral(articuls.materials), SqlTextLiteral(articuls.expenses),
+                       SqlTextLiteral(articuls.salary));
+            const double value = -(rest - salary - materials);
             UpsertSpecialLine(input.card, correction, value, 1, value);
             std::vector<wxString> others;
             for (const wxString& articul : {articuls.materials, articuls.expenses, articuls.salary})

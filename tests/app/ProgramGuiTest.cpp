@@ -1640,6 +1640,21 @@ TEST_F(ProgramGuiTest, OnlyTheFilesTheUserSavesOrOpensAreRecent)
     ASSERT_EQ(manager->GetHistoryFilesCount(), 1u);
     EXPECT_EQ(manager->GetHistoryFile(0), saved);
 
+    // Saved again under the name as typed, the page would replace that file: the user is asked
+    // about it, and No leaves it.
+    wxFFile(saved, "w").Write("kept");
+    g_responder.ClearLog();
+    g_responder.AnswerFile(Text("Сохранить отчёт как"), chosen);
+    g_responder.Answer(wxString(), ui::IDNO);
+    g_responder.AnswerFileCancel(Text("Сохранить отчёт как"));
+    view->ProcessEvent(saveAs);
+    Settle();
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_EQ(g_responder.GetQuestions()[0].text, FormatMessageText("common/confirm-replace-file", saved));
+    page.clear();
+    EXPECT_TRUE(wxFFile(saved).ReadAll(&page, wxConvUTF8));
+    EXPECT_EQ(page, "kept");
+
     // "Открыть отчёт" offers it among the pages and opens it.
     manager->CloseDocuments(true);
     Settle();

@@ -169,6 +169,53 @@ TEST_F(KkmFacadeTest, ChequesAndReportsShowOnTheEmulatorsTape)
     }
 }
 
+// A card whose discount, bonuses and certificate payment come to more than it sells reaches no
+// register: no cheque is begun on any of them, and the user is told why. A card that comes to
+// exactly nothing is the register's to print.
+TEST_F(KkmFacadeTest, ACardBelowZeroReachesNoRegister)
+{
+    SetConstant("%use_kkm%", "True");
+    struct Case
+    {
+        std::vector<CardLine> lines;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{{"Стрижка", 969, 1, 1}, {"Скидка", -309, 1, 0}, {"Бонусы", -64, 1, 0}, {"Оплата сертификатом", -1200, 1, 0}},
+         true},
+        {{{"Стрижка", 500, 1, 1}, {"Оплата сертификатом", -500.004, 1, 0}}, false},
+    };
+    for (const char* model : {"ATOL", "AMC100K", "MERCURY"})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(wxString(model) + (c.refused ? " below zero" : " at zero"));
+            SetConstant("%kkm_drv_model%", model);
+            db::Recordset* card = OpenCard(c.lines);
+            CKKM kkm;
+            kkm.Connect(nullptr);
+            ASSERT_TRUE(kkm.IsConnected());
+            ClearCalls();
+            m_responder.ClearLog();
+            const bool printed = kkm.PrintReceipt(card, 1);
+            if (c.refused)
+            {
+                EXPECT_FALSE(printed);
+                EXPECT_TRUE(AllCalls().empty());
+                EXPECT_EQ(Messages(), std::vector<wxString>{Text("ККМ: чек не напечатан: сумма карточки меньше нуля "
+                                                                 "(-604.00). Скидка, бонусы и оплата сертификатом "
+                                                                 "превышают стоимость услуг и товаров — исправьте "
+                                                                 "карточку.")});
+            }
+            else
+            {
+                EXPECT_FALSE(AllCalls().empty());
+                for (const wxString& message : Messages())
+                    EXPECT_FALSE(message.Contains(Text("меньше нуля"))) << message;
+            }
+            kkm.Disconnect();
+        }
+}
+
 TEST_F(KkmFacadeTest, AFailedReportIsShown)
 {
     SetConstant("%use_kkm%", "True");

@@ -14,12 +14,14 @@
 #include "ReportsDatabase.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
+#include "app/MessageText.h"
 #include "chartviewer/ChartDataFile.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportHandlers.h"
 #include "reports/ReportPage.h"
 #include "reports/ReportRunner.h"
+#include "reports/ReportViewLogic.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -652,6 +654,47 @@ TEST_F(ReportPageTest, FileNamesAreCleanedAndEveryRunGetsItsOwnFile)
     EXPECT_TRUE(IsInReportPageFolder(firstPath));
     EXPECT_FALSE(IsInReportPageFolder(database.Folder() + "/sub/Sales.htm"));
     EXPECT_FALSE(IsInReportPageFolder(wxFileName(database.Folder()).GetPath() + "/Sales.htm"));
+}
+
+// The user's save of a page asks whether to replace a file about the file it writes: a name typed
+// without ".htm" is written with it, so that is the file asked about (the dialog would have asked
+// about the name as typed, or nothing). No brings the dialog back.
+TEST_F(ReportPageTest, SavingAPageAsksAboutTheFileItWrites)
+{
+    const wxString folder = database.Folder();
+    const wxString kept = folder + "/kept.htm";
+    wxFFile(kept, "w").Write("kept");
+    const wxString title = U("Сохранить отчёт как");
+    struct Case
+    {
+        const char* typed;
+        int answer;  // to the question; 0: none is asked
+        const char* written;
+    };
+    const Case cases[] = {
+        {"kept", ui::IDYES, "kept.htm"},
+        {"kept.htm", ui::IDYES, "kept.htm"},
+        {"fresh", 0, "fresh.htm"},
+        {"kept", ui::IDNO, nullptr},  // the dialog again, then cancelled
+    };
+    ui::TestResponder& responder = database.Responder();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        responder.ClearLog();
+        responder.AnswerFile(title, folder + "/" + c.typed);
+        if (c.answer != 0)
+            responder.Answer(wxString(), c.answer);
+        if (!c.written)
+            responder.AnswerFileCancel(title);
+        const std::optional<wxString> path = ChooseReportSavePath(title, "Sales");
+        EXPECT_EQ(path.value_or("(none)"), c.written ? folder + "/" + c.written : wxString("(none)"));
+        const std::vector<ui::TestResponder::Question> questions = responder.GetQuestions();
+        ASSERT_EQ(questions.size(), c.answer != 0 ? 1u : 0u);
+        if (c.answer != 0)
+            EXPECT_EQ(questions[0].text, FormatMessageText("common/confirm-replace-file", kept));
+    }
+    EXPECT_EQ(ReportsDatabase::ReadFile(kept), "kept");
 }
 
 // The page folders of runs that ended without removing them (killed, crashed) go at the next

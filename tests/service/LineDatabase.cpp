@@ -8,7 +8,7 @@ LineDatabase::LineDatabase()
 {
     db::Transaction transaction(Get());
     RunSchemaFiles({"stock.sql", "staff.sql"});
-    CreateQueries({"SalesQueryReserv", "DiscountRulesGroupsQuery", "ProductsQuery"});
+    CreateQueries({"SalesQueryReserv", "DiscountRulesGroupsQuery", "ProductsQuery", "SalesOfStoredCards"});
     const char* rows[] = {
         "INSERT INTO Units (Code) VALUES ('шт')",
         "INSERT INTO Units (Code) VALUES ('уп')",

@@ -316,6 +316,58 @@ TEST_F(ReservTotalsTest, TheMastersWorkSaleCostsTheSalaryAndTheOrdinarySaleItsGo
     EXPECT_EQ(Lines("КОРР-ЗАРПЛАТА"), 0);
 }
 
+// A cost-only sale costs what its sale type says (the purchase norms m, the master's salary for the
+// card plus m, the salary alone) also with a card discount, bonuses and a certificate payment on
+// it: its correction comes after them. Before, these came after the correction and took the card
+// below zero (300 - 120 - 30 - 500 for the master's work).
+TEST_F(ReservTotalsTest, ACostOnlySaleCostsWhatItsTypeSaysWhateverElseIsOnTheCard)
+{
+    Sell("S1", 600);
+    Sell("G1", 400);
+    m_db.AddLine("S2", 1, ", Income, CertificateOperation, CertificateTransferSum", ", 200, -10, 500");
+    m_lines->Requery();
+    m_db.Execute("INSERT INTO CurrencyRates (Month, [Year], Currency, Rate) VALUES (3, 2011, 'RUR', 1)");
+    m_db.Execute("UPDATE Products SET NormaCurrency='RUR', Norma=IIf(Articul='S1', 100, IIf(Articul='G1', 60, "
+                 "IIf(Articul='S2', 40, 0)))");
+    // The master's work needs a master; the salary is the report's figure for the card.
+    m_services.computeSalary = [](const wxString&, int, double& salary) {
+        salary = 300.0;
+        return true;
+    };
+    struct Case
+    {
+        int saleType;
+        const char* correction;
+        const char* total;
+    };
+    const Case cases[] = {
+        {kSaleMaterials, "КОРР-МАТЕРИАЛ", "200.00"},
+        {kSaleAllExpenses, "КОРР-РАСХОД", "500.00"},
+        {kSaleMasterWork, "КОРР-ЗАРПЛАТА", "300.00"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.correction);
+        ReservTotalsInput input;
+        input.saleTypeIndex = c.saleType;
+        input.master = 3;
+        input.masterCode = "M1";
+        input.discountPercent = 10;
+        input.bonusCount = 3;
+        const ReservTotalsResult result = Recalc(input);
+        EXPECT_FALSE(result.error) << result.errorText.utf8_string();
+        EXPECT_DOUBLE_EQ(Line("СКИДКА"), -120);
+        EXPECT_DOUBLE_EQ(Line("БОНУС"), -30);
+        EXPECT_DOUBLE_EQ(Line("КОРР-СЕРТИФИКАТ"), -500);
+        EXPECT_EQ(Lines(c.correction), 1);
+        EXPECT_EQ(result.totalText, c.total);
+        EXPECT_EQ(m_db.Count(Utf8("SELECT Count(*) FROM Sales WHERE Number=40 AND ProductArticul IN "
+                                  "('КОРР-МАТЕРИАЛ', 'КОРР-РАСХОД', 'КОРР-ЗАРПЛАТА')")),
+                  1)
+            << "one sale-type correction";
+    }
+}
+
 TEST_F(ReservTotalsTest, ProductsWithoutACurrencyRateForTheMonthAreListedAndTheTotalIsAnError)
 {
     Sell("S1", 600);

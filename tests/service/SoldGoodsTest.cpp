@@ -1,6 +1,7 @@
 // Goods leave the stock when they are sold, and only then: the automatic invoices take the lines of
 // stored service cards (and of the older window's cards), never those of a card still being
-// composed; the start clears what a form whose program ended left behind.
+// composed; the start clears what a form whose program ended left behind; a card's save checks the
+// stock again inside its write.
 #include <map>
 
 #include <signal.h>
@@ -16,10 +17,12 @@
 #include "app/DocumentLocks.h"
 #include "app/ErrorReport.h"
 #include "app/Localizer.h"
+#include "app/MessageText.h"
 #include "platform/db/Database.h"
 #include "records/RecordsetDoc.h"
 #include "scripting/Scripter.h"
 #include "service/ReservDoc.h"
+#include "service/ReservLine.h"
 #include "stock/StockBalance.h"
 #include "stock/TransferDoc.h"
 
@@ -67,8 +70,8 @@ protected:
     void SetUp() override
     {
         ClearRecentErrorReports();
-        database.CreateQueries({"TransfersDetailsQuery", "TransfersDetailsNoDraftsQuery", "SalesOfStoredCards",
-                                "NewSetEntriesSold", "NewMaterialsSold"});
+        database.CreateQueries(
+            {"TransfersDetailsQuery", "TransfersDetailsNoDraftsQuery", "NewSetEntriesSold", "NewMaterialsSold"});
         database.Execute(U("INSERT INTO Places (ID, Name) VALUES (3, 'Клиенты')"));
         database.Execute("DELETE * FROM StockBalance");
         database.Execute("INSERT INTO SetEntries (ProductArticul, EntryArticul, Quantity) VALUES ('S1', 'G1', 0.5)");
@@ -248,6 +251,68 @@ TEST_F(SoldGoodsTest, TheNextStartRemovesWhatAKilledFormComposed)
     EXPECT_EQ(Lines(40) + Lines(500), 6);
     EXPECT_TRUE(GetRecentErrorReports().empty());
     card->CancelAddMaster();
+    card->OnCloseDocument();
+}
+
+// Two workstations sell the last items of a product at once while negative stock is refused: each
+// line passed the check when it was added, and the card saved second sees the other's sale inside
+// its own write. It is not stored, and says why once its transaction is over; with what is left
+// it is.
+TEST_F(SoldGoodsTest, TheLastItemsSoldOnTwoWorkstationsAtOnceAreSoldOnce)
+{
+    database.SetConstant("%permit_negative_balance%", "False");
+    auto card = std::make_unique<CReservDoc>();
+    card->SetTemplateNames("Reserv", U("Карточка обслуживания/предварительной записи"));
+    ASSERT_TRUE(card->OnNewDocument());
+    const int number = card->GetHeaderId();
+    // The line page's check of a line of G1, new or the one stored.
+    const auto checked = [&card](double quantity, int lineId) {
+        CReservLine line(*card, {});
+        line.m_lineId = lineId;
+        line.m_articul = "G1";
+        line.m_unit = U("шт");
+        line.m_quantity = float(quantity);
+        line.RecalcLineTotal(true);
+        return line.CheckStock();
+    };
+    ASSERT_TRUE(checked(6, 0));
+    AddCardLine(*card, "G1", 6, false);
+    const int line = database.Count(wxString::Format("SELECT Max(ID) FROM Sales WHERE Number=%d", number));
+
+    // The other workstation stores a card of six of them meanwhile.
+    std::unique_ptr<db::Database> other = database.Get().OpenSecondConnection();
+    other->Execute("INSERT INTO SalesMaster (ID, ClientID, [Time]) VALUES (90, 8, #3/15/2011 11:00:00#)");
+    other->Execute("INSERT INTO Sales (Number, ClientID, [Time], ProductArticul, Quantity, IsMaterial) VALUES "
+                   "(90, 8, #3/15/2011 11:00:00#, 'G1', 6, False)");
+
+    db::Recordset& header = *card->GetMasterRecordset();
+    header.SetFieldValue("ClientID", ole::Variant(int32_t(7)));
+    header.SetFieldValue("EmployeeID", ole::Variant(int32_t(5)));
+    card->SetClient(7);
+    database.Responder().ClearLog();
+    EXPECT_FALSE(card->SaveMaster());
+    const std::vector<ui::TestResponder::Question> questions = database.Responder().GetQuestions();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, FormatMessageText("reserv/stock-sold-meanwhile", "G1", U("Торговый зал"), 4.0,
+                                                   U("шт"), 6.0));
+    EXPECT_EQ(database.QuestionsInTransaction(), 0);
+    EXPECT_EQ(database.Count(wxString::Format("SELECT Count(*) FROM SalesMaster WHERE ID=%d", number)), 0);
+    EXPECT_FALSE(card->IsHeaderStored());
+    EXPECT_EQ(Lines(number), 1) << "the card keeps what was entered";
+    // The line's own check, saving the line, says the same now.
+    database.Responder().ClearLog();
+    EXPECT_FALSE(checked(6, line));
+    ASSERT_EQ(database.Responder().GetQuestions().size(), 1u);
+    EXPECT_TRUE(database.Responder().GetQuestions()[0].text.EndsWith(U("Текущий остаток на складе: 4.0 шт")));
+
+    // With what is left, the card is stored.
+    database.Execute(wxString::Format("UPDATE Sales SET Quantity=4 WHERE Number=%d", number));
+    card->RequeryLines();
+    database.Responder().ClearLog();
+    EXPECT_TRUE(card->SaveMaster());
+    EXPECT_TRUE(database.Responder().GetQuestions().empty());
+    EXPECT_EQ(database.Count(wxString::Format("SELECT Count(*) FROM SalesMaster WHERE ID=%d", number)), 1);
+    EXPECT_TRUE(GetRecentErrorReports().empty());
     card->OnCloseDocument();
 }
 

@@ -1233,31 +1233,46 @@ TEST_F(TransferDocTest, ASaveOrADeleteWhoseCommitFailsLeavesTheFormAsItWas)
 }
 
 // Lines of a new invoice that another workstation deleted while the form was composed (its mark
-// had gone): the save is refused with a message, and no invoice is stored without them.
+// had gone): the save is refused with a message, and no invoice is stored without them, whether or
+// not the form read its lines again meanwhile (the line page's own lines: TransferGuiTest).
 TEST_F(TransferDocTest, ANewInvoiceWhoseLinesVanishedIsNotSaved)
 {
     WireLocks();
-    auto doc = NewForm();
-    SetHeader(*doc, 3, 1);
-    AddLine(*doc, "A", 2);
-    AddLine(*doc, "B", 1);
-    const int id = doc->GetHeaderId();
+    AddInvoice(1, 3, 1, false, {{"A", 3, 100, "RUR"}, {"B", 1, 40, "RUR"}});
+    ASSERT_TRUE(RecalcAllStockBalances());
     auto other = base.Get().OpenSecondConnection();
-    other->Execute(wxString::Format("DELETE * FROM TransfersDetails WHERE TransferID=%d AND ProductArticul='B'", id));
-    ClearRecentErrorReports();
-    EXPECT_FALSE(doc->SaveMaster());
-    const auto reports = GetRecentErrorReports();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].errorCode, "master-rec-doc/lines-gone");
-    EXPECT_EQ(reports[0].description, FormatMessageText("master-rec-doc/lines-gone", doc->GetTitle()));
-    EXPECT_EQ(base.Int(wxString::Format("SELECT Count(*) FROM Transfers WHERE ID=%d", id)), 0);
-    EXPECT_EQ(base.Get().GetTransactionDepth(), 0);
+    for (const bool reread : {false, true})
+    {
+        SCOPED_TRACE(reread ? "read again" : "not read again");
+        auto doc = NewForm();
+        ASSERT_TRUE(doc->FillStocktakingWith(1, -1, U("Закупочная цена"), "RUR"));
+        SetHeader(*doc, 0, 1);
+        const int id = doc->GetHeaderId();
+        ASSERT_EQ(LineCount(id), 2);
+        other->Execute(wxString::Format("DELETE * FROM TransfersDetails WHERE TransferID=%d AND ProductArticul='B'", id));
+        if (reread)
+            doc->GetRecordset()->Requery();
+        ClearRecentErrorReports();
+        EXPECT_FALSE(doc->SaveMaster());
+        const auto reports = GetRecentErrorReports();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].errorCode, "master-rec-doc/lines-gone");
+        EXPECT_EQ(reports[0].description, FormatMessageText("master-rec-doc/lines-gone", doc->GetTitle()));
+        EXPECT_EQ(base.Int(wxString::Format("SELECT Count(*) FROM Transfers WHERE ID=%d", id)), 0);
+        EXPECT_EQ(base.Get().GetTransactionDepth(), 0);
+        doc->OnCloseDocument();
+    }
 
-    // With every line there, the same form is saved.
+    // A line the form deleted itself is no line gone.
+    auto doc = NewForm();
+    ASSERT_TRUE(doc->FillStocktakingWith(1, -1, U("Закупочная цена"), "RUR"));
+    SetHeader(*doc, 0, 1);
+    ASSERT_TRUE(doc->GetRecordset()->FindFirst("ProductArticul='B'"));
+    base.Responder().Answer("", ui::IDYES);
+    doc->DeleteRecord();
     doc->GetRecordset()->Requery();
     EXPECT_TRUE(doc->SaveMaster());
-    EXPECT_EQ(base.Int(wxString::Format("SELECT Count(*) FROM Transfers WHERE ID=%d", id)), 1);
-    EXPECT_EQ(LineCount(id), 1);
+    EXPECT_EQ(LineCount(doc->GetHeaderId()), 1);
 }
 
 } // namespace

@@ -235,6 +235,118 @@ wxString StoredLines(CatalogueDatabase& db, int id)
     return lines;
 }
 
+// A new invoice whose line another workstation deleted while it was composed (its mark cleared,
+// the line taken for one of a deleted header) is not stored, in whatever order the form read its
+// lines again and had another line added: the save says why, once, and stores no header. A line
+// the form deleted itself is no line gone.
+TEST_F(TransferGuiTest, ANewInvoiceWhoseLineWentIsNotStoredWhateverTheOrder)
+{
+    const int source = m_db->Int("SELECT TOP 1 ID FROM Places WHERE IsFrom=True AND HasBalance=True ORDER BY ID");
+    const int destination = m_db->Int(wxString::Format(
+        "SELECT TOP 1 ID FROM Places WHERE IsTo=True AND HasBalance=True AND ID<>%d ORDER BY ID", source));
+    const int employee = m_db->Int("SELECT TOP 1 ID FROM EmployeesQueryWork ORDER BY ID");
+    const wxString first = m_db->Text("SELECT TOP 1 Articul FROM Products WHERE IsService=False AND TypeID=10 AND "
+                                      "IsObsolete=False ORDER BY Articul");
+    const wxString second = m_db->Text("SELECT TOP 1 Articul FROM Products WHERE IsService=False AND TypeID=10 AND "
+                                       "IsObsolete=False AND Articul>" + SqlTextLiteral(first) + " ORDER BY Articul");
+    std::unique_ptr<db::Database> other = m_db->Get().OpenSecondConnection();
+    enum Action
+    {
+        Vanish,
+        Reread,
+        Add,
+        DeleteOwn,
+    };
+    const auto name = [](Action action) {
+        return action == Vanish ? "vanish" : action == Reread ? "reread" : action == Add ? "add" : "delete own";
+    };
+    std::vector<std::vector<Action>> orders = testsupport::EveryOrder<Action>({Vanish, Reread, Add});
+    orders.push_back({Add, DeleteOwn, Reread});
+    for (const std::vector<Action>& order : orders)
+    {
+        SCOPED_TRACE(testsupport::OrderName(order, name));
+        CSplitFrame* frame = Open("Transfer", wxString());
+        ASSERT_NE(frame, nullptr);
+        auto* document = dynamic_cast<CTransferDoc*>(frame->GetDocument());
+        auto* header = dynamic_cast<CTransferView*>(frame->GetPane(0));
+        CTransferDetailPage* page = nullptr;
+        for (CRecPage* candidate : frame->GetPageView()->GetPages())
+            if (auto* found = dynamic_cast<CTransferDetailPage*>(candidate); found && found->IsDetailPage())
+                page = found;
+        ASSERT_TRUE(document && header && page);
+        ASSERT_TRUE(Control<CDaoComboBox>(*header, "1138")->SelectByKey(source));
+        ASSERT_TRUE(Control<CDaoComboBox>(*header, "1133")->SelectByKey(destination));
+        ASSERT_TRUE(Control<CDaoComboBox>(*header, "1131")->SelectByKey(employee));
+        const int id = document->GetHeaderId();
+        const auto addLine = [&](const wxString& articul) {
+            page->GetArticulCtrl()->ChangeValue(articul);
+            wxFocusEvent left(wxEVT_KILL_FOCUS, page->GetArticulCtrl()->GetId());
+            left.SetEventObject(page->GetArticulCtrl());
+            page->GetArticulCtrl()->GetEventHandler()->ProcessEvent(left);
+            Settle();
+            page->GetQuantityCtrl()->ChangeValue("1");
+            page->OnAddDetail();
+            Settle();
+        };
+        addLine(first);
+        const int firstLine = m_db->Int(wxString::Format("SELECT Max(ID) FROM TransfersDetails WHERE TransferID=%d", id));
+        bool vanished = false;
+        for (Action action : order)
+        {
+            switch (action)
+            {
+            case Vanish:
+                other->Execute(wxString::Format("DELETE * FROM TransfersDetails WHERE ID=%d", firstLine));
+                vanished = true;
+                break;
+            case Reread:
+                document->OnCommand(ID_JOURNAL_REFRESH);
+                Settle();
+                break;
+            case Add:
+                addLine(second);
+                break;
+            case DeleteOwn:
+            {
+                CAutoRecListView* list = frame->GetListView();
+                for (long row = 0; row < list->GetItemCount(); ++row)
+                    if (list->GetCellText(row, 0) == first)
+                        list->SelectOnly(row);
+                Settle();
+                m_db->Responder().Answer(GetMessageText("rec-doc/confirm-delete-record"), ui::IDYES);
+                wxCommandEvent command(wxEVT_MENU, ToWxCommandId(ID_RECORD_DELETE));
+                frame->ProcessWindowEvent(command);
+                Settle();
+                ASSERT_EQ(m_db->Int(wxString::Format("SELECT Count(*) FROM TransfersDetails WHERE ID=%d", firstLine)), 0);
+                break;
+            }
+            }
+        }
+        ClearRecentErrorReports();
+        document->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+        Settle();
+        const std::vector<ErrorReportInfo> reports = GetRecentErrorReports();
+        ClearRecentErrorReports();
+        EXPECT_EQ(m_db->Int(wxString::Format("SELECT Count(*) FROM Transfers WHERE ID=%d", id)), vanished ? 0 : 1);
+        if (vanished)
+        {
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_EQ(reports[0].errorCode, "master-rec-doc/lines-gone");
+            EXPECT_EQ(m_windows.Manager().GetDocumentsVector().size(), 1u) << "the form stays open";
+            m_db->Responder().Answer(FormatMessageText("master-rec-doc/confirm-new-doc-close", document->GetTitle()),
+                                     ui::IDNO);
+            m_windows.Manager().CloseDocuments(true);
+            Settle();
+        }
+        else
+        {
+            EXPECT_TRUE(reports.empty());
+        }
+        EXPECT_TRUE(m_windows.Manager().GetDocumentsVector().empty());
+        EXPECT_EQ(m_db->Get().GetTransactionDepth(), 0);
+    }
+}
+
 // A header changed and saved writes no line: the line the edit page happens to show keeps its
 // price to the third decimal, and nobody is offered to write its price into the catalogue.
 TEST_F(TransferGuiTest, SavingAChangedHeaderWritesNoLine)
