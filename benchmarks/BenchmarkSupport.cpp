@@ -186,9 +186,12 @@ Measured RunInFreshProcess(const std::string& name, const std::vector<std::strin
         return measured;
     int consumed = 0;
     measured.ok = std::sscanf(output.c_str(), "%lf %lf%n", &measured.seconds, &measured.peakMb, &consumed) == 2;
+    int more = 0;
+    if (measured.ok && std::sscanf(output.c_str() + consumed, " %lf%n", &measured.extra, &more) == 1)
+        consumed += more;
     char figure[64];
     double value = 0;
-    for (int more = 0; measured.ok && std::sscanf(output.c_str() + consumed, " %63[^= \n]=%lf%n", figure, &value, &more) == 2;
+    for (; measured.ok && std::sscanf(output.c_str() + consumed, " %63[^= \n]=%lf%n", figure, &value, &more) == 2;
          consumed += more)
         measured.figures[figure] = value;
     return measured;
@@ -204,7 +207,7 @@ bool RunChildJobIfAsked(int argc, char** argv)
         measured = job->second(std::vector<std::string>(argv + 2, argv + argc));
     if (!measured.ok)
         std::exit(1);
-    std::printf("%.9f %.3f", measured.seconds, measured.peakMb);
+    std::printf("%.9f %.3f %.9f", measured.seconds, measured.peakMb, measured.extra);
     for (const auto& [name, value] : measured.figures)
         std::printf(" %s=%.9f", name.c_str(), value);
     std::printf("\n");
