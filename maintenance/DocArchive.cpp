@@ -173,6 +173,24 @@ std::vector<MoveGroup> GroupSteps(const MoveStep* first, size_t count, bool whol
     return groups;
 }
 
+// While a move runs, the engine keeps up to 256 MB of the file in memory: the move reads and
+// decrypts each page of its tables once instead of again after it was pushed out, each index
+// made again finds its table still there, and the pages it changed wait for the commit.
+class MoveCache
+{
+public:
+    explicit MoveCache(db::Database& database) : m_database(database)
+    {
+        m_database.SetPageCacheKilobytes(256 * 1024);
+    }
+    ~MoveCache() { m_database.SetPageCacheKilobytes(0); }
+    MoveCache(const MoveCache&) = delete;
+    MoveCache& operator=(const MoveCache&) = delete;
+
+private:
+    db::Database& m_database;
+};
+
 ole::DateTime QueryDate(const char* sql)
 {
     return VariantToDate(QueryValue(sql));
@@ -384,6 +402,7 @@ bool CDocArchive::Apply(int choice)
     bool done = false;
     try
     {
+        const MoveCache cache(*database);
         database->BeginTrans();
         done = RunMove(choice);
         if (done)

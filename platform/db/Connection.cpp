@@ -680,12 +680,12 @@ std::shared_ptr<Connection> Connection::Open(const wxString& path, const wxStrin
     }
     // The rollback journal: a shared folder has no shared memory for WAL. Temporary data
     // stays in memory so nothing of the database reaches the disk unencrypted.
-    // A page cache of 16 MB keeps a journal's table in memory between its readings.
     // A table rebuilt under its own name (a column dropped or changed) is renamed into place
     // while the saved queries that read it wait for it: the rename leaves views as they are.
     sqlite3_exec(db,
-                 "PRAGMA journal_mode=DELETE; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16384; "
-                 "PRAGMA legacy_alter_table=ON",
+                 ("PRAGMA journal_mode=DELETE; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-" +
+                  std::to_string(kPageCacheKilobytes) + "; PRAGMA legacy_alter_table=ON")
+                     .c_str(),
                  nullptr, nullptr, nullptr);
 
     std::shared_ptr<Connection> connection(new Connection(db, path, password));

@@ -32,6 +32,10 @@ bool EqualNoCase(const std::string& a, const std::string& b);
 // Jet names may arrive bracketed: [Clients].
 std::string StripBrackets(const std::string& name);
 
+// The page cache of every connection unless a long operation asks for more: enough to keep a
+// journal's table in memory between its readings.
+constexpr int kPageCacheKilobytes = 16384;
+
 // The Jet type a declared column type stands for ("TEXT(50)" gives Text and 50).
 FieldType TypeFromDeclared(const char* declared, int* size);
 int DefaultSize(FieldType type);

@@ -415,6 +415,16 @@ std::vector<Database::IndexInfo> Database::GetIndexes() const
     });
 }
 
+void Database::SetPageCacheKilobytes(int kilobytes) noexcept
+{
+    // A size only: the engine takes it on an open connection whatever it is doing.
+    if (!m_connection->IsOpen())
+        return;
+    const std::string sql =
+        "PRAGMA cache_size = -" + std::to_string(kilobytes > 0 ? kilobytes : detail::kPageCacheKilobytes);
+    sqlite3_exec(m_connection->Handle(), sql.c_str(), nullptr, nullptr, nullptr);
+}
+
 void Database::CreateIndexes(const std::vector<wxString>& statements,
                              const std::function<void(size_t made, size_t total)>& made)
 {

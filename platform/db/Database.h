@@ -71,6 +71,11 @@ public:
     void RebuildIndexesAround(const std::vector<wxString>& tables, const std::function<void()>& work,
                               const std::function<void(size_t made, size_t total)>& made = {});
 
+    // The most of the file's pages the engine keeps in memory for this connection, in kilobytes;
+    // 0 gives back the usual 16 MB. A cache is filled only as pages are read: a small file
+    // never takes it all. Nothing fails: it only changes how often a page is read again.
+    void SetPageCacheKilobytes(int kilobytes) noexcept;
+
     // Runs the Jet statements given (CREATE INDEX …) in their order, with the engine's helper
     // threads for the sorts and, meanwhile, a page cache large enough to keep a table read for one
     // index for the next index on it, instead of reading and decrypting it again; `made` is told
