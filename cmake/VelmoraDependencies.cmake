@@ -4,7 +4,7 @@ find_package(Threads REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(PkgConfig REQUIRED)
 
-# SQLCipher 4.5 (SQLite 3.42), compiled here from its amalgamation: scripts/fetch-sqlcipher.sh
+# SQLCipher 4.14 (SQLite 3.51), compiled here from its amalgamation: scripts/fetch-sqlcipher.sh
 # fetches one pinned version and checks its checksum before anything builds it. Linked
 # statically with its symbols hidden and kept out of the programs' dynamic symbol table: the web
 # view's WebKit loads the system's plain libsqlite3 into the same process. OpenSSL's libcrypto
@@ -20,8 +20,10 @@ set_target_properties(sqlcipher_static PROPERTIES
 target_include_directories(sqlcipher_static PUBLIC ${VELMORA_SQLCIPHER_DIR}/include)
 target_compile_definitions(sqlcipher_static
   PUBLIC SQLITE_HAS_CODEC
-  PRIVATE SQLCIPHER_CRYPTO_OPENSSL SQLITE_TEMP_STORE=2 SQLITE_THREADSAFE=1 SQLITE_ENABLE_COLUMN_METADATA
-          SQLITE_SECURE_DELETE SQLITE_MAX_SCHEMA_RETRY=25 HAVE_USLEEP=1 HAVE_ISNAN=1 SQLITE_OMIT_LOAD_EXTENSION)
+  PRIVATE SQLITE_EXTRA_INIT=sqlcipher_extra_init SQLITE_EXTRA_SHUTDOWN=sqlcipher_extra_shutdown _GNU_SOURCE
+          SQLCIPHER_OMIT_DEFAULT_LOGGING
+          SQLCIPHER_CRYPTO_OPENSSL SQLITE_TEMP_STORE=2 SQLITE_THREADSAFE=1 SQLITE_ENABLE_COLUMN_METADATA
+          SQLITE_SECURE_DELETE SQLITE_MAX_SCHEMA_RETRY=25 HAVE_STDINT_H=1 HAVE_USLEEP=1 HAVE_ISNAN=1 SQLITE_OMIT_LOAD_EXTENSION)
 target_compile_options(sqlcipher_static PRIVATE -w)
 target_link_libraries(sqlcipher_static PUBLIC OpenSSL::Crypto Threads::Threads ${CMAKE_DL_LIBS} m)
 target_link_options(sqlcipher_static INTERFACE "-Wl,--exclude-libs,libsqlcipher.a")

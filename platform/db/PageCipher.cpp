@@ -17,7 +17,6 @@
 // The engine's own entry points for its crypto operations (not in its public header).
 extern "C" {
 int sqlcipher_register_provider(db::detail::CipherProvider* provider);
-void sqlcipher_activate(void);
 void* sqlcipher_malloc(sqlite3_uint64 size);
 void sqlcipher_free(void* memory, sqlite3_uint64 size);
 }
@@ -111,11 +110,6 @@ struct FileState
     unsigned randomForks = 0;
 };
 
-int Activate(void*)
-{
-    return SQLITE_OK;
-}
-
 const char* ProviderName(void*)
 {
     return "openssl-kept-contexts";
@@ -126,7 +120,7 @@ const char* ProviderVersion(void*)
     return OpenSSL_version(OPENSSL_VERSION);
 }
 
-int AddRandom(void*, void* buffer, int length)
+int AddRandom(void*, const void* buffer, int length)
 {
     RAND_add(buffer, length, 0);
     return SQLITE_OK;
@@ -154,8 +148,8 @@ int Random(void* ctx, void* buffer, int length)
     return SQLITE_OK;
 }
 
-int Hmac(void* ctx, int algorithm, unsigned char* key, int keySize, unsigned char* in, int inSize,
-         unsigned char* in2, int in2Size, unsigned char* out)
+int Hmac(void* ctx, int algorithm, const unsigned char* key, int keySize, const unsigned char* in, int inSize,
+         const unsigned char* in2, int in2Size, unsigned char* out)
 {
     auto* state = static_cast<FileState*>(ctx);
     const char* digest = DigestName(algorithm);
@@ -190,7 +184,7 @@ int Hmac(void* ctx, int algorithm, unsigned char* key, int keySize, unsigned cha
     return written == static_cast<size_t>(DigestSize(algorithm)) ? SQLITE_OK : SQLITE_ERROR;
 }
 
-int Kdf(void*, int algorithm, const unsigned char* pass, int passSize, unsigned char* salt, int saltSize,
+int Kdf(void*, int algorithm, const unsigned char* pass, int passSize, const unsigned char* salt, int saltSize,
         int workfactor, int keySize, unsigned char* key)
 {
     const EVP_MD* digest = LegacyDigest(algorithm);
@@ -202,8 +196,8 @@ int Kdf(void*, int algorithm, const unsigned char* pass, int passSize, unsigned 
                : SQLITE_ERROR;
 }
 
-int Cipher(void* ctx, int mode, unsigned char* key, int keySize, unsigned char* iv, unsigned char* in, int inSize,
-           unsigned char* out)
+int Cipher(void* ctx, int mode, const unsigned char* key, int keySize, const unsigned char* iv,
+           const unsigned char* in, int inSize, unsigned char* out)
 {
     auto* state = static_cast<FileState*>(ctx);
     if (!state || keySize != kKeySize || inSize < 0 || inSize % kBlockSize != 0 || !Fetched().aes)
@@ -297,8 +291,8 @@ int FipsStatus(void*)
 
 void FillPageCipher(CipherProvider& provider)
 {
-    provider.activate = Activate;
-    provider.deactivate = Activate;
+    provider.init = nullptr;
+    provider.shutdown = nullptr;
     provider.get_provider_name = ProviderName;
     provider.add_random = AddRandom;
     provider.random = Random;
@@ -318,7 +312,7 @@ void FillPageCipher(CipherProvider& provider)
 
 void UseCipherProvider(const CipherProvider& provider)
 {
-    // The engine owns the registered table (it frees the one a later registration replaces).
+    // The engine owns the registered table and keeps it on its list until it shuts down.
     auto* copy = static_cast<CipherProvider*>(sqlcipher_malloc(sizeof(CipherProvider)));
     if (!copy)
         return;
@@ -330,10 +324,8 @@ void InstallPageCipher()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        // The engine drops a registered table when its last file closes, unless it stays
-        // activated: this one activation is never ended, so the table lives as long as the process.
+        // The engine registers its own table as it starts; this one comes after it.
         sqlite3_initialize();
-        sqlcipher_activate();
         CipherProvider provider{};
         FillPageCipher(provider);
         UseCipherProvider(provider);

@@ -7,17 +7,17 @@ namespace detail {
 // writes goes through `hmac` and `cipher`, a key through `kdf`.
 struct CipherProvider
 {
-    int (*activate)(void* ctx);
-    int (*deactivate)(void* ctx);
+    int (*init)(void);
+    void (*shutdown)(void);
     const char* (*get_provider_name)(void* ctx);
-    int (*add_random)(void* ctx, void* buffer, int length);
+    int (*add_random)(void* ctx, const void* buffer, int length);
     int (*random)(void* ctx, void* buffer, int length);
-    int (*hmac)(void* ctx, int algorithm, unsigned char* hmac_key, int key_sz, unsigned char* in, int in_sz,
-                unsigned char* in2, int in2_sz, unsigned char* out);
-    int (*kdf)(void* ctx, int algorithm, const unsigned char* pass, int pass_sz, unsigned char* salt, int salt_sz,
-               int workfactor, int key_sz, unsigned char* key);
-    int (*cipher)(void* ctx, int mode, unsigned char* key, int key_sz, unsigned char* iv, unsigned char* in,
-                  int in_sz, unsigned char* out);
+    int (*hmac)(void* ctx, int algorithm, const unsigned char* hmac_key, int key_sz, const unsigned char* in,
+                int in_sz, const unsigned char* in2, int in2_sz, unsigned char* out);
+    int (*kdf)(void* ctx, int algorithm, const unsigned char* pass, int pass_sz, const unsigned char* salt,
+               int salt_sz, int workfactor, int key_sz, unsigned char* key);
+    int (*cipher)(void* ctx, int mode, const unsigned char* key, int key_sz, const unsigned char* iv,
+                  const unsigned char* in, int in_sz, unsigned char* out);
     const char* (*get_cipher)(void* ctx);
     int (*get_key_sz)(void* ctx);
     int (*get_iv_sz)(void* ctx);
@@ -27,6 +27,7 @@ struct CipherProvider
     int (*ctx_free)(void** ctx);
     int (*fips_status)(void* ctx);
     const char* (*get_provider_version)(void* ctx);
+    CipherProvider* next; // the engine's list of registered tables
 };
 
 // The page cipher of this program: the same AES-256-CBC, HMAC and PBKDF2 of libcrypto that the

@@ -52,12 +52,17 @@ std::vector<wxString> SchemaFileNames()
     return result;
 }
 
-void CreateUsersQuery(db::Database& database)
+void CreateShippedQuery(db::Database& database, const wxString& name)
 {
     // A query file holds one SELECT, with or without a closing ";".
     const auto statements =
-        dbtext::SplitStatements(ReadTextFile(SourceDir() + "/database/queries/UsersQuery.sql"));
-    database.CreateQueryDef("UsersQuery", wxString::FromUTF8(statements.at(0)));
+        dbtext::SplitStatements(ReadTextFile(SourceDir() + "/database/queries/" + name + ".sql"));
+    database.CreateQueryDef(name, wxString::FromUTF8(statements.at(0)));
+}
+
+void CreateUsersQuery(db::Database& database)
+{
+    CreateShippedQuery(database, "UsersQuery");
 }
 
 } // namespace testsupport

@@ -25,6 +25,9 @@ void RunSchemaFile(db::Database& database, const wxString& name);
 // The names of every .sql file of database/schema, in name order.
 std::vector<wxString> SchemaFileNames();
 
+// The shipped saved query database/queries/<name>.sql, under its name.
+void CreateShippedQuery(db::Database& database, const wxString& name);
+
 // The saved query the login dialog lists the users through (database/queries/UsersQuery.sql).
 void CreateUsersQuery(db::Database& database);
 

@@ -13,6 +13,7 @@
 
 #include "TestDatabase.h"
 #include "platform/db/LeftoverCopies.h"
+#include "tests/support/SchemaDatabase.h"
 
 using dbtest::CodeOf;
 using dbtest::DatabaseFixture;
@@ -377,6 +378,69 @@ TEST(DatabaseQueries, SavedQueriesKeepTheirJetText)
     f.Db().DeleteQueryDef("DiscountQuery");
     EXPECT_FALSE(f.Db().QueryDefExists("DiscountQuery"));
     EXPECT_EQ(db::kErrorItemNotFound, CodeOf([&] { f.Db().GetQueryDefSql("DiscountQuery"); }));
+}
+
+namespace {
+
+// The rows a statement gives, counted one by one.
+long RowsOf(db::Database& database, const wxString& sql)
+{
+    db::Recordset rows(database);
+    rows.Open(db::Recordset::OpenType::ForwardOnly, sql);
+    long count = 0;
+    for (; !rows.IsEOF(); rows.MoveNext())
+        ++count;
+    return count;
+}
+
+} // namespace
+
+// A saved query whose earlier UNION ALL part is SELECT DISTINCT gives the same rows whichever of
+// its columns the caller uses: rows of that part that differ only in columns left unused stay
+// apart. The shipped certificates query has that shape (one certificate holding two services is
+// two rows of its DISTINCT part), and so has a plain view of two columns.
+TEST(DatabaseQueries, AUnionWithADistinctPartKeepsItsRowsWhateverColumnsAreRead)
+{
+    DatabaseFixture f;
+    db::Database& database = f.Db();
+    for (const char* schema : {"clients.sql", "products.sql", "service.sql"})
+        testsupport::RunSchemaFile(database, schema);
+    testsupport::CreateShippedQuery(database, "ClientsQuery");
+    testsupport::CreateShippedQuery(database, "CertificatesQuery");
+    database.Execute("INSERT INTO [Clients] ([ID], [LastName]) VALUES (1, 'Иванова')");
+    // Certificate 1 holds two services; 2 to 7 hold none; 8 to 14 are deposits: 15 rows.
+    for (int id = 1; id <= 14; ++id)
+        database.Execute(wxString::Format("INSERT INTO [Certificates] ([ID], [Number], [TypeID], [ClientID]) "
+                                          "VALUES (%d, 'N%d', %d, 1)", id, id, id <= 7 ? 60 : 70));
+    for (const char* articul : {"A-1", "B-2"})
+        database.Execute(wxString::Format("INSERT INTO [Sales] ([CertificateID], [CertificateOperation], "
+                                          "[ProductArticul], [Quantity]) VALUES (1, 10, '%s', 3)", articul));
+
+    database.Execute("CREATE TABLE [Pairs] ([A] LONG, [B] TEXT(10))");
+    database.Execute("CREATE TABLE [Others] ([A] LONG, [B] TEXT(10))");
+    database.Execute("INSERT INTO [Pairs] ([A], [B]) VALUES (1, 'x')");
+    database.Execute("INSERT INTO [Pairs] ([A], [B]) VALUES (1, 'y')");
+    database.Execute("INSERT INTO [Others] ([A], [B]) VALUES (2, 'z')");
+    database.CreateQueryDef("PairsQuery", "SELECT DISTINCT [A], [B] FROM [Pairs] UNION ALL SELECT [A], [B] FROM [Others]");
+
+    struct Case
+    {
+        const char* sql;
+        long rows;
+        bool counted; // the statement counts (one row with the number) rather than lists
+    };
+    const Case cases[] = {
+        {"SELECT Count(*) FROM [CertificatesQuery]", 15, true},
+        {"SELECT [ID] FROM [CertificatesQuery]", 15, false},
+        {"SELECT [ID], [TypeName], [Rest] FROM [CertificatesQuery]", 15, false},
+        {"SELECT * FROM [CertificatesQuery]", 15, false},
+        {"SELECT Count(*) FROM [CertificatesQuery] WHERE [ID] = 1", 2, true},
+        {"SELECT Count(*) FROM [PairsQuery]", 3, true},
+        {"SELECT [A] FROM [PairsQuery]", 3, false},
+        {"SELECT * FROM [PairsQuery]", 3, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.rows, c.counted ? Number(database, c.sql) : RowsOf(database, c.sql)) << c.sql;
 }
 
 TEST(DatabaseLinks, LinkedTablesSurviveReopening)
