@@ -1951,6 +1951,24 @@ struct CardWindow
         return dynamic_cast<T*>(editPage->FindWindow(XRCID(name)));
     }
     wxTextCtrl* Total() const { return CardControl<wxTextCtrl>(frame, 1130); }
+    // A field of the edit page typed into and left, as the user leaves it.
+    void Type(const char* name, const wxString& text) const
+    {
+        wxTextCtrl* field = PageControl<wxTextCtrl>(name);
+        field->SetValue(text);
+        wxFocusEvent left(wxEVT_KILL_FOCUS, field->GetId());
+        left.SetEventObject(field);
+        field->GetEventHandler()->ProcessEvent(left);
+        Settle();
+    }
+    // A button of the edit page pressed.
+    void Press(const char* name) const
+    {
+        wxCommandEvent click(wxEVT_BUTTON, XRCID(name));
+        click.SetEventObject(PageControl<wxButton>(name));
+        PageControl<wxButton>(name)->GetEventHandler()->ProcessEvent(click);
+        Settle();
+    }
     // The list's row that shows the articul; -1 when none does.
     long RowOf(const wxString& articul) const
     {
@@ -2193,6 +2211,149 @@ TEST_F(ProgramGuiTest, AnEditOfTheCurrentLineOutlivesAVisitToTheNewLinePage)
         {
             EXPECT_TRUE(stored[1].StartsWith(mask + " 1 ")) << stored[1];
         }
+        manager->CloseDocuments(true);
+        Settle();
+    }
+}
+
+// Two workstations on one card's line, each changing other fields: this one changes the mask's
+// quantity on the edit page, the other marks the line; the card's discount is changed on the header
+// (the lines and pages are read again) and the line saved by its own button in between, in every
+// order. The edit stays on the page and the card unsaved until it is saved, nothing is refused, and
+// the card's save stores the quantity and keeps the other's mark.
+TEST_F(ProgramGuiTest, TwoWorkstationsChangingOtherFieldsOfALineKeepBothInEveryOrder)
+{
+    db::Database& database = *g_app->GetDatabase();
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    std::unique_ptr<db::Database> other = database.OpenSecondConnection();
+    const wxString colouring = Text("У-003"), mask = Text("Т-003");
+    enum Action
+    {
+        Edit,     // the mask's quantity becomes 2 on the edit page
+        Other,    // the other workstation marks the mask's line
+        Discount, // the card's discount typed on the header
+        SaveLine, // the edit page's "Сохранить"
+    };
+    const auto name = [](Action action) {
+        return action == Edit ? "edit" : action == Other ? "other" : action == Discount ? "discount" : "save line";
+    };
+    for (const std::vector<Action>& order : testsupport::EveryOrder<Action>({Edit, Other, Discount, SaveLine}))
+    {
+        // Each card takes a second to open: the orders of all four say what the single steps say.
+        if (order.size() < 4)
+            continue;
+        SCOPED_TRACE(testsupport::OrderName(order, name));
+        const int number = StoreCard(database, {{"У-003", 3500}, {"Т-003", 1250}});
+        const wxString line = wxString::Format("SELECT %%s FROM [Sales] WHERE [Number]=%d AND [ProductArticul]=", number);
+        const int maskLine = SelectInt(database, wxString::Format(line, "[ID]") + SqlTextLiteral(mask));
+        CardWindow window = OpenStoredCard(number);
+        ASSERT_TRUE(window.editPage && window.list) << "the card's window";
+        wxWindow* frame = window.frame;
+        auto* view = dynamic_cast<CReservView*>(wxWindow::FindWindowByName("IDD_RESERV", frame)->GetParent());
+        ASSERT_NE(view, nullptr);
+        window.list->SelectOnly(window.RowOf(mask));
+        Settle();
+        g_responder.ClearLog();
+        bool unsaved = false;
+        for (Action action : order)
+        {
+            switch (action)
+            {
+            case Edit:
+                window.Type("1025", "2");
+                unsaved = true;
+                break;
+            case Other:
+                other->Execute(wxString::Format("UPDATE [Sales] SET [CalculationType]='x' WHERE [ID]=%d", maskLine));
+                break;
+            case Discount:
+                CardControl<wxTextCtrl>(frame, 1271)->SetValue("10");
+                view->OnDiscountKillFocus();
+                Settle();
+                break;
+            case SaveLine:
+                window.Press("1024");
+                unsaved = false;
+                break;
+            }
+            EXPECT_EQ(window.editPage->GetShownRowKey(), maskLine) << name(action);
+            EXPECT_EQ(window.PageControl<wxTextCtrl>("1025")->GetValue(),
+                      std::count(order.begin(), order.end(), Edit) &&
+                              std::find(order.begin(), order.end(), Edit) <=
+                                  std::find(order.begin(), order.end(), action)
+                          ? "2"
+                          : "1")
+                << name(action);
+            EXPECT_EQ(window.card->IsModified(), unsaved) << name(action);
+        }
+        window.card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+        Settle();
+        EXPECT_TRUE(manager->GetDocumentsVector().empty()) << "closed";
+        for (const ui::TestResponder::Question& question : g_responder.GetQuestions())
+            EXPECT_EQ(question.text, GetMessageText("rec-doc/confirm-end-edit-record"));
+        EXPECT_EQ(g_responder.GetDialogRuns(), std::vector<wxString>()) << "no error";
+        const bool edited = std::count(order.begin(), order.end(), Edit) > 0;
+        const bool marked = std::count(order.begin(), order.end(), Other) > 0;
+        EXPECT_EQ(SelectDouble(database, wxString::Format(line, "[Quantity]") + SqlTextLiteral(mask)), edited ? 2 : 1);
+        EXPECT_EQ(SelectString(database, wxString::Format(line, "[CalculationType]") + SqlTextLiteral(mask)),
+                  marked ? "x" : "");
+        EXPECT_EQ(SelectDouble(database, wxString::Format(line, "[Quantity]") + SqlTextLiteral(colouring)), 1);
+        manager->CloseDocuments(true);
+        Settle();
+    }
+}
+
+// A line whose price another workstation changed while this one changed its quantity: the line's
+// own save and the card's save are refused with the program's words alone, nothing of this side is
+// stored over the other's, the edit page shows the line as stored and the card stays open.
+TEST_F(ProgramGuiTest, ALineChangedOnAnotherWorkstationIsRefusedInWordsOfTheProgram)
+{
+    db::Database& database = *g_app->GetDatabase();
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    std::unique_ptr<db::Database> other = database.OpenSecondConnection();
+    const wxString mask = Text("Т-003");
+    for (const bool ownButton : {true, false})
+    {
+        SCOPED_TRACE(ownButton ? "the line's save" : "the card's save");
+        const int number = StoreCard(database, {{"У-003", 3500}, {"Т-003", 1250}});
+        const wxString line = wxString::Format("SELECT %%s FROM [Sales] WHERE [Number]=%d AND [ProductArticul]=", number) +
+                              SqlTextLiteral(mask);
+        CardWindow window = OpenStoredCard(number);
+        ASSERT_TRUE(window.editPage && window.list) << "the card's window";
+        window.list->SelectOnly(window.RowOf(mask));
+        Settle();
+        window.Type("1025", "2");
+        ASSERT_TRUE(window.card->IsModified());
+        other->Execute(wxString::Format("UPDATE [Sales] SET [SinglePrice]=1300, [Income]=1300 WHERE [ID]=%d",
+                                        int(window.editPage->GetShownRowKey())));
+        g_responder.ClearLog();
+        g_responder.foreignTexts.clear();
+        if (ownButton)
+        {
+            window.Press("1024");
+        }
+        else
+        {
+            window.card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+            Settle();
+        }
+        std::vector<wxString> told;
+        for (const ui::TestResponder::Question& question : g_responder.GetQuestions())
+            if (question.text != GetMessageText("rec-doc/confirm-end-edit-record"))
+                told.push_back(question.text);
+        EXPECT_EQ(told, std::vector<wxString>{GetMessageText("db/errors/record-changed")});
+        EXPECT_EQ(g_responder.GetDialogRuns(), std::vector<wxString>()) << "no error report";
+        EXPECT_EQ(g_responder.foreignTexts, std::vector<wxString>());
+        ASSERT_EQ(manager->GetDocumentsVector().size(), 1u) << "still open";
+        EXPECT_FALSE(window.card->IsModified());
+        EXPECT_EQ(window.PageControl<wxTextCtrl>("1025")->GetValue(), "1");
+        EXPECT_EQ(window.PageControl<wxTextCtrl>("1057")->GetValue(), "1300");
+        EXPECT_EQ(SelectDouble(database, wxString::Format(line, "[Quantity]")), 1);
+        EXPECT_EQ(SelectDouble(database, wxString::Format(line, "[Income]")), 1300);
         manager->CloseDocuments(true);
         Settle();
     }
