@@ -13,6 +13,9 @@
 //   FiveYear/StockRebuild:            the stock balances rebuilt from every invoice.
 //   FiveYear/PlainCopy, Backup, Compaction: a copy of the closed file, the backup of the open
 //                                     database, the compaction of the closed file.
+//   FiveYear/EngineCopy/ours|engines: the engine's online copy of the file (every page decrypted
+//                                     and encrypted again) with the program's page cipher and with
+//                                     the engine's own crypto operations.
 //   FiveYear/ArchiveAllButLastYear:   the archive keeping the last year, and bringing it back.
 //
 // The file: $VELMORA_FIVE_YEAR_FILE, made when missing at scale $VELMORA_FIVE_YEAR_SCALE (1 unless
@@ -54,6 +57,7 @@
 #include "maintenance/DocArchive.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "platform/db/PageCipher.h"
 #include "platform/db/Recordset.h"
 #include "platform/ole/DateTime.h"
 #include "platform/ui/Profile.h"
@@ -465,6 +469,44 @@ void Compaction(benchmark::State& state)
     }
 }
 
+// The engine's online copy of the whole file in one step, every page decrypted and encrypted again
+// by the crypto operations that files opened from now on use.
+void EngineCopy(benchmark::State& state, bool engines)
+{
+    db::detail::CipherProvider provider{};
+    if (engines)
+        sqlcipher_openssl_setup(&provider);
+    else
+        db::detail::FillPageCipher(provider);
+    db::detail::UseCipherProvider(provider);
+    const wxString target = wxString::FromUTF8(bench::ScratchFile("velmora-five-year-engine-copy"));
+    {
+        auto source = db::Database::Open(FiveYearPath(), GetDatabasePassword());
+        const std::string key = GetDatabasePassword().utf8_string();
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            wxRemoveFile(target);
+            state.ResumeTiming();
+            sqlite3* copy = nullptr;
+            sqlite3_open_v2(target.utf8_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            sqlite3_key(copy, key.data(), static_cast<int>(key.size()));
+            sqlite3_exec(copy, "PRAGMA cipher_compatibility = 3; PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
+            sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source->GetConnection()->Handle(), "main");
+            const int rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(copy);
+            sqlite3_backup_finish(backup);
+            sqlite3_close(copy);
+            if (rc != SQLITE_DONE)
+            {
+                state.SkipWithError("the copy failed");
+                break;
+            }
+        }
+    }
+    db::detail::FillPageCipher(provider);
+    db::detail::UseCipherProvider(provider);
+}
+
 void ArchiveAllButLastYear(benchmark::State& state)
 {
     const wxString copy = StartedCopy("velmora-five-year-archive");
@@ -512,6 +554,8 @@ void RegisterAll()
     RegisterBenchmark("FiveYear/PlainCopy", PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
     RegisterBenchmark("FiveYear/Backup", Backup)->Unit(benchmark::kMillisecond)->Iterations(2);
     RegisterBenchmark("FiveYear/Compaction", Compaction)->Unit(benchmark::kMillisecond)->Iterations(2);
+    RegisterBenchmark("FiveYear/EngineCopy/ours", EngineCopy, false)->Unit(benchmark::kMillisecond)->Iterations(2);
+    RegisterBenchmark("FiveYear/EngineCopy/engines", EngineCopy, true)->Unit(benchmark::kMillisecond)->Iterations(2);
     RegisterBenchmark("FiveYear/ArchiveAllButLastYear", ArchiveAllButLastYear)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
