@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -452,24 +451,14 @@ void Database::RebuildIndexesAround(const std::vector<wxString>& tables, const s
     });
     work();
     Guarded([&] {
-        // The sorts of the indexes made again run on helper threads of the engine.
-        const unsigned helpers = std::min(4u, std::max(1u, std::thread::hardware_concurrency()) - 1);
-        m_connection->Exec("PRAGMA threads = " + std::to_string(helpers));
-        try
+        // Each index is sorted in memory on this thread: the engine's sort helpers run only with
+        // temporary files, which would put the keys on the disk unencrypted.
+        for (size_t i = 0; i < definitions.size(); ++i)
         {
-            for (size_t i = 0; i < definitions.size(); ++i)
-            {
-                m_connection->Exec(definitions[i]);
-                if (made)
-                    made(i + 1, definitions.size());
-            }
+            m_connection->Exec(definitions[i]);
+            if (made)
+                made(i + 1, definitions.size());
         }
-        catch (...)
-        {
-            m_connection->Exec("PRAGMA threads = 0");
-            throw;
-        }
-        m_connection->Exec("PRAGMA threads = 0");
         m_connection->SchemaChanged();
     });
 }
