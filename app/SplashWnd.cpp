@@ -131,11 +131,15 @@ void HideSplashScreen()
         return;
     CSplashWnd* splash = g_splash;
     g_splash = nullptr;
-    if (splash->IsModal())
+    const bool modal = splash->IsModal();
+    if (modal)
         splash->EndModal(wxID_OK);
     splash->Hide();
-    // Destroyed when the program is idle again: the event being filtered may still be in flight.
-    splash->Destroy();
+    // Destroyed when the program is idle again: the event being filtered may still be in flight. A
+    // modal run still has the window on its stack, and the next idle time may come before the run
+    // has returned: that run destroys it (ShowSplashScreenOverDialog).
+    if (!modal)
+        splash->Destroy();
     if (wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr)
     {
         if (main != splash && main->IsShown())
@@ -149,8 +153,13 @@ void HideSplashScreen()
 void ShowSplashScreenOverDialog()
 {
     ShowSplashScreen(nullptr, false);
-    if (g_splash)
-        g_splash->RunOverModalDialog();
+    CSplashWnd* splash = g_splash;
+    if (!splash)
+        return;
+    splash->RunOverModalDialog();
+    // Hidden meanwhile, which ended the run.
+    if (g_splash != splash)
+        splash->Destroy();
 }
 
 CSplashWnd* GetSplashWnd()
