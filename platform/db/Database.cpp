@@ -14,6 +14,7 @@
 #include <wx/log.h>
 
 #include "platform/db/Connection.h"
+#include "platform/db/FileCopy.h"
 #include "platform/db/LeftoverCopies.h"
 
 namespace db {
@@ -133,42 +134,6 @@ void ExportTo(Connection& connection, const wxString& target, const wxString& pa
         throw;
     }
     connection.Exec("DETACH DATABASE velmora_export");
-}
-
-// Copies the main database of an open connection page by page into the empty file target (made by
-// the caller, see CopyBeingWritten) under the same key and the same cipher settings, through the
-// engine's online copy: each page is read, decrypted and written encrypted again, with no table
-// or index rebuilt. The copy runs in one step, so it holds one read transaction throughout and is
-// consistent even while other workstations write.
-void CopyPagesTo(Connection& connection, const wxString& target, const wxString& password)
-{
-    if (connection.transactionDepth > 0 || !sqlite3_get_autocommit(connection.Handle()))
-        throw Exception(kErrorTransaction, "A copy of the database cannot be made inside a transaction.");
-    sqlite3* copy = nullptr;
-    const auto fail = [&](int code, const wxString& message) {
-        sqlite3_close(copy);
-        RemoveIfThere(target);
-        RemoveIfThere(target + "-journal");
-        return Exception(code, "Cannot write the copy '" + target + "': " + message);
-    };
-    int rc = sqlite3_open_v2(ToUtf8(target).c_str(), &copy,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK)
-        throw fail(rc, copy ? FromUtf8(sqlite3_errmsg(copy)) : wxString("cannot open"));
-    const std::string key = ToUtf8(password);
-    sqlite3_key(copy, key.data(), static_cast<int>(key.size()));
-    // A copy that fails is removed whole: it needs no journal of its own.
-    sqlite3_exec(copy, "PRAGMA cipher_compatibility = 3; PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
-    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", connection.Handle(), "main");
-    if (!backup)
-        throw fail(sqlite3_errcode(copy), FromUtf8(sqlite3_errmsg(copy)));
-    // The source's lock waits as long as any of its statements would (the busy time-out).
-    rc = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE)
-        throw fail(rc, FromUtf8(sqlite3_errstr(rc)));
-    sqlite3_close(copy);
 }
 
 bool HasFreePages(Connection& connection)
@@ -550,12 +515,22 @@ void Database::Compact(const wxString& src, const wxString& dst, const wxString&
     auto source = Connection::Open(src, password, false);
     // Marked as a copy in the making until it has its name.
     const CopyBeingWritten writing(partial);
-    // A file without free pages has nothing to give back: its pages are copied as they are.
-    // One with free pages is written anew, table by table.
-    if (HasFreePages(*source))
-        ExportTo(*source, partial, password);
-    else
-        CopyPagesTo(*source, partial, password);
+    // A file without free pages has nothing to give back: it is copied as it is. One with free
+    // pages is written anew, table by table.
+    try
+    {
+        Guarded([&] {
+            if (HasFreePages(*source))
+                ExportTo(*source, partial, password);
+            else
+                detail::CopyFile(*source, writing.Descriptor(), partial);
+        });
+    }
+    catch (...)
+    {
+        RemoveIfThere(partial);
+        throw;
+    }
     source->Close();
     if (wxFileName::FileExists(dst) || !wxRenameFile(partial, dst, false))
     {
@@ -581,7 +556,15 @@ void Database::BackupTo(const wxString& path)
     // Marked as a copy in the making until it has its name: the backups of other workstations
     // sweep the folder for the copies of killed ones.
     const CopyBeingWritten writing(partial);
-    CopyPagesTo(*m_connection, partial, m_connection->GetPassword());
+    try
+    {
+        Guarded([&] { detail::CopyFile(*m_connection, writing.Descriptor(), partial); });
+    }
+    catch (...)
+    {
+        RemoveIfThere(partial);
+        throw;
+    }
     if (!wxRenameFile(partial, path, true))
     {
         RemoveIfThere(partial);
