@@ -28,8 +28,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sqlcipher/sqlite3.h>
-
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -60,6 +58,7 @@
 #include "app/Users.h"
 #include "benchmarks/BenchmarkSupport.h"
 #include "benchmarks/FiveYearFile.h"
+#include "benchmarks/FiveYearSetting.h"
 #include "maintenance/DocArchive.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
@@ -80,44 +79,16 @@
 
 namespace {
 
+using bench::FiveYearPath;
+using bench::ProgramSetting;
+using bench::ReadingSetting;
+using bench::RunReport;
+using bench::StatementClock;
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-wxString RunDir()
-{
-    wxString runDir;
-    if (!wxGetEnv("VELMORA_RUN_DIR", &runDir))
-        runDir = VELMORA_RUN_DIR;
-    return runDir;
-}
-
-const wxString& FiveYearPath()
-{
-    static wxString path;
-    if (!path.empty())
-        return path;
-    wxString scaleText = "1";
-    wxGetEnv("VELMORA_FIVE_YEAR_SCALE", &scaleText);
-    double scale = 1;
-    scaleText.ToCDouble(&scale);
-    if (!wxGetEnv("VELMORA_FIVE_YEAR_FILE", &path))
-        path = wxFileName::GetTempDir() + "/velmora-five-year-" + scaleText + ".mdb";
-    if (!wxFileName::FileExists(path))
-    {
-        std::fprintf(stderr, "Making the five-year file %s at scale %g ...\n", static_cast<const char*>(path.utf8_str()),
-                     scale);
-        const Clock::time_point start = Clock::now();
-        bench::MakeFiveYearFile(RunDir() + "/salon_2_8_0.mdb", path + ".making", scale, [](const wxString& table) {
-            std::fprintf(stderr, "  %s\n", static_cast<const char*>(table.utf8_str()));
-        });
-        wxRenameFile(path + ".making", path);
-        std::fprintf(stderr, "  made in %.0f s\n", SecondsSince(start));
-    }
-    return path;
 }
 
 // A copy of the five-year file that this run may change; gone when the program ends.
@@ -135,79 +106,6 @@ wxString StartedCopy(const char* prefix)
     const wxString copy = ScratchCopy(prefix);
     CreateMissingIndexes(*db::Database::Open(copy, GetDatabasePassword()));
     return copy;
-}
-
-// The engine's own clock of every statement run on one database while it is held.
-class StatementClock
-{
-public:
-    explicit StatementClock(db::Database& database) : m_handle(database.GetConnection()->Handle())
-    {
-        sqlite3_trace_v2(m_handle, SQLITE_TRACE_PROFILE, &StatementClock::Trace, this);
-    }
-    // With VELMORA_STATEMENT_REPORT set, the slowest statements go to the error output.
-    ~StatementClock()
-    {
-        sqlite3_trace_v2(m_handle, 0, nullptr, nullptr);
-        if (!wxGetEnv("VELMORA_STATEMENT_REPORT", nullptr))
-            return;
-        std::vector<std::pair<sqlite3_int64, std::string>> slowest;
-        for (const auto& entry : m_bySql)
-            slowest.emplace_back(entry.second.first, std::to_string(entry.second.second) + "x " + entry.first);
-        std::sort(slowest.rbegin(), slowest.rend());
-        for (size_t i = 0; i < slowest.size() && i < 12; ++i)
-            std::fprintf(stderr, "%8.3f s  %.300s\n", slowest[i].first / 1e9, slowest[i].second.c_str());
-    }
-    double Seconds() const { return static_cast<double>(m_nanoseconds) / 1e9; }
-    long Statements() const { return m_statements; }
-
-private:
-    static int Trace(unsigned type, void* self, void* statement, void* nanoseconds)
-    {
-        if (type == SQLITE_TRACE_PROFILE)
-        {
-            auto* clock = static_cast<StatementClock*>(self);
-            const sqlite3_int64 spent = *static_cast<sqlite3_int64*>(nanoseconds);
-            clock->m_nanoseconds += spent;
-            ++clock->m_statements;
-            auto& bySql = clock->m_bySql[sqlite3_sql(static_cast<sqlite3_stmt*>(statement))];
-            bySql.first += spent;
-            ++bySql.second;
-        }
-        return 0;
-    }
-    sqlite3* m_handle;
-    sqlite3_int64 m_nanoseconds = 0;
-    long m_statements = 0;
-    std::map<std::string, std::pair<sqlite3_int64, long>> m_bySql;
-};
-
-// What the program sets up around an open database: the application's database and constants,
-// the message texts, an administrator logged in, a folder for report pages.
-struct ProgramSetting : bench::BenchDatabase
-{
-    explicit ProgramSetting(const wxString& path) : BenchDatabase("velmora-five-year-pages")
-    {
-        Open(path, GetDatabasePassword());
-        Install(kConstants | kTempFiles | kPageFolder | kTexts);
-        RegisterReportPages();
-        RegisterStockPages();
-        LogIn("admin", GetDemoPassword());
-    }
-};
-
-// The five-year file itself, read only.
-ProgramSetting& ReadingSetting()
-{
-    static ProgramSetting setting(FiveYearPath());
-    // A setting on a copy (the stock, the archive) leaves the program without a database.
-    if (GetAppDatabase() != &setting.Get())
-    {
-        setting.Install(bench::BenchDatabase::kConstants | bench::BenchDatabase::kTempFiles |
-                        bench::BenchDatabase::kPageFolder | bench::BenchDatabase::kTexts);
-        LogIn("admin", GetDemoPassword());
-    }
-    return setting;
 }
 
 void Report(benchmark::State& state, double seconds, const StatementClock& clock, double runs = 1)
@@ -378,41 +276,6 @@ void ClientsJournal(benchmark::State& state)
 
 // ---- reports ----
 
-// Runs a report by its system name with the period given; the other parameters take their
-// defaults. False when no page came.
-bool RunReport(const wxString& sysName, const wxString& from, const wxString& to)
-{
-    db::Database& database = *GetAppDatabase();
-    std::vector<wxString> arguments{sysName};
-    db::Recordset parameters(database);
-    parameters.Open(db::Recordset::OpenType::Snapshot,
-                    "SELECT p.[Name], p.[Type], p.[DefaultValue], p.[SQL] FROM [ReportParameters] AS p INNER JOIN "
-                    "[Reports] AS r ON p.[ReportID] = r.[ID] WHERE r.[SysName] = " + SqlTextLiteral(sysName) +
-                        " ORDER BY p.[ID]",
-                    db::ReadOnly);
-    for (; !parameters.IsEOF(); parameters.MoveNext())
-    {
-        const wxString name = VariantToText(parameters.GetFieldValue("Name"));
-        const wxString type = VariantToText(parameters.GetFieldValue("Type"));
-        wxString value = VariantToText(parameters.GetFieldValue("DefaultValue"));
-        if (type == "DATE")
-            value = name.Contains("From") ? from : to;
-        else if (value == "%SQL%")
-        {
-            const ole::Variant first = SelectIntoVariant(database, VariantToText(parameters.GetFieldValue("SQL")));
-            value = VariantToText(first);
-        }
-        arguments.push_back(value);
-    }
-    parameters.Close();
-    CReportEngine engine(database);
-    wxString path;
-    if (!engine.RunBySysName(arguments, path, false))
-        return false;
-    wxRemoveFile(path);
-    return true;
-}
-
 void ReportRun(benchmark::State& state, const wxString& sysName, int days)
 {
     ProgramSetting& setting = ReadingSetting();
@@ -423,12 +286,17 @@ void ReportRun(benchmark::State& state, const wxString& sysName, int days)
     const wxString to = SqlDateLiteral(today);
     StatementClock clock(setting.Get());
     for (auto _ : state)
-        if (!RunReport(sysName, from, to) || !GetRecentErrorReports().empty())
+    {
+        wxString path;
+        const bool made = RunReport(sysName, from, to, path);
+        wxRemoveFile(path);
+        if (!made || !GetRecentErrorReports().empty())
         {
             state.SkipWithError("the report failed");
             ClearRecentErrorReports();
             break;
         }
+    }
     Report(state, 0, clock, state.iterations());
 }
 

@@ -125,25 +125,32 @@ void CReportEngine::GetCompatibleReports(std::vector<wxString>& labels, std::vec
             if (!found)
                 continue;
             wxString arguments, label;
+            // The defaults of R's hidden parameters that no current value fills: a run of R takes
+            // them itself when they come last, so they are written only before a further value.
+            wxString hiddenDefaults;
+            const auto addArguments = [&](const wxString& values) {
+                arguments += hiddenDefaults + values + ",";
+                hiddenDefaults.clear();
+            };
             bool toDateCovered = false, yearCovered = false, compatible = true;
             for (; found; found = parameters.FindNext(filter))
             {
                 const wxString name = FieldText(parameters, "Name");
                 if (name == "FromDate" && dayToPeriod.exists)
                 {
-                    arguments += dayToPeriod.arguments + ",";
+                    addArguments(dayToPeriod.arguments);
                     label += dayToPeriod.label + " ";
                     toDateCovered = true;
                 }
                 else if (name == "FromDate" && monthToPeriod.exists)
                 {
-                    arguments += monthToPeriod.arguments + ",";
+                    addArguments(monthToPeriod.arguments);
                     label += monthToPeriod.label + " ";
                     toDateCovered = true;
                 }
                 else if (name == "Month" && periodToMonth.exists)
                 {
-                    arguments += periodToMonth.arguments + ",";
+                    addArguments(periodToMonth.arguments);
                     label += periodToMonth.label + " ";
                     yearCovered = true;
                 }
@@ -159,6 +166,12 @@ void CReportEngine::GetCompatibleReports(std::vector<wxString>& labels, std::vec
                             current = i;
                     if (current < 0)
                     {
+                        // A hidden parameter is never asked: R runs with its default.
+                        if (FieldBool(parameters, "IsHidden"))
+                        {
+                            hiddenDefaults += FieldText(parameters, "DefaultValue") + ",";
+                            continue;
+                        }
                         compatible = false;
                         break;
                     }
@@ -166,7 +179,7 @@ void CReportEngine::GetCompatibleReports(std::vector<wxString>& labels, std::vec
                     wxString value = m_params[current].GetSqlValue();
                     if (m_params[current].Type == kIntMulti)
                         value.Replace(",", "/");
-                    arguments += value + ",";
+                    addArguments(value);
                     if (FieldBool(parameters, "ShowInFileName"))
                         label += FieldText(parameters, "ShortLabel") + " " + m_params[current].GetDisplayText() + " ";
                 }

@@ -184,38 +184,99 @@ std::vector<wxString> Rows(db::Database& database, const char* table)
     return Rows(database, wxString::Format("SELECT * FROM [%s] ORDER BY [ID]", table));
 }
 
-// The masters' takings by day of "sales_by_master" take each master's total of the period from
-// one grouped pass instead of a sum for every master and day.
-TEST_P(StatementFormsTest, MastersByDayGiveTheRowsOfTheEarlierForm)
+// The masters' takings ("sales_by_master") sum each master's lines of the period in one grouped pass
+// over the sale lines alone, and name the masters and count their visits for those few rows: each
+// component gives the rows of its earlier form, with lines of no master, of a master who is gone,
+// without a product or an amount, and a card without lines, added. A row order the earlier form
+// left open (equal totals, equal names) is not compared.
+TEST_P(StatementFormsTest, MastersTakingsGiveTheRowsOfTheEarlierForms)
 {
     db::Database& database = *m_database;
-    const wxString earlier = wxString::FromUTF8(
-        "SELECT eq.[NameForList] AS [Мастер], Format(DateSerial(Year(s.[Time]), Month(s.[Time]), Day(s.[Time])), "
-        "'mm-dd') AS [День], Format(Sum(s.[Income]), '0') AS [Сумма], Format((SELECT Sum(t.[Income]) FROM "
-        "[SalesReportQuery] AS t WHERE t.[EmployeeID] = s.[EmployeeID] AND t.[Time] >= %FromDate% AND t.[Time] < "
-        "%ToDateNext%), '0.00') AS [Итого] FROM [SalesReportQuery] AS s INNER JOIN [EmployeesQuery] AS eq ON "
-        "s.[EmployeeID] = eq.[ID] WHERE s.[Time] >= %FromDate% AND s.[Time] < %ToDateNext% GROUP BY eq.[NameForList], "
-        "s.[EmployeeID], DateSerial(Year(s.[Time]), Month(s.[Time]), Day(s.[Time])) ORDER BY eq.[NameForList], "
-        "DateSerial(Year(s.[Time]), Month(s.[Time]), Day(s.[Time]))");
-    wxString shipped = VariantToText(SelectIntoVariant(
-        database, "SELECT c.[SQL] FROM [ReportComponents] AS c INNER JOIN [Reports] AS r ON c.[ReportID] = r.[ID] "
-                  "WHERE r.[SysName] = 'sales_by_master' AND c.[LocalID] = 3"));
-    ASSERT_TRUE(shipped.StartsWith("ByDays{{") && shipped.EndsWith("}}")) << shipped;
-    shipped = shipped.Mid(8, shipped.length() - 10);
-    // A line without income and one of a master without lines elsewhere in the period.
-    database.Execute("INSERT INTO [Sales] ([Number], [LineNumber], [Time], [EmployeeID], [Income]) "
-                     "VALUES (0, 1, Date() - 3, 1, Null)");
-    for (const int days : {1, 31, 366})
+    const struct
     {
-        SCOPED_TRACE(days);
-        const auto period = [&](wxString sql) {
-            sql.Replace("%FromDate%", SqlDateLiteral(m_now - days));
-            sql.Replace("%ToDateNext%", SqlDateLiteral(m_now + 1.0));
-            return sql;
-        };
-        const std::vector<wxString> expected = Rows(database, period(earlier));
-        EXPECT_EQ(expected, Rows(database, period(shipped)));
-        EXPECT_FALSE(expected.empty());
+        int localId;
+        const char* earlier;
+        int sortedColumn; // the column the rows are sorted by alone, -1 when they are fully sorted
+    } forms[] = {
+        {1,
+         "SELECT eq.[NameForList] AS [Мастер], eq.[JobName] AS [Должность], Format(Sum(IIf(s.[IsService] = True, "
+         "s.[Income], 0)), '0.00') AS [Услуги], Format(Sum(IIf(s.[IsService] = True, 0, s.[Income])), '0.00') AS "
+         "[Товары и прочее], Format(Sum(s.[Income]), '0.00') AS [Всего], (SELECT Count(*) FROM [SalesMaster] AS sm "
+         "WHERE sm.[EmployeeID] = s.[EmployeeID] AND sm.[Time] >= %FromDate% AND sm.[Time] < %ToDateNext% AND EXISTS "
+         "(SELECT * FROM [Sales] AS x WHERE x.[Number] = sm.[ID])) AS [Визитов], Format(Sum(s.[Income]) / "
+         "IIf((SELECT Count(*) FROM [SalesMaster] AS sm WHERE sm.[EmployeeID] = s.[EmployeeID] AND sm.[Time] >= "
+         "%FromDate% AND sm.[Time] < %ToDateNext% AND EXISTS (SELECT * FROM [Sales] AS x WHERE x.[Number] = sm.[ID])) "
+         "= 0, 1, (SELECT Count(*) FROM [SalesMaster] AS sm WHERE sm.[EmployeeID] = s.[EmployeeID] AND sm.[Time] >= "
+         "%FromDate% AND sm.[Time] < %ToDateNext% AND EXISTS (SELECT * FROM [Sales] AS x WHERE x.[Number] = "
+         "sm.[ID]))), '0.00') AS [Средний чек] FROM [SalesReportQuery] AS s LEFT JOIN [EmployeesQuery] AS eq ON "
+         "s.[EmployeeID] = eq.[ID] WHERE s.[Time] >= %FromDate% AND s.[Time] < %ToDateNext% GROUP BY s.[EmployeeID], "
+         "eq.[NameForList], eq.[JobName] ORDER BY Sum(s.[Income]) DESC",
+         4},
+        {2,
+         "SELECT Nz(eq.[NameForList], '(без мастера)') AS [Мастер], Sum(s.[Income]) AS [Всего] FROM "
+         "[SalesReportQuery] AS s LEFT JOIN [EmployeesQuery] AS eq ON s.[EmployeeID] = eq.[ID] WHERE s.[Time] >= "
+         "%FromDate% AND s.[Time] < %ToDateNext% GROUP BY eq.[NameForList] ORDER BY Sum(s.[Income]) DESC",
+         1},
+        {3,
+         "SELECT eq.[NameForList] AS [Мастер], Format(DateSerial(Year(s.[Time]), Month(s.[Time]), Day(s.[Time])), "
+         "'mm-dd') AS [День], Format(Sum(s.[Income]), '0') AS [Сумма], Format((SELECT Sum(t.[Income]) FROM "
+         "[SalesReportQuery] AS t WHERE t.[EmployeeID] = s.[EmployeeID] AND t.[Time] >= %FromDate% AND t.[Time] < "
+         "%ToDateNext%), '0.00') AS [Итого] FROM [SalesReportQuery] AS s INNER JOIN [EmployeesQuery] AS eq ON "
+         "s.[EmployeeID] = eq.[ID] WHERE s.[Time] >= %FromDate% AND s.[Time] < %ToDateNext% GROUP BY "
+         "eq.[NameForList], s.[EmployeeID], DateSerial(Year(s.[Time]), Month(s.[Time]), Day(s.[Time])) ORDER BY "
+         "eq.[NameForList], DateSerial(Year(s.[Time]), Month(s.[Time]), Day(s.[Time]))",
+         -1},
+    };
+    const wxString service = SelectString(database, "SELECT TOP 1 [Articul] FROM [Products] WHERE [IsService] = True");
+    ASSERT_FALSE(service.empty());
+    // A line without income, lines of no master and of a master who is gone, a line without a
+    // product, a service line of the period's first midnight and a card without lines.
+    for (const wxString& line :
+         {wxString("0, 1, Date() - 3, 1, Null, Null"), wxString("0, 1, Date() - 2, Null, Null, 120"),
+          wxString("0, 1, Date() - 2, 999, Null, 80"), wxString("0, 1, Date() - 1, 2, Null, -15"),
+          "0, 1, Date() - 1, 2, " + SqlTextLiteral(service) + ", 400",
+          "0, 1, Date() - 31, 3, " + SqlTextLiteral(service) + ", 70"})
+        database.Execute("INSERT INTO [Sales] ([Number], [LineNumber], [Time], [EmployeeID], [ProductArticul], "
+                         "[Income]) VALUES (" + line + ")");
+    database.Execute("INSERT INTO [SalesMaster] ([Time], [EmployeeID]) VALUES (Date() - 1, 2)");
+    for (const auto& form : forms)
+    {
+        SCOPED_TRACE(form.localId);
+        wxString shipped = VariantToText(SelectIntoVariant(
+            database, wxString::Format("SELECT c.[SQL] FROM [ReportComponents] AS c INNER JOIN [Reports] AS r ON "
+                                       "c.[ReportID] = r.[ID] WHERE r.[SysName] = 'sales_by_master' AND c.[LocalID] "
+                                       "= %d",
+                                       form.localId)));
+        if (form.localId == 3)
+        {
+            ASSERT_TRUE(shipped.StartsWith("ByDays{{") && shipped.EndsWith("}}")) << shipped;
+            shipped = shipped.Mid(8, shipped.length() - 10);
+        }
+        for (const int days : {1, 31, 366})
+        {
+            SCOPED_TRACE(days);
+            const auto period = [&](wxString sql) {
+                sql.Replace("%FromDate%", SqlDateLiteral(m_now - days));
+                sql.Replace("%ToDateNext%", SqlDateLiteral(m_now + 1.0));
+                return sql;
+            };
+            std::vector<wxString> expected = Rows(database, period(wxString::FromUTF8(form.earlier)));
+            std::vector<wxString> given = Rows(database, period(shipped));
+            EXPECT_FALSE(expected.empty());
+            if (form.sortedColumn >= 0)
+            {
+                const auto sortKeys = [&](const std::vector<wxString>& rows) {
+                    std::vector<wxString> keys;
+                    for (const wxString& row : rows)
+                        keys.push_back(wxSplit(row, '|', '\0')[form.sortedColumn]);
+                    return keys;
+                };
+                EXPECT_EQ(sortKeys(expected), sortKeys(given));
+                std::sort(expected.begin(), expected.end());
+                std::sort(given.begin(), given.end());
+            }
+            EXPECT_EQ(expected, given);
+        }
     }
 }
 

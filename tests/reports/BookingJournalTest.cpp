@@ -80,37 +80,57 @@ TEST_F(BookingJournalTest, PlacesEachVisitInItsMastersColumnAtItsTime)
     const wxString page = Page(kDay);
 
     EXPECT_TRUE(page.Contains(U("SessionName.innerHTML = \"Будни\"")));
-    // 24 half-hour rows from 9:00: the grid box is 24 × 40 + 140 high.
+    // 24 half-hour rows from 9:00 of 40 px, the masters' columns 470 px wide: the grid box is
+    // 24 × 40 + 140 high; each row holds its time and, per master, the link that books him then.
     EXPECT_TRUE(page.Contains("class=\"big_box\" style=\"position: relative; width: 1000px; height: 1100px;\""));
-    EXPECT_TRUE(page.Contains("rc:PlanSaleNew(2, 20300314203000)"));
+    EXPECT_TRUE(page.Contains("grid-template-columns: 60px repeat(2, 470px); grid-auto-rows: 40px;"));
+    const wxString row2030 = U("<div class=\"cell\">20:30</div><a class=\"cell\" href=\"rc:PlanSaleNew(2, 20300314203000)\" "
+                               "title=\"Записать клиента на 20:30\"></a><a class=\"cell\" href=\"rc:PlanSaleNew(1, "
+                               "20300314203000)\" title=\"Записать клиента на 20:30\"></a>\n");
+    EXPECT_TRUE(page.Contains(row2030));
     EXPECT_FALSE(page.Contains("rc:PlanSaleNew(2, 20300314210000)"));
+    size_t slots = 0;
+    for (size_t at = page.find("rc:PlanSaleNew("); at != wxString::npos; at = page.find("rc:PlanSaleNew(", at + 1))
+        ++slots;
+    EXPECT_EQ(slots, 48u);
+    // The masters' names head their columns in the same order.
+    EXPECT_TRUE(page.Matches(U("*<div id=\"main\" class=\"header_box\"*><div class=\"tab_head\">*</div>"
+                               "<div class=\"tab_head\">*</div></div>*")));
+    // Cards react to a click through one listener of the page, not a script of their own.
+    EXPECT_FALSE(page.Lower().Contains("onclick"));
+    EXPECT_TRUE(page.Contains("closest(\".task, .task_product\")"));
 
     // The booking: column 0 (left 60 + 3), from 10:00 (top 130 − 1) to 10:59:59 (row 10:30 at 170,
     // 39 px into it): 80 px high; the appointment texts on its icons.
-    EXPECT_TRUE(page.Contains("class=\"task\" style=\"position: absolute; width: 453px; height: 80px; left: 63px; "
-                              "top: 129px\""));
-    EXPECT_TRUE(page.Contains(U("edit.gif\" title=\"Открыть предварительную запись\"")));
+    EXPECT_TRUE(page.Contains("class=\"task\" style=\"width: 453px; height: 80px; left: 63px; top: 129px\""));
+    EXPECT_TRUE(page.Contains(U("<a class=\"icon edit\" href=\"rc:PlanSaleSale(9001)\" title=\"Открыть предварительную "
+                                "запись\"></a><a class=\"icon delete\" href=\"rc:PlanSaleDelete(9001)\" title=\"Удалить "
+                                "предварительную запись\"></a></span>№9001</div>")));
     // The served visit without a length: 15 px at 12:00 in column 1; the lamp names the client's
     // other master of the day with the number and time of that visit.
-    EXPECT_TRUE(page.Contains("class=\"task\" style=\"position: absolute; width: 453px; height: 15px; left: 533px; "
-                              "top: 289px\""));
-    EXPECT_TRUE(page.Contains(U("edit.gif\" title=\"Открыть карточку обслуживания\"")));
+    EXPECT_TRUE(page.Contains("class=\"task\" style=\"width: 453px; height: 15px; left: 533px; top: 289px\""));
+    EXPECT_TRUE(page.Contains(U("<a class=\"icon edit\" href=\"rc:PlanSaleSale(9002)\" title=\"Открыть карточку "
+                                "обслуживания\"></a><a class=\"icon delete\" href=\"rc:PlanSaleDelete(9002)\" "
+                                "title=\"Удалить карточку обслуживания\"></a>")));
     // A booking of no length is drawn at its start too (16:00, the fifteenth row), not listed as
     // outside the working time.
-    EXPECT_TRUE(page.Contains("class=\"task\" style=\"position: absolute; width: 453px; height: 15px; left: 63px; "
-                              "top: 609px\""));
+    EXPECT_TRUE(page.Contains("class=\"task\" style=\"width: 453px; height: 15px; left: 63px; top: 609px\""));
     EXPECT_EQ(page.find("<td class=\"cell_border\">9007</td>"), wxString::npos);
-    EXPECT_TRUE(page.Contains(U("\n № 9001( 10:00 )\"></img>")));
-    EXPECT_TRUE(page.Contains(U("\n № 9002( 12:00 )\"></img>")));
-    EXPECT_TRUE(page.Contains(U("1500р</span>")));
-    // Goods only: a marker 30 px left of the card's right edge; its tooltip gives the quantity.
-    EXPECT_TRUE(page.Contains("class=\"task_product\"  style=\"z-index: 2; position: absolute; left: 956px; top: "
-                              "449px\""));
+    EXPECT_TRUE(page.Contains(U("<i class=\"icon lamp\" title=\"")));
+    EXPECT_TRUE(page.Contains(U("\n № 9001( 10:00 )\"></i>")));
+    EXPECT_TRUE(page.Contains(U("\n № 9002( 12:00 )\"></i>")));
+    EXPECT_TRUE(page.Contains(U("<i class=\"icon services\"></i>1500р</span>")));
+    // Goods only: a marker 30 px left of the card's right edge, its link opening the card; its
+    // tooltip gives the quantity.
+    EXPECT_TRUE(page.Contains("class=\"task_product\" style=\"left: 956px; top: 449px\""));
+    EXPECT_TRUE(page.Contains("<a class=\"icon goods\" href=\"rc:PlanSaleSale(9006)\""));
     EXPECT_TRUE(page.Contains(" 2.5"));
-    // Takings per master: master 2 has none, master 1 1500 of services and 300 of goods.
-    EXPECT_TRUE(page.Contains("left: 60px; top: 1010px\" >&nbsp;</div>"));
-    EXPECT_TRUE(page.Contains("left: 530px; top: 1010px\" >1500</div>"));
-    EXPECT_TRUE(page.Contains("left: 530px; top: 1040px\">300</div>"));
+    // Takings per master, in the columns' order: master 2 has none, master 1 1500 of services and
+    // 300 of goods.
+    EXPECT_TRUE(page.Contains(U("<div class=\"totals\" style=\"top: 1010px\"><div class=\"tab_foot\">Услуги</div><div "
+                                "class=\"tab_foot\">&nbsp;</div><div class=\"tab_foot\">1500</div></div>")));
+    EXPECT_TRUE(page.Contains(U("<div class=\"totals\" style=\"top: 1040px\"><div class=\"tab_foot\">Товары</div><div "
+                                "class=\"tab_foot\">&nbsp;</div><div class=\"tab_foot\">300</div></div>")));
 
     // Not placed: 9003 after working time, 9004 of a master outside the shift; 9005 nowhere.
     const size_t outOfTime = page.find(U("Карточки не вошедшие в рабочее время:"));
@@ -120,6 +140,9 @@ TEST_F(BookingJournalTest, PlacesEachVisitInItsMastersColumnAtItsTime)
     const size_t row9003 = page.find("<td class=\"cell_border\">9003</td>");
     const size_t row9004 = page.find("<td class=\"cell_border\">9004</td>");
     EXPECT_TRUE(outOfTime < row9003 && row9003 < outOfShift && outOfShift < row9004);
+    // Their rows keep the links to the card.
+    EXPECT_TRUE(page.Contains(U("<a class=\"icon edit\" href=\"rc:PlanSaleSale(9004)\" title=\"Открыть карточку "
+                                "обслуживания\"></a><a class=\"icon delete\" href=\"rc:PlanSaleDelete(9004)\"")));
     EXPECT_EQ(page.find(">9005<"), wxString::npos);
     EXPECT_TRUE(page.Contains("out_sales_warning.innerHTML"));
 }

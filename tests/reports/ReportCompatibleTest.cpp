@@ -126,6 +126,37 @@ TEST_F(CompatibleTest, LabelsWithoutShownParametersAndListsInCommands)
     EXPECT_EQ(labels.back(), "Masters too\t");
 }
 
+// A hidden parameter is never asked, so a report with one the current values lack is still offered:
+// its run takes the default, which the command carries only where a value follows it.
+TEST_F(CompatibleTest, HiddenParametersTheValuesLackTakeTheirDefaults)
+{
+    database.AddReport(10, "in_parts", "In parts", "", "", "", 2);
+    database.AddParameter(10, "FromDate", "DATE", "From", "", false, true);
+    database.AddParameter(10, "ToDate", "DATE", "To", "", false, true);
+    database.AddParameter(10, "FirstID", "INT", "First", "", false, false, "", "", true);
+    database.AddReport(11, "hidden_between", "Hidden between", "", "", "", 2);
+    database.AddParameter(11, "Scale", "INT", "Scale", "7", false, false, "", "", true);
+    database.AddParameter(11, "Day", "DATE", "Day", "", false, true);
+    database.AddReport(12, "visible_missing", "Visible missing", "", "", "", 2);
+    database.AddParameter(12, "Day", "DATE", "Day", "", false, true);
+    database.AddParameter(12, "Client", "INT", "Client", "", false, false);
+    Load(1, {"#6/22/2011#"});
+    EXPECT_EQ(commands, (std::vector<wxString>{"Report(other_day,#6/22/2011#)", "",
+                                               "Report(by_period,#6/22/2011#,#6/22/2011#)",
+                                               "Report(in_parts,#6/22/2011#,#6/22/2011#)",
+                                               "Report(hidden_between,7,#6/22/2011#)"}));
+    EXPECT_EQ(labels.back(), U("Hidden between	Day 22 06 2011"));
+
+    // The current report's own value of the hidden parameter is passed on like any other.
+    database.AddReport(13, "in_parts_too", "In parts too", "", "", "", 2);
+    database.AddParameter(13, "FromDate", "DATE", "From", "", false, true);
+    database.AddParameter(13, "ToDate", "DATE", "To", "", false, true);
+    database.AddParameter(13, "FirstID", "INT", "First", "", false, false, "", "", true);
+    Load(10, {"#3/1/2011#", "#3/30/2011#", "120"});
+    EXPECT_EQ(commands, (std::vector<wxString>{"Report(by_period,#3/1/2011#,#3/30/2011#)",
+                                               "Report(in_parts_too,#3/1/2011#,#3/30/2011#,120)"}));
+}
+
 TEST_F(CompatibleTest, ReportsTheUserMayNotRunAreNotOffered)
 {
     database.LogInAs("clerk");
