@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <wx/regex.h>
+
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
@@ -82,14 +84,19 @@ std::vector<wxString> CDocumentLocks::GetEndedMarkHolders()
     return ended;
 }
 
-void CDocumentLocks::DeleteMarksOf(const std::vector<wxString>& holders)
+long CDocumentLocks::DeleteMarksOf(const std::vector<wxString>& holders)
 {
+    long deleted = 0;
     for (const wxString& holder : holders)
+    {
         m_database.Execute(wxString("DELETE * FROM [Locks] WHERE ") + kNewDocumentMarks + " AND " +
                            (holder.empty() ? wxString("[ProcessID] Is Null") : "[ProcessID]=" + SqlTextLiteral(holder)));
+        deleted += m_database.GetRecordsAffected();
+    }
+    return deleted;
 }
 
-bool CDocumentLocks::ClearAllLocks(bool administrator)
+bool CDocumentLocks::ClearAllLocks(bool administrator, ClearedLocks* cleared)
 {
     // Clearing takes the locks away from whoever edits now, so it is not for every user.
     if (!administrator)
@@ -104,10 +111,23 @@ bool CDocumentLocks::ClearAllLocks(bool administrator)
     try
     {
         const std::vector<wxString> ended = GetEndedMarkHolders();
+        ClearedLocks result;
         db::Transaction together(m_database);
+        {
+            // Read inside the transaction: what is reported is exactly what goes.
+            db::Recordset locks(m_database);
+            locks.Open(db::Recordset::OpenType::Snapshot,
+                       wxString("SELECT [LockObject], [ProcessID] FROM [Locks] WHERE NOT (") + kNewDocumentMarks +
+                           ") ORDER BY [LockObject]",
+                       db::ForwardOnlyOption);
+            for (; !locks.IsEOF(); locks.MoveNext())
+                result.locks.emplace_back(VariantToText(locks.GetFieldValue(0)), VariantToText(locks.GetFieldValue(1)));
+        }
         m_database.Execute(wxString("DELETE * FROM [Locks] WHERE NOT (") + kNewDocumentMarks + ")");
-        DeleteMarksOf(ended);
+        result.marks = DeleteMarksOf(ended);
         together.Commit();
+        if (cleared)
+            *cleared = std::move(result);
         return true;
     }
     catch (const db::Exception& error)
@@ -115,6 +135,34 @@ bool CDocumentLocks::ClearAllLocks(bool administrator)
         ReportDaoError(error, "app/errors/cannot-execute-query", error.GetSql(), __FILE__, __LINE__);
         return false;
     }
+}
+
+wxString CDocumentLocks::MakeClearedText(const ClearedLocks& cleared) const
+{
+    if (cleared.locks.empty() && cleared.marks == 0)
+        return GetMessageText("locks/cleared-nothing");
+    wxString lines;
+    for (const auto& [lockName, holder] : cleared.locks)
+    {
+        const wxString caption = GetLockCaption(lockName).empty() ? lockName : GetLockCaption(lockName);
+        lines += "\n" + (holder == m_processId ? FormatMessageText("locks/cleared-own", caption)
+                                                : FormatMessageText("locks/cleared-lock", caption,
+                                                                    GetHolderComputer(holder)));
+    }
+    if (cleared.marks > 0)
+        lines += "\n" + FormatMessageText("locks/cleared-marks", int(cleared.marks));
+    return GetMessageText("locks/cleared") + lines;
+}
+
+wxString CDocumentLocks::GetHolderComputer(const wxString& processId)
+{
+    // "_%Y_%m_%d_%H_%M_%S_" and the number follow the computer's name.
+    static const wxRegEx startAndNumber("_[0-9]{4}_[0-9]{2}_[0-9]{2}_[0-9]{2}_[0-9]{2}_[0-9]{2}_[0-9]+$");
+    size_t start = 0;
+    size_t length = 0;
+    if (startAndNumber.Matches(processId) && startAndNumber.GetMatch(&start, &length) && start > 0)
+        return processId.Left(start);
+    return processId;
 }
 
 void CDocumentLocks::ClearEndedMarks()

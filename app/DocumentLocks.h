@@ -7,6 +7,7 @@
 // The process identifier is also the name of the instance's mark of presence beside the database
 // file (db::PresenceMark), which the start-up takes: it tells which holders still run.
 
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -36,10 +37,24 @@ public:
     bool LockDocumentType(const wxString& lockName) { return Lock(lockName) != LockResult::Refused; }
     // Deletes the row only when this instance holds it.
     void UnlockDocumentType(const wxString& lockName);
+    // What clearing took away: the locks of document types with the instances that held them, and
+    // how many marks of new documents of workstations that no longer run.
+    struct ClearedLocks
+    {
+        std::vector<std::pair<wxString, wxString>> locks;  // lock name, holder
+        long marks = 0;
+    };
     // Deletes the locks of the document types, and the marks of new documents of the workstations
     // that no longer run (whose mark of presence beside the file is gone); the marks of running
-    // ones stay. Only an administrator may: anyone else is told so and nothing changes.
-    bool ClearAllLocks(bool administrator);
+    // ones stay. Only an administrator may: anyone else is told so and nothing changes. What went
+    // is given in cleared.
+    bool ClearAllLocks(bool administrator, ClearedLocks* cleared = nullptr);
+    // What the user who cleared the locks is told: each lock released and who held it (this
+    // workstation named as such), the marks removed, or that there was nothing to release.
+    wxString MakeClearedText(const ClearedLocks& cleared) const;
+    // The computer of a process identifier (what comes before its start time); the identifier
+    // itself when it has no start time.
+    static wxString GetHolderComputer(const wxString& processId);
     // Deletes the marks of new documents of the workstations that no longer run, and nothing else:
     // the lines those marks kept are then what is left of a form that will never be saved. Throws
     // db::Exception.
@@ -68,7 +83,8 @@ public:
 private:
     // The holders of marks of new documents whose mark of presence is gone (or who have none).
     std::vector<wxString> GetEndedMarkHolders();
-    void DeleteMarksOf(const std::vector<wxString>& holders);
+    // The number of marks deleted.
+    long DeleteMarksOf(const std::vector<wxString>& holders);
 
     db::Database& m_database;
     wxString m_processId;

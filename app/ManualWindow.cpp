@@ -14,6 +14,14 @@ CManualWindow::CManualWindow(wxWindow* parent, const wxString& path, const wxStr
     if (m_view)
         sizer->Add(m_view, 1, wxEXPAND);
     SetSizer(sizer);
+    // Esc closes it, as it closes the program's other windows that only show something; the key
+    // is taken before the page sees it.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+            Close();
+        else
+            event.Skip();
+    });
     CentreOnParent();
     Show();
 }

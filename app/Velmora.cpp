@@ -50,6 +50,7 @@
 #include "reports/ReportChoice.h"
 #include "reports/ReportPage.h"
 #include "reports/ReportRunner.h"
+#include "reports/ReportWindows.h"
 #include "reports/WxReportDialogs.h"
 #include "platform/ui/Profile.h"
 #include "platform/ui/WxHost.h"
@@ -67,6 +68,7 @@
 #include "products/ProductsProgram.h"
 #include "stock/TransferProgram.h"
 #include "stock/StockBalance.h"
+#include "stock/TransferDoc.h"
 
 namespace {
 
@@ -432,6 +434,8 @@ bool CVelmoraApp::CreateMainFrame()
                               [this]() -> wxWindow* { return m_mainFrame; });
     // The transfer invoice's editable and read-only forms.
     RegisterTransferTemplates(*m_docManager);
+    // An invoice saved or deleted: the invoice journals show it when next shown.
+    CTransferDoc::SetEditFinishedNotice([] { MarkOpenReportWindowsForRefresh("stock_transfers"); });
     // The service card, with the cash register for its cheque.
     ReservDocServices reservServices;
     reservServices.printReceipt = [this](db::Recordset& lines, int payMethodId) {
@@ -579,8 +583,13 @@ void CVelmoraApp::RegisterFrameCommands(CMainFrame& frame)
 void CVelmoraApp::OnSyncBusiness()
 {
     wxBusyCursor wait;
-    if (!m_bookingSync->ExportBusiness())
-        ui::MessageBox(m_bookingSync->GetLastError(), wxString(), ui::MB_OK | ui::MB_ICONWARNING);
+    if (m_bookingSync->ExportBusiness())
+        return;
+    const wxString shown = GetUserFailureText(*m_bookingSync);
+    // The technical reason is kept in the program's error output for whoever looks into it.
+    if (shown != m_bookingSync->GetLastError())
+        std::fprintf(stderr, "%s\n", static_cast<const char*>(m_bookingSync->GetLastError().utf8_str()));
+    ui::MessageBox(shown, wxString(), ui::MB_OK | ui::MB_ICONWARNING);
 }
 
 void CVelmoraApp::OnRecalcStockBalances()
@@ -686,7 +695,15 @@ void CVelmoraApp::UnlockDocumentType(const wxString& lockName)
 bool CVelmoraApp::ClearAllLocks()
 {
     db::Database* database = GetDatabase();
-    return database && CDocumentLocks(*database, GetProcessId()).ClearAllLocks(HasRight("ClearAllLocks"));
+    if (!database)
+        return false;
+    CDocumentLocks locks(*database, GetProcessId());
+    CDocumentLocks::ClearedLocks cleared;
+    if (!locks.ClearAllLocks(HasRight("ClearAllLocks"), &cleared))
+        return false;
+    // Once the transaction is over: the user learns what was released.
+    ui::MessageBox(locks.MakeClearedText(cleared), wxString(), ui::MB_OK | ui::MB_ICONINFORMATION);
+    return true;
 }
 
 bool CVelmoraApp::ShowBalloonTip(const wxString& title, const wxString& text, int number,

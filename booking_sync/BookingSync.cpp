@@ -68,14 +68,17 @@ net::HttpResponse CBookingSync::Send(const char* method, const wxString& pathAnd
 bool CBookingSync::GetSessionId()
 {
     m_sessionId.clear();
+    m_settingsFault = SettingsFault::None;
     if (GetBaseAddress().empty())
     {
+        m_settingsFault = SettingsFault::NoAddress;
         m_lastError = "get-session-id exception: " + GetMessageText("booking/no-address");
         return false;
     }
     wxString password;
     if (!RevealBookingPassword(m_constants("%ov_password%"), password))
     {
+        m_settingsFault = SettingsFault::UnreadablePassword;
         m_lastError = "get-session-id exception: " + GetMessageText("booking/password-unreadable");
         return false;
     }
@@ -195,4 +198,18 @@ CBookingSync* GetAppBookingSync()
 void SetAppBookingSync(CBookingSync* client)
 {
     g_client = client;
+}
+
+wxString GetUserFailureText(const CBookingSync& client)
+{
+    switch (client.GetSettingsFault())
+    {
+    case CBookingSync::SettingsFault::NoAddress:
+        return GetMessageText("booking/user/no-address");
+    case CBookingSync::SettingsFault::UnreadablePassword:
+        return GetMessageText("booking/user/password-unreadable");
+    case CBookingSync::SettingsFault::None:
+        break;
+    }
+    return client.GetLastError();
 }

@@ -26,6 +26,14 @@ public:
     CBookingSync();
     explicit CBookingSync(ConstantReader constants);
 
+    // A setting that kept the last sign-in from being tried.
+    enum class SettingsFault
+    {
+        None,
+        NoAddress,           // "%ov_base_url%" is empty
+        UnreadablePassword,  // "%ov_password%" was protected with another database's key
+    };
+
     // Signs in with the account of the settings; true when the service gave a session, kept then
     // as the session identifier. False with the reason in the last error.
     bool GetSessionId();
@@ -61,6 +69,7 @@ public:
     // Empty until a sign-in succeeds.
     const wxString& GetCurrentSessionId() const { return m_sessionId; }
     const wxString& GetLastError() const { return m_lastError; }
+    SettingsFault GetSettingsFault() const { return m_settingsFault; }
 
     void SetTimeouts(long connectMs, long transferMs);
 
@@ -76,9 +85,15 @@ private:
     ConstantReader m_constants;
     wxString m_sessionId;
     wxString m_lastError;
+    SettingsFault m_settingsFault = SettingsFault::None;
     long m_connectMs;
     long m_transferMs;
 };
+
+// What the user who ran an operation is told when it failed: for a missing setting, what is
+// missing and who enters it (the last error keeps the technical form); otherwise the last error,
+// which is then the service's own answer or the failure of the request.
+wxString GetUserFailureText(const CBookingSync& client);
 
 // The program's client, for the pages and commands that use the service; null before start-up
 // made it and after shut-down.

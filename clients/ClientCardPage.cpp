@@ -194,7 +194,15 @@ void CClientCardPage::Reload()
         return;
     try
     {
-        LoadRecord(*clients);
+        // The discount and programme the user changed stay as typed; the cards are read again.
+        if (IsChanged())
+        {
+            if (m_cards->GetRecordset())
+                m_cards->SetFilter(wxString::Format("[ClientID]=%d", m_clientId));
+            UpdateButtons();
+            return;
+        }
+        Load(*clients);
     }
     catch (const CUserException&)
     {

@@ -63,6 +63,28 @@ wxString ShortenTextToWidth(const wxString& text, int width, int offset,
     return text.Left(low) + dots;
 }
 
+std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vector<int>& contentWidths, int room)
+{
+    std::vector<int> fitted = widths;
+    long used = 0;
+    long lacking = 0;
+    for (size_t column = 0; column < widths.size(); ++column)
+    {
+        used += widths[column];
+        if (column < contentWidths.size())
+            lacking += std::max(contentWidths[column] - widths[column], 0);
+    }
+    const long spare = room - used;
+    if (lacking == 0 || spare <= 0)
+        return fitted;
+    for (size_t column = 0; column < widths.size() && column < contentWidths.size(); ++column)
+    {
+        const long lack = std::max(contentWidths[column] - widths[column], 0);
+        fitted[column] += int(lacking <= spare ? lack : lack * spare / lacking);
+    }
+    return fitted;
+}
+
 std::vector<DetailCell> LayoutDetailRow(const wxString& fields, const std::vector<wxString>& captions,
                                         const std::vector<int>& widths, int rowLeft, int rowRight,
                                         const std::function<int(const wxString&)>& measure)

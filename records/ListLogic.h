@@ -30,6 +30,12 @@ long FindRowByPrefix(long rowCount, long start, const wxString& prefix,
 wxString ShortenTextToWidth(const wxString& text, int width, int offset,
                             const std::function<int(const wxString&)>& measure);
 
+// Column widths that show what the columns hold within the room of the list: a column narrower
+// than its content grows to it; when the room beside the columns as they are does not take all of
+// that growth, each grows by the same share of what it lacks. No column shrinks, and a column whose
+// content fits keeps its width.
+std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vector<int>& contentWidths, int room);
+
 // One cell of a detail row: its text and where it starts and how wide it is.
 struct DetailCell
 {

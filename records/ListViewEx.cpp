@@ -1,5 +1,8 @@
 #include "records/ListViewEx.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <wx/dcclient.h>
 #include <wx/imaglist.h>
 #include <wx/renderer.h>
@@ -37,6 +40,12 @@ CListViewEx::CListViewEx(wxWindow* parent, wxWindowID id, long extraStyle, const
     Bind(wxEVT_LIST_COL_CLICK, &CListViewEx::OnColumnClick, this);
     // The rows window passes the keys to the list first; its clicks it keeps.
     Bind(wxEVT_KEY_DOWN, &CListViewEx::OnNavigationKey, this);
+    // A list laid out anew may have room for what its columns cut.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (event.GetSize().x != m_fittedWidth)
+            FitColumnsToShownRows();
+    });
     if (wxWindow* rows = GetRowsWindow())
     {
         rows->Bind(wxEVT_LEFT_DOWN, &CListViewEx::OnRowsMouseDown, this);
@@ -47,6 +56,62 @@ CListViewEx::CListViewEx(wxWindow* parent, wxWindowID id, long extraStyle, const
 wxWindow* CListViewEx::GetRowsWindow() const
 {
     return FindRowsWindow(*this);
+}
+
+void CListViewEx::FitColumnsToContent(long first, long last)
+{
+    const int columns = GetColumnCount();
+    if (columns <= 0)
+        return;
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    const auto measure = [&dc](const wxString& text) { return dc.GetTextExtent(text).GetWidth(); };
+    // The margins DrawItem leaves around a cell's text; a caption also keeps room for the sort mark.
+    const auto margin = [](int column) { return column == 0 ? 4 : 12; };
+    const int captionMargin = 24;
+    std::vector<int> widths(size_t(columns), 0);
+    std::vector<int> wanted(size_t(columns), 0);
+    for (int column = 0; column < columns; ++column)
+    {
+        widths[size_t(column)] = wxListView::GetColumnWidth(column);
+        wxListItem header;
+        header.SetMask(wxLIST_MASK_TEXT);
+        GetColumn(column, header);
+        if (!header.GetText().empty())
+            wanted[size_t(column)] = measure(header.GetText()) + captionMargin;
+    }
+    last = std::min(last, long(GetItemCount()) - 1);
+    for (long row = std::max(first, 0L); row <= last; ++row)
+    {
+        if (!IsMeasuredRow(row))
+            continue;
+        for (int column = 0; column < columns; ++column)
+        {
+            const wxString text = GetCellText(row, column);
+            if (!text.empty())
+                wanted[size_t(column)] = std::max(wanted[size_t(column)], measure(text) + margin(column));
+        }
+    }
+    const std::vector<int> fitted = FitColumnWidths(widths, wanted, GetClientSize().x);
+    for (int column = 0; column < columns; ++column)
+        if (fitted[size_t(column)] != widths[size_t(column)])
+            SetColumnWidth(column, fitted[size_t(column)]);
+}
+
+void CListViewEx::FitColumnsToShownRows()
+{
+    m_fitWaiting = true;
+    CallAfter([this] { FitShownRowsNow(); });
+}
+
+void CListViewEx::FitShownRowsNow()
+{
+    if (!m_fitWaiting || GetClientSize().x <= 0)
+        return;
+    m_fitWaiting = false;
+    m_fittedWidth = GetSize().x;
+    const long top = std::max(GetTopItem(), 0L);
+    FitColumnsToContent(top, top + std::max(GetCountPerPage(), 1));
 }
 
 void CListViewEx::SetCell(long row, int column, const wxString& text, int image)

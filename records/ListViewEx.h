@@ -46,12 +46,22 @@ public:
     // The window of the rows (under the header), which takes the clicks and paints the rows.
     wxWindow* GetRowsWindow() const;
 
+    // Widens the columns whose captions or texts in the rows from first to last are cut, as far
+    // as the width of the list allows (FitColumnWidths).
+    void FitColumnsToContent(long first, long last);
+    // The same for the rows on the screen, once the events waiting now have been handled; the list
+    // does it again whenever its width changes.
+    void FitColumnsToShownRows();
+
     // A click or a key of the user is about to move the selection from the selected rows to the
     // row: each row that would lose its selection and then the row that would gain it are asked
     // (OnItemChanging); true when one of them refused, and nothing changes then.
     bool RefusesSelectionChange(long target, bool keepOthers);
 
 protected:
+    // Whether the row's texts are measured by FitColumnsToContent (rows that span the whole list
+    // are not).
+    virtual bool IsMeasuredRow(long row) const { return true; }
     virtual void OnItemDblClick(long row) {}
     // Asked before the user's click or key changes the selection: true refuses the change, and the
     // row keeps or stays without its selection.
@@ -72,8 +82,11 @@ private:
     void OnColumnClick(wxListEvent& event);
     void OnRowsMouseDown(wxMouseEvent& event);
     void OnNavigationKey(wxKeyEvent& event);
+    void FitShownRowsNow();
 
     bool m_inDialog = false;
+    bool m_fitWaiting = false;  // a fit of the columns is due
+    int m_fittedWidth = -1;     // the list's width at the last fit
 };
 
 class CListViewEx2 : public CListViewEx
@@ -93,6 +106,10 @@ public:
 
     // Draws the row as the list shows it (rows window coordinates).
     void DrawRow(wxDC& dc, long row, const wxRect& rect);
+
+protected:
+    // Only ordinary rows: a detail row's fields have sub-columns of their own.
+    bool IsMeasuredRow(long row) const override { return GetItemData(row) == 0; }
 
 private:
     void OnPaintRows(wxPaintEvent& event);

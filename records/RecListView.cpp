@@ -1,6 +1,8 @@
 #include "records/RecListView.h"
 
 #include <wx/imaglist.h>
+#include <wx/mdi.h>
+#include <wx/weakref.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
@@ -39,6 +41,19 @@ wxListColumnFormat ToListFormat(int align)
 
 } // namespace
 
+namespace {
+
+// The list whose record position the status line shows; null while it shows none.
+CRecListView* g_positionShown = nullptr;
+
+void ClearShownPosition()
+{
+    g_positionShown = nullptr;
+    SetStatusText(wxString());
+}
+
+} // namespace
+
 CRecListView::CRecListView(wxWindow* parent, CRecordsetDoc* document, wxWindowID id)
     : CListViewEx(parent, id, wxLC_VIRTUAL)
 {
@@ -53,6 +68,9 @@ CRecListView::CRecListView(wxWindow* parent, CRecordsetDoc* document, wxWindowID
 
 CRecListView::~CRecListView()
 {
+    // A closed window's position is no one's.
+    if (g_positionShown == this)
+        ClearShownPosition();
     if (m_document)
         m_document->RemoveListener(this);
     // The box belongs to the top window, which outlives the list: it goes with the list it searches.
@@ -76,6 +94,14 @@ void CRecListView::SetDocument(CRecordsetDoc* document)
 
 void CRecListView::OnInitialUpdate()
 {
+    // The status line speaks of the active window: a window sent behind takes its position along.
+    if (!m_initialised)
+        if (auto* frame = dynamic_cast<wxMDIChildFrame*>(wxGetTopLevelParent(this)))
+            frame->Bind(wxEVT_ACTIVATE, [list = wxWeakRef<CRecListView>(this)](wxActivateEvent& event) {
+                event.Skip();
+                if (!event.GetActive() && list && g_positionShown == list.get())
+                    ClearShownPosition();
+            });
     m_initialised = true;
     m_recordset = nullptr;
     if (m_document)
@@ -202,6 +228,7 @@ void CRecListView::RefreshList()
     m_selecting = false;
     Refresh();
     Thaw();
+    FitColumnsToShownRows();
 }
 
 const std::vector<wxString>* CRecListView::FetchRow(long row) const
@@ -540,12 +567,22 @@ void CRecListView::SelectCurrentRow()
     m_selecting = false;
     m_currentRow = row;
     RebuildSelectedIds();
+    // The position shown follows the row the document moved to.
+    if (g_positionShown == this || ListHasFocus())
+    {
+        if (row >= 0)
+            ShowPosition(row);
+        else
+            ClearShownPosition();
+    }
 }
 
 void CRecListView::ShowPosition(long row)
 {
-    if (row >= 0)
-        ShowRecordPosition(int(row + 1), int(GetRowCount()));
+    if (row < 0)
+        return;
+    ShowRecordPosition(int(row + 1), int(GetRowCount()));
+    g_positionShown = this;
 }
 
 void CRecListView::OnDeleteSelected()
@@ -715,8 +752,11 @@ wxString CAutoRecListView::GetCellValueText(db::Recordset& recordset, int column
 {
     if (m_readFailed)
         return GetMessageText("reclist/errors/field-error");
-    return FormatListCell(recordset.GetFieldValue(m_layout.GetFieldName(column)),
-                          m_layout.GetFormat(column), m_yesText, m_noText);
+    const ole::Variant value = recordset.GetFieldValue(m_layout.GetFieldName(column));
+    if (value.IsNull() && m_nullCellText)
+        if (wxString text = m_nullCellText(m_layout.GetFieldName(column)); !text.empty())
+            return text;
+    return FormatListCell(value, m_layout.GetFormat(column), m_yesText, m_noText);
 }
 
 CAutoRecListView* MakeEmbeddedList(wxWindow* page, const wxString& controlName, CRecordsetDoc& document,

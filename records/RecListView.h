@@ -126,6 +126,8 @@ public:
     CAutoRecListView(wxWindow* parent, CRecordsetDoc* document = nullptr, wxWindowID id = wxID_ANY);
 
     void SetLayoutKey(const wxString& name) { m_layoutName = name; }
+    // The text of a cell whose field is Null, by the field's name; empty shows the cell empty.
+    void SetNullCellText(std::function<wxString(const wxString& fieldName)> text) { m_nullCellText = std::move(text); }
     wxString GetLayoutKey() const { return m_layoutName; }
     const CListLayout& GetLayout() const { return m_layout; }
     bool IsReadFailed() const { return m_readFailed; }
@@ -145,6 +147,7 @@ private:
     void ReadLayout();
 
     wxString m_layoutName;
+    std::function<wxString(const wxString& fieldName)> m_nullCellText;
     CListLayout m_layout;
     wxString m_yesText;
     wxString m_noText;

@@ -34,14 +34,22 @@ CRecPage::CRecPage(wxWindow* parent, CRecordsetDoc* document, const wxString& re
         Create(parent);
     if (!m_document)
         m_document = FindViewDocument(parent);
+    m_row.Attach(m_document ? &m_document->GetEdits() : nullptr);
     // Button clicks rise to the page, so buttons a derived page makes later are served too.
     Bind(wxEVT_BUTTON, &CRecPage::OnButton, this);
     UpdateButtons();
 }
 
+void CRecPage::SetDocument(CRecordsetDoc* document)
+{
+    m_document = document;
+    m_row.Attach(m_document ? &m_document->GetEdits() : nullptr);
+}
+
 void CRecPage::SetDetailPage(bool detail)
 {
     m_detailPage = detail;
+    m_row.SetDetail(detail);
     UpdateButtons();
 }
 
@@ -60,15 +68,12 @@ db::Recordset* CRecPage::GetRecordset()
 
 void CRecPage::LoadRecord(db::Recordset& recordset)
 {
-    m_changed = false;
+    m_row.Forget();
     try
     {
         if (recordset.GetEditMode() != db::Recordset::EditMode::Add &&
             (recordset.IsBOF() || recordset.IsEOF()))
         {
-            m_bookmark = db::Bookmark();
-            m_rowKey = 0;
-            m_rowImage = db::RowImage();
             EnableControls(false);
             throw CUserException();
         }
@@ -78,77 +83,34 @@ void CRecPage::LoadRecord(db::Recordset& recordset)
     catch (const db::Exception&)
     {
     }
-    RememberRow(recordset);
+    m_row.Read(recordset);
 }
 
-void CRecPage::RememberRow(db::Recordset& recordset)
+void CRecPage::Load(db::Recordset& recordset)
 {
-    m_bookmark = db::Bookmark();
-    m_rowKey = 0;
-    m_rowImage = db::RowImage();
+    m_row.BeginRead();
     try
     {
-        if (recordset.GetEditMode() == db::Recordset::EditMode::Add || recordset.IsBOF() || recordset.IsEOF())
-            return;
-        m_bookmark = recordset.GetBookmark();
-        m_rowKey = GetRowKey(recordset);
-        m_rowImage = recordset.GetRowImage();
+        LoadRecord(recordset);
     }
-    catch (const db::Exception&)
+    catch (...)
     {
-        m_bookmark = db::Bookmark();
-        m_rowKey = 0;
-        m_rowImage = db::RowImage();
+        m_row.EndRead();
+        throw;
     }
+    m_row.EndRead();
 }
 
-bool CRecPage::GoToShownRow(db::Recordset& recordset)
+bool CRecPage::IsToWrite() const
 {
-    if (recordset.IsBOF() && recordset.IsEOF())
-        return false;
-    if (m_rowKey <= 0)
-        return !recordset.IsBOF() && !recordset.IsEOF();
-    if (GetRowKey(recordset) == m_rowKey)
-        return true;
-    return recordset.FindFirst(wxString::Format("[ID]=%ld", m_rowKey));
+    return m_document && m_document->GetEdits().IsToWrite(m_row);
 }
 
 void CRecPage::WriteShownRow(db::Recordset& recordset)
 {
-    if (!GoToShownRow(recordset))
-        throw db::Exception(db::kErrorRecordDeleted, "The record was deleted by another user.");
-    // Without a key the row read and the row written need not be the same one: nothing to
-    // compare with.
-    if (m_rowKey > 0 && !m_rowImage.IsEmpty())
-        recordset.Edit(m_rowImage);
-    else
-        recordset.Edit();
-    SaveRecord(recordset);
-    {
-        // What fails inside is told once the transaction has ended.
-        CHeldErrorReports held;
-        std::unique_ptr<db::Transaction> together;
-        if (!CRecordsetDoc::BeginTogether(together))
-            throw CUserException();
-        const wxString refusal = RecheckInsideWrite(recordset);
-        if (!refusal.empty())
-        {
-            together.reset();
-            if (m_document)
-                m_document->RefuseAfterwards(refusal);
-            throw CUserException();
-        }
-        recordset.Update();
-        if (together)
-            together->Commit();
-    }
-    RememberRow(recordset);
-    m_changed = false;
-}
-
-bool CRecPage::IsChanged() const
-{
-    return m_changed && m_document && m_document->IsModified() && m_changedSerial == m_document->GetEditSerial();
+    m_row.Write(
+        recordset, [this](db::Recordset& row) { SaveRecord(row); },
+        [this](db::Recordset& row) { return RecheckInsideWrite(row); });
 }
 
 void CRecPage::SaveRecord(db::Recordset& recordset)
@@ -158,12 +120,12 @@ void CRecPage::SaveRecord(db::Recordset& recordset)
         throw CUserException();
     try
     {
-        m_bookmark = recordset.GetEditMode() == db::Recordset::EditMode::Add ? db::Bookmark()
-                                                                             : recordset.GetBookmark();
+        m_row.SetBookmark(recordset.GetEditMode() == db::Recordset::EditMode::Add ? db::Bookmark()
+                                                                                 : recordset.GetBookmark());
     }
     catch (const db::Exception&)
     {
-        m_bookmark = db::Bookmark();
+        m_row.SetBookmark(db::Bookmark());
     }
 }
 
@@ -176,23 +138,9 @@ void CRecPage::OnSetActive()
         db::Recordset* recordset = GetRecordset();
         if (!recordset)
             return;
-        const bool empty = recordset->IsBOF() || recordset->IsEOF();
-        bool reload = empty;
-        if (!empty)
-        {
-            try
-            {
-                // The same row read again (after a Requery) is still the row the page shows.
-                reload = m_rowKey > 0 ? GetRowKey(*recordset) != m_rowKey : !(recordset->GetBookmark() == m_bookmark);
-            }
-            catch (const db::Exception& error)
-            {
-                ReportDaoException(error, wxString(), wxString(), __FILE__, __LINE__);
-                return;
-            }
-        }
-        if (reload)
-            LoadRecord(*recordset);
+        // The same row read again (after a Requery) is still the row the page shows.
+        if (!m_row.ShowsCurrentRow(*recordset))
+            Load(*recordset);
     }
     catch (const CUserException&)
     {
@@ -279,8 +227,7 @@ void CRecPage::SetModified(bool modified)
 
 void CRecPage::NoteChanged()
 {
-    m_changed = true;
-    m_changedSerial = m_document ? m_document->GetEditSerial() : 0;
+    m_row.NoteChange();
 }
 
 void CRecPage::FocusDlgItem(wxWindow* control, bool selectAll)

@@ -7,6 +7,7 @@
 #include <wx/panel.h>
 
 #include "platform/db/Recordset.h"
+#include "records/RecordEdits.h"
 
 class CRecordsetDoc;
 
@@ -22,7 +23,7 @@ public:
     CRecPage(wxWindow* parent, CRecordsetDoc* document, const wxString& resourceName = wxString());
 
     CRecordsetDoc* GetDocument() const { return m_document; }
-    void SetDocument(CRecordsetDoc* document) { m_document = document; }
+    void SetDocument(CRecordsetDoc* document);
     bool IsDetailPage() const { return m_detailPage; }
     void SetDetailPage(bool detail);
 
@@ -32,9 +33,12 @@ public:
     // False refuses the save; the page shows its own message and focuses the faulty control.
     virtual bool Validate(db::Recordset& recordset) { return true; }
     // Base: with no current row (and not adding) the controls are disabled and CUserException is
-    // thrown; otherwise they are enabled and the row is kept. Overrides call the base first, then
-    // fill their controls.
+    // thrown; otherwise they are enabled and the row is kept as read. Overrides call the base
+    // first, then fill their controls.
     virtual void LoadRecord(db::Recordset& recordset);
+    // LoadRecord, what filling the controls fires being no change of the user's: the page then
+    // holds no change.
+    void Load(db::Recordset& recordset);
     // Base: the controls' data, then Validate (CUserException on a refusal). Overrides call the
     // base first, then write their fields; the caller has put the recordset into edit or add mode
     // and updates it afterwards.
@@ -47,28 +51,30 @@ public:
 
     // The row the page shows: its "ID" (0 when the page shows none, or its recordset has no such
     // field), found again by it whatever became current meanwhile.
-    long GetShownRowKey() const { return m_rowKey; }
+    long GetShownRowKey() const { return m_row.GetKey(); }
     // Makes the row the page shows current; false when it is gone. A page that knows no key
     // takes the current row.
-    bool GoToShownRow(db::Recordset& recordset);
+    bool GoToShownRow(db::Recordset& recordset) { return m_row.GoTo(recordset); }
+    // A reading of the pages leaves this one as it is (CRecordEdits::Page::KeepsOnReading).
+    bool KeepsOnReading(db::Recordset& recordset) const { return m_row.KeepsOnReading(recordset); }
+    // The document's save writes this page (CRecordEdits::IsToWrite).
+    bool IsToWrite() const;
     // Inside the write's transaction, after SaveRecord and before the row is updated: the checks
     // of Validate that another workstation's writes may have made false meanwhile, repeated.
     // Empty lets the write go on; otherwise why the row is not written. Asks nothing.
     virtual wxString RecheckInsideWrite(db::Recordset& recordset) { return wxString(); }
 
-    // Writes the page into the row it shows, as that row was when the page read it: Edit,
-    // SaveRecord, then RecheckInsideWrite and Update in one transaction. CUserException when the
-    // page refuses its input, or when the repeated check refuses the row (the transaction is then
-    // rolled back and the document holds the refusal, CRecordsetDoc::RefuseAfterwards);
-    // db::Exception when the row is gone, when another workstation changed what the page writes
-    // since it read the row (kErrorWriteConflict), or when the write fails. The edit is left to
-    // the caller.
+    // Writes into the row the page shows the fields the user changed, each as it was when the page
+    // read it (CRecordEdits::Page::Write): SaveRecord, then RecheckInsideWrite and Update in one
+    // transaction. CUserException when the page refuses its input, or when the repeated check
+    // refuses the row (the transaction is then rolled back and the document holds the refusal,
+    // CRecordsetDoc::RefuseAfterwards); db::Exception when the row is gone, when another
+    // workstation changed a field the user changed since the page read the row
+    // (kErrorWriteConflict), or when the write fails. The edit is left to the caller.
     void WriteShownRow(db::Recordset& recordset);
-    // The current row becomes the row the page shows, as it is now (after a write of it).
-    void RememberRow(db::Recordset& recordset);
     // The user changed the page since it was loaded or written, and the document still holds
     // that change unsaved.
-    bool IsChanged() const;
+    bool IsChanged() const { return m_row.HoldsChange(); }
 
     // The page is shown again: it reloads unless it already shows the current row.
     virtual void OnSetActive();
@@ -82,11 +88,14 @@ public:
     void SetModified(bool modified = true);
     // The page's own part of SetModified(true): the change is the page's to write.
     void NoteChanged();
+    // The user's change of the page is given up (it could not be written): the page holds none,
+    // and the next reading shows the row as stored.
+    void DropChange() { m_row.Forget(); }
     void FocusDlgItem(wxWindow* control, bool selectAll = false);
     void FocusDlgItem(const wxString& controlName, bool selectAll = false);
     void EnableControls(bool enable);
     bool AreControlsDisabled() const { return m_controlsDisabled; }
-    const db::Bookmark& GetKeptBookmark() const { return m_bookmark; }
+    const db::Bookmark& GetKeptBookmark() const { return m_row.GetBookmark(); }
 
 protected:
     // A menu command takes no focus: the field of this page that has it hears that it was left
@@ -100,11 +109,8 @@ private:
     void OnButton(wxCommandEvent& event);
     void OnSaveButton();
 
-    db::Bookmark m_bookmark;
-    long m_rowKey = 0;
-    db::RowImage m_rowImage;
-    bool m_changed = false;
-    unsigned m_changedSerial = 0;
+    // The row the page shows and the user's change of it, kept with the document's edits.
+    CRecordEdits::Page m_row;
     CRecordsetDoc* m_document = nullptr;
     bool m_detailPage = false;
     bool m_controlsDisabled = false;

@@ -57,9 +57,7 @@ void CRecPageView::OnInitialUpdate()
     SetScrollRate(10, 10);
     SetVirtualSize(m_sheet->GetBestSize());
     FitInside();
-    for (CRecPage* page : GetPages())
-        if (!page->IsDetailPage())
-            LoadPage(*page, "rec-page-view/cannot-update-record");
+    LoadPages(GetPages(), "rec-page-view/cannot-update-record");
 }
 
 std::vector<CRecPage*> CRecPageView::GetPages() const
@@ -78,8 +76,7 @@ void CRecPageView::LoadPage(CRecPage& page, const char* errorKey)
     try
     {
         if (db::Recordset* recordset = GetRecordset())
-            page.LoadRecord(*recordset);
-        m_document->SetModifiedFlag(false);
+            page.Load(*recordset);
     }
     catch (const CUserException&)
     {
@@ -100,26 +97,29 @@ long CRecPageView::GetShownRowKey()
     return 0;
 }
 
-bool CRecPageView::HoldsUnsavedChange()
+void CRecPageView::LoadPages(const std::vector<CRecPage*>& pages, const char* errorKey)
 {
-    for (CRecPage* page : GetPages())
-        if (!page->IsDetailPage() && page->IsChanged())
-            return true;
-    return false;
+    db::Recordset* recordset = GetRecordset();
+    for (CRecPage* page : pages)
+    {
+        if (page->IsDetailPage())
+            continue;
+        // The user's change of the row shown stays; a page of another row shows the current one.
+        if (recordset && page->KeepsOnReading(*recordset))
+            continue;
+        LoadPage(*page, errorKey);
+    }
+    m_document->ClearModifiedUnlessEdited();
 }
 
 bool CRecPageView::WriteChangedPages(const std::vector<CRecPage*>& pages)
 {
-    // Only what the user changed is written; a change that no page claims (made through the
-    // document) has every page written, as before.
+    // Only the pages the user changed are written; a change that no page claims (made through
+    // the document) has every page written.
     std::vector<CRecPage*> changed;
     for (CRecPage* page : pages)
-        if (!page->IsDetailPage() && page->IsChanged())
+        if (page->IsToWrite())
             changed.push_back(page);
-    if (changed.empty() && m_document->IsModified())
-        for (CRecPage* page : pages)
-            if (!page->IsDetailPage())
-                changed.push_back(page);
     db::Recordset* recordset = GetRecordset();
     bool allDone = true;
     bool conflict = false;
@@ -130,13 +130,11 @@ bool CRecPageView::WriteChangedPages(const std::vector<CRecPage*>& pages)
             allDone = false;
             continue;
         }
+        // Each page writes against the row as it read it: one written before it says nothing of
+        // what this one shows.
         try
         {
             page->WriteShownRow(*recordset);
-            // The other pages of that row read it as it is now written.
-            for (CRecPage* other : pages)
-                if (other != page && !other->IsDetailPage() && other->GetShownRowKey() == page->GetShownRowKey())
-                    other->RememberRow(*recordset);
         }
         catch (const CUserException&)
         {
@@ -150,7 +148,11 @@ bool CRecPageView::WriteChangedPages(const std::vector<CRecPage*>& pages)
             if (recordset->GetEditMode() != db::Recordset::EditMode::None)
                 recordset->CancelUpdate();
             if (error.GetCode() == db::kErrorWriteConflict)
+            {
                 conflict = true;
+                // Nothing of the page was written: it shows the row as stored.
+                page->DropChange();
+            }
             else
                 ReportDaoError(error, "rec-page-view/cannot-save-record", wxString(), __FILE__, __LINE__);
         }
@@ -159,20 +161,12 @@ bool CRecPageView::WriteChangedPages(const std::vector<CRecPage*>& pages)
     m_document->TellLateRefusal();
     if (conflict)
     {
-        // Another workstation changed the row since the pages read it: nothing of it is
-        // overwritten, and the pages show it as it is stored now.
-        ui::MessageBox(GetMessageText("db/errors/record-changed"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
-        try
-        {
-            if (!recordset->IsBOF() && !recordset->IsEOF())
-                recordset->SetBookmark(recordset->GetBookmark());
-        }
-        catch (const db::Exception&)
-        {
-        }
-        for (CRecPage* page : pages)
-            if (!page->IsDetailPage())
-                LoadPage(*page, "rec-page-view/cannot-update-record");
+        // Another workstation changed what the user changed since the pages read the row: nothing
+        // of it is overwritten, and the views show the row as it is stored now (the document
+        // tells them once the save is over).
+        TellRecordChangedElsewhere();
+        ReadCurrentRowAgain(*recordset);
+        m_document->GetEdits().SetChangedElsewhere();
     }
     return allDone;
 }
@@ -197,19 +191,15 @@ void CRecPageView::OnUpdate(long hint, void*)
     }
     else if (!pending)
     {
-        for (CRecPage* page : pages)
-            if (!page->IsDetailPage())
-                LoadPage(*page, "rec-page-view/cannot-update-record");
+        LoadPages(pages, "rec-page-view/cannot-update-record");
     }
     if (hint & hint::kBitResetDetails)
     {
         for (CRecPage* page : pages)
-        {
             if (page->IsDetailPage())
                 page->ResetDetail();
-            else if (!pending)
-                LoadPage(*page, "rec-page-view/errors/in-update-record");
-        }
+        if (!pending)
+            LoadPages(pages, "rec-page-view/errors/in-update-record");
     }
     if (hint & hint::kBitDetailRefresh)
         for (CRecPage* page : pages)

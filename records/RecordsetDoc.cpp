@@ -48,24 +48,6 @@ private:
 
 } // namespace
 
-long GetRowKey(db::Recordset& recordset)
-{
-    if (!recordset.IsOpen() || recordset.GetEditMode() == db::Recordset::EditMode::Add ||
-        recordset.IsBOF() || recordset.IsEOF())
-        return 0;
-    const int field = recordset.GetFieldIndex("ID");
-    if (field < 0)
-        return 0;
-    try
-    {
-        return VariantToInt(recordset.GetFieldValue(field));
-    }
-    catch (const db::Exception&)
-    {
-        return 0; // a row another workstation deleted
-    }
-}
-
 void SetRecordDocHooks(RecordDocHooks hooks)
 {
     Hooks() = std::move(hooks);
@@ -231,10 +213,8 @@ wxString CRecordsetDoc::GetOpenSort() const
 
 void CRecordsetDoc::ClearModifiedUnlessEdited()
 {
-    for (CRecordsetDocListener* listener : m_listeners)
-        if (listener->HoldsUnsavedChange())
-            return;
-    SetModifiedFlag(false);
+    if (!m_edits.AnyPageHoldsChange())
+        SetModifiedFlag(false);
 }
 
 long CRecordsetDoc::GetShownRowKey() const
@@ -295,9 +275,7 @@ bool CRecordsetDoc::OpenSql(const wxString& sql)
 
 void CRecordsetDoc::SetModifiedFlag(bool modified)
 {
-    if (!modified)
-        ++m_editSerial;
-    m_modified = modified;
+    m_edits.SetModified(modified);
     UpdateTitle();
 }
 
@@ -317,7 +295,7 @@ wxString CRecordsetDoc::GetTitleText()
     const wxString recordName = GetRecordName();
     wxString title = recordName.empty() ? wxString() : recordName + " - ";
     title += m_baseTitle;
-    if (m_modified)
+    if (IsModified())
         title += " *";
     return title;
 }
@@ -357,14 +335,14 @@ void CRecordsetDoc::InitNewRecord(db::Recordset& recordset)
 
 bool CRecordsetDoc::ConfirmEndEdit()
 {
-    if (!m_modified)
+    if (!IsModified())
         return true;
     switch (ui::MessageBox(GetMessageText("rec-doc/confirm-end-edit-record"), wxString(),
                            ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION))
     {
     case ui::IDYES:
         SaveRecord();
-        return m_saveDone && !m_modified;
+        return m_edits.IsSaveDone() && !IsModified();
     case ui::IDNO:
         SetModifiedFlag(false);
         return true;
@@ -380,11 +358,9 @@ bool CRecordsetDoc::OnDeleteRecord(db::Recordset&)
 
 void CRecordsetDoc::TellLateRefusal()
 {
-    if (m_lateRefusal.empty())
-        return;
-    const wxString text = m_lateRefusal;
-    m_lateRefusal.clear();
-    ui::MessageBox(text, wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    const wxString text = m_edits.TakeRefusal();
+    if (!text.empty())
+        ui::MessageBox(text, wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
 
 bool CRecordsetDoc::FindRecord(const wxString& criteria)
@@ -392,7 +368,7 @@ bool CRecordsetDoc::FindRecord(const wxString& criteria)
     db::Recordset* recordset = GetRecordset();
     if ((recordset->IsBOF() && recordset->IsEOF()) || criteria.empty() || HasPendingRow())
         return false;
-    if (m_modified && !recordset->IsBOF() && !recordset->IsEOF())
+    if (IsModified() && !recordset->IsBOF() && !recordset->IsEOF())
     {
         // Unsaved edits of the current row are asked about before another row becomes current,
         // as every move asks; the row found being the current one, nothing moves.
@@ -433,23 +409,6 @@ std::function<void()> CRecordsetDoc::RememberFocus()
     return restore;
 }
 
-bool CRecordsetDoc::BeginTogether(std::unique_ptr<db::Transaction>& together)
-{
-    db::Database* database = GetAppDatabase();
-    if (!database)
-        return true;
-    try
-    {
-        together = std::make_unique<db::Transaction>(*database);
-        return true;
-    }
-    catch (const db::Exception& error)
-    {
-        ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
-        return false;
-    }
-}
-
 void CRecordsetDoc::DeleteRecord()
 {
     m_deleted = false;
@@ -465,7 +424,7 @@ void CRecordsetDoc::DeleteRecord()
     // The dependent rows go with the row or not at all. What fails inside is told once the
     // transaction has ended, so that no workstation waits on the message.
     CHeldErrorReports held;
-    m_lateRefusal.clear();
+    m_edits.ForgetRefusal();
     std::unique_ptr<db::Transaction> together;
     if (!BeginTogether(together) || !OnDeleteRecord(*recordset))
     {
@@ -543,7 +502,7 @@ int CRecordsetDoc::DeleteRows(const std::vector<long>& absolutePositions,
         if (!CanDeleteRecord(*recordset))
             break;
         CHeldErrorReports held;
-        m_lateRefusal.clear();
+        m_edits.ForgetRefusal();
         std::unique_ptr<db::Transaction> together;
         if (!BeginTogether(together) || !OnDeleteRecord(*recordset))
         {
@@ -579,21 +538,24 @@ int CRecordsetDoc::DeleteRows(const std::vector<long>& absolutePositions,
 
 void CRecordsetDoc::SaveRecord()
 {
-    m_saveDone = false;
+    m_edits.BeginSave();
     // A row being added is written by its sheet, not by the pages of the current row.
     if (IsReadOnly() || HasPendingRow())
         return;
     if (GetRecordDocHooks().commitPendingInput)
         GetRecordDocHooks().commitPendingInput();
-    m_saveFailed = false;
     UpdateViews(nullptr, hint::kSaveRequest);
-    if (!m_saveFailed)
+    // A page refused because another workstation changed what the user changed: the pages and the
+    // row in the list show the record as stored.
+    if (m_edits.IsChangedElsewhere())
+        UpdateViews(nullptr, hint::kEditCancelled);
+    if (!m_edits.IsSaveFailed())
         SetModifiedFlag(false);
     // A page that refused its input, or a row another workstation changed meanwhile (its page
     // then shows the row as stored), is no save.
-    if (m_modified || m_saveFailed)
+    if (IsModified() || m_edits.IsSaveFailed())
         return;
-    m_saveDone = true;
+    m_edits.SetSaveDone();
     UpdateViews(nullptr, hint::kRecordSaved);
 }
 
@@ -698,10 +660,10 @@ bool CRecordsetDoc::RequeryKeepingRow(long key)
     db::Recordset* recordset = GetRecordset();
     if (HasPendingRow())
     {
-        m_requeryDeferred = true;
+        m_edits.DeferRequery(true);
         return false;
     }
-    m_requeryDeferred = false;
+    m_edits.DeferRequery(false);
     if (const long shown = GetShownRowKey(); shown > 0)
         key = shown;
     else if (key <= 0)
@@ -714,7 +676,7 @@ bool CRecordsetDoc::RequeryKeepingRow(long key)
 
 void CRecordsetDoc::RunDeferredRequery()
 {
-    if (!m_requeryDeferred || HasPendingRow())
+    if (!m_edits.IsRequeryDeferred() || HasPendingRow())
         return;
     if (RequeryKeepingRow())
         UpdateViews(nullptr, hint::kJournalRequeried);
@@ -866,9 +828,9 @@ bool CRecordsetDoc::IsCommandEnabled(int id, bool& handled)
     case ID_RECORD_DELETE:
         return !IsReadOnly();
     case ID_RECORD_CANCEL_EDIT:
-        return m_modified;
+        return IsModified();
     case ID_RECORD_SAVE:
-        return m_modified && !IsReadOnly();
+        return IsModified() && !IsReadOnly();
     case ID_JOURNAL_REFRESH:
     case ID_RECORD_ALT_NEW:
         return true;

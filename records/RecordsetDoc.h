@@ -14,6 +14,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "records/RecordEdits.h"
 
 class wxBookCtrlBase;
 class CRecordsetDoc;
@@ -33,13 +34,7 @@ public:
     // The "ID" of the row the view shows for editing (a record page), 0 when it shows none: the
     // row the document comes back to when it reads its rows again.
     virtual long GetShownRowKey() { return 0; }
-    // The user changed what the view shows and has not saved it yet.
-    virtual bool HoldsUnsavedChange() { return false; }
 };
-
-// The "ID" of the recordset's current row; 0 without a current row, without such a field, or
-// for a row being added.
-long GetRowKey(db::Recordset& recordset);
 
 // The modal sheet in which a new record is filled in (a window of the views' library). The
 // document puts the recordset into add mode and its pages into GetPageBook() before RunModal.
@@ -137,17 +132,16 @@ public:
     bool OpenSql(const wxString& sql);
     wxString GetSql() const { return m_sql; }
 
-    // Modified state and title
+    // Modified state and title. Clearing the flag ends every page's change (records/RecordEdits.h).
     virtual void SetModifiedFlag(bool modified = true);
-    // Clears the modified flag that showing or recalculating something raised, unless a view holds
+    // Clears the modified flag that showing or recalculating something raised, unless a page holds
     // a change the user made and has not saved: that one stays the unsaved edit.
     void ClearModifiedUnlessEdited();
-    bool IsModified() const { return m_modified; }
-    // Counts the times the document's unsaved edits ended (saved, dropped or reloaded): what a
-    // page changed under another count is no unsaved edit any more.
-    unsigned GetEditSerial() const { return m_editSerial; }
-    void SetSaveFailed(bool failed) { m_saveFailed = failed; }
-    bool IsSaveFailed() const { return m_saveFailed; }
+    bool IsModified() const { return m_edits.IsModified(); }
+    void SetSaveFailed(bool failed) { m_edits.SetSaveFailed(failed); }
+    bool IsSaveFailed() const { return m_edits.IsSaveFailed(); }
+    // The state of the unsaved edits of the current record, the pages' parts included.
+    CRecordEdits& GetEdits() { return m_edits; }
     wxString GetBaseTitle() const { return m_baseTitle; }
     void SetBaseTitle(const wxString& title);
     virtual wxString GetRecordName();
@@ -219,11 +213,11 @@ public:
     // A transaction on the application's database for writes that belong together (a row and
     // its dependent rows), rolled back unless committed; none without a database. False after
     // reporting that it could not begin (another workstation kept the file too long).
-    static bool BeginTogether(std::unique_ptr<db::Transaction>& together);
+    static bool BeginTogether(std::unique_ptr<db::Transaction>& together) { return BeginWriteTogether(together); }
     // From a check repeated inside a write's transaction (OnDeleteRecord, a page's
     // CRecPage::RecheckInsideWrite) that found what it guards changed meanwhile: why the write
     // was given up, told with the exclamation icon once the transaction has been rolled back.
-    void RefuseAfterwards(const wxString& text) { m_lateRefusal = text; }
+    void RefuseAfterwards(const wxString& text) { m_edits.RefuseAfterwards(text); }
     // Tells the refusal kept by RefuseAfterwards, if any; called once no transaction is open.
     void TellLateRefusal();
 
@@ -253,7 +247,8 @@ protected:
     static std::function<void()> RememberFocus();
 
 private:
-    bool m_saveFailed = false;
+    // Modified, the save's outcome, the late refusal, the deferred reading and the pages' rows.
+    CRecordEdits m_edits;
     db::Bookmark m_lastBookmark;
     db::Bookmark m_firstBookmark;
     wxString m_sql;
@@ -261,15 +256,7 @@ private:
     wxString m_baseTitle;
     std::vector<int> m_selectedIds;
     bool m_deleted = false;
-    wxString m_lateRefusal;
     wxBookCtrlBase* m_currentSheet = nullptr;
-
-    bool m_modified = false;
-    unsigned m_editSerial = 0;
-    // The last SaveRecord wrote every page and told the views.
-    bool m_saveDone = false;
-    // A reading asked for while a row was pending.
-    bool m_requeryDeferred = false;
     wxString m_title;
     wxString m_documentName;
     wxString m_fileNewName;

@@ -229,6 +229,9 @@ wxSplitterWindow* CSplitFrame::MakeSplitter(wxWindow* parent, const wxSize& size
 {
     auto* splitter = new wxSplitterWindow(parent, wxID_ANY, wxDefaultPosition, size,
                                           wxSP_3D | wxSP_LIVE_UPDATE);
+    // The size it starts with is no minimum: a splitter inside another one would keep the outer
+    // sash from going further than where it was first put.
+    splitter->SetMinSize(wxSize(0, 0));
     splitter->SetMinimumPaneSize(0);
     return splitter;
 }

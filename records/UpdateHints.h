@@ -3,6 +3,9 @@
 // the named values are what the record framework itself sends, the bit names are what its views
 // test. Journals and forms built on the framework send further values of their own; the views
 // here act on those through the bits alone, so a new value needs no change in this file.
+// Every hint without the save bit makes the page view read its record pages again, and that
+// reading leaves a page that holds the user's unsaved change of the current row as it is
+// (records/RecordEdits.h): "reload the pages" below never drops what the user typed.
 
 namespace hint {
 
@@ -19,7 +22,7 @@ constexpr long kRecordAdded = 0x24200;    // reload the list and select the new 
 constexpr long kDetailAdded = 0x4000;     // a detail page added a line
 constexpr long kListDeleted = 0x4200;     // the list deleted its selected rows: reload the pages
 constexpr long kListMoved = 0x1236;       // the list's selection moved the recordset
-constexpr long kListRefill = 0x20200;     // the lists read their rows again; the pages stay
+constexpr long kListRefill = 0x20200;     // the lists read their rows again, the pages what is unchanged
 constexpr long kSaveMaster = 0x101;       // write the header form into the master record
 constexpr long kSaveMasterAgain = 0x2a00; // the header form once more, before validation
 

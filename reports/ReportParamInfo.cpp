@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 
 #include <wx/arrstr.h>
+#include <wx/regex.h>
 
 using namespace report_param;
 
@@ -31,6 +32,21 @@ wxString StripFirstAndLast(const wxString& value)
 void ReportUnknownType(const wxString& type)
 {
     ReportError("re/unknown-param-type", __FILE__, __LINE__, type);
+}
+
+// A date parameter keeps a Jet date literal; a day given as the booking service writes it
+// ("2011-06-22", the online booking journal's command) is kept as the literal of that day.
+wxString DateValueOf(const wxString& value)
+{
+    static const wxRegEx isoDay("^[[:space:]]*([0-9]{4})-([0-9]{2})-([0-9]{2})[[:space:]]*$");
+    if (!isoDay.Matches(value))
+        return value;
+    long year = 0, month = 0, day = 0;
+    isoDay.GetMatch(value, 1).ToLong(&year);
+    isoDay.GetMatch(value, 2).ToLong(&month);
+    isoDay.GetMatch(value, 3).ToLong(&day);
+    const ole::DateTime date{static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
+    return date.IsValid() ? SqlDateLiteral(date) : value;
 }
 
 } // namespace
@@ -58,7 +74,7 @@ CReportParamInfo& CReportParamInfo::operator=(const CReportParamInfo& other)
 
 void CReportParamInfo::SetValue(const wxString& value)
 {
-    m_value = value;
+    m_value = Type == kDate ? DateValueOf(value) : value;
     m_unset = false;
 }
 

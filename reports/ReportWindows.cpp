@@ -141,6 +141,27 @@ bool MarkOpenReportForRefresh(const wxString& sysName, const wxString& name1, co
     return false;
 }
 
+int MarkOpenReportWindowsForRefresh(const wxString& sysName)
+{
+    int marked = 0;
+    if (!g_manager)
+        return marked;
+    for (wxDocument* document : g_manager->GetDocumentsVector())
+    {
+        if (document->GetDocumentTemplate() != g_htmlTemplate)
+            continue;
+        CHtmlViewEx* view = FirstView(document);
+        CReportEngine* engine = view ? view->GetEngine() : nullptr;
+        if (engine && IsReportToRefresh(*engine, sysName, wxString(), wxString(), wxString(), wxString(), wxString(),
+                                        wxString()))
+        {
+            engine->SetRefreshPending(true);
+            ++marked;
+        }
+    }
+    return marked;
+}
+
 void ShowCommandMenu(wxWindow* owner, const std::vector<wxString>& labels, const std::vector<wxString>& commands)
 {
     const std::vector<CReportCommandMenu::Item> items = g_commandMenu.SetItems(labels, commands);

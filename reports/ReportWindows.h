@@ -40,6 +40,10 @@ bool MarkOpenReportForRefresh(const wxString& sysName, const wxString& name1, co
                               const wxString& name2, const wxString& value2, const wxString& name3,
                               const wxString& value3);
 
+// Marks every open window of the report (by SysName) for a rerun on its next activation; the
+// number marked.
+int MarkOpenReportWindowsForRefresh(const wxString& sysName);
+
 // The run-time command popup at the mouse, over the owner: one item per command (a separator for
 // an empty one); the chosen item's command runs with no window. A test's host answers it as the
 // dialog "CommandMenu" with the item's id (45000, 45001, …) or Cancel.

@@ -24,6 +24,7 @@
 #include "records/DialogLogic.h"
 #include "records/RecSpinButton.h"
 #include "records/RecordsetDoc.h"
+#include "records/UpdateHints.h"
 #include "service/ReservCard.h"
 
 namespace {
@@ -564,9 +565,20 @@ void CReservDetailPage::OnSaveLine()
     }
     catch (const db::Exception& error)
     {
-        ReportDaoError(error, "rec-page/cannot-save-record", wxString(), __FILE__, __LINE__);
         if (recordset->GetEditMode() != db::Recordset::EditMode::None)
             recordset->CancelUpdate();
+        if (error.GetCode() != db::kErrorWriteConflict)
+        {
+            ReportDaoError(error, "rec-page/cannot-save-record", wxString(), __FILE__, __LINE__);
+            return;
+        }
+        // Another workstation changed what this line changes: nothing of it is written, and the
+        // page and the list show the line as stored.
+        TellRecordChangedElsewhere();
+        if (GoToShownRow(*recordset))
+            ReadCurrentRowAgain(*recordset);
+        DropChange();
+        m_line.GetCard().GetLinesDocument().UpdateViews(nullptr, hint::kEditCancelled);
         return;
     }
     IReservCard& card = m_line.GetCard();

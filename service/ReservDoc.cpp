@@ -597,6 +597,13 @@ void CReservDoc::SetEmployeeAndTime(int employeeId, const ole::DateTime& time)
     UpdateViews(nullptr, reserv_hint::kHeaderChanged);
 }
 
+wxString CReservDoc::GetLineNullCellText(const wxString& fieldName) const
+{
+    const int master = fieldName == "EmployeeName" && m_headerWatch.master ? m_headerWatch.master() : -1;
+    return master > 0 ? QueryString("SELECT [FullName] FROM [EmployeesQuery] WHERE [ID]={0}", IntToText(master))
+                      : wxString();
+}
+
 void CReservDoc::UpdateViews(CRecordsetDocListener* sender, long hintValue, void* hintObject)
 {
     // The form changed the card's discount, bonuses or sale type.

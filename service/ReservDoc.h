@@ -65,6 +65,8 @@ struct ReservHeaderWatch
     // from the form's values, inside the save that writes the header; throws db::Exception, or
     // CUserException after a failure already reported (the save is undone either way).
     std::function<void()> writeSpecialLines;
+    // The master the form shows ([Employees].ID, -1 when none).
+    std::function<int()> master;
 };
 
 class CReservDoc : public CMasterRecDoc, public IReservCard
@@ -136,6 +138,9 @@ public:
     void SetOpenedState(const ole::DateTime& time, int clientId);
     // The header form, while it is there (an empty watch when it goes).
     void WatchHeaderForm(ReservHeaderWatch watch) { m_headerWatch = std::move(watch); }
+    // What the list of lines shows in a cell without a value: a line not yet stored names the
+    // master the header shows, whom the card's save gives it.
+    wxString GetLineNullCellText(const wxString& fieldName) const;
     // An existing card whose lines are as stored when it was opened or last saved, with no line
     // being edited and the header form showing the stored header.
     bool IsUnchangedSinceStored();

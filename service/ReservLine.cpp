@@ -104,6 +104,10 @@ void CReservLine::Reset()
     m_price = 0;
     m_material = false;
     m_productType = 0;
+    // The empty page shows no discount of the line before: the next product's discount is
+    // computed when it is chosen, or typed.
+    m_discount = false;
+    m_discountPercent = 0;
 }
 
 bool CReservLine::IsDiscountSumLine() const

@@ -18,6 +18,7 @@
 #include "app/Options.h"
 #include "platform/ui/StringTable.h"
 #include "records/RecordDocument.h"
+#include "records/RecListView.h"
 #include "records/RecPageView.h"
 #include "records/SplitFrame.h"
 #include "reports/ReportCommandExecuter.h"
@@ -135,6 +136,9 @@ protected:
     // keeps the rest. The panes have their sizes once the window is laid out.
     void OnPanesReady() override
     {
+        if (auto* card = dynamic_cast<CReservDoc*>(m_document); card && GetListView())
+            GetListView()->SetNullCellText(
+                [card](const wxString& fieldName) { return card->GetLineNullCellText(fieldName); });
         if (GetRowCount() != 3 || !m_splitter || !m_innerSplitter || !m_pageView || !m_pageView->GetSheet() ||
             !m_panes[0])
             return;

@@ -6,6 +6,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dateevt.h>
+#include <wx/dcclient.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
@@ -170,6 +171,15 @@ void CReservView::MakeSpins()
     m_startHourSpin->SetRange(0, 23);
     m_startMinuteSpin->SetRange(0, 59);
     m_bonusSpin->SetRange(0, 1000);
+    // The client's information takes up to three lines (programme, card, accumulations): the
+    // header keeps room for all of them in whatever font the desktop gives.
+    {
+        wxClientDC dc(m_clientInfo);
+        dc.SetFont(m_clientInfo->GetFont());
+        const int threeLines = dc.GetMultiLineTextExtent("Ag\nAg\nAg").GetHeight();
+        const wxSize least = m_clientInfo->GetMinSize();
+        m_clientInfo->SetMinSize(wxSize(least.x, std::max(least.y, threeLines)));
+    }
     GetForm()->Layout();
 }
 
@@ -217,6 +227,20 @@ void CReservView::BindHandlers()
     m_client->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
         event.Skip();
         CallAfter([this] { OnClientKillFocus(); });
+    });
+    // Whatever way the master changed (code, list, arrows), after the lookup has shown it.
+    for (wxWindow* masterControl : {static_cast<wxWindow*>(m_masterCode), static_cast<wxWindow*>(m_master)})
+        masterControl->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+            event.Skip();
+            CallAfter([this] { NoteShownMaster(); });
+        });
+    m_master->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
+        event.Skip();
+        CallAfter([this] { NoteShownMaster(); });
+    });
+    m_masterSpin->Bind(wxEVT_SPIN, [this](wxSpinEvent& event) {
+        event.Skip();
+        CallAfter([this] { NoteShownMaster(); });
     });
     m_discount->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
         event.Skip();
@@ -419,7 +443,8 @@ void CReservView::OnInitialUpdate()
     {
         RememberShownHeader();
         m_card.WatchHeaderForm({[this] { return IsHeaderEdited(); }, [this] { OnHeaderStored(); },
-                                [this] { WriteSpecialLinesWithHeader(); }});
+                                [this] { WriteSpecialLinesWithHeader(); }, [this] { return ComboKey(m_master); }});
+        NoteShownMaster();
     }
 }
 
@@ -456,6 +481,13 @@ void CReservView::LoadFromRecord(db::Recordset& master)
     // The employee who buys is no client of the document.
     m_card.SetClient(inner ? 0 : std::max(m_header.client, 0));
     m_masterSpin->GetLogic().GoTo("ID=" + IntToText(m_header.master), false);
+    // A master given to a card not yet stored (a booking made on a free cell of the journal) has
+    // no code in the header's query: the box shows the code of the master the lookup found.
+    if (m_header.masterCode.empty() && m_header.master >= 0 && m_masterSpin->GetLogic().HasCurrentRow())
+    {
+        m_masterSpin->GetLogic().UpdateControls(true);
+        m_header.masterCode = m_masterCode->GetValue();
+    }
     if (m_clientSpin->GetLogic().HasCurrentRow())
     {
         m_card.SetClientDiscount(GetFieldDouble(*m_clientSpin->GetLogic().GetRecordset(), "Discount"));
@@ -464,6 +496,7 @@ void CReservView::LoadFromRecord(db::Recordset& master)
     m_card.SetChequePrinted(m_header.chequePrinted);
     m_lastClientCodeText = m_clientCode->GetValue();
     m_lastClientKey = ComboKey(m_client);
+    NoteShownMaster();
 }
 
 void CReservView::SaveToRecord(db::Recordset& master)
@@ -630,6 +663,16 @@ void CReservView::OnServiceChanged()
         m_duration->SetSelection(wxNOT_FOUND);
     }
     RecalcEndTime();
+}
+
+void CReservView::NoteShownMaster()
+{
+    const int master = ComboKey(m_master);
+    if (!m_ready || master == m_shownMaster)
+        return;
+    m_shownMaster = master;
+    // The lines not yet stored name the card's master.
+    m_card.GetLinesDocument().UpdateViews(nullptr, hint::kListRefill);
 }
 
 void CReservView::UpdateClientInfo()

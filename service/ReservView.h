@@ -47,6 +47,8 @@ public:
     void RecalcTotals();
     void SetUpClientSource();
     void UpdateClientInfo();
+    // Tells the list of lines when the master shown changed: its lines not yet stored name him.
+    void NoteShownMaster();
 
     // The handlers of the form's controls.
     void OnClientInfo();
@@ -116,6 +118,8 @@ private:
     // What each focus handler acted on last (GTK reports focus changes at other moments).
     wxString m_lastClientCodeText;
     int m_lastClientKey = -2;
+    // The master the list of lines was last told of.
+    int m_shownMaster = -2;
     int m_lastStartHour = -2;
     int m_lastStartMinute = -2;
     // A refused field's message is up: other reads wait for the user.

@@ -69,6 +69,7 @@ void CSalesView::FillList()
         ReportDaoError(error, "sales/errors/in-fill-list", error.GetSql(), __FILE__, __LINE__);
     }
     Thaw();
+    FitColumnsToShownRows();
 }
 
 bool CSalesView::IsHeaderRow(long row) const

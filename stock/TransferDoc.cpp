@@ -49,6 +49,12 @@ CTransferDoc::BusyShower& Busy()
     return shower;
 }
 
+std::function<void()>& EditFinishedNotice()
+{
+    static std::function<void()> notice;
+    return notice;
+}
+
 db::Database& AppDatabase()
 {
     db::Database* database = GetAppDatabase();
@@ -89,6 +95,11 @@ void CTransferDoc::SetPageMaker(PageMaker maker, BarcodeTaker barcode)
 void CTransferDoc::SetBusyShower(BusyShower shower)
 {
     Busy() = std::move(shower);
+}
+
+void CTransferDoc::SetEditFinishedNotice(std::function<void()> notice)
+{
+    EditFinishedNotice() = std::move(notice);
 }
 
 CTransferDoc::CTransferDoc() = default;
@@ -217,6 +228,8 @@ bool CTransferDoc::CanCloseFrame()
 void CTransferDoc::OnEditFinished()
 {
     ApplyPending();
+    if (EditFinishedNotice())
+        EditFinishedNotice()();
 }
 
 void CTransferDoc::OnCloseDocument()

@@ -56,6 +56,9 @@ public:
     static void SetPeriodAsker(PeriodAsker asker);
     static void SetPageMaker(PageMaker maker, BarcodeTaker barcode);
     static void SetBusyShower(BusyShower shower);
+    // Told when an edit of an invoice ended (saved, deleted or given up): the pages that list
+    // invoices show them anew.
+    static void SetEditFinishedNotice(std::function<void()> notice);
 
     CTransferDoc();
     ~CTransferDoc() override;

@@ -99,9 +99,34 @@ TEST_F(DocumentLocksTest, ClearingAllLocksNeedsAnAdministrator)
     ASSERT_EQ(responder.GetQuestions().size(), 1u);
     EXPECT_EQ(responder.GetQuestions()[0].text, GetMessageText("access/not-enough-priv"));
 
-    EXPECT_TRUE(second.ClearAllLocks(true));
+    // The administrator learns what went and who held it: the other workstation by its computer,
+    // this one as itself.
+    CDocumentLocks::ClearedLocks cleared;
+    EXPECT_TRUE(second.ClearAllLocks(true, &cleared));
     EXPECT_EQ(CountLocks(), 0);
+    const std::vector<std::pair<wxString, wxString>> released = {{"reserv", first.GetProcessId()},
+                                                                 {"transfer", second.GetProcessId()}};
+    EXPECT_EQ(cleared.locks, released);
+    EXPECT_EQ(second.MakeClearedText(cleared),
+              GetMessageText("locks/cleared") + "\n" +
+                  FormatMessageText("locks/cleared-lock", CDocumentLocks::GetLockCaption("reserv"), "RECEPTION") +
+                  "\n" + FormatMessageText("locks/cleared-own", CDocumentLocks::GetLockCaption("transfer")));
+    EXPECT_TRUE(second.ClearAllLocks(true, &cleared));
+    EXPECT_TRUE(cleared.locks.empty());
+    EXPECT_EQ(second.MakeClearedText(cleared), GetMessageText("locks/cleared-nothing"));
     EXPECT_EQ(second.Lock("reserv"), CDocumentLocks::LockResult::Taken);
+}
+
+TEST(DocumentLockNames, TheHolderIsNamedByItsComputer)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"RECEPTION_2011_03_05_14_07_09_17", "RECEPTION"},
+        {"FRONT_DESK_2_2026_01_02_03_04_05_999", "FRONT_DESK_2"},
+        {"_2011_12_25_00_00_00_0", "_2011_12_25_00_00_00_0"},  // the computer's name was not read
+        {"someone", "someone"},
+    };
+    for (const auto& [holder, computer] : cases)
+        EXPECT_EQ(CDocumentLocks::GetHolderComputer(holder), computer) << holder;
 }
 
 TEST(DocumentLockNames, TypesTakeTheirLockByPrefixWithCase)

@@ -59,6 +59,7 @@
 #include "app/ManualWindow.h"
 #include "app/MessageText.h"
 #include "app/Secrets.h"
+#include "app/TextUtils.h"
 #include "booking_sync/BookingPassword.h"
 #include "messaging/MailingWizard.h"
 #include "service/ReservDoc.h"
@@ -352,7 +353,19 @@ TEST_F(ProgramGuiTest, TheManualsOpenFromBesideTheDatabaseAndAMissingOneIsNamed)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetPath(), g_folder + "/" + guide);
     EXPECT_TRUE(window->IsShown());
-    window->Destroy();
+    // Esc closes it, with the page in front and its content having the keyboard.
+    {
+        using namespace std::chrono_literals;
+        wxWeakRef<wxWindow> manual(window);
+        window->Raise();
+        if (window->GetView())
+            window->GetView()->SetFocus();
+        WaitFor([window] { return window->IsActive(); }, 3s);
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        EXPECT_TRUE(WaitFor([&manual] { return !manual; }, 10s)) << "Esc left the manual open";
+        if (manual)
+            manual->Destroy();
+    }
     Settle();
     const size_t opened = g_launcher.GetCalls().size();
 
@@ -759,6 +772,11 @@ TEST_F(ProgramGuiTest, TheServiceCardOpensFromItsKeyAndTheReportCommandsBookAndD
     ASSERT_NE(booked, nullptr);
     EXPECT_EQ(GetFieldDate(*booked->GetMasterRecordset(), "Time"), ole::DateTime(2011, 3, 15, 12, 30, 0));
     EXPECT_EQ(GetFieldInt(*booked->GetMasterRecordset(), "EmployeeID"), 3);
+    // The master's code shows beside his name before the card is stored.
+    auto* bookedMasterCode = dynamic_cast<wxTextCtrl*>(
+        wxWindow::FindWindowByName("1090", manager->GetDocumentsVector().back()->GetFirstView()->GetFrame()));
+    ASSERT_NE(bookedMasterCode, nullptr);
+    EXPECT_EQ(bookedMasterCode->GetValue(), QueryString("SELECT Code FROM Employees WHERE ID=3"));
     g_responder.Answer("", ui::IDNO);
     manager->CloseDocuments(true);
     Settle();
@@ -1042,6 +1060,112 @@ TEST_F(ProgramGuiTest, TheServiceCardHeaderMakesAnInnerSaleAndShowsItAgain)
     EXPECT_TRUE(CardControl<wxButton>(frame, 1172)->IsShown());
     EXPECT_FALSE(CardControl<wxCheckBox>(frame, 1024)->IsShown());
     EXPECT_EQ(CardControl<wxButton>(frame, 1172)->GetLabel(), Text("Повторить чек"));
+    manager->CloseDocuments(true);
+    MainFrame()->SetSize(mainSize);
+    Settle();
+}
+
+// A new card for a client of a discount programme on a 1280 x 900 screen: the header shows the
+// client's three lines without scrolling and the list every line, the card's discount line
+// included; lines not yet saved name the card's master, and follow the header when he changes;
+// the discount column speaks in percent, as the line page does.
+TEST_F(ProgramGuiTest, ANewCardOnA1280By900ScreenShowsItsClientAndEveryLine)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    const wxSize mainSize = MainFrame()->GetSize();
+    MainFrame()->SetSize(1280, 880);
+    Settle();
+    wxDocument* document = g_app->OpenDocumentByType("reserv");
+    ASSERT_NE(document, nullptr);
+    auto* split = dynamic_cast<CSplitFrame*>(document->GetFirstView()->GetFrame());
+    ASSERT_TRUE(split);
+    WaitFor([split] { return split->IsInitialised(); }, std::chrono::seconds(5));
+    Settle();
+    wxWindow* frame = split;
+    auto* view = dynamic_cast<CReservView*>(wxWindow::FindWindowByName("IDD_RESERV", frame)->GetParent());
+    ASSERT_NE(view, nullptr);
+    const auto leave = [](wxWindow* control) {
+        wxFocusEvent left(wxEVT_KILL_FOCUS, control->GetId());
+        left.SetEventObject(control);
+        control->GetEventHandler()->ProcessEvent(left);
+        Settle();
+    };
+    const auto masterCode = [](int id) { return QueryString("SELECT Code FROM Employees WHERE ID={0}", IntToText(id)); };
+    const auto fullName = [](int id) {
+        return QueryString("SELECT FullName FROM EmployeesQuery WHERE ID={0}", IntToText(id));
+    };
+    // Client 2 has a card of a type with a discount programme.
+    CardControl<wxTextCtrl>(frame, 1164)->SetValue("2");
+    view->OnClientCodeKillFocus();
+    CardControl<wxTextCtrl>(frame, 1090)->SetValue(masterCode(4));
+    leave(CardControl<wxTextCtrl>(frame, 1090));
+    CReservDetailPage* page = nullptr;
+    for (wxWindow* window = wxWindow::FindWindowByName("IDD_RESERV_DETAIL", frame); window && !page;
+         window = window->GetParent())
+        page = dynamic_cast<CReservDetailPage*>(window);
+    ASSERT_NE(page, nullptr);
+    auto* articul = dynamic_cast<wxTextCtrl*>(page->FindWindow(1054));
+    auto* add = dynamic_cast<wxButton*>(page->FindWindow(1011));
+    ASSERT_TRUE(articul && add);
+    for (const char* product : {"У-202", "У-001", "Т-101"})
+    {
+        articul->SetValue(Text(product));
+        leave(articul);
+        wxCommandEvent pressed(wxEVT_BUTTON, add->GetId());
+        pressed.SetEventObject(add);
+        add->GetEventHandler()->ProcessEvent(pressed);
+        Settle();
+    }
+    CardControl<wxTextCtrl>(frame, 1271)->SetValue("5");
+    leave(CardControl<wxTextCtrl>(frame, 1271));
+    Settle();
+
+    auto* info = CardControl<wxStaticText>(frame, 1281);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetLabel().Freq('\n'), 2) << info->GetLabel();
+    EXPECT_LE(view->GetVirtualSize().y, view->GetClientSize().y) << "the header scrolls";
+    EXPECT_LE(info->GetScreenRect().GetBottom(), view->GetScreenRect().GetBottom()) << "the third line is cut";
+
+    CAutoRecListView* list = split->GetListView();
+    ASSERT_NE(list, nullptr);
+    const int card = GetReservDoc(document)->GetHeaderId();
+    ASSERT_EQ(list->GetItemCount(), QueryInt("SELECT Count(*) FROM Sales WHERE Number={0}", IntToText(card)));
+    ASSERT_EQ(list->GetItemCount(), 4) << "three lines and the card's discount";
+    wxRect last;
+    ASSERT_TRUE(list->GetItemRect(3, last));
+    EXPECT_LE(last.GetBottom(), list->GetClientSize().y) << "the last line is hidden";
+
+    int masterColumn = -1;
+    int discountColumn = -1;
+    for (int column = 0; column < list->GetColumnCount(); ++column)
+    {
+        if (list->GetColumnFieldName(column) == "EmployeeName")
+            masterColumn = column;
+        if (list->GetColumnFieldName(column) == "DiscountPercent")
+            discountColumn = column;
+    }
+    ASSERT_TRUE(masterColumn >= 0 && discountColumn >= 0);
+    EXPECT_EQ(QueryInt("SELECT Count(*) FROM Sales WHERE Number={0} AND EmployeeID Is Not Null", IntToText(card)), 0)
+        << "the lines take their master when the card is saved";
+    bool discounted = false;
+    for (long row = 0; row < list->GetItemCount(); ++row)
+    {
+        const int line = TextToInt(list->GetCellText(row, 0));
+        const double discount = QueryDouble("SELECT Discount FROM Sales WHERE Number={0} AND LineNumber={1}",
+                                            IntToText(card), IntToText(line));
+        discounted = discounted || discount > 0;
+        EXPECT_EQ(list->GetCellText(row, discountColumn), wxString::Format("%g", discount * 100)) << "line " << line;
+        EXPECT_EQ(list->GetCellText(row, masterColumn), fullName(4)) << "line " << line;
+    }
+    EXPECT_TRUE(discounted) << "the programme gives a discount";
+    CardControl<wxTextCtrl>(frame, 1090)->SetValue(masterCode(1));
+    leave(CardControl<wxTextCtrl>(frame, 1090));
+    Settle();
+    for (long row = 0; row < list->GetItemCount(); ++row)
+        EXPECT_EQ(list->GetCellText(row, masterColumn), fullName(1)) << "row " << row;
+
+    g_responder.Answer("", ui::IDNO);
     manager->CloseDocuments(true);
     MainFrame()->SetSize(mainSize);
     Settle();
@@ -1506,6 +1630,104 @@ TEST_F(ProgramGuiTest, TheWindowMenuListsTheOpenCardsAndSwitchesToTheChosenOne)
     EXPECT_EQ(listed(0), nullptr);
 }
 
+// The status line's record position is the list's that showed it: it goes with the card that
+// closes, follows the row the list moves to, and a card opened again never shows another's.
+TEST_F(ProgramGuiTest, TheRecordPositionGoesWithTheCardThatShowedIt)
+{
+    using namespace std::chrono_literals;
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    const int number = SelectInt(*g_app->GetDatabase(), "SELECT Min(Number) FROM Sales GROUP BY Number "
+                                                        "HAVING Count(*)=2");
+    ASSERT_GT(number, 0);
+    const auto status = [] { return MainFrame()->GetStatusBar()->GetStatusText(1); };
+    const auto open = [&]() -> CAutoRecListView* {
+        g_app->OpenSaleCard(number);
+        Settle();
+        auto* view = manager->GetDocumentsVector().empty()
+                         ? nullptr
+                         : dynamic_cast<CSplitFrameView*>(manager->GetDocumentsVector().back()->GetFirstView());
+        if (!view || !view->GetSplitFrame())
+            return nullptr;
+        WaitFor([view] { return view->GetSplitFrame()->IsInitialised(); }, 5s);
+        Settle();
+        return view->GetSplitFrame()->GetListView();
+    };
+    CAutoRecListView* list = open();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    MainFrame()->Raise();
+    list->SetFocus();
+    ASSERT_TRUE(WaitFor([list] { return list->ListHasFocus(); }, 5s));
+    // The user clicks the second line.
+    wxRect second;
+    ASSERT_TRUE(list->GetItemRect(1, second));
+    {
+        wxUIActionSimulator user;
+        user.MouseMove(list->ClientToScreen(wxPoint(second.x + 40, second.y + second.height / 2)));
+        Settle();
+        user.MouseClick();
+    }
+    WaitFor([list] { return list->GetFirstSelected() == 1; }, 5s);
+    Settle();
+    EXPECT_EQ(status(), FormatRecordPosition(2, 2));
+
+    manager->CloseDocuments(true);
+    Settle();
+    EXPECT_EQ(status(), wxString()) << "the closed card's position stays";
+
+    list = open();
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(status(), FormatRecordPosition(2, 2)) << "the card stands on its first line";
+    list->SetFocus();
+    WaitFor([list] { return list->ListHasFocus(); }, 5s);
+    Settle();
+    EXPECT_EQ(status(), FormatRecordPosition(list->GetFirstSelected() + 1, 2));
+    manager->CloseDocuments(true);
+    Settle();
+}
+
+// An invoice opened from the invoice journal and saved with a new comment: back on the journal's
+// page, the page shows the comment without the user asking for a refresh.
+TEST_F(ProgramGuiTest, TheInvoiceJournalShowsASavedInvoiceAnew)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    db::Database& database = *g_app->GetDatabase();
+    const int invoice = SelectInt(database, "SELECT Min(ID) FROM Transfers WHERE Year(Time)=Year(Date()) AND "
+                                            "Month(Time)=Month(Date())");
+    ASSERT_GT(invoice, 0);
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_TRANSFERS_THIS_MONTH));
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    auto* journal = dynamic_cast<CHtmlViewEx*>(manager->GetDocumentsVector()[0]->GetFirstView());
+    ASSERT_NE(journal, nullptr);
+    const auto page = [journal] {
+        wxString text;
+        wxFFile(journal->GetHtmlDocument()->GetReportFile()).ReadAll(&text, wxConvUTF8);
+        return text;
+    };
+    const wxString comment = Text("Новый комментарий к накладной");
+    ASSERT_FALSE(page().Contains(comment));
+
+    g_app->RunReportCommand(wxString::Format("OpenForm(Transfer,ID=%d)", invoice), journal);
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 2u);
+    wxDocument* form = manager->GetDocumentsVector()[1];
+    auto* comments = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("1072", form->GetFirstView()->GetFrame()));
+    ASSERT_NE(comments, nullptr);
+    comments->SetValue(comment);
+    GetRecordsetDoc(form)->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u) << "the invoice was not saved and closed";
+    EXPECT_EQ(SelectString(database, wxString::Format("SELECT Comments FROM Transfers WHERE ID=%d", invoice)), comment);
+    EXPECT_TRUE(WaitFor([&] { return page().Contains(comment); }, std::chrono::seconds(10))) << "the page shows the old comment";
+    manager->CloseDocuments(true);
+    Settle();
+}
+
 // The card's list of lines names the master of each line, as the older window's list does.
 TEST_F(ProgramGuiTest, TheServiceCardsLinesNameTheirMasters)
 {
@@ -1729,6 +1951,24 @@ struct CardWindow
         return dynamic_cast<T*>(editPage->FindWindow(XRCID(name)));
     }
     wxTextCtrl* Total() const { return CardControl<wxTextCtrl>(frame, 1130); }
+    // A field of the edit page typed into and left, as the user leaves it.
+    void Type(const char* name, const wxString& text) const
+    {
+        wxTextCtrl* field = PageControl<wxTextCtrl>(name);
+        field->SetValue(text);
+        wxFocusEvent left(wxEVT_KILL_FOCUS, field->GetId());
+        left.SetEventObject(field);
+        field->GetEventHandler()->ProcessEvent(left);
+        Settle();
+    }
+    // A button of the edit page pressed.
+    void Press(const char* name) const
+    {
+        wxCommandEvent click(wxEVT_BUTTON, XRCID(name));
+        click.SetEventObject(PageControl<wxButton>(name));
+        PageControl<wxButton>(name)->GetEventHandler()->ProcessEvent(click);
+        Settle();
+    }
     // The list's row that shows the articul; -1 when none does.
     long RowOf(const wxString& articul) const
     {
@@ -1971,6 +2211,149 @@ TEST_F(ProgramGuiTest, AnEditOfTheCurrentLineOutlivesAVisitToTheNewLinePage)
         {
             EXPECT_TRUE(stored[1].StartsWith(mask + " 1 ")) << stored[1];
         }
+        manager->CloseDocuments(true);
+        Settle();
+    }
+}
+
+// Two workstations on one card's line, each changing other fields: this one changes the mask's
+// quantity on the edit page, the other marks the line; the card's discount is changed on the header
+// (the lines and pages are read again) and the line saved by its own button in between, in every
+// order. The edit stays on the page and the card unsaved until it is saved, nothing is refused, and
+// the card's save stores the quantity and keeps the other's mark.
+TEST_F(ProgramGuiTest, TwoWorkstationsChangingOtherFieldsOfALineKeepBothInEveryOrder)
+{
+    db::Database& database = *g_app->GetDatabase();
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    std::unique_ptr<db::Database> other = database.OpenSecondConnection();
+    const wxString colouring = Text("У-003"), mask = Text("Т-003");
+    enum Action
+    {
+        Edit,     // the mask's quantity becomes 2 on the edit page
+        Other,    // the other workstation marks the mask's line
+        Discount, // the card's discount typed on the header
+        SaveLine, // the edit page's "Сохранить"
+    };
+    const auto name = [](Action action) {
+        return action == Edit ? "edit" : action == Other ? "other" : action == Discount ? "discount" : "save line";
+    };
+    for (const std::vector<Action>& order : testsupport::EveryOrder<Action>({Edit, Other, Discount, SaveLine}))
+    {
+        // Each card takes a second to open: the orders of all four say what the single steps say.
+        if (order.size() < 4)
+            continue;
+        SCOPED_TRACE(testsupport::OrderName(order, name));
+        const int number = StoreCard(database, {{"У-003", 3500}, {"Т-003", 1250}});
+        const wxString line = wxString::Format("SELECT %%s FROM [Sales] WHERE [Number]=%d AND [ProductArticul]=", number);
+        const int maskLine = SelectInt(database, wxString::Format(line, "[ID]") + SqlTextLiteral(mask));
+        CardWindow window = OpenStoredCard(number);
+        ASSERT_TRUE(window.editPage && window.list) << "the card's window";
+        wxWindow* frame = window.frame;
+        auto* view = dynamic_cast<CReservView*>(wxWindow::FindWindowByName("IDD_RESERV", frame)->GetParent());
+        ASSERT_NE(view, nullptr);
+        window.list->SelectOnly(window.RowOf(mask));
+        Settle();
+        g_responder.ClearLog();
+        bool unsaved = false;
+        for (Action action : order)
+        {
+            switch (action)
+            {
+            case Edit:
+                window.Type("1025", "2");
+                unsaved = true;
+                break;
+            case Other:
+                other->Execute(wxString::Format("UPDATE [Sales] SET [CalculationType]='x' WHERE [ID]=%d", maskLine));
+                break;
+            case Discount:
+                CardControl<wxTextCtrl>(frame, 1271)->SetValue("10");
+                view->OnDiscountKillFocus();
+                Settle();
+                break;
+            case SaveLine:
+                window.Press("1024");
+                unsaved = false;
+                break;
+            }
+            EXPECT_EQ(window.editPage->GetShownRowKey(), maskLine) << name(action);
+            EXPECT_EQ(window.PageControl<wxTextCtrl>("1025")->GetValue(),
+                      std::count(order.begin(), order.end(), Edit) &&
+                              std::find(order.begin(), order.end(), Edit) <=
+                                  std::find(order.begin(), order.end(), action)
+                          ? "2"
+                          : "1")
+                << name(action);
+            EXPECT_EQ(window.card->IsModified(), unsaved) << name(action);
+        }
+        window.card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+        Settle();
+        EXPECT_TRUE(manager->GetDocumentsVector().empty()) << "closed";
+        for (const ui::TestResponder::Question& question : g_responder.GetQuestions())
+            EXPECT_EQ(question.text, GetMessageText("rec-doc/confirm-end-edit-record"));
+        EXPECT_EQ(g_responder.GetDialogRuns(), std::vector<wxString>()) << "no error";
+        const bool edited = std::count(order.begin(), order.end(), Edit) > 0;
+        const bool marked = std::count(order.begin(), order.end(), Other) > 0;
+        EXPECT_EQ(SelectDouble(database, wxString::Format(line, "[Quantity]") + SqlTextLiteral(mask)), edited ? 2 : 1);
+        EXPECT_EQ(SelectString(database, wxString::Format(line, "[CalculationType]") + SqlTextLiteral(mask)),
+                  marked ? "x" : "");
+        EXPECT_EQ(SelectDouble(database, wxString::Format(line, "[Quantity]") + SqlTextLiteral(colouring)), 1);
+        manager->CloseDocuments(true);
+        Settle();
+    }
+}
+
+// A line whose price another workstation changed while this one changed its quantity: the line's
+// own save and the card's save are refused with the program's words alone, nothing of this side is
+// stored over the other's, the edit page shows the line as stored and the card stays open.
+TEST_F(ProgramGuiTest, ALineChangedOnAnotherWorkstationIsRefusedInWordsOfTheProgram)
+{
+    db::Database& database = *g_app->GetDatabase();
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    std::unique_ptr<db::Database> other = database.OpenSecondConnection();
+    const wxString mask = Text("Т-003");
+    for (const bool ownButton : {true, false})
+    {
+        SCOPED_TRACE(ownButton ? "the line's save" : "the card's save");
+        const int number = StoreCard(database, {{"У-003", 3500}, {"Т-003", 1250}});
+        const wxString line = wxString::Format("SELECT %%s FROM [Sales] WHERE [Number]=%d AND [ProductArticul]=", number) +
+                              SqlTextLiteral(mask);
+        CardWindow window = OpenStoredCard(number);
+        ASSERT_TRUE(window.editPage && window.list) << "the card's window";
+        window.list->SelectOnly(window.RowOf(mask));
+        Settle();
+        window.Type("1025", "2");
+        ASSERT_TRUE(window.card->IsModified());
+        other->Execute(wxString::Format("UPDATE [Sales] SET [SinglePrice]=1300, [Income]=1300 WHERE [ID]=%d",
+                                        int(window.editPage->GetShownRowKey())));
+        g_responder.ClearLog();
+        g_responder.foreignTexts.clear();
+        if (ownButton)
+        {
+            window.Press("1024");
+        }
+        else
+        {
+            window.card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+            Settle();
+        }
+        std::vector<wxString> told;
+        for (const ui::TestResponder::Question& question : g_responder.GetQuestions())
+            if (question.text != GetMessageText("rec-doc/confirm-end-edit-record"))
+                told.push_back(question.text);
+        EXPECT_EQ(told, std::vector<wxString>{GetMessageText("db/errors/record-changed")});
+        EXPECT_EQ(g_responder.GetDialogRuns(), std::vector<wxString>()) << "no error report";
+        EXPECT_EQ(g_responder.foreignTexts, std::vector<wxString>());
+        ASSERT_EQ(manager->GetDocumentsVector().size(), 1u) << "still open";
+        EXPECT_FALSE(window.card->IsModified());
+        EXPECT_EQ(window.PageControl<wxTextCtrl>("1025")->GetValue(), "1");
+        EXPECT_EQ(window.PageControl<wxTextCtrl>("1057")->GetValue(), "1300");
+        EXPECT_EQ(SelectDouble(database, wxString::Format(line, "[Quantity]")), 1);
+        EXPECT_EQ(SelectDouble(database, wxString::Format(line, "[Income]")), 1300);
         manager->CloseDocuments(true);
         Settle();
     }
@@ -2468,9 +2851,19 @@ TEST_F(ProgramGuiTest, TheStockRebuildRunsFromItsMenuAndAsAStoredScript)
 }
 
 // Command 32911 signs in at the booking service (a fake one here) and posts the demonstration
-// salon; a service that refuses shows its own answer with the warning icon.
+// salon; a service that refuses shows its own answer with the warning icon. Without the service's
+// address the user reads what is missing and who enters it.
 TEST_F(ProgramGuiTest, TheSyncCommandPublishesTheSalonAtTheBookingService)
 {
+    CMainFrame* frame = MainFrame();
+    ASSERT_TRUE(GetAppConstants()->GetConstant("%ov_base_url%").empty());
+    g_responder.ClearLog();
+    frame->ProcessCommand(ToWxCommandId(CMainFrame::ID_SYNC_BUSINESS));
+    Settle();
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_EQ(g_responder.GetQuestions()[0].text, GetMessageText("booking/user/no-address"));
+    EXPECT_TRUE(g_responder.GetQuestions()[0].text.Contains(Text("администратор")));
+
     std::string answer = "<response status=\"success\">ok</response>";
     testsupport::FakeHttpServer service([&](const testsupport::RecordedRequest& request) {
         testsupport::ScriptedReply reply;
@@ -2482,7 +2875,6 @@ TEST_F(ProgramGuiTest, TheSyncCommandPublishesTheSalonAtTheBookingService)
     constants->SetConstant("%ov_base_url%", "http://" + service.HostPort(), false);
     constants->SetConstant("%ov_login%", "salon", false);
     constants->SetConstant("%ov_password%", "pw", false);
-    CMainFrame* frame = MainFrame();
     ASSERT_TRUE(frame->GetMenuBar()->FindItem(ToWxCommandId(CMainFrame::ID_SYNC_BUSINESS)));
 
     g_responder.ClearLog();

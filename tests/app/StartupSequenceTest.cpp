@@ -799,8 +799,12 @@ TEST_F(StartupTest, ClearingAllLocksKeepsTheMarksOfWorkstationsThatRun)
     CDocumentLocks(*other, running).Lock("reserv");
 
     CDocumentLocks mine(database, m_sequence->GetProcessId());
-    EXPECT_TRUE(mine.ClearAllLocks(true));
+    CDocumentLocks::ClearedLocks cleared;
+    EXPECT_TRUE(mine.ClearAllLocks(true, &cleared));
     EXPECT_EQ(mine.GetHolder("reserv"), "") << "the type is freed";
+    ASSERT_EQ(cleared.locks.size(), 1u);
+    EXPECT_EQ(cleared.locks[0].second, running);
+    EXPECT_EQ(cleared.marks, 1) << "the mark of the workstation that ended";
     EXPECT_EQ(SelectString(database, "SELECT LockObject FROM Locks WHERE ProcessID='OFFICE_2026_01_02_03_04_05_9'"), "");
     EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM Locks"), 2) << "the marks of the two that run";
 

@@ -113,16 +113,26 @@ TEST(BookingSync, FailsWithinTheTimeOutAndWhenRefused)
     EXPECT_FALSE(error.Contains("127.0.0.1")) << error;
     EXPECT_FALSE(error.Contains("secret")) << error;
 
-    // Without the service's address nothing is sent.
+    // Without the service's address nothing is sent; the user reads what is missing and who
+    // enters it, the last error keeps the technical form.
     Client unset("", "l", "secret-word");
     EXPECT_FALSE(unset.sync.GetSessionId());
     EXPECT_TRUE(unset.sync.GetLastError().StartsWith("get-session-id exception: "))
         << unset.sync.GetLastError();
+    EXPECT_EQ(unset.sync.GetSettingsFault(), CBookingSync::SettingsFault::NoAddress);
+    EXPECT_EQ(GetUserFailureText(unset.sync), "booking/user/no-address");
+    // A password protected with another database's key is the other setting the user cannot mend.
+    Client foreign("http://" + silent.HostPort(), "l", "protected:1:%%%");
+    EXPECT_FALSE(foreign.sync.GetSessionId());
+    EXPECT_EQ(GetUserFailureText(foreign.sync), "booking/user/password-unreadable");
+    EXPECT_EQ(silent.Requests().size(), 1u) << "a sign-in without its password went out";
 
     FakeHttpServer failing([](const RecordedRequest&) { return Reply("oops", 500); });
     Client status("http://" + failing.HostPort(), "l", "p");
     EXPECT_FALSE(status.sync.GetSessionId());
     EXPECT_EQ("get-session-id POST unsuccessfull", status.sync.GetLastError());
+    EXPECT_EQ(status.sync.GetSettingsFault(), CBookingSync::SettingsFault::None);
+    EXPECT_EQ(GetUserFailureText(status.sync), status.sync.GetLastError());
 }
 
 TEST(BookingSync, FetchesAnAppointmentWithTheSessionSentBackEncoded)

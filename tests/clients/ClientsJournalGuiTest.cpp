@@ -357,6 +357,7 @@ TEST_F(ClientsJournalGuiTest, ASaveOverAnotherWorkstationsChangeIsRefusedAndShow
     EXPECT_EQ(m_db->Responder().GetQuestions()[0].text, GetMessageText("db/errors/record-changed"));
     EXPECT_EQ(m_db->Count("SELECT Count(*) FROM Clients WHERE ID=5 AND Phones='111'"), 1);
     EXPECT_EQ(Control<wxTextCtrl>(*sheet, "1018")->GetValue(), "111");
+    EXPECT_EQ(frame->GetListView()->GetCellText(0, 2), "111") << "the list's row as stored";
     EXPECT_FALSE(document->IsModified());
 
     // Typed again over what is stored now: saved.
@@ -374,6 +375,113 @@ TEST_F(ClientsJournalGuiTest, ASaveOverAnotherWorkstationsChangeIsRefusedAndShow
                             "Comments='новое'")),
               1);
     EXPECT_FALSE(document->IsModified());
+}
+
+// Two workstations on one client, each changing other fields: this one types a phone on the main
+// page, a permanent discount on "Карта" and an address on the legal page, the other stores a legal
+// name and a mobile number, and "Карта" confirms the client's card in between (the journal's lists
+// are read again), in every order. The card leaves the typed fields as they are and the client
+// unsaved; the save stores what was typed, keeps the other's two, asks nothing, and the pages then
+// show the client as stored.
+TEST_F(ClientsJournalGuiTest, TwoWorkstationsChangingOtherFieldsOfOneClientKeepBothInEveryOrder)
+{
+    m_db->Execute("INSERT INTO ClientCards (ID, ClientID, TypeID, CreateDate, IsClosed, Debit, Debit2, AccumSum) "
+                  "VALUES (50, 5, 2, #1/1/2011#, False, 0, 0, 0)");
+    std::unique_ptr<db::Database> other = m_db->Get().OpenSecondConnection();
+    enum Action
+    {
+        Main,  // a phone on "Сведения о клиенте", the permanent discount on "Карта"
+        Legal, // an address on "Юридическое лицо"
+        Other, // the other workstation stores a legal name and a mobile number
+        Card,  // the client's card confirmed on "Карта"
+    };
+    const auto name = [](Action action) {
+        return action == Main ? "main" : action == Legal ? "legal" : action == Other ? "other" : "card";
+    };
+    // Every order of the four, and of the three without the card.
+    std::vector<std::vector<Action>> orders = testsupport::EveryOrder<Action>({Main, Legal, Other, Card});
+    for (const std::vector<Action>& order : testsupport::EveryOrder<Action>({Main, Legal, Other}))
+        if (order.size() == 3)
+            orders.push_back(order);
+    CSplitFrame* frame = OpenJournal();
+    ASSERT_NE(frame, nullptr);
+    CRecordsetDoc* document = frame->GetDocument();
+    wxNotebook* sheet = frame->GetPageView()->GetSheet();
+    auto* cards = dynamic_cast<CClientCardPage*>(sheet->GetPage(1));
+    ASSERT_NE(cards, nullptr);
+    for (const std::vector<Action>& order : orders)
+    {
+        SCOPED_TRACE(testsupport::OrderName(order, name));
+        // The client as it starts, the journal read again.
+        other->Execute(U("UPDATE Clients SET Phones='100', Mobile='200', JurName='Старое', JurAddress='Тверь', "
+                         "Discount=0 WHERE ID=5"));
+        document->OnCommand(ID_JOURNAL_REFRESH);
+        ASSERT_FALSE(document->IsModified());
+        sheet->SetSelection(3);
+        Settle();
+        m_db->Responder().ClearLog();
+        ClearRecentErrorReports();
+        bool typed = false;
+        for (Action action : order)
+        {
+            switch (action)
+            {
+            case Main:
+                sheet->SetSelection(0);
+                Control<wxTextCtrl>(*sheet, "1018")->SetValue("555");
+                sheet->SetSelection(1);
+                Control<wxTextCtrl>(*sheet, "1032")->SetValue("5");
+                typed = true;
+                break;
+            case Legal:
+                sheet->SetSelection(3);
+                Control<wxTextCtrl>(*sheet, "1186")->SetValue(U("Казань"));
+                typed = true;
+                break;
+            case Other:
+                other->Execute(U("UPDATE Clients SET JurName='Новое', Mobile='999' WHERE ID=5"));
+                break;
+            case Card:
+            {
+                sheet->SetSelection(1);
+                Settle();
+                ASSERT_EQ(cards->GetList()->GetItemCount(), 1);
+                cards->GetList()->SelectOnly(0);
+                Settle();
+                m_db->Responder().AnswerDialog("IDD_CLIENT_CARD_PROPERTY", wxID_OK);
+                wxCommandEvent click(wxEVT_BUTTON, XRCID("1209"));
+                Control<wxWindow>(*cards, "1209")->GetEventHandler()->ProcessEvent(click);
+                Settle();
+                EXPECT_EQ(m_db->Responder().GetDialogRuns(), std::vector<wxString>{"IDD_CLIENT_CARD_PROPERTY"});
+                break;
+            }
+            }
+            EXPECT_EQ(document->IsModified(), typed) << name(action);
+        }
+        const bool mainTyped = std::count(order.begin(), order.end(), Main) > 0;
+        const bool legalTyped = std::count(order.begin(), order.end(), Legal) > 0;
+        const bool otherStored = std::count(order.begin(), order.end(), Other) > 0;
+        EXPECT_EQ(Control<wxTextCtrl>(*sheet, "1018")->GetValue(), mainTyped ? "555" : "100");
+        EXPECT_EQ(Control<wxTextCtrl>(*sheet, "1032")->GetValue(), mainTyped ? "5" : "0");
+        EXPECT_EQ(Control<wxTextCtrl>(*sheet, "1186")->GetValue(), legalTyped ? U("Казань") : U("Тверь"));
+        if (document->IsModified())
+            document->SaveRecord();
+        EXPECT_FALSE(document->IsModified());
+        EXPECT_TRUE(m_db->Responder().GetQuestions().empty()) << m_db->Responder().GetQuestions()[0].text;
+        EXPECT_TRUE(GetRecentErrorReports().empty()) << GetRecentErrorReports()[0].description;
+        const wxString phone = mainTyped ? "555" : "100", address = legalTyped ? U("Казань") : U("Тверь");
+        const wxString legalName = otherStored ? U("Новое") : U("Старое"), mobile = otherStored ? "999" : "200";
+        EXPECT_EQ(m_db->Count(U("SELECT Count(*) FROM Clients WHERE ID=5 AND Phones='") + phone + "' AND Mobile='" +
+                              mobile + "' AND JurName='" + legalName + "' AND JurAddress='" + address +
+                              (mainTyped ? "' AND Abs(Discount-0.05)<0.000001" : "' AND Discount=0")),
+                  1);
+        if (typed)
+        {
+            // The pages show the client as stored.
+            EXPECT_EQ(Control<wxTextCtrl>(*sheet, "1317")->GetValue(), mobile);
+            EXPECT_EQ(Control<wxTextCtrl>(*sheet, "1017")->GetValue(), legalName);
+        }
+    }
 }
 
 // While the new-client sheet is open, a report link that finds a client in the journal or the

@@ -66,6 +66,27 @@ TEST(TextShortening, EndsInDotsAndKeepsOneCharacter)
     EXPECT_EQ(ShortenTextToWidth("abcdef", 80, 30, measure), "ab...");
 }
 
+TEST(ColumnFit, CutColumnsGrowWithinTheRoomAndNoneShrinks)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<int> widths;
+        std::vector<int> content;
+        int room;
+        std::vector<int> fitted;
+    } cases[] = {
+        {"room for all", {100, 80, 60}, {90, 130, 60}, 400, {100, 130, 60}},
+        {"no room left", {100, 80, 60}, {90, 130, 90}, 240, {100, 80, 60}},
+        // 50 and 30 lacking, 40 spare: each gets half of what it lacks.
+        {"shared room", {100, 80, 60}, {150, 110, 20}, 280, {125, 95, 60}},
+        {"list narrower than its columns", {100, 80}, {300, 300}, 150, {100, 80}},
+        {"fewer measures than columns", {100, 80}, {200}, 400, {200, 80}},
+    };
+    for (const auto& item : cases)
+        EXPECT_EQ(FitColumnWidths(item.widths, item.content, item.room), item.fitted) << item.name;
+}
+
 TEST(DetailRow, ShowsAsManyFieldsAsThereAreSubColumnsAndStopsAtTheRowsEdge)
 {
     const auto measure = [](const wxString& text) { return int(text.length()) * 10; };

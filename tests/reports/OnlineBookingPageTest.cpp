@@ -7,6 +7,7 @@
 #include "reports/OnlineBookingPage.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportPages.h"
+#include "tests/support/FakeHttpServer.h"
 
 namespace {
 
@@ -32,6 +33,29 @@ TEST(OnlineBookingPage, WithoutASessionThePageSaysSo)
     EXPECT_TRUE(engine.GetPageAddress().empty());
     EXPECT_FALSE(client.GetLastError().empty());
     EXPECT_TRUE(ReportsDatabase::ReadFile(path).Contains(wxString::FromUTF8("Не удалось войти в сервис онлайн-записи")));
+}
+
+// The menu's day, as the service writes it, is the day of the journal: the service's page is
+// asked for that day, and the window's title names it as every report names its days.
+TEST(OnlineBookingPage, TheDayOfTheMenuReachesTheServiceAndTheTitle)
+{
+    RegisterReportPages();
+    ShippedDatabase shipped;
+    testsupport::FakeHttpServer service([](const testsupport::RecordedRequest&) {
+        testsupport::ScriptedReply reply;
+        reply.body = "<response status=\"success\">s1</response>";
+        return reply;
+    });
+    const wxString base = "http://" + service.HostPort();
+    CBookingSync client([&base](const wxString& name) { return name == "%ov_base_url%" ? base : wxString(); });
+    SetAppBookingSync(&client);
+    CReportEngine engine(shipped.Get());
+    wxString path;
+    ASSERT_TRUE(engine.RunBySysName({"ov_appointments", "2030-03-14"}, path, false));
+    SetAppBookingSync(nullptr);
+    EXPECT_TRUE(engine.GetPageAddress().EndsWith("&date=2030%2D03%2D14")) << engine.GetPageAddress();
+    EXPECT_TRUE(engine.GetTitleWithParameters(false).EndsWith(wxString::FromUTF8(" на 14 03 2030")))
+        << engine.GetTitleWithParameters(false);
 }
 
 } // namespace

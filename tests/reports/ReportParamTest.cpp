@@ -56,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextsCase{"DATE", "#6/2/2011#", "#6/2/2011#", "02 06 2011", "02 06 2011", "#6/2/2011#", false},
         // A date that is no date never reaches SQL as text.
         TextsCase{"DATE", "#6/2/2011# OR 1=1", "#6/2/2011# OR 1=1", "02 06 2011", "02 06 2011", "Null", false},
+        // A day as the booking service writes it is the same day.
+        TextsCase{"DATE", "2011-06-02", "#6/2/2011#", "02 06 2011", "02 06 2011", "#6/2/2011#", false},
         TextsCase{"STRING", "'abc'", "'abc'", "abc", "abc", "'abc'", false},
         TextsCase{"STRING", "\"O\"\"Brien\"", "\"O\"\"Brien\"", "O\"\"Brien", "O\"Brien", "'O\"Brien'", false},
         TextsCase{"STRING", "'x'' OR ''1''=''1'", "'x'' OR ''1''=''1'", "x'' OR ''1''=''1", "x' OR '1'='1",

@@ -149,6 +149,15 @@ TEST_F(ReservDetailPageGuiTest, TheNewLinePageAddsGoodsTypedInAnotherUnit)
     Press(Control<wxButton>(*page, "1011"));
     EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE Number=40"));
     EXPECT_EQ(U("Нельзя добавлять материал без указания услуги."), database.Responder().GetQuestions().back().text);
+
+    // A line added with a discount leaves a page that shows none.
+    Control<wxCheckBox>(*page, "1270")->SetValue(false);
+    Control<wxCheckBox>(*page, "1179")->SetValue(true);
+    Type(Control<wxTextCtrl>(*page, "1032"), "5");
+    Press(Control<wxButton>(*page, "1011"));
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE Number=40 AND Quantity=1 AND Discount>0.049"));
+    EXPECT_FALSE(Control<wxCheckBox>(*page, "1179")->GetValue());
+    EXPECT_EQ("0", Control<wxTextCtrl>(*page, "1032")->GetValue());
 }
 
 TEST_F(ReservDetailPageGuiTest, ATypedArticulIsFoundExactlyThenByPartOrRefused)

@@ -35,6 +35,7 @@
 #include "staff/EmpFinancePage.h"
 #include "staff/EmpPlansPage.h"
 #include "staff/StaffProgram.h"
+#include "tests/support/EveryOrder.h"
 #include "tests/support/SchemaDatabase.h"
 #include "tests/support/MainFrameHarness.h"
 #include "tests/support/WxTestApp.h"
@@ -209,6 +210,81 @@ TEST_F(StaffGuiTest, TheCardShowsTheEmployeesOwnPositionAndQualification)
     EXPECT_EQ(m_db->Count("SELECT Count(*) FROM Employees WHERE ID=2 AND JobID=3 AND QualificationID IS NULL AND "
                           "Phones='555-77-77'"),
               1);
+}
+
+// Two workstations on one employee, each changing other fields: this one types an address on the
+// personal page and chooses a position on the work page, the other stores a passport and a
+// qualification, and the card is saved in between, in every order. Every save stores what was
+// typed, keeps the other's two, and asks nothing.
+TEST_F(StaffGuiTest, TwoWorkstationsChangingOtherFieldsOfOneEmployeeKeepBothInEveryOrder)
+{
+    m_db->Execute(U("INSERT INTO [Qualifications] ([ID], [Name]) VALUES (5, 'Стажёр')"));
+    std::unique_ptr<db::Database> other = m_db->Get().OpenSecondConnection();
+    enum Action
+    {
+        Personal, // an address typed on the personal page
+        Work,     // another position chosen on the work page
+        Other,    // the other workstation stores a passport and a qualification
+        Save,     // "Сохранить изменения"
+    };
+    const auto name = [](Action action) {
+        return action == Personal ? "personal" : action == Work ? "work" : action == Other ? "other" : "save";
+    };
+    CSplitFrame* frame = OpenJournal("employees");
+    ASSERT_NE(frame, nullptr);
+    CRecordsetDoc* document = frame->GetDocument();
+    wxNotebook* sheet = frame->GetPageView()->GetSheet();
+    auto* jobs = Control<CDaoComboBox>(*sheet, "1109");
+    for (const std::vector<Action>& order : testsupport::EveryOrder<Action>({Personal, Work, Other, Save}))
+    {
+        SCOPED_TRACE(testsupport::OrderName(order, name));
+        // The employee as it starts, the journal read again.
+        other->Execute(U("UPDATE Employees SET Address='Тверь', Passport='1111', JobID=1, QualificationID=4 "
+                         "WHERE ID=1"));
+        document->OnCommand(ID_JOURNAL_REFRESH);
+        Settle();
+        ASSERT_FALSE(document->IsModified());
+        m_db->Responder().ClearLog();
+        for (Action action : order)
+        {
+            switch (action)
+            {
+            case Personal:
+                sheet->SetSelection(0);
+                Control<wxTextCtrl>(*sheet, "1016")->SetValue(U("Казань"));
+                break;
+            case Work:
+            {
+                sheet->SetSelection(1);
+                jobs->SelectByKey(2);
+                wxCommandEvent chosen(wxEVT_COMBOBOX, jobs->GetId());
+                chosen.SetEventObject(jobs);
+                jobs->GetEventHandler()->ProcessEvent(chosen);
+                break;
+            }
+            case Other:
+                other->Execute("UPDATE Employees SET Passport='2222', QualificationID=5 WHERE ID=1");
+                break;
+            case Save:
+                document->OnCommand(ID_RECORD_SAVE);
+                EXPECT_FALSE(document->IsModified());
+                break;
+            }
+            Settle();
+        }
+        if (document->IsModified())
+            document->SaveRecord();
+        EXPECT_FALSE(document->IsModified());
+        EXPECT_EQ(m_db->Questions(), "");
+        const bool personal = std::count(order.begin(), order.end(), Personal) > 0;
+        const bool work = std::count(order.begin(), order.end(), Work) > 0;
+        const bool stored = std::count(order.begin(), order.end(), Other) > 0;
+        EXPECT_EQ(m_db->Count(U("SELECT Count(*) FROM Employees WHERE ID=1 AND Address='") +
+                              (personal ? U("Казань") : U("Тверь")) + "' AND JobID=" + (work ? "2" : "1") +
+                              " AND Passport='" + (stored ? "2222" : "1111") +
+                              "' AND QualificationID=" + (stored ? "5" : "4")),
+                  1);
+    }
 }
 
 TEST_F(StaffGuiTest, PaymentsAndPlansAreEnteredOnTheirSheets)

@@ -472,6 +472,105 @@ TEST_F(TransferGuiTest, TheLinePageStaysOnItsLineWhateverTheOrder)
     }
 }
 
+// Two workstations on one invoice line, each changing another field: this one changes the
+// quantity on the edit page, the other the price (with kopecks, as the page shows it); a line is
+// added on the other page and the edit saved in between, in every order. The edit stays unsaved on
+// its page until it is saved, nothing is refused, and the invoice stores the quantity, the other's
+// price and the added line.
+TEST_F(TransferGuiTest, TwoWorkstationsChangingOtherFieldsOfALineKeepBothInEveryOrder)
+{
+    const int id = 2;
+    const wxString edited = wxString::FromUTF8("Т-001"), added = wxString::FromUTF8("Т-003");
+    std::unique_ptr<db::Database> other = m_db->Get().OpenSecondConnection();
+    const int line = m_db->Int("SELECT ID FROM TransfersDetails WHERE TransferID=2 AND ProductArticul=" +
+                               SqlTextLiteral(edited));
+    // The line's price is the catalogue's: a page that shows the other's price asks whether the
+    // catalogue takes it (no).
+    m_db->Execute("UPDATE Products SET Norma=450.35, NormaCurrency='RUR' WHERE Articul=" + SqlTextLiteral(edited));
+    const wxString catalogueQuestion = GetMessageText("transfer/norma-changed").BeforeFirst('%');
+    enum Action
+    {
+        Edit,  // the quantity becomes 30 on the edit page
+        Other, // the other workstation changes the price
+        Add,   // a line added on the page that adds lines
+        Save,  // "Сохранить"
+    };
+    const auto name = [](Action action) {
+        return action == Edit ? "edit" : action == Other ? "other" : action == Add ? "add" : "save";
+    };
+    for (const std::vector<Action>& order : testsupport::EveryOrder<Action>({Edit, Other, Add, Save}))
+    {
+        SCOPED_TRACE(testsupport::OrderName(order, name));
+        m_db->Execute(wxString::Format("DELETE FROM TransfersDetails WHERE TransferID=2 AND ID<>%d", line));
+        m_db->Execute(wxString::Format("UPDATE TransfersDetails SET Quantity=24, UnitQuantity=24, Price=450.35 "
+                                       "WHERE ID=%d",
+                                       line));
+        CSplitFrame* frame = Open("Transfer", wxString::Format("[ID]=%d", id));
+        ASSERT_NE(frame, nullptr);
+        auto* document = dynamic_cast<CTransferDoc*>(frame->GetDocument());
+        CTransferDetailPage* editPage = nullptr;
+        CTransferDetailPage* addPage = nullptr;
+        for (CRecPage* candidate : frame->GetPageView()->GetPages())
+            if (auto* found = dynamic_cast<CTransferDetailPage*>(candidate))
+                (found->IsDetailPage() ? addPage : editPage) = found;
+        ASSERT_TRUE(document && editPage && addPage);
+        CAutoRecListView* list = frame->GetListView();
+        m_db->Responder().ClearLog();
+        m_db->Responder().AnswerAlways(catalogueQuestion, ui::IDNO);
+        bool unsaved = false;
+        for (Action action : order)
+        {
+            switch (action)
+            {
+            case Edit:
+                for (long row = 0; row < list->GetItemCount(); ++row)
+                    if (list->GetCellText(row, 0) == edited)
+                        list->SelectOnly(row);
+                Settle();
+                ASSERT_EQ(editPage->GetShownRowKey(), line);
+                editPage->GetQuantityCtrl()->SetValue("30");
+                unsaved = true;
+                break;
+            case Other:
+                other->Execute(wxString::Format("UPDATE TransfersDetails SET Price=455.5 WHERE ID=%d", line));
+                break;
+            case Add:
+            {
+                addPage->GetArticulCtrl()->ChangeValue(added);
+                wxFocusEvent left(wxEVT_KILL_FOCUS, addPage->GetArticulCtrl()->GetId());
+                left.SetEventObject(addPage->GetArticulCtrl());
+                addPage->GetArticulCtrl()->GetEventHandler()->ProcessEvent(left);
+                Settle();
+                addPage->GetQuantityCtrl()->ChangeValue("5");
+                addPage->OnAddDetail();
+                Settle();
+                // The unsaved edit was asked about first, and saved.
+                unsaved = false;
+                break;
+            }
+            case Save:
+                document->OnCommand(ID_RECORD_SAVE);
+                Settle();
+                unsaved = false;
+                break;
+            }
+            EXPECT_EQ(document->IsModified(), unsaved) << name(action);
+        }
+        document->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+        Settle();
+        EXPECT_TRUE(m_windows.Manager().GetDocumentsVector().empty()) << "closed";
+        for (const ui::TestResponder::Question& question : m_db->Responder().GetQuestions())
+            EXPECT_TRUE(question.text == GetMessageText("rec-doc/confirm-end-edit-record") ||
+                        question.text.StartsWith(catalogueQuestion))
+                << question.text;
+        const bool quantity = std::count(order.begin(), order.end(), Edit) > 0;
+        const bool price = std::count(order.begin(), order.end(), Other) > 0;
+        EXPECT_EQ(StoredLines(*m_db, id),
+                  edited + (quantity ? " 30 " : " 24 ") + (price ? "455.500" : "450.350") + "\n" +
+                      (std::count(order.begin(), order.end(), Add) ? added + " 5 600.000\n" : ""));
+    }
+}
+
 TEST_F(TransferGuiTest, TheReadOnlyFormShowsAnInvoiceAndChangesNothing)
 {
     const int id = m_db->Int("SELECT TOP 1 t.ID FROM Transfers t WHERE t.IsDraft=False AND t.IsStocktaking=False AND "
