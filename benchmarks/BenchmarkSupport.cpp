@@ -173,7 +173,7 @@ Measured RunInFreshProcess(const std::string& name, const std::vector<std::strin
     int status = 0;
     if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return measured;
-    measured.ok = std::sscanf(output.c_str(), "%lf %lf", &measured.seconds, &measured.peakMb) == 2;
+    measured.ok = std::sscanf(output.c_str(), "%lf %lf %lf", &measured.seconds, &measured.peakMb, &measured.extra) >= 2;
     return measured;
 }
 
@@ -187,7 +187,7 @@ bool RunChildJobIfAsked(int argc, char** argv)
         measured = job->second(std::vector<std::string>(argv + 2, argv + argc));
     if (!measured.ok)
         std::exit(1);
-    std::printf("%.9f %.3f\n", measured.seconds, measured.peakMb);
+    std::printf("%.9f %.3f %.9f\n", measured.seconds, measured.peakMb, measured.extra);
     std::fflush(stdout);
     return true;
 }

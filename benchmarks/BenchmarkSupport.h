@@ -88,6 +88,8 @@ struct Measured
 {
     double seconds = 0;
     double peakMb = 0;
+    // A third figure a job may give (0 unless it does).
+    double extra = 0;
     bool ok = false;
 };
 using ChildJob = std::function<Measured(const std::vector<std::string>& arguments)>;
