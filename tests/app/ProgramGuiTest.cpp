@@ -1630,64 +1630,6 @@ TEST_F(ProgramGuiTest, TheWindowMenuListsTheOpenCardsAndSwitchesToTheChosenOne)
     EXPECT_EQ(listed(0), nullptr);
 }
 
-// The status line's record position is the list's that showed it: it goes with the card that
-// closes, follows the row the list moves to, and a card opened again never shows another's.
-TEST_F(ProgramGuiTest, TheRecordPositionGoesWithTheCardThatShowedIt)
-{
-    using namespace std::chrono_literals;
-    wxDocManager* manager = g_app->GetDocManager();
-    manager->CloseDocuments(true);
-    Settle();
-    const int number = SelectInt(*g_app->GetDatabase(), "SELECT Min(Number) FROM Sales GROUP BY Number "
-                                                        "HAVING Count(*)=2");
-    ASSERT_GT(number, 0);
-    const auto status = [] { return MainFrame()->GetStatusBar()->GetStatusText(1); };
-    const auto open = [&]() -> CAutoRecListView* {
-        g_app->OpenSaleCard(number);
-        Settle();
-        auto* view = manager->GetDocumentsVector().empty()
-                         ? nullptr
-                         : dynamic_cast<CSplitFrameView*>(manager->GetDocumentsVector().back()->GetFirstView());
-        if (!view || !view->GetSplitFrame())
-            return nullptr;
-        WaitFor([view] { return view->GetSplitFrame()->IsInitialised(); }, 5s);
-        Settle();
-        return view->GetSplitFrame()->GetListView();
-    };
-    CAutoRecListView* list = open();
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->GetItemCount(), 2);
-    MainFrame()->Raise();
-    list->SetFocus();
-    ASSERT_TRUE(WaitFor([list] { return list->ListHasFocus(); }, 5s));
-    // The user clicks the second line.
-    wxRect second;
-    ASSERT_TRUE(list->GetItemRect(1, second));
-    {
-        wxUIActionSimulator user;
-        user.MouseMove(list->ClientToScreen(wxPoint(second.x + 40, second.y + second.height / 2)));
-        Settle();
-        user.MouseClick();
-    }
-    WaitFor([list] { return list->GetFirstSelected() == 1; }, 5s);
-    Settle();
-    EXPECT_EQ(status(), FormatRecordPosition(2, 2));
-
-    manager->CloseDocuments(true);
-    Settle();
-    EXPECT_EQ(status(), wxString()) << "the closed card's position stays";
-
-    list = open();
-    ASSERT_NE(list, nullptr);
-    EXPECT_NE(status(), FormatRecordPosition(2, 2)) << "the card stands on its first line";
-    list->SetFocus();
-    WaitFor([list] { return list->ListHasFocus(); }, 5s);
-    Settle();
-    EXPECT_EQ(status(), FormatRecordPosition(list->GetFirstSelected() + 1, 2));
-    manager->CloseDocuments(true);
-    Settle();
-}
-
 // An invoice opened from the invoice journal and saved with a new comment: back on the journal's
 // page, the page shows the comment without the user asking for a refresh.
 TEST_F(ProgramGuiTest, TheInvoiceJournalShowsASavedInvoiceAnew)
@@ -2001,6 +1943,72 @@ CardWindow OpenStoredCard(int number)
         if (auto* line = dynamic_cast<CReservDetailPage*>(page); line && !line->IsDetailPage())
             window.editPage = line;
     return window;
+}
+
+// The status line's record position is the list's that showed it: it goes with the card that
+// closes and with the card another window is brought over, follows the row the list moves to, and
+// a card opened again never shows another's.
+TEST_F(ProgramGuiTest, TheRecordPositionGoesWithTheCardThatShowedIt)
+{
+    using namespace std::chrono_literals;
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_SALES_JOURNAL));
+    Settle();
+    ASSERT_EQ(MainFrame()->GetChildFrames().size(), 1u);
+    wxMDIChildFrame* journal = MainFrame()->GetChildFrames()[0];
+    const int number = StoreCard(*g_app->GetDatabase(), {{"У-003", 3500}, {"Т-003", 1250}});
+    const auto status = [] { return MainFrame()->GetStatusBar()->GetStatusText(1); };
+    CardWindow window = OpenStoredCard(number);
+    CAutoRecListView* list = window.list;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    MainFrame()->Raise();
+    list->SetFocus();
+    ASSERT_TRUE(WaitFor([list] { return list->ListHasFocus(); }, 5s));
+    // The user clicks the second line.
+    wxRect second;
+    ASSERT_TRUE(list->GetItemRect(1, second));
+    {
+        wxUIActionSimulator user;
+        user.MouseMove(list->ClientToScreen(wxPoint(second.x + 40, second.y + second.height / 2)));
+        Settle();
+        user.MouseClick();
+    }
+    WaitFor([list] { return list->GetFirstSelected() == 1; }, 5s);
+    Settle();
+    EXPECT_EQ(status(), FormatRecordPosition(2, 2));
+
+    manager->CloseDocument(manager->GetDocumentsVector().back(), true);
+    Settle();
+    EXPECT_EQ(status(), wxString()) << "the closed card's position stays";
+
+    window = OpenStoredCard(number);
+    list = window.list;
+    ASSERT_TRUE(list && window.editPage);
+    EXPECT_NE(status(), FormatRecordPosition(2, 2)) << "the card stands on its first line";
+    list->SetFocus();
+    WaitFor([list] { return list->ListHasFocus(); }, 5s);
+    Settle();
+    EXPECT_EQ(status(), FormatRecordPosition(list->GetFirstSelected() + 1, 2));
+
+    // The second line changed on its page and saved there: the position follows the saved line
+    // while the page has the focus, and goes when the window menu brings the journal over the card.
+    list->SelectOnly(1);
+    Settle();
+    wxTextCtrl* quantity = window.PageControl<wxTextCtrl>("1025");
+    quantity->SetFocus();
+    WaitFor([quantity] { return wxWindow::FindFocus() == quantity; }, 5s);
+    window.Type("1025", "2");
+    window.Press("1024");
+    EXPECT_EQ(status(), FormatRecordPosition(2, 2));
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_WINDOW_FIRST_CHILD));
+    Settle();
+    ASSERT_EQ(MainFrame()->GetActiveChild(), journal);
+    EXPECT_EQ(status(), wxString()) << "the card behind keeps its position on the status line";
+    manager->CloseDocuments(true);
+    Settle();
 }
 
 // What a line of the card holds: articul, quantity and income, by line number.
