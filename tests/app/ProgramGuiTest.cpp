@@ -33,6 +33,7 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -72,13 +73,16 @@
 #include "platform/db/Database.h"
 #include "platform/ole/Clock.h"
 #include "platform/ole/DateTime.h"
+#include "platform/print/WebPagePrint.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/MdiTabs.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRun.h"
+#include "platform/ui/Profile.h"
 #include "platform/ui/TestResponder.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/PreviewAndPrint.h"
 #include "products/GoodsTreeView.h"
 #include "products/ProductsDoc.h"
 #include "products/ProductsFrame.h"
@@ -731,6 +735,56 @@ TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
     manager->CloseDocuments(true);
     Settle();
     EXPECT_TRUE(CDocumentLocks(*g_app->GetDatabase(), g_app->GetProcessId()).GetHolder("reserv").empty());
+}
+
+// A report of several pages, previewed as the program wires its windows: "Параметры страницы" from
+// the main frame turns the sheet for the preview, and the preview's Print prints what it showed to
+// the printer the print dialog chose (the desktop's printer that writes a file).
+TEST_F(ProgramGuiTest, AReportPreviewsOnThePageSetUpAndPrintsFromThePreview)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    g_app->RunReportCommand("Report(sales_by_day, #1/1/2000#, #12/31/2099#)", nullptr);
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    auto* view = dynamic_cast<CHtmlViewEx*>(manager->GetDocumentsVector()[0]->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([view] {
+        return !view->GetWebView()->IsBusy() && view->GetWebView()->GetCurrentURL().StartsWith("file:");
+    }, std::chrono::seconds(20)));
+    testsupport::TempFolder folder("program-print");
+    const wxString printed = folder.File("printed.pdf");
+    ui::Profile& profile = ui::GetProfile();
+    profile.SetString("Print", "printer", print::GetFilePrinterName());
+    profile.SetString("Print", "output-uri", wxFileName::FileNameToURL(wxFileName(printed)));
+
+    g_responder.AnswerDialog("PageSetup", wxID_OK, [](wxDialog& dialog) {
+        XRCCTRL(dialog, "IDC_LANDSCAPE", wxRadioButton)->SetValue(true);
+    });
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_FILE_PAGE_SETUP));
+    EXPECT_EQ(profile.GetString("PageSetup", "Orientation"), "Landscape");
+    g_responder.AnswerDialog("Print", wxID_OK);
+    const testsupport::PreviewSeen seen = testsupport::RunPreview(g_responder, wxID_PRINT, [] {
+        MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_FILE_PRINT_PREVIEW));
+    }, false, "program-report-preview");
+    EXPECT_EQ(g_responder.GetDialogRuns(), (std::vector<wxString>{"PageSetup", "PrintPreview", "Print"}));
+    EXPECT_GT(seen.pages, 1);
+    EXPECT_EQ(seen.pageNumber, wxString::Format(Text("Страница 1 из %d"), seen.pages));
+    EXPECT_GT(seen.wholePage.x, seen.wholePage.y) << "a turned sheet";
+
+    const testsupport::PrintedFile document = testsupport::ReadPrintedFile(printed);
+    EXPECT_TRUE(document.error.empty()) << document.error;
+    EXPECT_EQ(document.pages, seen.pages);
+    EXPECT_GT(document.width, document.height) << "printed on the turned sheet";
+    EXPECT_GT(document.darkPixels, 1000u) << "the report on it, not a blank sheet";
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    // The later tests print as a new profile would.
+    profile.GetConfig().DeleteGroup("Print");
+    profile.GetConfig().DeleteGroup("PageSetup");
+    profile.Flush();
+    manager->CloseDocuments(true);
+    Settle();
 }
 
 // The service card from its key (F5): three panes with its two line pages, closed without a word
