@@ -19,6 +19,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/dir.h>
 #include <wx/docview.h>
@@ -59,6 +60,7 @@
 #include "app/MainFrame.h"
 #include "app/ManualWindow.h"
 #include "app/MessageText.h"
+#include "app/Options.h"
 #include "app/Secrets.h"
 #include "app/TextUtils.h"
 #include "booking_sync/BookingPassword.h"
@@ -613,6 +615,49 @@ TEST_F(ProgramGuiTest, TheServiceJournalListsTodaysCardsOfTheDemonstrationData)
     Settle();
 }
 
+// The service journal's columns take the width of what the window shows in them, as far as the
+// window has room: no master's name is cut, also where the database keeps the narrower widths of
+// an earlier release.
+TEST_F(ProgramGuiTest, TheServiceJournalsColumnsFitTheTextTheyShow)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    const wxString shippedWidths = ReadOption("SalesSubColWidths");
+    ASSERT_TRUE(WriteOption("SalesSubColWidths", "30,80,250,60,80,170"));
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_SALES_JOURNAL));
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    auto* view = dynamic_cast<CSalesDocView*>(manager->GetDocumentsVector()[0]->GetFirstView());
+    ASSERT_TRUE(view && view->GetSalesFrame());
+    CSalesView& list = *view->GetSalesFrame()->GetSalesView();
+    ASSERT_TRUE(WaitFor([&list] { return list.GetItemCount() > 0; }, std::chrono::seconds(5)));
+    int master = -1;
+    for (int column = 0; column < list.GetColumnCount(); ++column)
+    {
+        wxListItem header;
+        header.SetMask(wxLIST_MASK_TEXT);
+        list.GetColumn(column, header);
+        if (header.GetText() == Text("Мастер"))
+            master = column;
+    }
+    ASSERT_GE(master, 0);
+    wxClientDC dc(&list);
+    dc.SetFont(list.GetFont());
+    int longest = 0;
+    const long top = std::max(list.GetTopItem(), 0L);
+    // The purchases' rows: a card's row shows its fields in sub-columns of their own.
+    for (long row = top; row < std::min(long(list.GetItemCount()), top + list.GetCountPerPage()); ++row)
+        if (list.GetItemData(row) == 0)
+            longest = std::max(longest, dc.GetTextExtent(list.GetCellText(row, master)).GetWidth());
+    ASSERT_GT(longest, 0) << "the day's lines name their masters";
+    EXPECT_TRUE(WaitFor([&] { return list.GetColumnWidth(master) >= longest; }, std::chrono::seconds(5)))
+        << list.GetColumnWidth(master) << " for " << longest;
+    manager->CloseDocuments(true);
+    Settle();
+    EXPECT_TRUE(WriteOption("SalesSubColWidths", shippedWidths));
+}
+
 TEST_F(ProgramGuiTest, TheProductsWindowRunsTheCatalogueCommandsOnTheDemonstrationData)
 {
     wxDocManager* manager = g_app->GetDocManager();
@@ -783,6 +828,36 @@ TEST_F(ProgramGuiTest, AReportPreviewsOnThePageSetUpAndPrintsFromThePreview)
     profile.GetConfig().DeleteGroup("Print");
     profile.GetConfig().DeleteGroup("PageSetup");
     profile.Flush();
+    manager->CloseDocuments(true);
+    Settle();
+}
+
+// "Снять все блокировки" with a card open releases the card's lock and tells the administrator
+// which locks it released, once its transaction is over.
+TEST_F(ProgramGuiTest, ClearingAllLocksNamesTheLockOfTheOpenCard)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    const int number = SelectInt(*g_app->GetDatabase(), "SELECT Min(ID) FROM SalesMaster");
+    ASSERT_GT(number, 0);
+    g_app->OpenSaleCard(number);
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    ASSERT_EQ(CDocumentLocks(*g_app->GetDatabase(), g_app->GetProcessId()).GetHolder("reserv"), g_app->GetProcessId());
+    g_responder.ClearLog();
+    g_responder.Answer(GetMessageText("locks/cleared"), ui::IDOK);
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_CLEAR_ALL_LOCKS));
+    Settle();
+    EXPECT_EQ(g_responder.CountUnusedAnswers(), 0);
+    const auto questions = g_responder.GetQuestions();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(questions[0].text.StartsWith(GetMessageText("locks/cleared"))) << questions[0].text;
+    EXPECT_TRUE(questions[0].text.Contains(
+        FormatMessageText("locks/cleared-own", CDocumentLocks::GetLockCaption("reserv"))))
+        << questions[0].text;
+    EXPECT_EQ(questions[0].style & ui::MB_ICONMASK, long(ui::MB_ICONINFORMATION));
+    EXPECT_TRUE(CDocumentLocks(*g_app->GetDatabase(), g_app->GetProcessId()).GetHolder("reserv").empty());
     manager->CloseDocuments(true);
     Settle();
 }
