@@ -143,7 +143,8 @@ bool CStartupSequence::Run(const StartupOptions& options)
     }
 
     m_stoppedAt = Step::StartupChoice;
-    StartupWork();
+    // The demonstration data's choice may delete or replace the data: the work on it is over first.
+    StartupWork(!demoData);
     if (demoData)
     {
         m_windows.HideSplash();
@@ -216,7 +217,7 @@ bool CStartupSequence::ConstantIsTrue(const wxString& key) const
     return m_constants && m_constants->GetConstant(key).CmpNoCase("True") == 0;
 }
 
-void CStartupSequence::StartupWork()
+void CStartupSequence::StartupWork(bool dataWorkAside)
 {
     // Before the reminders, which find what they check through these indexes.
     try
@@ -228,11 +229,16 @@ void CStartupSequence::StartupWork()
         ReportDaoException(error, wxString::FromUTF8("Не удалось добавить в базу данных недостающие индексы."),
                            error.GetSql(), __FILE__, __LINE__);
     }
-    m_subsystems.CreateAutoReminders();
+    // The reminders and the orphan lines read much of a salon's file: the main window takes input
+    // while they are done aside. The reminders already due are known at once.
+    const bool aside = dataWorkAside && m_subsystems.BeginDataWork();
+    if (!aside)
+        m_subsystems.CreateAutoReminders();
     m_activeReminders = m_subsystems.CheckActiveReminders();
     if (ConstantIsTrue("%backup_on_start%"))
         m_subsystems.RunAutoBackup();
-    m_subsystems.DeleteOrphanSales();
+    if (!aside)
+        m_subsystems.DeleteOrphanSales();
     m_subsystems.EnsureCurrencyRate();
 }
 

@@ -56,6 +56,7 @@
 #include "platform/ui/WxHost.h"
 #include "platform/ui/Xrc.h"
 #include "scripting/BackgroundBackup.h"
+#include "scripting/BackgroundStartupWork.h"
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
 #include "service/SalesFrame.h"
@@ -203,6 +204,7 @@ bool CVelmoraApp::OnInit()
 
     m_docManager = std::make_unique<CVelmoraDocManager>();
     m_autoBackup = std::make_unique<CBackgroundBackup>();
+    m_startupWork = std::make_unique<CBackgroundStartupWork>();
     CStartupWindows& windows = *this;
     CStartupSubsystems& subsystems = *this;
     m_sequence = std::make_unique<CStartupSequence>(windows, subsystems, ui::GetProfile());
@@ -217,8 +219,9 @@ bool CVelmoraApp::OnInit()
         ShutDown();
         return false;
     }
-    // The backup of the start is made once the main window can be used, out of the user's way.
-    if (m_backupAtStart)
+    // The backup of the start is made once the main window can be used, out of the user's way,
+    // and after the start's work on the data, which would otherwise wait for its copy to write.
+    if (m_backupAtStart && !m_startupWork->IsRunning())
         CallAfter([this] { m_autoBackup->Start(); });
     if (m_traceHost)
         TraceStarted();
@@ -241,6 +244,7 @@ int CVelmoraApp::OnExit()
 void CVelmoraApp::ShutDown()
 {
     SetAppBookingSync(nullptr);
+    FinishStartupWork();
     // The main window has gone: the backup of the end is made now, after the one of the start
     // if that is still being made, and both before the database closes.
     if (m_autoBackup)
@@ -346,7 +350,19 @@ bool CVelmoraApp::OpenDatabase(const wxString& path)
 
 void CVelmoraApp::CloseDatabase()
 {
+    FinishStartupWork();
     m_sequence->CloseDatabase();
+}
+
+bool CVelmoraApp::IsStartupWorkRunning() const
+{
+    return m_startupWork && m_startupWork->IsRunning();
+}
+
+void CVelmoraApp::FinishStartupWork()
+{
+    if (m_startupWork)
+        m_startupWork->Wait();
 }
 
 void CVelmoraApp::AddAssistantCmd(std::unique_ptr<CAssistantCmd> command)
@@ -764,6 +780,16 @@ void CVelmoraApp::RunAutoBackup()
 void CVelmoraApp::DeleteOrphanSales()
 {
     CScripter().DeleteOrphanSales();
+}
+
+bool CVelmoraApp::BeginDataWork()
+{
+    return m_startupWork->Start([this] {
+        if (m_sequence)
+            m_sequence->RecheckActiveReminders();
+        if (m_backupAtStart)
+            CallAfter([this] { m_autoBackup->Start(); });
+    });
 }
 
 void CVelmoraApp::EnsureCurrencyRate()

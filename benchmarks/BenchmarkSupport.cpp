@@ -173,7 +173,11 @@ Measured RunInFreshProcess(const std::string& name, const std::vector<std::strin
     close(pipeEnds[0]);
     int status = 0;
     if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        std::fprintf(stderr, "the job %s failed: %s %d\n", name.c_str(), WIFSIGNALED(status) ? "signal" : "exit status",
+                     WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
         return measured;
+    }
     int consumed = 0;
     measured.ok = std::sscanf(output.c_str(), "%lf %lf%n", &measured.seconds, &measured.peakMb, &consumed) == 2;
     char figure[64];
