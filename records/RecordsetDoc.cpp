@@ -190,12 +190,14 @@ void OpenSorted(db::Recordset& recordset, const wxString& sql, const wxString& s
 
 } // namespace
 
-std::unique_ptr<db::Recordset> CRecordsetDoc::OpenOptionQuery(const wxString& optionName, const wxString& sort)
+std::unique_ptr<db::Recordset> CRecordsetDoc::OpenOptionQuery(const wxString& optionName, const wxString& sort,
+                                                              const wxString& filter)
 {
     db::Database* database = GetAppDatabase();
     if (!database)
         throw db::Exception(0, "No database is open.");
     auto recordset = std::make_unique<db::Recordset>(*database);
+    recordset->SetFilter(filter);
     OpenSorted(*recordset, ReadOption(optionName), sort);
     return recordset;
 }

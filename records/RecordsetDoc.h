@@ -233,9 +233,11 @@ protected:
     // query or a recordset class of their own.
     virtual std::unique_ptr<db::Recordset> CreateRecordset();
     // A dynaset of the application's database over the query the option of that name holds.
-    // The sort (a list's order) applies unless the query orders its rows itself.
+    // The sort (a list's order) applies unless the query orders its rows itself; the filter (a Jet
+    // condition) from the first reading on.
     static std::unique_ptr<db::Recordset> OpenOptionQuery(const wxString& optionName,
-                                                          const wxString& sort = wxString());
+                                                          const wxString& sort = wxString(),
+                                                          const wxString& filter = wxString());
     // The order the first listener asks for.
     wxString GetOpenSort() const;
     // The key of the row the views show for editing; 0 when none shows one.
