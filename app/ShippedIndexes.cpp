@@ -49,28 +49,55 @@ bool SameColumns(const std::vector<wxString>& a, const std::vector<wxString>& b)
            std::equal(a.begin(), a.end(), b.begin(), [](const wxString& x, const wxString& y) { return x.CmpNoCase(y) == 0; });
 }
 
-// The shipped indexes that the file could have and has not.
-std::vector<const ShippedIndex*> Missing(db::Database& database)
+// What a start has to do for the shipped indexes: those to make, and among them those whose name
+// an index of another definition holds (an earlier release's index under a name this one reuses),
+// which go first.
+struct Work
+{
+    std::vector<const ShippedIndex*> make;
+    std::vector<const ShippedIndex*> replace;
+    bool Empty() const { return make.empty(); }
+};
+
+Work Missing(db::Database& database)
 {
     const std::vector<db::Database::IndexInfo> present = database.GetIndexes();
-    std::vector<const ShippedIndex*> missing;
+    Work work;
     for (const ShippedIndex& index : GetShippedIndexes())
     {
-        const bool covered = std::any_of(present.begin(), present.end(), [&](const db::Database::IndexInfo& existing) {
-            return existing.table.CmpNoCase(index.table) == 0 &&
-                   (existing.name.CmpNoCase(index.name) == 0 || SameColumns(existing.columns, index.columns));
+        if (!database.TableExists(index.table) || database.IsLinkedTable(index.table))
+            continue;
+        const auto onTable = [&](const db::Database::IndexInfo& existing) {
+            return existing.table.CmpNoCase(index.table) == 0;
+        };
+        const auto named = std::find_if(present.begin(), present.end(), [&](const db::Database::IndexInfo& existing) {
+            return onTable(existing) && existing.name.CmpNoCase(index.name) == 0;
         });
-        if (covered || !database.TableExists(index.table) || database.IsLinkedTable(index.table))
+        // Definitions compare, not names: the same name over other columns, another order of
+        // them or uniqueness is an earlier release's index that this one widened or changed.
+        const bool sameName = named != present.end();
+        if (sameName && !named->unique && SameColumns(named->columns, index.columns))
+            continue;
+        // Another name over the same columns serves the same lookups (a salon's own index, or an
+        // earlier release's under its earlier name).
+        const bool covered = std::any_of(present.begin(), present.end(), [&](const db::Database::IndexInfo& existing) {
+            return onTable(existing) && existing.name.CmpNoCase(index.name) != 0 &&
+                   SameColumns(existing.columns, index.columns);
+        });
+        if (covered && !sameName)
             continue;
         const std::vector<db::FieldInfo> fields = database.GetTableFields(index.table);
         const bool hasColumns = std::all_of(index.columns.begin(), index.columns.end(), [&](const wxString& column) {
             return std::any_of(fields.begin(), fields.end(),
                                [&](const db::FieldInfo& field) { return field.name.CmpNoCase(column) == 0; });
         });
-        if (hasColumns)
-            missing.push_back(&index);
+        if (!hasColumns)
+            continue;
+        work.make.push_back(&index);
+        if (sameName)
+            work.replace.push_back(&index);
     }
-    return missing;
+    return work;
 }
 
 } // namespace
@@ -86,14 +113,32 @@ const std::vector<ShippedIndex>& GetShippedIndexes()
     return indexes;
 }
 
-int CreateMissingIndexes(db::Database& database)
+int CountMissingIndexes(db::Database& database)
 {
-    if (Missing(database).empty())
+    return static_cast<int>(Missing(database).make.size());
+}
+
+int CreateMissingIndexes(db::Database& database, const std::function<void(int made, int total)>& progress)
+{
+    if (Missing(database).Empty())
         return 0;
     db::Transaction transaction(database);
-    const std::vector<const ShippedIndex*> missing = Missing(database);
-    for (const ShippedIndex* index : missing)
-        database.Execute(index->statement);
+    const Work work = Missing(database);
+    for (const ShippedIndex* index : work.replace)
+        database.Execute("DROP INDEX [" + index->name + "] ON [" + index->table + "]");
+    // A table's indexes one after the other, so that each reads the table from the cache the one
+    // before filled.
+    std::vector<const ShippedIndex*> make = work.make;
+    std::stable_sort(make.begin(), make.end(), [](const ShippedIndex* a, const ShippedIndex* b) {
+        return a->table.CmpNoCase(b->table) < 0;
+    });
+    std::vector<wxString> statements;
+    for (const ShippedIndex* index : make)
+        statements.push_back(index->statement);
+    database.CreateIndexes(statements, [&](size_t made, size_t total) {
+        if (progress)
+            progress(static_cast<int>(made), static_cast<int>(total));
+    });
     transaction.Commit();
-    return static_cast<int>(missing.size());
+    return static_cast<int>(statements.size());
 }

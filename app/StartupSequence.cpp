@@ -1,5 +1,6 @@
 #include "app/StartupSequence.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -11,12 +12,14 @@
 
 #include "app/AppConst.h"
 #include "app/AppDatabase.h"
+#include "app/CheckedFormat.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
 #include "app/Localizer.h"
 #include "app/MessageText.h"
 #include "app/Secrets.h"
+#include "app/ShippedDefinitions.h"
 #include "app/ShippedIndexes.h"
 #include "app/TempFiles.h"
 #include "app/Users.h"
@@ -24,6 +27,7 @@
 #include "platform/db/Exception.h"
 #include "platform/ole/Clock.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Progress.h"
 #include "platform/ui/Profile.h"
 #include "platform/ui/StringTable.h"
 
@@ -126,6 +130,7 @@ bool CStartupSequence::Run(const StartupOptions& options)
             return false;
     }
 
+    UpgradeFile();
     m_windows.ShowSplash();
 
     m_stoppedAt = Step::MainFrame;
@@ -217,18 +222,63 @@ bool CStartupSequence::ConstantIsTrue(const wxString& key) const
     return m_constants && m_constants->GetConstant(key).CmpNoCase("True") == 0;
 }
 
-void CStartupSequence::StartupWork(bool dataWorkAside)
+void CStartupSequence::UpgradeFile()
 {
-    // Before the reminders, which find what they check through these indexes.
+    const definitions::Shipped& shipped = definitions::GetShipped();
+    bool definitionsDue = false;
+    int indexesDue = 0;
     try
     {
-        CreateMissingIndexes(*m_database);
+        definitionsDue = definitions::NeedsUpgrade(*m_database, shipped);
+        indexesDue = CountMissingIndexes(*m_database);
     }
     catch (const db::Exception& error)
     {
-        ReportDaoException(error, wxString::FromUTF8("Не удалось добавить в базу данных недостающие индексы."),
-                           error.GetSql(), __FILE__, __LINE__);
+        ReportDaoError(error, "app/upgrade/indexes-failed", error.GetSql(), __FILE__, __LINE__);
+        return;
     }
+    if (!definitionsDue && indexesDue == 0)
+        return;
+    // The window at once, in the texts this release ships: the file's may be older or missing.
+    const auto text = [&](const wxString& key) { return definitions::ShippedMessage(shipped, key); };
+    ui::BeginProgress(text("app/upgrade/definitions"), std::max(indexesDue, 1));
+    ui::SetProgressCaption(text("app/upgrade/caption"));
+    if (definitionsDue)
+    {
+        try
+        {
+            const definitions::Outcome outcome = definitions::Upgrade(*m_database, shipped);
+            // The texts and constants read before are read again: rewritten rows are new rows.
+            if (outcome.added + outcome.updated > 0)
+                ReopenStores();
+        }
+        catch (const db::Exception& error)
+        {
+            ui::EndProgress();
+            ReportDaoError(error, "app/upgrade/definitions-failed", error.GetSql(), __FILE__, __LINE__);
+            ui::BeginProgress(wxString(), std::max(indexesDue, 1));
+        }
+    }
+    // Before the main window and the reminders, which find what they read through these indexes.
+    try
+    {
+        if (indexesDue > 0)
+            CreateMissingIndexes(*m_database, [&](int made, int total) {
+                ui::SetProgressText(FormatChecked(text("app/upgrade/indexes"),
+                                                  {FormatArg(std::min(made + 1, total)), FormatArg(total)}));
+                ui::SetProgress(made);
+            });
+        ui::EndProgress();
+    }
+    catch (const db::Exception& error)
+    {
+        ui::EndProgress();
+        ReportDaoError(error, "app/upgrade/indexes-failed", error.GetSql(), __FILE__, __LINE__);
+    }
+}
+
+void CStartupSequence::StartupWork(bool dataWorkAside)
+{
     // The reminders and the orphan lines read much of a salon's file: the main window takes input
     // while they are done aside. The reminders already due are known at once.
     const bool aside = dataWorkAside && m_subsystems.BeginDataWork();

@@ -147,6 +147,9 @@ private:
     wxString ReadDatabasePath();
     bool LogInAutomatically(const wxString& commandLine, bool demoData);
     bool ConstantIsTrue(const wxString& key) const;
+    // A file of an earlier release: its definitions brought up to date, the indexes it lacks made
+    // (with a progress window), once.
+    void UpgradeFile();
     void StartupWork(bool dataWorkAside);
 
     CStartupWindows& m_windows;

@@ -29,6 +29,7 @@
 #include "app/SplashWnd.h"
 #include "app/MainFrameLogic.h"
 #include "app/MessageText.h"
+#include "app/ShippedDefinitions.h"
 #include "app/StartupChoice.h"
 #include "app/StartupDlg.h"
 #include "app/Users.h"
@@ -197,6 +198,7 @@ bool CVelmoraApp::OnInit()
         m_traceHost = std::make_unique<TraceHost>();
     InstallErrorDialogSink();
     InstallReportEngine();
+    InstallShippedDefinitions();
     // The pages of runs that were killed or crashed would stay for ever.
     RemovePageFoldersOfEndedRuns(wxFileName::GetTempDir());
     wxInitAllImageHandlers();

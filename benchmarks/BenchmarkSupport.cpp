@@ -179,7 +179,8 @@ Measured RunInFreshProcess(const std::string& name, const std::vector<std::strin
         return measured;
     }
     int consumed = 0;
-    measured.ok = std::sscanf(output.c_str(), "%lf %lf%n", &measured.seconds, &measured.peakMb, &consumed) == 2;
+    measured.ok = std::sscanf(output.c_str(), "%lf %lf %lf%n", &measured.seconds, &measured.peakMb, &measured.extra,
+                              &consumed) == 3;
     char figure[64];
     double value = 0;
     for (int more = 0; measured.ok && std::sscanf(output.c_str() + consumed, " %63[^= \n]=%lf%n", figure, &value, &more) == 2;
@@ -198,7 +199,7 @@ bool RunChildJobIfAsked(int argc, char** argv)
         measured = job->second(std::vector<std::string>(argv + 2, argv + argc));
     if (!measured.ok)
         std::exit(1);
-    std::printf("%.9f %.3f", measured.seconds, measured.peakMb);
+    std::printf("%.9f %.3f %.9f", measured.seconds, measured.peakMb, measured.extra);
     for (const auto& [name, value] : measured.figures)
         std::printf(" %s=%.9f", name.c_str(), value);
     std::printf("\n");

@@ -89,6 +89,8 @@ struct Measured
 {
     double seconds = 0;
     double peakMb = 0;
+    // A third figure a job may give (0 unless it does).
+    double extra = 0;
     bool ok = false;
     // Further figures of the job by name (a name is one word).
     std::map<std::string, double> figures;

@@ -14,6 +14,12 @@
 //   FiveYear/PlainCopy, Backup, Compaction: a copy of the closed file, the backup of the open
 //                                     database, the compaction of the closed file.
 //   FiveYear/ArchiveAllButLastYear:   the archive keeping the last year, and bringing it back.
+//   FiveYear/EarlierRelease/StartFirst: the first start of this release on the file as the previous
+//                                     release left it (its definitions brought up to date, its
+//                                     indexes made): "window_s" is when the progress window came.
+//   FiveYear/EarlierRelease/Import:   that file imported into this release's database as the
+//                                     start-up choice imports it; "lost" counts the tables, constants
+//                                     and definitions that did not come whole (0 is the goal).
 //
 // The file: $VELMORA_FIVE_YEAR_FILE, made when missing at scale $VELMORA_FIVE_YEAR_SCALE (1 unless
 // set) from the demonstration database of $VELMORA_RUN_DIR; the actions that change it run on
@@ -43,6 +49,7 @@
 #include "app/Localizer.h"
 #include "app/Options.h"
 #include "app/Secrets.h"
+#include "app/ShippedDefinitions.h"
 #include "app/ShippedIndexes.h"
 #include "app/StartupSequence.h"
 #include "app/TempFiles.h"
@@ -81,6 +88,22 @@ using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The five-year file as the previous release left it with a salon that kept it; made once beside it.
+const wxString& EarlierReleasePath()
+{
+    static wxString path;
+    if (!path.empty())
+        return path;
+    path = FiveYearPath() + ".earlier.mdb";
+    if (!wxFileName::FileExists(path))
+    {
+        bench::MakeEarlierReleaseFile(FiveYearPath(), path + ".making",
+                                      VELMORA_SOURCE_DIR "/database/history/previous-release.defs");
+        wxRenameFile(path + ".making", path);
+    }
+    return path;
 }
 
 void Report(benchmark::State& state, double seconds, const StatementClock& clock, double runs = 1)
@@ -131,19 +154,40 @@ public:
     void CreateBookingClient() override {}
 };
 
+// The test host that notes when the first progress window came.
+class TimedResponder : public ui::TestResponder
+{
+public:
+    explicit TimedResponder(Clock::time_point start) : m_start(start) {}
+    void BeginProgress(const wxString& text, int range, ui::ProgressPlace place) override
+    {
+        if (firstWindow == 0)
+            firstWindow = SecondsSince(m_start);
+        ui::TestResponder::BeginProgress(text, range, place);
+    }
+    double firstWindow = 0;
+
+private:
+    Clock::time_point m_start;
+};
+
 // A fresh process starts the program on the file given; "seconds" is from the start of the
-// sequence until the program can be used, the statements' time is printed as its memory figure.
+// sequence until the program can be used, the statements' time is printed as its memory figure
+// and the moment the first progress window came as the third.
 bench::Measured StartJob(const std::vector<std::string>& arguments)
 {
     bench::Measured measured;
     const wxString path = wxString::FromUTF8(arguments.at(0));
-    ui::TestResponder responder;
+    // As the program sets itself up.
+    InstallShippedDefinitions();
+    const Clock::time_point begun = Clock::now();
+    TimedResponder responder(begun);
     ui::ScopedHost host(responder);
     ui::Profile profile(path + ".profile");
     profile.SetString("Settings", "DBPath", path);
     QuietWindows windows;
     StartupWork work;
-    const Clock::time_point start = Clock::now();
+    const Clock::time_point start = begun;
     {
         CStartupSequence sequence(windows, work, profile);
         StartupOptions options;
@@ -151,6 +195,7 @@ bench::Measured StartJob(const std::vector<std::string>& arguments)
         measured.ok = sequence.InitInstance(options);
         measured.seconds = SecondsSince(start);
         measured.peakMb = work.clock ? work.clock->Seconds() : 0;
+        measured.extra = responder.firstWindow;
         work.clock.reset();
         sequence.ExitInstance();
     }
@@ -348,6 +393,65 @@ void ArchiveAllButLastYear(benchmark::State& state)
     Report(state, 0, clock, state.iterations());
 }
 
+// ---- a salon that upgrades ----
+
+void EarlierReleaseStartFirst(benchmark::State& state)
+{
+    const wxString copy = wxString::FromUTF8(bench::ScratchFile("velmora-five-year-earlier-start"));
+    double window = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        wxCopyFile(EarlierReleasePath(), copy, true);
+        state.ResumeTiming();
+        const bench::Measured measured = bench::RunInFreshProcess("start", {copy.utf8_string()});
+        if (!measured.ok)
+        {
+            state.SkipWithError("the start failed");
+            break;
+        }
+        state.SetIterationTime(measured.seconds);
+        window += measured.extra;
+    }
+    state.counters["window_s"] = state.iterations() ? window / state.iterations() : 0;
+    auto database = db::Database::Open(copy, GetDatabasePassword());
+    if (CountMissingIndexes(*database) != 0 || definitions::NeedsUpgrade(*database, definitions::GetShipped()))
+        state.SkipWithError("the start left the file as it was");
+}
+
+void EarlierReleaseImport(benchmark::State& state)
+{
+    InstallShippedDefinitions();
+    ui::TestResponder responder;
+    ui::ScopedHost host(responder);
+    double lost = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const wxString target = wxString::FromUTF8(bench::ScratchFile("velmora-five-year-import"));
+        wxCopyFile(bench::RunDir() + "/salon_2_8_0.mdb", target, true);
+        auto setting = std::make_unique<ProgramSetting>(target);
+        ClearRecentErrorReports();
+        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
+        const bool ok = CScripter().ImportDatabase(EarlierReleasePath(), true);
+        state.SetIterationTime(SecondsSince(start));
+        state.PauseTiming();
+        setting.reset();
+        if (!ok || !GetRecentErrorReports().empty())
+        {
+            state.SkipWithError("the import failed");
+            break;
+        }
+        const std::vector<wxString> missing = bench::CompareImport(EarlierReleasePath(), target);
+        for (const wxString& what : missing)
+            std::fprintf(stderr, "lost: %s\n", static_cast<const char*>(what.utf8_str()));
+        lost += static_cast<double>(missing.size());
+        state.ResumeTiming();
+    }
+    state.counters["lost"] = lost;
+}
+
 void BookingJournalToday(benchmark::State& state)
 {
     ReportRun(state, "plan_sales", 0);
@@ -365,6 +469,14 @@ void RegisterAll()
     RegisterBenchmark("FiveYear/PlainCopy", PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
     RegisterBenchmark("FiveYear/Backup", Backup)->Unit(benchmark::kMillisecond)->Iterations(2);
     RegisterBenchmark("FiveYear/Compaction", Compaction)->Unit(benchmark::kMillisecond)->Iterations(2);
+    RegisterBenchmark("FiveYear/EarlierRelease/StartFirst", EarlierReleaseStartFirst)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(2);
+    RegisterBenchmark("FiveYear/EarlierRelease/Import", EarlierReleaseImport)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1);
     RegisterBenchmark("FiveYear/ArchiveAllButLastYear", ArchiveAllButLastYear)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -14,6 +16,7 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/Secrets.h"
+#include "app/ShippedDefinitions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Exception.h"
 #include "platform/db/Recordset.h"
@@ -619,6 +622,194 @@ FiveYearCounts MakeFiveYearFile(const wxString& demoFile, const wxString& target
         Generator(*database, scale, progress).Run();
     }
     return CountFiveYearFile(target);
+}
+
+// The indexes of the previous release where this one differs: each of this release's with what the
+// previous one had in its place (nothing where the index is new).
+struct IndexChange
+{
+    const char* table;
+    const char* current;
+    const char* earlier; // the statement of the previous release's index, or null
+};
+
+const IndexChange kIndexChanges[] = {
+    {"Clients", "ClientsBirthdayIndex", nullptr},
+    {"Certificates", "CertificatesEndDateIndex", nullptr},
+    {"SalesMaster", "SalesMasterClientTimeIndex", "CREATE INDEX [SalesMasterClientIndex] ON [SalesMaster] ([ClientID])"},
+    {"SalesMaster", "SalesMasterEmployeeTimeIndex", nullptr},
+    {"Sales", "SalesAccountingDateIndex", nullptr},
+    {"Sales", "SalesClientTimeIndex", "CREATE INDEX [SalesClientTimeIndex] ON [Sales] ([ClientID], [Time])"},
+    {"Sales", "SalesEmployeeTimeIndex", nullptr},
+    {"Reminders", "RemindersObjIndex", nullptr},
+    {"Transfers", "TransfersFromIndex", nullptr},
+    {"Transfers", "TransfersToIndex", nullptr},
+    {"TransfersDetails", "TransfersDetailsLineIndex",
+     "CREATE INDEX [TransfersDetailsTransferIndex] ON [TransfersDetails] ([TransferID])"},
+};
+
+void MakeEarlierReleaseFile(const wxString& fiveYearFile, const wxString& target, const wxString& definitionsFile)
+{
+    std::ifstream in(definitionsFile.fn_str(), std::ios::binary);
+    if (!in)
+        throw db::Exception(db::kErrorFileNotFound, "Cannot read '" + definitionsFile + "'.");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const definitions::Units earlier = definitions::FromText(text.str());
+    if (!wxCopyFile(fiveYearFile, target, true))
+        throw db::Exception(db::kErrorFileNotFound, "Cannot copy '" + fiveYearFile + "' to '" + target + "'.");
+    auto database = db::Database::Open(target, GetDatabasePassword());
+    db::Transaction transaction(*database);
+    const std::vector<db::Database::IndexInfo> present = database->GetIndexes();
+    for (const IndexChange& change : kIndexChanges)
+    {
+        const bool exists = std::any_of(present.begin(), present.end(), [&](const db::Database::IndexInfo& index) {
+            return index.name.CmpNoCase(change.current) == 0;
+        });
+        if (exists)
+            database->Execute(wxString::Format("DROP INDEX [%s] ON [%s]", change.current, change.table));
+        if (change.earlier)
+            database->Execute(change.earlier);
+    }
+    for (const auto& [key, unit] : earlier)
+    {
+        if (unit.rows.empty())
+            definitions::Remove(*database, key);
+        else
+            definitions::Write(*database, unit);
+    }
+    database->Execute("DELETE FROM [Options] WHERE [Name] = 'ShippedDefinitions'");
+    transaction.Commit();
+}
+
+namespace {
+
+// The tables that hold definitions, compared unit by unit, this release's own description of the
+// import, and the work tables, not compared.
+bool IsDefinitionTable(const wxString& table)
+{
+    for (const char* name : {"TablesTransport", "Reports", "ReportParameters", "ReportComponents", "ReportCSS", "ReportTableStyles",
+                             "ReportGroups", "Options", "Messages", "Scripts", "RolesRightsForReports",
+                             "RolesRightsForObjects", "Constants"})
+        if (table.CmpNoCase(name) == 0)
+            return true;
+    return false;
+}
+
+bool IsWorkTable(const wxString& table)
+{
+    return table.CmpNoCase("Locks") == 0 || table.Lower().StartsWith("temp") || table.Lower().StartsWith("msys");
+}
+
+// What the import's fix-ups change by design, left out of the comparison: every user without a
+// cash desk gets the first one, and the product tree gets the nodes of the system groups it lacks.
+struct Conversion
+{
+    const char* table;
+    const char* column; // left out of the sums, or null
+    const char* rows;   // the rows compared, or null for all
+};
+
+const Conversion kConversions[] = {
+    {"Users", "KKM", nullptr},
+    {"ProductGroupsTreeInfo", nullptr, "[Name] NOT IN ('Корректировки', 'Сертификаты и Абонементы')"},
+};
+
+// "count; sum of each column" of a table.
+std::vector<double> Totals(db::Database& database, const wxString& table)
+{
+    const Conversion* conversion = nullptr;
+    for (const Conversion& known : kConversions)
+        if (table.CmpNoCase(known.table) == 0)
+            conversion = &known;
+    wxString select = "Count(*)";
+    for (const db::FieldInfo& field : database.GetTableFields(table))
+    {
+        if (conversion && conversion->column && field.name.CmpNoCase(conversion->column) == 0)
+            continue;
+        const wxString column = "[" + field.name + "]";
+        if (field.type == db::FieldType::Text || field.type == db::FieldType::Memo)
+            select += ", Sum(Len(" + column + "))";
+        else if (field.type == db::FieldType::Boolean)
+            select += ", Sum(IIf(" + column + ", 1, 0))";
+        else
+            select += ", Sum(" + column + ")";
+    }
+    std::vector<double> totals;
+    db::Recordset rows(database);
+    rows.Open(db::Recordset::OpenType::Snapshot,
+              "SELECT " + select + " FROM [" + table + "]" +
+                  (conversion && conversion->rows ? " WHERE " + wxString::FromUTF8(conversion->rows) : wxString()),
+              db::ReadOnly);
+    for (int i = 0; i < rows.GetFieldCount(); ++i)
+        totals.push_back(rows.GetFieldValue(i).IsNull() ? 0 : VariantToDouble(rows.GetFieldValue(i)));
+    return totals;
+}
+
+bool Same(const std::vector<double>& a, const std::vector<double>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::fabs(a[i] - b[i]) > 1e-9 * std::max(1.0, std::fabs(a[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<wxString> CompareImport(const wxString& source, const wxString& target)
+{
+    std::vector<wxString> lost;
+    auto from = db::Database::Open(source, GetDatabasePassword());
+    auto to = db::Database::Open(target, GetDatabasePassword());
+    const std::vector<wxString> targetTables = to->GetTableNames();
+    for (const wxString& table : from->GetTableNames())
+    {
+        if (IsDefinitionTable(table) || IsWorkTable(table) || from->IsLinkedTable(table))
+            continue;
+        if (std::none_of(targetTables.begin(), targetTables.end(),
+                         [&](const wxString& name) { return name.CmpNoCase(table) == 0; }))
+        {
+            lost.push_back(table + ": missing");
+            continue;
+        }
+        const std::vector<double> a = Totals(*from, table);
+        const std::vector<double> b = Totals(*to, table);
+        if (!Same(a, b))
+            lost.push_back(wxString::Format("%s: %.0f rows, %.0f after", table, a.empty() ? 0 : a[0], b.empty() ? 0 : b[0]));
+    }
+    {
+        db::Recordset constants(*from);
+        constants.Open(db::Recordset::OpenType::Snapshot, "SELECT [Name], [Value] FROM [Constants]", db::ReadOnly);
+        for (; !constants.IsEOF(); constants.MoveNext())
+        {
+            const wxString name = VariantToText(constants.GetFieldValue(0));
+            // The start-up choice that runs the import marks the file itself.
+            if (name == "%is_demo_data%")
+                continue;
+            const wxString value = VariantToText(constants.GetFieldValue(1));
+            if (SelectString(*to, "SELECT [Value] FROM [Constants] WHERE [Name] = " + SqlTextLiteral(name)) != value)
+                lost.push_back("constant " + name);
+        }
+    }
+    const definitions::Shipped& shipped = definitions::GetShipped();
+    const definitions::Units before = definitions::Read(*from);
+    const definitions::Units after = definitions::Read(*to);
+    for (const auto& [key, unit] : before)
+    {
+        if (key.StartsWith("constant:"))
+            continue;
+        const auto found = after.find(key);
+        const auto now = shipped.units.find(key);
+        const bool kept = found != after.end() && found->second.Hash() == unit.Hash();
+        const bool upgraded = definitions::IsShippedText(unit, shipped) &&
+                              (now == shipped.units.end() ||
+                               (found != after.end() && found->second.Hash() == now->second.Hash()));
+        if (!kept && !upgraded)
+            lost.push_back("definition " + key);
+    }
+    return lost;
 }
 
 FiveYearCounts CountFiveYearFile(const wxString& file)

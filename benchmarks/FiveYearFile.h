@@ -8,6 +8,7 @@
 // shrinks every count but keeps the five years. Made for the benchmarks; no shipped data.
 
 #include <functional>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -34,6 +35,21 @@ struct FiveYearCounts
 // starts. Returns the counts the file holds; throws the layer's exception on a failure.
 FiveYearCounts MakeFiveYearFile(const wxString& demoFile, const wxString& target, double scale,
                                 const std::function<void(const wxString&)>& progress = {});
+
+// The same file as the previous release left it with a salon that kept it: copied from fiveYearFile
+// (closed) to target, the indexes this release added or widened dropped and the previous release's
+// made in their place, and the definitions in the file (reports, options, messages, saved queries)
+// put back as the previous release shipped them, from the file definitionsFile (what
+// "vmdefs diff" gives between the previous release's built database and this one's).
+void MakeEarlierReleaseFile(const wxString& fiveYearFile, const wxString& target, const wxString& definitionsFile);
+
+// What an import of source into target lost: for every table of the source, its count of rows and
+// the sums of its number, date and Yes/No columns and of the lengths of its texts against the
+// target's, named where they differ; the named constants by value; the definitions (reports,
+// options, messages, ...) by their rule: each of the source's is in the target as it was, or holds
+// a text some release shipped and the target has this release's. Empty when nothing was lost. The
+// shipped definitions must be installed.
+std::vector<wxString> CompareImport(const wxString& source, const wxString& target);
 
 // The counts a file holds, read back from it.
 FiveYearCounts CountFiveYearFile(const wxString& file);

@@ -7,8 +7,10 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
+#include "app/Localizer.h"
 #include "app/MessageText.h"
 #include "app/Secrets.h"
+#include "app/ShippedDefinitions.h"
 #include "app/Users.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -69,6 +71,32 @@ public:
 private:
     CScripter& m_host;
 };
+
+// The other file's definitions that no release shipped (the salon's own reports, options, scripts,
+// messages and rights, and shipped ones it changed) replace this file's; those it kept as an
+// earlier release shipped them stay as this release ships them.
+void KeepSalonDefinitions(const wxString& sourcePath, const wxString& password)
+{
+    const definitions::Shipped& shipped = definitions::GetShipped();
+    db::Database* database = GetAppDatabase();
+    if (shipped.units.empty() || !database)
+        return;
+    try
+    {
+        const definitions::Units salon = definitions::Read(*db::Database::Open(sourcePath, password));
+        const CHeldErrorReports held;
+        db::Transaction transaction(*database);
+        const int written = definitions::KeepSalonDefinitions(*database, salon, shipped).kept;
+        transaction.Commit();
+        // The message texts are read again: the other file's came as new rows.
+        if (written > 0 && GetLocalizer().IsOpen())
+            GetLocalizer().Open();
+    }
+    catch (const db::Exception& error)
+    {
+        ReportDaoError(error, "scripter/errors/import-definitions", error.GetSql(), __FILE__, __LINE__);
+    }
+}
 
 // Client photos: from "img" beside the source, or a folder the user points at.
 void CopyPhotos(CScripter& host, const wxString& sourcePath)
@@ -201,8 +229,12 @@ bool CScripter::ImportDatabase(const wxString& requestedPath, bool silent)
                                                              "[Name]='%is_demo_data%'")
                               .CmpNoCase("TRUE") == 0;
     transport::Outcome outcome;
-    if (!transport::TransportByScenario(sourcePath, password, silent, &outcome, demoData))
+    // The tables fill the indicator up to the next step's 75 %.
+    const wxString carrying = GetMessageText("scripter/transport/pr0");
+    if (!transport::TransportByScenario(sourcePath, password, silent, &outcome, demoData,
+                                        [&](double share) { SetProgress(carrying, static_cast<int>(75 * share)); }))
         return false;
+    import::KeepSalonDefinitions(sourcePath, password);
     if (demoData)
         if (CAppConst* constants = GetAppConstants())
             constants->LoadConstants();
@@ -258,7 +290,7 @@ bool CScripter::ImportDatabase(const wxString& requestedPath, bool silent)
     const bool oldCards = version.empty() && (outcome.Replaced("Sales") || outcome.Replaced("SalesMaster"));
     import::BroughtRows invoices;
     invoices.all = outcome.Brought("Transfers", invoices.ids);
-    import::RunFixUps(oldCards, casualClients, invoices);
+    import::RunFixUps(oldCards, casualClients, invoices, version.empty());
 
     if (!silent && ui::MessageBox(GetMessageText("scripter/transport/clear-time-statistic-reports"), wxString(),
                                   ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES)

@@ -44,8 +44,10 @@ struct BroughtRows
 // cards or their lines; casualClients when the link
 // kCasualClientsLink to the old list of casual clients exists. The invoices' fix-ups (the type of
 // the invoices that sale lines name, purchases without a payment date counted as paid) touch only
-// the invoices the import brought: the open database's own are right as they are. Failing
-// statements are reported and the phase goes on.
-void RunFixUps(bool oldCards, bool casualClients, const BroughtRows& invoices = BroughtRows());
+// the invoices the import brought: the open database's own are right as they are; an invoice keeps
+// a kind it has, and a purchase without a payment date counts as paid only from a source of the
+// oldest model (oldModel: its Options hold no "BaseVersion"), which kept no payments: in a later
+// one it is a purchase not yet paid. Failing statements are reported and the phase goes on.
+void RunFixUps(bool oldCards, bool casualClients, const BroughtRows& invoices = BroughtRows(), bool oldModel = true);
 
 } // namespace import

@@ -244,7 +244,7 @@ bool SalaryCategories()
     return true;
 }
 
-void Invoices(const BroughtRows& invoices)
+void Invoices(const BroughtRows& invoices, bool oldModel)
 {
     // A few hundred invoices at a time, when only some are the import's.
     std::vector<wxString> conditions;
@@ -260,8 +260,13 @@ void Invoices(const BroughtRows& invoices)
     }
     for (const wxString& brought : conditions)
     {
-        ExecSql("UPDATE Transfers t SET t.TypeID=100 WHERE ({0}) AND EXISTS (SELECT * FROM Sales WHERE TransferID=t.ID)",
+        // Only an invoice of no kind: the automatic invoices of sold products and used materials
+        // (120, 130) that the sale lines name keep theirs.
+        ExecSql("UPDATE Transfers t SET t.TypeID=100 WHERE ({0}) AND (IsNull(t.TypeID) OR t.TypeID=0) AND EXISTS "
+                "(SELECT * FROM Sales WHERE TransferID=t.ID)",
                 brought);
+        if (!oldModel)
+            continue;
         ExecSql("UPDATE Transfers t SET t.PayDate=DateValue(Format(t.Time,\"dd/mm/yyyy\")), t.IsPaid=TRUE WHERE ({0}) "
                 "AND EXISTS (SELECT * FROM Transfers tr LEFT JOIN Places pl ON tr.FromID=pl.ID WHERE tr.ID=t.ID AND "
                 "pl.IsPurchase=TRUE AND IsNull(tr.PayDate))",
@@ -312,7 +317,7 @@ void SalaryRules()
 
 } // namespace
 
-void RunFixUps(bool oldCards, bool casualClients, const BroughtRows& invoices)
+void RunFixUps(bool oldCards, bool casualClients, const BroughtRows& invoices, bool oldModel)
 {
     WorkDays();
     ProductTypes();
@@ -323,7 +328,7 @@ void RunFixUps(bool oldCards, bool casualClients, const BroughtRows& invoices)
     EmployeePayments();
     CardsRegistersCounters(oldCards);
     bool salaryNotice = SalaryCategories();
-    Invoices(invoices);
+    Invoices(invoices, oldModel);
     salaryNotice = GroupRules() || salaryNotice;
     UnitsAndRules();
     if (salaryNotice)

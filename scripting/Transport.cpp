@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Progress.h"
 #include "scripting/DemoDelete.h"
 #include "scripting/Scripter.h"
 
@@ -127,6 +128,57 @@ private:
     wxString m_path;
     wxString m_password;
     std::vector<wxString> m_made;
+};
+
+// Esc stops the statement running now; the scenario's transaction then undoes what it did. Asked
+// within the modal dialogs open when the scenario began (the start-up choice runs it).
+class EscapeStops
+{
+public:
+    explicit EscapeStops(db::Database& database) : m_database(database)
+    {
+        const int dialogs = ui::CountModalDialogs();
+        m_previous = database.SetInterruptCheck([dialogs] { return ui::PeekEscape(dialogs); });
+    }
+    ~EscapeStops() { m_database.SetInterruptCheck(m_previous); }
+    EscapeStops(const EscapeStops&) = delete;
+    EscapeStops& operator=(const EscapeStops&) = delete;
+
+private:
+    db::Database& m_database;
+    std::function<bool()> m_previous;
+};
+
+// The share of the other file's rows carried over, told after each table.
+class TableProgress
+{
+public:
+    TableProgress(db::Database& database, const std::vector<TableRow>& rows, const Progress& progress)
+        : m_progress(progress)
+    {
+        if (!m_progress)
+            return;
+        for (const TableRow& row : rows)
+        {
+            const double count = row.link.empty() ? 0 : SelectDouble(database, "SELECT Count(*) FROM " + Bracket(row.link));
+            m_rows.push_back(count);
+            m_total += count;
+        }
+    }
+    void Done(size_t index)
+    {
+        if (!m_progress)
+            return;
+        if (index < m_rows.size())
+            m_done += m_rows[index];
+        m_progress(m_total > 0 ? m_done / m_total : 1.0);
+    }
+
+private:
+    Progress m_progress;
+    std::vector<double> m_rows;
+    double m_total = 0;
+    double m_done = 0;
 };
 
 void ReportBadRow(const wxString& table, const wxString& what)
@@ -646,7 +698,7 @@ wxString LinkName(const wxString& table)
 }
 
 bool RunScenario(const wxString& path, const wxString& password, int scenario, Outcome* outcome,
-                 bool replacingDemoData)
+                 bool replacingDemoData, const Progress& progress)
 {
     if (outcome)
         *outcome = Outcome{scenario, {}, {}};
@@ -699,6 +751,8 @@ bool RunScenario(const wxString& path, const wxString& password, int scenario, O
         // What is reported meanwhile (a deletion row naming no table) is told once the transaction
         // is over, so that no box holds the file.
         const CHeldErrorReports held;
+        TableProgress tablesDone(*database, ready, progress);
+        const EscapeStops escape(*database);
         db::Transaction transaction(*database);
         if (replacingDemoData)
             RemoveDemoData(*database, statements);
@@ -713,8 +767,11 @@ bool RunScenario(const wxString& path, const wxString& password, int scenario, O
                 outcome->appended = std::move(appended.ids);
         }
         else
-            for (const TableRow& row : ready)
-                CarryOver(*database, statements, row);
+            for (size_t i = 0; i < ready.size(); ++i)
+            {
+                CarryOver(*database, statements, ready[i]);
+                tablesDone.Done(i);
+            }
         transaction.Commit();
         if (outcome && !appending)
             for (const std::vector<TableRow>* list : {&ready, &emptied})
@@ -724,7 +781,10 @@ bool RunScenario(const wxString& path, const wxString& password, int scenario, O
     }
     catch (const db::Exception& error)
     {
-        ReportDaoError(error, "scripter/errors/in-transport-tables", statements.Current(), __FILE__, __LINE__);
+        ReportDaoError(error,
+                       error.GetCode() == db::kErrorInterrupted ? "db/errors/interrupted"
+                                                                : "scripter/errors/in-transport-tables",
+                       statements.Current(), __FILE__, __LINE__);
         return false;
     }
     // Told once the transaction is over: documents that came under numbers of their own.
@@ -735,7 +795,7 @@ bool RunScenario(const wxString& path, const wxString& password, int scenario, O
 }
 
 bool TransportByScenario(const wxString& path, const wxString& password, bool useFirstScenario, Outcome* outcome,
-                         bool replacingDemoData)
+                         bool replacingDemoData, const Progress& progress)
 {
     int scenario = 1;
     if (!useFirstScenario)
@@ -745,7 +805,7 @@ bool TransportByScenario(const wxString& path, const wxString& password, bool us
             return false;
         scenario = *chosen;
     }
-    return RunScenario(path, password, scenario, outcome, replacingDemoData);
+    return RunScenario(path, password, scenario, outcome, replacingDemoData, progress);
 }
 
 bool ImportServiceCatalog(const wxString& path, const wxString& password, bool replacingDemoData)

@@ -58,13 +58,17 @@ struct Outcome
 // Scenario 10 adds invoices and service cards whole: a document the open file holds (the same
 // number and the same time) stays as it is; one it lacks comes with all its lines, under new
 // numbers where the open file uses its numbers for other documents (the user is told how many).
+//
+// progress, when given, hears the share (0 to 1) of the other file's rows carried over so far, after
+// each table; Esc stops the statement running, and the transaction undoes the scenario.
+using Progress = std::function<void(double share)>;
 bool RunScenario(const wxString& path, const wxString& password, int scenario, Outcome* outcome = nullptr,
-                 bool replacingDemoData = false);
+                 bool replacingDemoData = false, const Progress& progress = {});
 
 // The transport as its callers start it: scenario 1 without a question, or the scenario the user
 // chooses (false after Cancel, nothing done).
 bool TransportByScenario(const wxString& path, const wxString& password, bool useFirstScenario,
-                         Outcome* outcome = nullptr, bool replacingDemoData = false);
+                         Outcome* outcome = nullptr, bool replacingDemoData = false, const Progress& progress = {});
 
 // Scenario 11: the open database's services become obsolete (articuls prefixed "_", moved into a
 // new group "Устаревшие услуги" under the root group "Услуги"), and the service groups and

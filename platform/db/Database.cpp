@@ -415,6 +415,34 @@ std::vector<Database::IndexInfo> Database::GetIndexes() const
     });
 }
 
+void Database::CreateIndexes(const std::vector<wxString>& statements,
+                             const std::function<void(size_t made, size_t total)>& made)
+{
+    // The sorts of the indexes run on helper threads of the engine.
+    Guarded([&] {
+        const unsigned helpers = std::min(4u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+        m_connection->Exec("PRAGMA threads = " + std::to_string(helpers));
+    });
+    const auto restore = [&] { m_connection->Exec("PRAGMA threads = 0"); };
+    try
+    {
+        for (size_t i = 0; i < statements.size(); ++i)
+        {
+            if (made)
+                made(i, statements.size());
+            Execute(statements[i]);
+        }
+    }
+    catch (...)
+    {
+        Guarded(restore);
+        throw;
+    }
+    Guarded(restore);
+    if (made)
+        made(statements.size(), statements.size());
+}
+
 void Database::RebuildIndexesAround(const std::vector<wxString>& tables, const std::function<void()>& work,
                                     const std::function<void(size_t made, size_t total)>& made)
 {
@@ -538,6 +566,17 @@ wxString Database::GetQueryDefSql(const wxString& name) const
     if (read.Step())
         return FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read.Get(), 0)));
     throw Exception(kErrorItemNotFound, "No saved query '" + name + "'.");
+}
+
+std::vector<wxString> Database::GetQueryDefNames() const
+{
+    return Guarded([&] {
+        std::vector<wxString> names;
+        Statement read = m_connection->Prepare("SELECT name FROM main.sqlite_master WHERE type = 'view' ORDER BY name");
+        while (read.Step())
+            names.push_back(FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read.Get(), 0))));
+        return names;
+    });
 }
 
 void Database::CreateLinkedTable(const wxString& linkName, const wxString& sourcePath, const wxString& password,

@@ -71,6 +71,13 @@ public:
     void RebuildIndexesAround(const std::vector<wxString>& tables, const std::function<void()>& work,
                               const std::function<void(size_t made, size_t total)>& made = {});
 
+    // Runs the Jet statements given (CREATE INDEX …) in their order, with the engine's helper
+    // threads for the sorts and, meanwhile, a page cache large enough to keep a table read for one
+    // index for the next index on it, instead of reading and decrypting it again; `made` is told
+    // before each statement and after the last with how many ran.
+    void CreateIndexes(const std::vector<wxString>& statements,
+                       const std::function<void(size_t made, size_t total)>& made = {});
+
     // Work tables of this connection alone: each named table gets an empty temporary copy with
     // the same columns that hides the shared table from this connection's statements until it
     // closes, so that two workstations filling the same work table never see each other's rows.
@@ -85,6 +92,8 @@ public:
     void DeleteQueryDef(const wxString& name);
     bool QueryDefExists(const wxString& name) const;
     wxString GetQueryDefSql(const wxString& name) const;
+    // The names of the saved queries, in order of name.
+    std::vector<wxString> GetQueryDefNames() const;
 
     // Links the table sourceTable of another encrypted file under linkName; an existing link or
     // table of that name is replaced. Links survive reopening. Rows are written through a link by

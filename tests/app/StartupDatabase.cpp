@@ -5,6 +5,7 @@
 #include "app/Conversions.h"
 #include "app/PasswordHash.h"
 #include "app/Secrets.h"
+#include "app/ShippedDefinitions.h"
 #include "platform/db/Database.h"
 #include "tests/support/SchemaDatabase.h"
 
@@ -44,6 +45,9 @@ void MakeStartupDatabase(const wxString& path, const StartupDatabaseContent& con
     std::filesystem::copy_file(SchemaTemplate(key).utf8_string(), path.utf8_string(),
                                std::filesystem::copy_options::overwrite_existing);
     auto database = db::Database::Open(path, key);
+    // A file of this release: the program finds nothing of an earlier one to bring up to date.
+    InstallShippedDefinitions();
+    definitions::Mark(*database, definitions::GetShipped());
 
     // The hash is slow on purpose; one of each serves every database of the run.
     static const wxString adminHash = HashPassword(GetDemoPassword());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 #include <regex>
@@ -23,6 +24,7 @@
 #include "app/ErrorReport.h"
 #include "app/Localizer.h"
 #include "app/Secrets.h"
+#include "app/ShippedDefinitions.h"
 #include "app/ShippedIndexes.h"
 #include "app/StartupSequence.h"
 #include "app/TempFiles.h"
@@ -55,6 +57,7 @@ public:
     bool startupChoice = true;
     std::deque<LoginAnswer> logins;  // an empty queue cancels the dialog
     wxString loginAtMainFrame;
+    std::function<void()> atMainFrame;
 
     bool CanCreateHtmlView() override { return Note("HtmlView", htmlView); }
     bool RunLoginDialog(wxString& login, wxString& password) override
@@ -74,6 +77,8 @@ public:
     bool CreateMainFrame() override
     {
         loginAtMainFrame = GetCurrentLogin();
+        if (atMainFrame)
+            atMainFrame();
         return Note("MainFrame", mainFrame);
     }
     wxWindow* GetMainWindow() override { return nullptr; }
@@ -670,7 +675,10 @@ TEST_F(StartupTest, OptionalStartupWork)
 // A file of an earlier release lacks indexes the shipped schema has: the start gives it each plain
 // one it lacks, before the reminders that read through them, and nothing more: not an index whose
 // columns another index of the file already covers, not a unique one (it would refuse rows), not
-// one on a column the file's table lacks. A later start finds nothing to make.
+// one on a column the file's table lacks. An index of a shipped name whose definition differs (the
+// earlier, narrower SalesClientTimeIndex; other columns or another order; unique) is made again as
+// shipped. They are made before the main window, under a progress window that counts them. A
+// later start finds nothing to make and shows no progress.
 TEST_F(StartupTest, AFileOfAnEarlierReleaseGetsTheShippedIndexesItLacks)
 {
     StartupDatabaseContent content;
@@ -680,6 +688,11 @@ TEST_F(StartupTest, AFileOfAnEarlierReleaseGetsTheShippedIndexesItLacks)
         auto database = db::Database::Open(path, GetDatabasePassword());
         for (const char* drop : {"DROP INDEX [ClientsBirthdayIndex] ON [Clients]",
                                  "DROP INDEX [SalesClientTimeIndex] ON [Sales]",
+                                 "CREATE INDEX [SalesClientTimeIndex] ON [Sales] ([ClientID], [Time])",
+                                 "DROP INDEX [SalesMasterClientTimeIndex] ON [SalesMaster]",
+                                 "CREATE INDEX [SalesMasterClientTimeIndex] ON [SalesMaster] ([Time], [ClientID])",
+                                 "DROP INDEX [TransfersTimeIndex] ON [Transfers]",
+                                 "CREATE UNIQUE INDEX [TransfersTimeIndex] ON [Transfers] ([Time])",
                                  "DROP INDEX [SalesMasterEmployeeTimeIndex] ON [SalesMaster]",
                                  "DROP INDEX [CertificatesEndDateIndex] ON [Certificates]",
                                  "DROP INDEX [ConstantsNameIndex] ON [Constants]",
@@ -700,7 +713,18 @@ TEST_F(StartupTest, AFileOfAnEarlierReleaseGetsTheShippedIndexesItLacks)
         std::sort(found.begin(), found.end());
         return found;
     };
+    int missingAtMainFrame = -1;
+    m_windows.atMainFrame = [&] { missingAtMainFrame = CountMissingIndexes(*GetAppDatabase()); };
     EXPECT_TRUE(Start());
+    EXPECT_EQ(missingAtMainFrame, 0);
+    std::vector<ui::TestResponder::Kind> progress;
+    for (const ui::TestResponder::Record& record : m_responder.GetLog())
+        if (record.kind == ui::TestResponder::Kind::ProgressBegin || record.kind == ui::TestResponder::Kind::ProgressEnd)
+            progress.push_back(record.kind);
+    EXPECT_EQ(progress, (std::vector<ui::TestResponder::Kind>{ui::TestResponder::Kind::ProgressBegin,
+                                                              ui::TestResponder::Kind::ProgressEnd}));
+    EXPECT_EQ(m_responder.GetProgressValue(), m_responder.GetProgressRange());
+    EXPECT_EQ(m_responder.GetProgressRange(), 5);
     db::Database& database = *GetAppDatabase();
     const std::vector<wxString> clients = indexesOf(database, "Clients");
     EXPECT_NE(std::find(clients.begin(), clients.end(), "ClientsBirthdayIndex(Birthday)"), clients.end());
@@ -710,6 +734,10 @@ TEST_F(StartupTest, AFileOfAnEarlierReleaseGetsTheShippedIndexesItLacks)
     EXPECT_NE(std::find(certificates.begin(), certificates.end(), "CertificatesEndDateIndex(EndDate)"),
               certificates.end());
     const std::vector<wxString> masters = indexesOf(database, "SalesMaster");
+    EXPECT_NE(std::find(masters.begin(), masters.end(), "SalesMasterClientTimeIndex(ClientID,Time)"), masters.end());
+    for (const db::Database::IndexInfo& index : database.GetIndexes())
+        if (index.name == "TransfersTimeIndex")
+            EXPECT_FALSE(index.unique);
     EXPECT_EQ(std::count_if(masters.begin(), masters.end(),
                             [](const wxString& entry) { return entry.EndsWith("(EmployeeID,Time)"); }),
               1);
@@ -723,6 +751,39 @@ TEST_F(StartupTest, AFileOfAnEarlierReleaseGetsTheShippedIndexesItLacks)
     for (const ShippedIndex& index : GetShippedIndexes())
         EXPECT_TRUE(!index.table.empty() && !index.columns.empty()) << index.statement;
     EXPECT_FALSE(GetShippedIndexes().empty());
+    ExpectCleanShutDown();
+}
+
+// The definitions the release ships reach the file before the main window, once, and the program
+// reads them at once: a message the file lacked, and one it held as an earlier release shipped it.
+TEST_F(StartupTest, AFileOfAnEarlierReleaseGetsTheShippedDefinitionsBeforeTheMainWindow)
+{
+    StartupDatabaseContent content;
+    content.demoData = true;
+    MakeDatabase(content);
+    const auto message = [](const char* key, const char* text) {
+        definitions::Unit unit{wxString("message:") + key, {definitions::Row{"Messages", {}}}};
+        unit.rows[0].fields = {{"SysName", ole::Variant(wxString(key))}, {"TextRU", ole::Variant::FromUtf8(text)}};
+        return unit;
+    };
+    definitions::Units shipped;
+    for (const definitions::Unit& unit : {message("test/new", "Новый текст"), message("access/wrong-password", "Новый пароль")})
+        shipped[unit.key] = unit;
+    // The file holds the earlier release's text of the second.
+    std::string history;
+    {
+        auto database = db::Database::Open(m_folder.File("salon_2_8_0.mdb"), GetDatabasePassword());
+        const definitions::Units file = definitions::Read(*database);
+        history = "message:access/wrong-password\t" + file.at("message:access/wrong-password").Hash().utf8_string() + "\n";
+    }
+    const std::string units = definitions::ToText(shipped);
+    definitions::SetShipped(units.c_str(), history.c_str());
+    wxString atMainFrame;
+    m_windows.atMainFrame = [&] { atMainFrame = GetMessageText("test/new") + "|" + GetMessageText("access/wrong-password"); };
+    EXPECT_TRUE(Start());
+    EXPECT_FALSE(definitions::NeedsUpgrade(*GetAppDatabase(), definitions::GetShipped()));
+    definitions::SetShipped(nullptr, nullptr);
+    EXPECT_EQ(atMainFrame, wxString::FromUTF8("Новый текст|Новый пароль"));
     ExpectCleanShutDown();
 }
 

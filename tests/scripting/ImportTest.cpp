@@ -321,9 +321,18 @@ TEST_F(ImportTest, AnOlderModelTakenByAScenarioThatLeavesTheCardsKeepsTheOpenDat
 
 // The invoices' fix-ups (purchases without a payment date counted as paid, the type of the
 // invoices sale lines name) are for the invoices an import brings: the open database's own unpaid
-// purchases, drafts and automatic invoices stay as they are, whatever the scenario.
-TEST_F(ImportTest, TheInvoicesFixUpsTouchOnlyTheInvoicesTheImportBrought)
+// purchases, drafts and automatic invoices stay as they are, whatever the scenario. A purchase
+// brought unpaid stays unpaid from a source of this data model; from one of the oldest model,
+// which kept no payments, it counts as paid on its day.
+class InvoicesFixUpsTest : public ImportTest, public testing::WithParamInterface<bool>
 {
+};
+
+INSTANTIATE_TEST_SUITE_P(Models, InvoicesFixUpsTest, testing::Values(false, true));
+
+TEST_P(InvoicesFixUpsTest, TouchOnlyTheInvoicesTheImportBrought)
+{
+    const bool oldestModel = GetParam();
     database.Execute("UPDATE Constants SET [Value]='False' WHERE Name='%is_demo_data%'");
     const wxString supplier = wxString::Format("%d", Int("SELECT Min(ID) FROM Places WHERE IsPurchase=True"));
     ASSERT_NE(supplier, "0");
@@ -339,6 +348,8 @@ TEST_F(ImportTest, TheInvoicesFixUpsTouchOnlyTheInvoicesTheImportBrought)
     {
         auto old = db::Database::Open(source, GetDatabasePassword());
         invoice(*old, "brought", "2026-02-03 09:30:00", false);
+        if (oldestModel)
+            old->Execute("DELETE * FROM Options WHERE Name='BaseVersion'");
         old->Close();
     }
     const auto state = [&](const char* comments) {
@@ -354,12 +365,28 @@ TEST_F(ImportTest, TheInvoicesFixUpsTouchOnlyTheInvoicesTheImportBrought)
         EXPECT_EQ(state("own-unpaid"), "0|0|") << scenario;
         EXPECT_EQ(state("own-draft"), "0|0|") << scenario;
         EXPECT_EQ(state("own-auto"), "7|0|") << scenario;
-        EXPECT_EQ(state("brought"), "0|-1|2026-02-03") << scenario;
+        EXPECT_EQ(state("brought"), oldestModel ? "0|-1|2026-02-03" : "0|0|") << scenario;
     }
 }
 
 // The safety copy that cannot be made is told, and the import stops before it changes anything:
 // the start-up choice keeps its dialog open, with the reason on the screen.
+// Esc while the tables are carried over stops the import with nothing of it written, and says so.
+TEST_F(ImportTest, EscStopsTheCarryingWithNothingWritten)
+{
+    {
+        auto old = db::Database::Open(source, GetDatabasePassword());
+        old->Execute("DELETE * FROM Sales");
+    }
+    const int lines = Int("SELECT Count(*) FROM Sales");
+    ASSERT_GT(lines, 0);
+    database.Responder().PressEscape();
+    EXPECT_FALSE(CScripter().ImportDatabase(source, true));
+    EXPECT_EQ(Int("SELECT Count(*) FROM Sales"), lines);
+    ASSERT_EQ(GetRecentErrorReports().size(), 1u);
+    EXPECT_EQ(GetRecentErrorReports()[0].description, GetMessageText("db/errors/interrupted"));
+}
+
 TEST_F(ImportTest, AFailedSafetyCopyIsToldAndNothingIsImported)
 {
     wxFile(database.File("backup"), wxFile::write).Write("not a folder");

@@ -962,7 +962,8 @@ TEST_F(ReservDocTest, ASalaryReportThatCannotRunUndoesTheSaveAndIsToldAfterIt)
 // The save of a card in a process killed at a random moment, again and again (30 times): the file
 // always holds the card whole, as it was saved before or as it is saved now, its special line
 // matching its header.
-[[noreturn]] void SaveAgainAndAgain(const wxString& path, int ready)
+// Says it is ready on the pipe just before save number `readyAt` (0 for the first).
+[[noreturn]] void SaveAgainAndAgain(const wxString& path, int ready, int readyAt)
 {
     // A process of its own, with a connection of its own: the parent's is not used across the fork.
     std::unique_ptr<db::Database> own = db::Database::Open(path, "test-key");
@@ -988,7 +989,7 @@ TEST_F(ReservDocTest, ASalaryReportThatCannotRunUndoesTheSaveAndIsToldAfterIt)
             WriteReservSpecialLines(*card.GetRecordset(), input, {});
         };
         card.WatchHeaderForm(watch);
-        if (i == 0 && write(ready, "!", 1) != 1)
+        if (i == readyAt && write(ready, "!", 1) != 1)
             _exit(3);
         card.SaveMaster();
     }
@@ -1025,7 +1026,9 @@ TEST_F(ReservDocTest, ASaveKilledAtAnyMomentLeavesTheWholeCard)
         if (child == 0)
         {
             close(ready[0]);
-            SaveAgainAndAgain(path, ready[1]);
+            // Every other round the kill falls after the second form was stored once, so that
+            // both forms are met however long a save takes on a loaded machine.
+            SaveAgainAndAgain(path, ready[1], round % 2 == 0 ? 0 : 2);
         }
         close(ready[1]);
         char started = 0;
