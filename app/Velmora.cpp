@@ -352,7 +352,10 @@ bool CVelmoraApp::OpenDatabase(const wxString& path)
 
 void CVelmoraApp::CloseDatabase()
 {
+    // The backup of the start follows that work: it is over too before the file closes.
     FinishStartupWork();
+    if (m_autoBackup)
+        m_autoBackup->Wait();
     m_sequence->CloseDatabase();
 }
 
@@ -789,8 +792,10 @@ bool CVelmoraApp::BeginDataWork()
     return m_startupWork->Start([this] {
         if (m_sequence)
             m_sequence->RecheckActiveReminders();
+        // Also when the work was waited for because the program ends: the backup of the start is
+        // still made, before the database closes.
         if (m_backupAtStart)
-            CallAfter([this] { m_autoBackup->Start(); });
+            m_autoBackup->Start();
     });
 }
 

@@ -254,7 +254,7 @@ db::Recordset* CRecordsetDoc::GetRecordset()
     return m_recordset.get();
 }
 
-bool CRecordsetDoc::OpenSql(const wxString& sql)
+bool CRecordsetDoc::OpenSql(const wxString& sql, const wxString& filter)
 {
     m_sql = sql;
     m_firstBookmark = db::Bookmark();
@@ -265,6 +265,7 @@ bool CRecordsetDoc::OpenSql(const wxString& sql)
         if (!database)
             throw db::Exception(0, "No database is open.", sql);
         m_recordset = std::make_unique<db::Recordset>(*database);
+        m_recordset->SetFilter(filter);
         OpenSorted(*m_recordset, sql, GetOpenSort());
         return true;
     }

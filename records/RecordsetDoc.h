@@ -128,8 +128,9 @@ public:
 
     // The recordset, opened on first use (db::Exception when it cannot be). Owned.
     db::Recordset* GetRecordset();
-    // A new dynaset on the text becomes the document's recordset; false after a report.
-    bool OpenSql(const wxString& sql);
+    // A new dynaset on the text becomes the document's recordset, filtered (a Jet condition) from its
+    // first reading on; false after a report.
+    bool OpenSql(const wxString& sql, const wxString& filter = wxString());
     wxString GetSql() const { return m_sql; }
 
     // Modified state and title. Clearing the flag ends every page's change (records/RecordEdits.h).
