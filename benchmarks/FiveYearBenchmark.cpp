@@ -425,7 +425,7 @@ private:
 
 void BackupWhileSaving(benchmark::State& state)
 {
-    const wxString copy = ScratchCopy("velmora-five-year-saving");
+    const wxString copy = FiveYearScratchCopy("velmora-five-year-saving");
     auto database = db::Database::Open(copy, GetDatabasePassword());
     double alone = 0;
     {
