@@ -183,15 +183,17 @@ Measured RunInFreshProcess(const std::string& name, const std::vector<std::strin
     close(pipeEnds[0]);
     int status = 0;
     if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        std::fprintf(stderr, "the job %s failed: %s %d\n", name.c_str(), WIFSIGNALED(status) ? "signal" : "exit status",
+                     WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
         return measured;
+    }
     int consumed = 0;
-    measured.ok = std::sscanf(output.c_str(), "%lf %lf%n", &measured.seconds, &measured.peakMb, &consumed) == 2;
-    int more = 0;
-    if (measured.ok && std::sscanf(output.c_str() + consumed, " %lf%n", &measured.extra, &more) == 1)
-        consumed += more;
+    measured.ok = std::sscanf(output.c_str(), "%lf %lf %lf%n", &measured.seconds, &measured.peakMb, &measured.extra,
+                              &consumed) == 3;
     char figure[64];
     double value = 0;
-    for (; measured.ok && std::sscanf(output.c_str() + consumed, " %63[^= \n]=%lf%n", figure, &value, &more) == 2;
+    for (int more = 0; measured.ok && std::sscanf(output.c_str() + consumed, " %63[^= \n]=%lf%n", figure, &value, &more) == 2;
          consumed += more)
         measured.figures[figure] = value;
     return measured;
