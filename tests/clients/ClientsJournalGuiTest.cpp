@@ -377,6 +377,75 @@ TEST_F(ClientsJournalGuiTest, ASaveOverAnotherWorkstationsChangeIsRefusedAndShow
     EXPECT_FALSE(document->IsModified());
 }
 
+// A save of several pages is one change: when the legal page meets the other workstation's change
+// of an address this one changed too, the phone typed on the main page is not stored either. The
+// user is told once, after the save; the legal page shows the client as stored, the main page
+// keeps the phone, and the next save stores it beside the other's address.
+TEST_F(ClientsJournalGuiTest, APageRefusedByAnotherWorkstationsChangeStoresNothingOfTheSave)
+{
+    m_db->Execute(U("UPDATE Clients SET Phones='100', JurName='Старое', JurAddress='Тверь' WHERE ID=5"));
+    CSplitFrame* frame = OpenJournal();
+    ASSERT_NE(frame, nullptr);
+    CRecordsetDoc* document = frame->GetDocument();
+    wxNotebook* sheet = frame->GetPageView()->GetSheet();
+    std::unique_ptr<db::Database> other = m_db->Get().OpenSecondConnection();
+    sheet->SetSelection(0);
+    Control<wxTextCtrl>(*sheet, "1018")->SetValue("555");
+    sheet->SetSelection(3);
+    Settle();
+    Control<wxTextCtrl>(*sheet, "1017")->SetValue(U("Своё"));
+    Control<wxTextCtrl>(*sheet, "1186")->SetValue(U("Казань"));
+    other->Execute(U("UPDATE Clients SET JurAddress='Омск' WHERE ID=5"));
+    m_db->Responder().ClearLog();
+    ClearRecentErrorReports();
+    document->SaveRecord();
+    const auto told = m_db->Responder().GetQuestions();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, GetMessageText("db/errors/record-changed-others-kept"));
+    EXPECT_EQ(m_db->QuestionsInTransaction(), 0);
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+    EXPECT_EQ(m_db->Count(U("SELECT Count(*) FROM Clients WHERE ID=5 AND Phones='100' AND JurName='Старое' AND "
+                            "JurAddress='Омск'")),
+              1);
+    EXPECT_EQ(Control<wxTextCtrl>(*sheet, "1018")->GetValue(), "555");
+    EXPECT_EQ(Control<wxTextCtrl>(*sheet, "1017")->GetValue(), U("Старое"));
+    EXPECT_EQ(Control<wxTextCtrl>(*sheet, "1186")->GetValue(), U("Омск"));
+    EXPECT_TRUE(document->IsModified());
+
+    m_db->Responder().ClearLog();
+    document->SaveRecord();
+    EXPECT_TRUE(m_db->Responder().GetQuestions().empty());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(m_db->Count(U("SELECT Count(*) FROM Clients WHERE ID=5 AND Phones='555' AND JurName='Старое' AND "
+                            "JurAddress='Омск'")),
+              1);
+}
+
+// A client another workstation deleted while this one edited it: the save says so in the program's
+// words, through no error dialog.
+TEST_F(ClientsJournalGuiTest, ASaveOfAClientAnotherWorkstationDeletedSaysSoInWords)
+{
+    m_db->Execute(U("INSERT INTO Clients (ID, Code, LastName) VALUES (6, '6', 'Белова')"));
+    CSplitFrame* frame = OpenJournal();
+    ASSERT_NE(frame, nullptr);
+    CRecordsetDoc* document = frame->GetDocument();
+    ASSERT_TRUE(document->FindRecord("[ID]=6"));
+    Settle();
+    wxNotebook* sheet = frame->GetPageView()->GetSheet();
+    sheet->SetSelection(0);
+    Control<wxTextCtrl>(*sheet, "1018")->SetValue("555");
+    std::unique_ptr<db::Database> other = m_db->Get().OpenSecondConnection();
+    other->Execute("DELETE FROM Clients WHERE ID=6");
+    m_db->Responder().ClearLog();
+    ClearRecentErrorReports();
+    document->SaveRecord();
+    const auto told = m_db->Responder().GetQuestions();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, GetMessageText("db/errors/record-deleted"));
+    EXPECT_TRUE(GetRecentErrorReports().empty()) << GetRecentErrorReports()[0].description;
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM Clients WHERE ID=6"), 0);
+}
+
 // Two workstations on one client, each changing other fields: this one types a phone on the main
 // page, a permanent discount on "Карта" and an address on the legal page, the other stores a legal
 // name and a mobile number, and "Карта" confirms the client's card in between (the journal's lists
