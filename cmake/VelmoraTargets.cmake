@@ -36,10 +36,16 @@ function(velmora_program name)
 endfunction()
 
 if(VELMORA_TESTS)
-  add_library(velmora_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp)
-  target_link_libraries(velmora_test_main PUBLIC GTest::gtest wxbase)
-  target_compile_definitions(velmora_test_main PRIVATE VELMORA_BUILD_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                             VELMORA_BUILD_RUN_DIR="${VELMORA_RUN_DIR}")
+  # Two forms of the one main: a test program without windows starts wx as the program does; one
+  # with windows starts its own application.
+  foreach(form IN ITEMS velmora_test_main velmora_gui_test_main)
+    add_library(${form} STATIC ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp)
+    target_link_libraries(${form} PUBLIC GTest::gtest wxbase)
+    target_compile_definitions(${form} PRIVATE VELMORA_BUILD_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                               VELMORA_BUILD_RUN_DIR="${VELMORA_RUN_DIR}")
+  endforeach()
+  target_compile_definitions(velmora_test_main PRIVATE VELMORA_TEST_STARTS_WX=1)
+  target_compile_definitions(velmora_gui_test_main PRIVATE VELMORA_TEST_STARTS_WX=0)
 endif()
 
 # velmora_test(NAME SOURCES ... [DEPS ...] [WX] [LABELS ...])
@@ -51,14 +57,22 @@ function(velmora_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests
                         UNITY_BUILD OFF)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${A_DEPS} velmora_test_main GTest::gtest GTest::gmock)
+  set(with_windows OFF)
+  if(A_WX OR "gui" IN_LIST A_LABELS OR name MATCHES "_gui_")
+    set(with_windows ON)
+  endif()
+  if(with_windows)
+    target_link_libraries(${name} PRIVATE ${A_DEPS} velmora_gui_test_main GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${name} PRIVATE ${A_DEPS} velmora_test_main GTest::gtest GTest::gmock)
+  endif()
   if(A_WX)
     target_link_libraries(${name} PRIVATE wxwidgets)
   endif()
   target_compile_options(${name} PRIVATE -Wall -Wno-unused-parameter)
   # Windows of tests that share an X server take each other's keyboard focus: every GUI test
   # gets a server of its own, so that they run side by side.
-  if(A_WX OR "gui" IN_LIST A_LABELS OR name MATCHES "_gui_")
+  if(with_windows)
     add_test(NAME ${name}
              COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-on-own-display.sh
                      $<TARGET_FILE:${name}> --gtest_brief=1

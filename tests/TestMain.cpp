@@ -4,12 +4,21 @@
 // locale's decimal point. A failed wx assertion is printed instead of opening its dialog, which
 // nobody would answer. Run outside CTest, a test finds the source folder and the program's folder
 // where the build put them.
+//
+// The program starts wx before anything of its own runs, and so does a test program without
+// windows (VELMORA_TEST_STARTS_WX): the application object exists, the main thread is known, and
+// what a worker thread hands over to the main one (CallAfter) waits for it as in the program,
+// instead of being dropped or run on the worker. A test program with windows starts its own
+// application as a test environment.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 #include <wx/debug.h>
+#include <wx/init.h>
 #include <wx/string.h>
 
 namespace {
@@ -33,5 +42,19 @@ int main(int argc, char** argv)
     setenv("VELMORA_SOURCE_DIR", VELMORA_BUILD_SOURCE_DIR, 0);
     setenv("VELMORA_RUN_DIR", VELMORA_BUILD_RUN_DIR, 0);
     testing::InitGoogleTest(&argc, argv);
+    std::unique_ptr<wxInitializer> wx;
+    if (VELMORA_TEST_STARTS_WX)
+    {
+        wx = std::make_unique<wxInitializer>(argc, argv);
+        if (!wx->IsOk())
+        {
+            std::fprintf(stderr, "wx could not be initialised\n");
+            return 1;
+        }
+        // Whatever wx made of the locale as it started, the tests' stays.
+        if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+            std::setlocale(LC_CTYPE, "en_US.UTF-8");
+        std::setlocale(LC_NUMERIC, "C");
+    }
     return RUN_ALL_TESTS();
 }

@@ -6,9 +6,11 @@
 #include <utime.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
+#include <wx/app.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -129,6 +131,26 @@ TEST_F(BackupTest, TheAutomaticBackupIsDueOnceThePeriodHasPassedAndWritesItsDate
     CScripter().RunAutoBackup();
     EXPECT_TRUE(wxFileExists(BackupFolder() + "/salon_2_8_0_2024_05_31_100001.mdb"));
     EXPECT_FALSE(IsAutoBackupDue("2024-05-31 10:00:01", "1", ole::DateTime(2024, 5, 31, 11, 0, 0)));
+}
+
+// Without a hand-over of its own, the backup's finish reaches the program's thread through the
+// application's event queue, as in the program, and runs when the queue is served.
+TEST_F(BackupTest, TheBackgroundBackupFinishesThroughTheApplicationsQueue)
+{
+    db.Constants().SetConstant("%backup_period%", "24", true);
+    db.Constants().SetConstant("%backup_last_date%", "2024-05-30 10:00:00", true);
+    ole::Clock::SetFixed(ole::DateTime(2024, 5, 31, 10, 0, 0));
+    CBackgroundBackup backup;
+    ASSERT_TRUE(backup.Start());
+    ASSERT_NE(wxTheApp, nullptr) << "the tests start wx as the program does";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (backup.IsRunning() && std::chrono::steady_clock::now() < end)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        wxTheApp->ProcessPendingEvents();
+    }
+    EXPECT_FALSE(backup.IsRunning());
+    EXPECT_EQ(Setting("%backup_last_date%"), "2024-05-31 10:00:00");
 }
 
 // The backup of the running program copies on a thread and a connection of its own while the
