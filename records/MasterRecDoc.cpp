@@ -35,12 +35,16 @@ long ReadId(db::Recordset& recordset)
     }
 }
 
-// The rows of the form's lines that are stored now: the lines' recordset read afresh.
-long CountStoredLines(db::Database& database, const db::Recordset& details)
+// The form's lines that are stored now: the lines' recordset read afresh; their count, and the
+// keys of those that have one.
+long ReadStoredLines(db::Database& database, const db::Recordset& details, std::set<long>* keys = nullptr)
 {
     db::Recordset stored(database);
     stored.SetFilter(details.GetFilter());
     stored.Open(db::Recordset::OpenType::Snapshot, details.GetSQL(), db::ReadOnly);
+    if (keys)
+        for (; !stored.IsEOF(); stored.MoveNext())
+            keys->insert(GetRowKey(stored));
     return stored.GetRecordCount();
 }
 
@@ -290,7 +294,8 @@ bool CMasterRecDoc::SaveMaster()
         // save is over.
         db::Recordset* details = GetRecordset();
         if (IsNewMaster() && details && details->IsOpen() && GetAppDatabase() &&
-            CountStoredLines(*GetAppDatabase(), *details) < details->GetRecordCount())
+            (ReadStoredLines(*GetAppDatabase(), *details) < details->GetRecordCount() ||
+             !AreHeldLinesStored()))
         {
             together.reset();
             ReportError("master-rec-doc/lines-gone", __FILE__, __LINE__, GetTitle());
@@ -318,6 +323,10 @@ bool CMasterRecDoc::SaveMaster()
             PutBackEnteredMasterRow(*master, entered);
             return false;
         }
+        // The header is stored (unless a transaction around the save still may undo it): its
+        // lines are the form's as any stored form's are.
+        if (!GetAppDatabase() || GetAppDatabase()->GetTransactionDepth() == 0)
+            m_heldLines.clear();
         try
         {
             master->SetBookmark(master->GetLastModifiedBookmark());
@@ -330,9 +339,52 @@ bool CMasterRecDoc::SaveMaster()
     }
     catch (const db::Exception& error)
     {
-        ReportDaoError(error, key, wxString(), __FILE__, __LINE__);
+        // A header another workstation deleted meanwhile is told in words; anything else with
+        // the step it failed in.
+        if (!TellIfRecordDeletedElsewhere(error))
+            ReportDaoError(error, key, wxString(), __FILE__, __LINE__);
         return false;
     }
+}
+
+void CMasterRecDoc::OnRowAdded()
+{
+    try
+    {
+        db::Recordset* lines = GetRecordset();
+        if (!IsNewMaster() || !lines || lines->GetEditMode() != db::Recordset::EditMode::None || lines->IsBOF() ||
+            lines->IsEOF())
+            return;
+        const long line = GetRowKey(*lines);
+        if (line > 0)
+            m_heldLines.insert(line);
+    }
+    catch (const db::Exception&)
+    {
+        // A line that cannot be read now was not just stored by this form.
+    }
+}
+
+void CMasterRecDoc::OnRowDeleted(long key)
+{
+    m_heldLines.erase(key);
+}
+
+void CMasterRecDoc::HoldLines(const std::vector<long>& keys, bool replace)
+{
+    if (replace)
+        m_heldLines.clear();
+    m_heldLines.insert(keys.begin(), keys.end());
+}
+
+bool CMasterRecDoc::AreHeldLinesStored()
+{
+    db::Recordset* details = GetRecordset();
+    if (m_heldLines.empty() || !details || !details->IsOpen() || !GetAppDatabase())
+        return true;
+    std::set<long> stored;
+    ReadStoredLines(*GetAppDatabase(), *details, &stored);
+    return std::all_of(m_heldLines.begin(), m_heldLines.end(), [&stored](long line) { return stored.count(line) > 0; });
 }
 
 void CMasterRecDoc::UnlinkMaster(long masterId)

@@ -3,6 +3,7 @@
 // document's own recordset holds the lines of the header being edited, and a master recordset
 // holds that header, in add mode for a new form or in edit mode on its row for an existing one.
 
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,18 @@ public:
     // The form was opened on an existing header (it holds the document type's lock).
     bool IsExistingForm() const { return m_existing; }
 
+    // The lines of a new form that the form wrote (a line page or the new-record sheet added
+    // them, or the form wrote them itself and said so) and did not delete itself: its save is
+    // refused unless every one of them is still stored, however often the form read its lines
+    // meanwhile. The first save that stores the header lets them go.
+    void OnRowAdded() override;
+    void OnRowDeleted(long key) override;
+    // The form wrote these lines itself; replace: they are all the lines it holds now.
+    void HoldLines(const std::vector<long>& keys, bool replace);
+    // Every line held is among the lines stored now (the lines' query read afresh); throws
+    // db::Exception.
+    bool AreHeldLinesStored();
+
 protected:
     // The header's query: a dynaset on the option object name + "MasterQuery".
     virtual std::unique_ptr<db::Recordset> CreateMasterRecordset();
@@ -93,6 +106,7 @@ private:
     bool m_existing = false;
     bool m_closed = false;
     bool m_detailsDeleteFailed = false;
+    std::set<long> m_heldLines;
 };
 
 // A header as the form wrote it into the master recordset, kept before a transaction whose

@@ -7,6 +7,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "app/ErrorReport.h"
+#include "platform/db/Database.h"
 #include "records/RecPageView.h"
 #include "records/RecordsetDoc.h"
 #include "records/UpdateHints.h"
@@ -106,11 +107,18 @@ bool CRecPage::IsToWrite() const
     return m_document && m_document->GetEdits().IsToWrite(m_row);
 }
 
+CRecordEdits::PageWrite CRecPage::GetWrite()
+{
+    CRecordEdits::PageWrite write;
+    write.page = &m_row;
+    write.fill = [this](db::Recordset& row) { SaveRecord(row); };
+    write.recheck = [this](db::Recordset& row) { return RecheckInsideWrite(row); };
+    return write;
+}
+
 void CRecPage::WriteShownRow(db::Recordset& recordset)
 {
-    m_row.Write(
-        recordset, [this](db::Recordset& row) { SaveRecord(row); },
-        [this](db::Recordset& row) { return RecheckInsideWrite(row); });
+    CRecordEdits::Write(recordset, {GetWrite()});
 }
 
 void CRecPage::SaveRecord(db::Recordset& recordset)
@@ -151,20 +159,39 @@ void CRecPage::OnSetActive()
     }
 }
 
-void CRecPage::OnAddDetail()
+bool CRecPage::OnAddDetail()
 {
     if (!m_document || !m_document->ConfirmEndEdit())
-        return;
+        return false;
     wxWeakRef<wxWindow> focus(wxWindow::FindFocus());
     db::Recordset* recordset = GetRecordset();
     if (!recordset)
-        return;
+        return false;
+    m_document->GetEdits().ForgetRefusal();
     try
     {
         recordset->AddNew();
         m_document->InitNewRecord(*recordset);
         SaveRecord(*recordset);
-        recordset->Update();
+        {
+            // The checks of the line that another workstation's writes may have made false since
+            // the page made them are repeated in the line's own write; what fails inside, and the
+            // refusal, are told once the transaction has ended.
+            CHeldErrorReports held;
+            std::unique_ptr<db::Transaction> together;
+            if (!BeginWriteTogether(together))
+                throw CUserException();
+            const wxString refusal = RecheckInsideWrite(*recordset);
+            if (!refusal.empty())
+            {
+                together.reset();
+                m_document->RefuseAfterwards(refusal);
+                throw CUserException();
+            }
+            recordset->Update();
+            if (together)
+                together->Commit();
+        }
         try
         {
             recordset->SetBookmark(recordset->GetLastModifiedBookmark());
@@ -174,16 +201,19 @@ void CRecPage::OnAddDetail()
             if (!(recordset->IsBOF() && recordset->IsEOF()))
                 recordset->MoveFirst();
         }
+        m_document->OnRowAdded();
         m_document->UpdateViews(nullptr, hint::kDetailAdded);
         if (focus)
             focus->SetFocus();
         ResetDetail();
         m_document->RunDeferredRequery();
+        return true;
     }
     catch (const CUserException&)
     {
         if (recordset->GetEditMode() != db::Recordset::EditMode::None)
             recordset->CancelUpdate();
+        m_document->TellLateRefusal();
         m_document->UpdateViews(nullptr, hint::kDetailAdded);
     }
     catch (const db::Exception& error)
@@ -192,6 +222,7 @@ void CRecPage::OnAddDetail()
         if (recordset->GetEditMode() != db::Recordset::EditMode::None)
             recordset->CancelUpdate();
     }
+    return false;
 }
 
 void CRecPage::AddDetailFromCommand()

@@ -59,18 +59,22 @@ public:
     bool KeepsOnReading(db::Recordset& recordset) const { return m_row.KeepsOnReading(recordset); }
     // The document's save writes this page (CRecordEdits::IsToWrite).
     bool IsToWrite() const;
-    // Inside the write's transaction, after SaveRecord and before the row is updated: the checks
-    // of Validate that another workstation's writes may have made false meanwhile, repeated.
+    // Inside the write's transaction (the document's save, or a detail page's new row), after
+    // SaveRecord and before the row is updated: the checks that another workstation's writes may
+    // have made false since the page made them, repeated.
     // Empty lets the write go on; otherwise why the row is not written. Asks nothing.
     virtual wxString RecheckInsideWrite(db::Recordset& recordset) { return wxString(); }
 
+    // The page's part of the document's save (CRecordEdits::Write): SaveRecord fills the row,
+    // RecheckInsideWrite runs inside the save's transaction before the row is updated.
+    CRecordEdits::PageWrite GetWrite();
+    bool IsWrittenBy(const CRecordEdits::Page* part) const { return part == &m_row; }
     // Writes into the row the page shows the fields the user changed, each as it was when the page
-    // read it (CRecordEdits::Page::Write): SaveRecord, then RecheckInsideWrite and Update in one
-    // transaction. CUserException when the page refuses its input, or when the repeated check
-    // refuses the row (the transaction is then rolled back and the document holds the refusal,
-    // CRecordsetDoc::RefuseAfterwards); db::Exception when the row is gone, when another
-    // workstation changed a field the user changed since the page read the row
-    // (kErrorWriteConflict), or when the write fails. The edit is left to the caller.
+    // read it: the page's part alone, as CRecordEdits::Write writes it. CUserException when the
+    // page refuses its input, or when the repeated check refuses the row (the transaction is then
+    // rolled back and the document holds the refusal, CRecordsetDoc::RefuseAfterwards);
+    // db::Exception when the row is gone, when another workstation changed a field the user
+    // changed since the page read the row (kErrorWriteConflict), or when the write fails.
     void WriteShownRow(db::Recordset& recordset);
     // The user changed the page since it was loaded or written, and the document still holds
     // that change unsaved.
@@ -78,8 +82,9 @@ public:
 
     // The page is shown again: it reloads unless it already shows the current row.
     virtual void OnSetActive();
-    // The "Добавить" button of a detail page.
-    void OnAddDetail();
+    // The "Добавить" button of a detail page: the page's fields as a new row, RecheckInsideWrite
+    // repeated inside its write. True when the row was added.
+    bool OnAddDetail();
     // The form's "Добавить запись" command on its detail page: what the page's "Добавить" button
     // does, after the field being typed in was left as the click on the button leaves it. A page
     // whose button does more than OnAddDetail says so here.

@@ -120,55 +120,50 @@ bool CRecPageView::WriteChangedPages(const std::vector<CRecPage*>& pages)
     for (CRecPage* page : pages)
         if (page->IsToWrite())
             changed.push_back(page);
-    db::Recordset* recordset = GetRecordset();
-    bool allDone = true;
-    bool conflict = false;
+    if (changed.empty())
+        return true;
+    // Every page asks what it asks before anything is written; one that refuses stops the save.
     for (CRecPage* page : changed)
-    {
         if (!page->PrepareWrite())
-        {
-            allDone = false;
-            continue;
-        }
-        // Each page writes against the row as it read it: one written before it says nothing of
-        // what this one shows.
-        try
-        {
-            page->WriteShownRow(*recordset);
-        }
-        catch (const CUserException&)
-        {
-            allDone = false;
-            if (recordset->GetEditMode() != db::Recordset::EditMode::None)
-                recordset->CancelUpdate();
-        }
-        catch (const db::Exception& error)
-        {
-            allDone = false;
-            if (recordset->GetEditMode() != db::Recordset::EditMode::None)
-                recordset->CancelUpdate();
-            if (error.GetCode() == db::kErrorWriteConflict)
-            {
-                conflict = true;
-                // Nothing of the page was written: it shows the row as stored.
-                page->DropChange();
-            }
-            else
-                ReportDaoError(error, "rec-page-view/cannot-save-record", wxString(), __FILE__, __LINE__);
-        }
-    }
-    // A check repeated inside a page's write refused it: told now that its transaction is over.
-    m_document->TellLateRefusal();
-    if (conflict)
+            return false;
+    db::Recordset* recordset = GetRecordset();
+    std::vector<CRecordEdits::PageWrite> writes;
+    for (CRecPage* page : changed)
+        writes.push_back(page->GetWrite());
+    CRecordEdits::Page* failed = nullptr;
+    try
     {
-        // Another workstation changed what the user changed since the pages read the row: nothing
-        // of it is overwritten, and the views show the row as it is stored now (the document
-        // tells them once the save is over).
-        TellRecordChangedElsewhere();
-        ReadCurrentRowAgain(*recordset);
-        m_document->GetEdits().SetChangedElsewhere();
+        // Each page writes against the row as it read it, and all of them as one change.
+        CRecordEdits::Write(*recordset, writes, &failed);
+        return true;
     }
-    return allDone;
+    catch (const CUserException&)
+    {
+        // A check repeated inside the write refused it: told now that its transaction is over.
+        m_document->TellLateRefusal();
+    }
+    catch (const db::Exception& error)
+    {
+        if (error.GetCode() == db::kErrorWriteConflict)
+        {
+            // Another workstation changed what the user changed since the pages read the row:
+            // nothing of the save is stored. The page that met it shows the row as stored now;
+            // every other page keeps the user's change. The views are told once the save is over.
+            bool keptOthers = false;
+            for (CRecPage* page : changed)
+            {
+                if (page->IsWrittenBy(failed))
+                    page->DropChange();
+                else
+                    keptOthers = page->IsChanged() || keptOthers;
+            }
+            TellRecordChangedElsewhere(keptOthers);
+            m_document->GetEdits().SetChangedElsewhere();
+        }
+        else if (!TellIfRecordDeletedElsewhere(error))
+            ReportDaoError(error, "rec-page-view/cannot-save-record", wxString(), __FILE__, __LINE__);
+    }
+    return false;
 }
 
 void CRecPageView::OnUpdate(long hint, void*)

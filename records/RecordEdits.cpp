@@ -163,47 +163,118 @@ void CRecordEdits::Page::EndRead()
 void CRecordEdits::Page::Write(db::Recordset& recordset, const std::function<void(db::Recordset&)>& fill,
                                const std::function<wxString(db::Recordset&)>& recheck)
 {
-    if (!GoTo(recordset))
-        throw db::Exception(db::kErrorRecordDeleted, "The record was deleted by another user.");
-    // The page writes every field it shows; what it writes of a field it read and the user left
-    // alone is the value read, so the fields the user changed are those it writes otherwise.
-    recordset.Edit();
-    const std::vector<ole::Variant> before = FieldValues(recordset);
-    fill(recordset);
-    const std::vector<ole::Variant> after = FieldValues(recordset);
-    const bool asRead = m_values.size() == after.size();
-    std::vector<size_t> changed;
-    for (size_t i = 0; i < after.size(); ++i)
-        if (!SameValue(after[i], before[i]) && (!asRead || !SameValue(after[i], m_values[i])))
-            changed.push_back(i);
-    // Without a key the row read and the row written need not be the same one: nothing to
-    // compare with.
-    recordset.CancelUpdate();
-    if (m_key > 0 && !m_image.IsEmpty())
-        recordset.Edit(m_image);
-    else
-        recordset.Edit();
-    for (size_t i : changed)
-        recordset.SetFieldValue(int(i), after[i]);
+    CRecordEdits::Write(recordset, {{this, fill, recheck}});
+}
+
+namespace {
+
+void LeaveEdit(db::Recordset& recordset)
+{
+    try
+    {
+        if (recordset.GetEditMode() != db::Recordset::EditMode::None)
+            recordset.CancelUpdate();
+    }
+    catch (const db::Exception&)
+    {
+    }
+}
+
+} // namespace
+
+void CRecordEdits::Write(db::Recordset& recordset, const std::vector<PageWrite>& writes, Page** failed)
+{
+    Page* current = nullptr;
+    if (failed)
+        *failed = nullptr;
+    const auto fail = [&] {
+        if (failed)
+            *failed = current;
+        LeaveEdit(recordset);
+    };
+    // What each page writes, found before anything is written: a page writes every field it
+    // shows, and what it writes of a field it read and the user left alone is the value read, so
+    // the fields the user changed are those it writes otherwise.
+    try
+    {
+        for (const PageWrite& write : writes)
+        {
+            Page& page = *write.page;
+            current = &page;
+            page.m_writtenFields.clear();
+            page.m_writtenValues.clear();
+            if (!page.GoTo(recordset))
+                throw db::Exception(db::kErrorRecordDeleted, "The record was deleted by another user.");
+            recordset.Edit();
+            const std::vector<ole::Variant> before = FieldValues(recordset);
+            write.fill(recordset);
+            const std::vector<ole::Variant> after = FieldValues(recordset);
+            recordset.CancelUpdate();
+            const bool asRead = page.m_values.size() == after.size();
+            for (size_t i = 0; i < after.size(); ++i)
+                if (!SameValue(after[i], before[i]) && (!asRead || !SameValue(after[i], page.m_values[i])))
+                {
+                    page.m_writtenFields.push_back(i);
+                    page.m_writtenValues.push_back(after[i]);
+                }
+        }
+    }
+    catch (...)
+    {
+        fail();
+        throw;
+    }
     {
         // What fails inside is told once the transaction has ended.
         CHeldErrorReports held;
         std::unique_ptr<db::Transaction> together;
         if (!BeginWriteTogether(together))
-            throw CUserException();
-        const wxString refusal = recheck ? recheck(recordset) : wxString();
-        if (!refusal.empty())
         {
-            together.reset();
-            if (m_edits)
-                m_edits->RefuseAfterwards(refusal);
+            current = nullptr;
+            fail();
             throw CUserException();
         }
-        recordset.Update();
-        if (together)
-            together->Commit();
+        try
+        {
+            for (const PageWrite& write : writes)
+            {
+                Page& page = *write.page;
+                current = &page;
+                if (!page.GoTo(recordset))
+                    throw db::Exception(db::kErrorRecordDeleted, "The record was deleted by another user.");
+                // Without a key the row read and the row written need not be the same one:
+                // nothing to compare with.
+                if (page.m_key > 0 && !page.m_image.IsEmpty())
+                    recordset.Edit(page.m_image);
+                else
+                    recordset.Edit();
+                for (size_t k = 0; k < page.m_writtenFields.size(); ++k)
+                    recordset.SetFieldValue(int(page.m_writtenFields[k]), page.m_writtenValues[k]);
+                const wxString refusal = write.recheck ? write.recheck(recordset) : wxString();
+                if (!refusal.empty())
+                {
+                    if (page.m_edits)
+                        page.m_edits->RefuseAfterwards(refusal);
+                    throw CUserException();
+                }
+                recordset.Update();
+            }
+            if (together)
+                together->Commit();
+        }
+        catch (...)
+        {
+            together.reset();
+            fail();
+            // What the set holds of the row went back with the transaction, or another
+            // workstation changed it: the row as stored now.
+            ReadCurrentRowAgain(recordset);
+            throw;
+        }
     }
-    Read(recordset);
+    for (const PageWrite& write : writes)
+        if (write.page->GoTo(recordset))
+            write.page->Read(recordset);
 }
 
 // The document's part
@@ -278,7 +349,16 @@ void ReadCurrentRowAgain(db::Recordset& recordset)
     }
 }
 
-void TellRecordChangedElsewhere()
+void TellRecordChangedElsewhere(bool keptOthers)
 {
-    ui::MessageBox(GetMessageText("db/errors/record-changed"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    ui::MessageBox(GetMessageText(keptOthers ? "db/errors/record-changed-others-kept" : "db/errors/record-changed"),
+                   wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+}
+
+bool TellIfRecordDeletedElsewhere(const db::Exception& error)
+{
+    if (error.GetCode() != db::kErrorRecordDeleted)
+        return false;
+    ui::MessageBox(GetMessageText("db/errors/record-deleted"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return true;
 }

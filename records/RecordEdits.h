@@ -28,7 +28,12 @@
 //   precision, as the pages' number fields read it, being the same). Each field written must still
 //   hold the value the page read, which the update's own statement checks: another workstation's
 //   change of a field the user did not change stays, one of a field the user changed refuses the
-//   write (db::kErrorWriteConflict) and nothing of the page is written.
+//   write (db::kErrorWriteConflict).
+// - The pages of one save are one change: every page says what it writes before anything is
+//   written, then all are written in one transaction. A page that refuses its input, a check
+//   repeated inside the write, a conflict or a failure on any page leaves nothing of the save
+//   stored, and every page keeps the user's change (but the page that met another workstation's
+//   change, which the page view shows as stored).
 // - A page written, or read again, holds no change and keeps the row as it is now.
 // - A reading of the pages (every hint without the save bit) reads again each page that holds no
 //   change; a page that holds one keeps it, with the row as it read it, as long as it shows the
@@ -36,6 +41,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -93,14 +99,7 @@ public:
         void BeginRead() { ++m_reading; }
         void EndRead();
 
-        // Writes the page into the row it shows: `fill` writes the page's fields into the row in
-        // edit mode (CUserException when the page refuses its input); of them, only those the user
-        // changed are written, checked against the image, then `recheck` runs inside the write's
-        // transaction (empty lets the write go on, otherwise the refusal, kept by the document and
-        // CUserException). db::Exception when the row is gone, another workstation changed a field
-        // the user changed (db::kErrorWriteConflict), or the write fails. Afterwards the page
-        // shows the row as written and holds no change; after a failure the recordset may be left
-        // in edit mode, for the caller to cancel.
+        // Writes the page alone into the row it shows, as CRecordEdits::Write does a save's pages.
         void Write(db::Recordset& recordset, const std::function<void(db::Recordset&)>& fill,
                    const std::function<wxString(db::Recordset&)>& recheck);
 
@@ -114,7 +113,34 @@ public:
         std::vector<ole::Variant> m_values;
         bool m_changed = false;
         int m_reading = 0;
+        // What the running save writes of the page: its fields by index and their values.
+        std::vector<size_t> m_writtenFields;
+        std::vector<ole::Variant> m_writtenValues;
     };
+
+    // One page's part of a save: `fill` writes the page's fields into the row in edit mode
+    // (CUserException when the page refuses its input); `recheck` runs inside the write's
+    // transaction with the row ready to be updated (empty lets the write go on, otherwise the
+    // refusal, kept by the page's document).
+    struct PageWrite
+    {
+        Page* page = nullptr;
+        std::function<void(db::Recordset&)> fill;
+        std::function<wxString(db::Recordset&)> recheck;
+    };
+
+    // Writes the pages as one change: each page's fields are filled in turn (outside any
+    // transaction: a page may ask), and of each only what the user changed is kept; then all
+    // of it is written in one transaction, each page checked against the row as it read it.
+    // CUserException when a page refuses its input (nothing was begun) or a repeated check refuses
+    // (rolled back, the refusal kept by the page's document), or the transaction cannot begin
+    // (after a report); db::Exception when a page's row is gone (kErrorRecordDeleted), another
+    // workstation changed a field a page changed (kErrorWriteConflict) or the write fails, all of
+    // it rolled back. `failed`, when given, names the page that stopped the save. After a
+    // failure no page was written, each keeps its change, the recordset is out of edit mode and
+    // its current row is read again as stored; after success every page shows the row as written
+    // and holds no change.
+    static void Write(db::Recordset& recordset, const std::vector<PageWrite>& writes, Page** failed = nullptr);
 
     CRecordEdits() = default;
     ~CRecordEdits();
@@ -162,8 +188,12 @@ private:
 bool BeginWriteTogether(std::unique_ptr<db::Transaction>& together);
 
 // Tells the user that another workstation changed what they changed, so their change was not
-// saved and the form shows what is stored now.
-void TellRecordChangedElsewhere();
+// saved and the form shows what is stored now; keptOthers: the user's changes of the form's other
+// pages are still on them, unsaved.
+void TellRecordChangedElsewhere(bool keptOthers = false);
+// Tells the user that another workstation deleted the record they were saving, when that is why
+// the write failed (db::kErrorRecordDeleted); false for any other failure, told by the caller.
+bool TellIfRecordDeletedElsewhere(const db::Exception& error);
 // The current row read again as the file holds it now (after a write another workstation's change
 // refused); nothing without a current row.
 void ReadCurrentRowAgain(db::Recordset& recordset);

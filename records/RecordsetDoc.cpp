@@ -447,6 +447,7 @@ void CRecordsetDoc::DeleteRecord()
     const bool hasNeighbour = !recordset->IsBOF() && !recordset->IsEOF();
     const db::Bookmark neighbour = hasNeighbour ? recordset->GetBookmark() : db::Bookmark();
     recordset->SetBookmark(deleted);
+    const long key = GetRowKey(*recordset);
     try
     {
         recordset->Delete();
@@ -457,12 +458,14 @@ void CRecordsetDoc::DeleteRecord()
     {
         together.reset();
         // Mostly another workstation deleted it first: the views show what the database holds.
-        ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
+        if (!TellIfRecordDeletedElsewhere(error))
+            ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
         recordset->Requery();
         UpdateViews(nullptr, hint::kRowsRemoved);
         restoreFocus();
         return;
     }
+    OnRowDeleted(key);
     if (hasNeighbour)
     {
         recordset->SetBookmark(neighbour);
@@ -513,6 +516,7 @@ int CRecordsetDoc::DeleteRows(const std::vector<long>& absolutePositions,
             TellLateRefusal();
             break;
         }
+        const long key = GetRowKey(*recordset);
         try
         {
             recordset->Delete();
@@ -523,10 +527,12 @@ int CRecordsetDoc::DeleteRows(const std::vector<long>& absolutePositions,
         {
             together.reset();
             // A row the database refuses (or another workstation deleted first) stops it too.
-            ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
+            if (!TellIfRecordDeletedElsewhere(error))
+                ReportDaoException(error, error.GetMessage(), error.GetSql(), __FILE__, __LINE__);
             failed = true;
             break;
         }
+        OnRowDeleted(key);
         ++deleted;
         recordset->MoveNext();
         if (recordset->IsEOF() && !recordset->IsBOF())
@@ -634,6 +640,7 @@ bool CRecordsetDoc::NewRecord()
         {
             recordset->MoveFirst();
         }
+        OnRowAdded();
         UpdateViews(nullptr, hint::kRecordAdded);
     }
     m_currentSheet = previousSheet;

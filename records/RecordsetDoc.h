@@ -161,6 +161,10 @@ public:
     // The new row is stored: rows that name it are written here, in the row's transaction, so
     // that they never exist without it. Reports its own failures; the row is kept all the same.
     virtual void OnNewRecordStored() {}
+    // A row was just added (by a detail page, or by the new-record sheet) and is the current row.
+    virtual void OnRowAdded() {}
+    // The row with that "ID" was deleted here, its transaction committed.
+    virtual void OnRowDeleted(long key) {}
     // Whether the current row may go (a refusal tells the user why); asked before each row of
     // a deletion, outside its transaction.
     virtual bool CanDeleteRecord(db::Recordset& recordset) { return true; }

@@ -26,6 +26,12 @@ constexpr long kListRefill = 0x20200;     // the lists read their rows again, th
 constexpr long kSaveMaster = 0x101;       // write the header form into the master record
 constexpr long kSaveMasterAgain = 0x2a00; // the header form once more, before validation
 
+// Values sent by the forms with lines built on the framework
+
+constexpr long kLinesChanged = 0x8200; // a line was added, or what prices the lines changed: the
+                                       // list and the pages read again, the detail pages cleared
+constexpr long kLineSaved = 0xC000;    // a line's edit page saved it: the same
+
 // Bits the views test
 
 constexpr long kBitSave = 0x1;              // page view: save pass (else load pass)

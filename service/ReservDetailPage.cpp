@@ -476,6 +476,15 @@ bool CReservDetailPage::PrepareWrite()
     return PrepareLine(false);
 }
 
+wxString CReservDetailPage::RecheckInsideWrite(db::Recordset&)
+{
+    // The line's stock, checked when it was added or saved, once more where another
+    // workstation's sale of the same items is seen.
+    if (m_readOnlyLine)
+        return wxString();
+    return m_line.RecheckStockInsideWrite();
+}
+
 bool CReservDetailPage::PrepareLine(bool forgetRefused)
 {
     if (!TransferDataFromWindow())
@@ -521,15 +530,14 @@ void CReservDetailPage::OnAddLine()
     const int certificateId = m_line.m_certificateId;
     const bool issue = IsDetailPage() && m_line.m_productType == kIssueCertificateOperation;
     m_lineWritten = false;
-    OnAddDetail();
-    if (!m_lineWritten)
+    if (!OnAddDetail() || !m_lineWritten)
         return;
     IReservCard& card = m_line.GetCard();
     if (issue)
         m_line.CreateCertificateContents(certificateId);
     card.RequeryLines();
     card.UpdateSpecialLines();
-    card.GetLinesDocument().UpdateViews(nullptr, 0x8200);
+    card.GetLinesDocument().UpdateViews(nullptr, hint::kLinesChanged);
     card.CountCertificateLines();
 }
 
@@ -561,6 +569,8 @@ void CReservDetailPage::OnSaveLine()
     {
         if (recordset->GetEditMode() != db::Recordset::EditMode::None)
             recordset->CancelUpdate();
+        // A check repeated inside the write refused the line: told now that its transaction is over.
+        GetDocument()->TellLateRefusal();
         return;
     }
     catch (const db::Exception& error)
@@ -569,7 +579,8 @@ void CReservDetailPage::OnSaveLine()
             recordset->CancelUpdate();
         if (error.GetCode() != db::kErrorWriteConflict)
         {
-            ReportDaoError(error, "rec-page/cannot-save-record", wxString(), __FILE__, __LINE__);
+            if (!TellIfRecordDeletedElsewhere(error))
+                ReportDaoError(error, "rec-page/cannot-save-record", wxString(), __FILE__, __LINE__);
             return;
         }
         // Another workstation changed what this line changes: nothing of it is written, and the
@@ -583,7 +594,7 @@ void CReservDetailPage::OnSaveLine()
     }
     IReservCard& card = m_line.GetCard();
     card.UpdateSpecialLines();
-    card.GetLinesDocument().UpdateViews(nullptr, 0xC000);
+    card.GetLinesDocument().UpdateViews(nullptr, hint::kLineSaved);
     card.CountCertificateLines();
 }
 

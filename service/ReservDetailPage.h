@@ -37,6 +37,7 @@ public:
     void LoadRecord(db::Recordset& recordset) override;
     void SaveRecord(db::Recordset& recordset) override;
     bool PrepareWrite() override;
+    wxString RecheckInsideWrite(db::Recordset& recordset) override;
     void OnRecSpinChanged(CRecSpinCtrl* control) override;
 
     bool TransferDataToWindow() override;

@@ -43,8 +43,6 @@ bool IsTrue(const wxString& value)
     return value.IsSameAs("True", false);
 }
 
-// The hint of the header form after the discount, the bonuses or the sale type changed.
-constexpr long kCardValuesChangedHint = 0x8200;
 // The pay method that takes the payment from the client card's deposit.
 constexpr int kPayFromDeposit = 3;
 // The category of the line query that the ordinary numbering leaves alone.
@@ -606,8 +604,9 @@ wxString CReservDoc::GetLineNullCellText(const wxString& fieldName) const
 
 void CReservDoc::UpdateViews(CRecordsetDocListener* sender, long hintValue, void* hintObject)
 {
-    // The form changed the card's discount, bonuses or sale type.
-    if (hintValue == kCardValuesChangedHint)
+    // The form changed the card's discount, bonuses or sale type, or a line was added: the card
+    // holds something entered.
+    if (hintValue == hint::kLinesChanged)
         SetHeaderChanged();
     CMasterRecDoc::UpdateViews(sender, hintValue, hintObject);
 }

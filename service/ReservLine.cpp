@@ -325,6 +325,27 @@ wxString FindStockSoldMeanwhile(int card)
     return wxString();
 }
 
+wxString CReservLine::RecheckStockInsideWrite()
+{
+    if (!NegativeStockRefused() || m_articul.empty() || m_includeInCertificate)
+        return wxString();
+    db::Database& database = RequireAppDatabase();
+    const wxString product = SqlTextLiteral(m_articul);
+    const ole::Variant type = SelectFirstValue(database, "SELECT [TypeID] FROM [Products] WHERE [Articul]=" + product);
+    if (type.IsNull() || type.IsEmpty() || VariantToInt(type) != kGoodsType)
+        return wxString();
+    const int place = GetStockPlace();
+    if (place <= 0)
+        return wxString();
+    const StockForSale stock = ReadStockForSale(m_articul, place, m_card.GetCardNumber(), m_lineId);
+    if (stock.Left() - m_baseQuantity >= 0)
+        return wxString();
+    return FormatMessageText(
+        "reserv/line-stock-sold-meanwhile", m_articul,
+        VariantToText(SelectFirstValue(database, "SELECT [Name] FROM [Places] WHERE [ID]=" + Int(place))),
+        stock.Left(), m_productUnit, double(m_baseQuantity));
+}
+
 bool CReservLine::CheckStock()
 {
     if (m_articul.empty() || m_includeInCertificate)

@@ -135,6 +135,10 @@ public:
     // The place whose stock the line is checked against and shown at.
     int GetStockPlace() const;
     bool CheckStock();
+    // CheckStock repeated inside the write of the line (added, or saved on the edit page), where
+    // negative stock is refused: another workstation may have sold the last items since the line
+    // was checked. Why the line cannot be written, or empty; asks nothing. Throws db::Exception.
+    wxString RecheckStockInsideWrite();
     // The catalogue price differs from a typed one: offers to store it.
     void OfferPriceChange();
 

@@ -37,7 +37,6 @@ namespace {
 
 // Hints the form sends its document's views.
 constexpr long kHintClientChosen = 0x10200;
-constexpr long kHintCardValuesChanged = 0x8200;
 constexpr long kHintCertificateLineRemoved = 0x20200;
 
 template <typename T>
@@ -825,7 +824,7 @@ void CReservView::RecalcAfterValueChange()
 {
     RecalcTotals();
     WriteControls();
-    m_card.UpdateViews(nullptr, kHintCardValuesChanged);
+    m_card.UpdateViews(nullptr, hint::kLinesChanged);
 }
 
 void CReservView::OnSaleTypeChange()
@@ -852,7 +851,7 @@ void CReservView::OnSaleTypeChange()
     }
     RecalcTotals();
     WriteControls();
-    m_card.UpdateViews(nullptr, kHintCardValuesChanged);
+    m_card.UpdateViews(nullptr, hint::kLinesChanged);
 }
 
 void CReservView::OnDateChange()

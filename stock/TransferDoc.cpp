@@ -307,7 +307,7 @@ bool CTransferDoc::SaveMaster()
         // Lines that went while the invoice was composed (another workstation cleared its mark and
         // took them for those of a deleted header) must not leave the header stored without them,
         // whether or not the form has read its lines since.
-        linesHeld = !wasNew || AreHeldLinesStored(id);
+        linesHeld = !wasNew || AreHeldLinesStored();
         if (linesHeld && stamp)
             stampedAll = MarkSalesTransferred();
     }
@@ -360,7 +360,7 @@ bool CTransferDoc::SaveMaster()
     {
         m_pendingId = id;
         m_openPairs = std::move(moved);
-        m_heldLines.clear();
+        HoldLines({}, true);
     }
     SyncStockBalanceExpired();
     if (stamp)
@@ -396,44 +396,6 @@ bool CTransferDoc::MarkSalesTransferred()
     return stamped == static_cast<long>(m_takenSales.size());
 }
 
-void CTransferDoc::UpdateViews(CRecordsetDocListener* sender, long hintValue, void* hintObject)
-{
-    // A line page has just stored a new line, which is the current row now.
-    if (hintValue == hint::kDetailAdded || hintValue == hint::kRecordAdded)
-        HoldCurrentLine();
-    CMasterRecDoc::UpdateViews(sender, hintValue, hintObject);
-}
-
-bool CTransferDoc::OnDeleteRecord(db::Recordset& recordset)
-{
-    try
-    {
-        m_heldLines.erase(GetRowKey(recordset));
-    }
-    catch (const db::Exception&)
-    {
-    }
-    return CMasterRecDoc::OnDeleteRecord(recordset);
-}
-
-void CTransferDoc::HoldCurrentLine()
-{
-    try
-    {
-        db::Recordset* lines = GetRecordset();
-        if (!IsNewMaster() || lines->GetEditMode() != db::Recordset::EditMode::None || lines->IsBOF() ||
-            lines->IsEOF())
-            return;
-        const long line = GetRowKey(*lines);
-        if (line > 0)
-            m_heldLines.insert(line);
-    }
-    catch (const db::Exception&)
-    {
-        // A line that cannot be read now was not just stored by this form.
-    }
-}
-
 std::vector<long> CTransferDoc::ReadStoredLineIds(int id)
 {
     std::vector<long> ids;
@@ -444,15 +406,6 @@ std::vector<long> CTransferDoc::ReadStoredLineIds(int id)
     for (; !lines.IsEOF(); lines.MoveNext())
         ids.push_back(VariantToInt(lines.GetFieldValue(0)));
     return ids;
-}
-
-bool CTransferDoc::AreHeldLinesStored(int id)
-{
-    if (m_heldLines.empty())
-        return true;
-    const std::vector<long> stored = ReadStoredLineIds(id);
-    const std::set<long> present(stored.begin(), stored.end());
-    return std::all_of(m_heldLines.begin(), m_heldLines.end(), [&present](long line) { return present.count(line) > 0; });
 }
 
 std::vector<int> CTransferDoc::GetOwnCommandIds() const
@@ -678,7 +631,7 @@ bool CTransferDoc::ReplaceLinesFromStock(int place, const wxString& insertSql, c
                     // The fill's lines replace the invoice's, the form's own included.
                     const std::vector<long> filled = ReadStoredLineIds(id);
                     together->Commit();
-                    m_heldLines = std::set<long>(filled.begin(), filled.end());
+                    HoldLines(filled, true);
                 }
             }
             catch (const db::Exception& error)
@@ -910,7 +863,7 @@ bool CTransferDoc::FillAutomatic(int kind)
         const std::vector<long> lines = ReadStoredLineIds(GetHeaderId());
         together->Commit();
         filled = true;
-        m_heldLines.insert(lines.begin(), lines.end());
+        HoldLines(lines, false);
 
         db::Recordset* master = GetMasterRecordset();
         SetFieldInt(*master, "TypeID", kind == 0 ? 120 : 130);

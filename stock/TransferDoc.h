@@ -87,8 +87,6 @@ public:
     bool IsCommandEnabled(int id, bool& handled) override;
     std::vector<int> GetOwnCommandIds() const override;
     bool OnScannerEvent(const wxString& code) override;
-    void UpdateViews(CRecordsetDocListener* sender, long hint, void* hintObject = nullptr) override;
-    bool OnDeleteRecord(db::Recordset& recordset) override;
 
     // Saves, runs "Report(print_transfer_choice,ID)" and goes on editing the invoice.
     void Print();
@@ -140,12 +138,7 @@ private:
     // Puts the invoice's effect back on the balances when the form ends (once).
     void ApplyPending();
     bool HeaderExists(int id);
-    // The lines of a new invoice that the form wrote (a line page added them, or a fill) and did
-    // not delete itself: its save is refused unless every one of them is still stored, however
-    // often the form read its lines meanwhile.
-    void HoldCurrentLine();
     std::vector<long> ReadStoredLineIds(int id);
-    bool AreHeldLinesStored(int id);
 
     int m_sourcePlace = -1;
     ole::DateTime m_invoiceDate;
@@ -157,7 +150,6 @@ private:
     bool m_allTime = false;
 
     std::vector<int> m_takenSales;
-    std::set<long> m_heldLines;
     // The balances lack this invoice until the form ends (0: nothing pending).
     int m_pendingId = 0;
     // The rows the invoice moved when the form opened it: replayed again when it ends.

@@ -2370,7 +2370,7 @@ TEST_F(ProgramGuiTest, TwoWorkstationsChangingOtherFieldsOfALineKeepBothInEveryO
     {
         Edit,     // the mask's quantity becomes 2 on the edit page
         Other,    // the other workstation marks the mask's line
-        Discount, // the card's discount typed on the header
+        Discount, // the card's discount and a comment typed on the header
         SaveLine, // the edit page's "Сохранить"
     };
     const auto name = [](Action action) {
@@ -2408,6 +2408,7 @@ TEST_F(ProgramGuiTest, TwoWorkstationsChangingOtherFieldsOfALineKeepBothInEveryO
             case Discount:
                 CardControl<wxTextCtrl>(frame, 1271)->SetValue("10");
                 view->OnDiscountKillFocus();
+                CardControl<wxTextCtrl>(frame, 1103)->SetValue("header");
                 Settle();
                 break;
             case SaveLine:
@@ -2437,6 +2438,9 @@ TEST_F(ProgramGuiTest, TwoWorkstationsChangingOtherFieldsOfALineKeepBothInEveryO
         EXPECT_EQ(SelectString(database, wxString::Format(line, "[CalculationType]") + SqlTextLiteral(mask)),
                   marked ? "x" : "");
         EXPECT_EQ(SelectDouble(database, wxString::Format(line, "[Quantity]") + SqlTextLiteral(colouring)), 1);
+        // The card's save wrote the header beside the line.
+        EXPECT_EQ(SelectString(database, wxString::Format("SELECT [Comments] FROM [SalesMaster] WHERE [ID]=%d", number)),
+                  std::count(order.begin(), order.end(), Discount) ? "header" : "");
         manager->CloseDocuments(true);
         Settle();
     }

@@ -377,12 +377,82 @@ TEST_F(ClientsJournalGuiTest, ASaveOverAnotherWorkstationsChangeIsRefusedAndShow
     EXPECT_FALSE(document->IsModified());
 }
 
+// A save of several pages is one change: when the legal page meets the other workstation's change
+// of an address this one changed too, the phone typed on the main page is not stored either. The
+// user is told once, after the save; the legal page shows the client as stored, the main page
+// keeps the phone, and the next save stores it beside the other's address.
+TEST_F(ClientsJournalGuiTest, APageRefusedByAnotherWorkstationsChangeStoresNothingOfTheSave)
+{
+    m_db->Execute(U("UPDATE Clients SET Phones='100', JurName='Старое', JurAddress='Тверь' WHERE ID=5"));
+    CSplitFrame* frame = OpenJournal();
+    ASSERT_NE(frame, nullptr);
+    CRecordsetDoc* document = frame->GetDocument();
+    wxNotebook* sheet = frame->GetPageView()->GetSheet();
+    std::unique_ptr<db::Database> other = m_db->Get().OpenSecondConnection();
+    sheet->SetSelection(0);
+    Control<wxTextCtrl>(*sheet, "1018")->SetValue("555");
+    sheet->SetSelection(3);
+    Settle();
+    Control<wxTextCtrl>(*sheet, "1017")->SetValue(U("Своё"));
+    Control<wxTextCtrl>(*sheet, "1186")->SetValue(U("Казань"));
+    other->Execute(U("UPDATE Clients SET JurAddress='Омск' WHERE ID=5"));
+    m_db->Responder().ClearLog();
+    ClearRecentErrorReports();
+    document->SaveRecord();
+    const auto told = m_db->Responder().GetQuestions();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, GetMessageText("db/errors/record-changed-others-kept"));
+    EXPECT_EQ(m_db->QuestionsInTransaction(), 0);
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+    EXPECT_EQ(m_db->Count(U("SELECT Count(*) FROM Clients WHERE ID=5 AND Phones='100' AND JurName='Старое' AND "
+                            "JurAddress='Омск'")),
+              1);
+    EXPECT_EQ(Control<wxTextCtrl>(*sheet, "1018")->GetValue(), "555");
+    EXPECT_EQ(Control<wxTextCtrl>(*sheet, "1017")->GetValue(), U("Старое"));
+    EXPECT_EQ(Control<wxTextCtrl>(*sheet, "1186")->GetValue(), U("Омск"));
+    EXPECT_TRUE(document->IsModified());
+
+    m_db->Responder().ClearLog();
+    document->SaveRecord();
+    EXPECT_TRUE(m_db->Responder().GetQuestions().empty());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(m_db->Count(U("SELECT Count(*) FROM Clients WHERE ID=5 AND Phones='555' AND JurName='Старое' AND "
+                            "JurAddress='Омск'")),
+              1);
+}
+
+// A client another workstation deleted while this one edited it: the save says so in the program's
+// words, through no error dialog.
+TEST_F(ClientsJournalGuiTest, ASaveOfAClientAnotherWorkstationDeletedSaysSoInWords)
+{
+    m_db->Execute(U("INSERT INTO Clients (ID, Code, LastName) VALUES (6, '6', 'Белова')"));
+    CSplitFrame* frame = OpenJournal();
+    ASSERT_NE(frame, nullptr);
+    CRecordsetDoc* document = frame->GetDocument();
+    ASSERT_TRUE(document->FindRecord("[ID]=6"));
+    Settle();
+    wxNotebook* sheet = frame->GetPageView()->GetSheet();
+    sheet->SetSelection(0);
+    Control<wxTextCtrl>(*sheet, "1018")->SetValue("555");
+    std::unique_ptr<db::Database> other = m_db->Get().OpenSecondConnection();
+    other->Execute("DELETE FROM Clients WHERE ID=6");
+    m_db->Responder().ClearLog();
+    ClearRecentErrorReports();
+    document->SaveRecord();
+    const auto told = m_db->Responder().GetQuestions();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, GetMessageText("db/errors/record-deleted"));
+    EXPECT_TRUE(GetRecentErrorReports().empty()) << GetRecentErrorReports()[0].description;
+    EXPECT_EQ(m_db->Count("SELECT Count(*) FROM Clients WHERE ID=6"), 0);
+}
+
 // Two workstations on one client, each changing other fields: this one types a phone on the main
 // page, a permanent discount on "Карта" and an address on the legal page, the other stores a legal
 // name and a mobile number, and "Карта" confirms the client's card in between (the journal's lists
-// are read again), in every order. The card leaves the typed fields as they are and the client
-// unsaved; the save stores what was typed, keeps the other's two, asks nothing, and the pages then
-// show the client as stored.
+// are read again), or the client is saved and the journal read again ("Обновить журнал", whose
+// question about the unsaved client is answered Yes), in every order. The card leaves the typed
+// fields as they are and the client unsaved; each save stores what was typed so far and keeps the
+// other's two, nothing else is asked, and the pages then show the client as stored.
 TEST_F(ClientsJournalGuiTest, TwoWorkstationsChangingOtherFieldsOfOneClientKeepBothInEveryOrder)
 {
     m_db->Execute("INSERT INTO ClientCards (ID, ClientID, TypeID, CreateDate, IsClosed, Debit, Debit2, AccumSum) "
@@ -394,14 +464,17 @@ TEST_F(ClientsJournalGuiTest, TwoWorkstationsChangingOtherFieldsOfOneClientKeepB
         Legal, // an address on "Юридическое лицо"
         Other, // the other workstation stores a legal name and a mobile number
         Card,  // the client's card confirmed on "Карта"
+        Save,  // "Сохранить изменения"
+        Reload, // "Обновить журнал", the unsaved client saved when asked
     };
     const auto name = [](Action action) {
-        return action == Main ? "main" : action == Legal ? "legal" : action == Other ? "other" : "card";
+        const char* const names[] = {"main", "legal", "other", "card", "save", "reload"};
+        return names[action];
     };
-    // Every order of the four, and of the three without the card.
+    // Every order of the four with the card, and of the five with the save and the reading.
     std::vector<std::vector<Action>> orders = testsupport::EveryOrder<Action>({Main, Legal, Other, Card});
-    for (const std::vector<Action>& order : testsupport::EveryOrder<Action>({Main, Legal, Other}))
-        if (order.size() == 3)
+    for (const std::vector<Action>& order : testsupport::EveryOrder<Action>({Main, Legal, Other, Save, Reload}))
+        if (order.size() == 5)
             orders.push_back(order);
     CSplitFrame* frame = OpenJournal();
     ASSERT_NE(frame, nullptr);
@@ -455,6 +528,17 @@ TEST_F(ClientsJournalGuiTest, TwoWorkstationsChangingOtherFieldsOfOneClientKeepB
                 EXPECT_EQ(m_db->Responder().GetDialogRuns(), std::vector<wxString>{"IDD_CLIENT_CARD_PROPERTY"});
                 break;
             }
+            case Save:
+                document->OnCommand(ID_RECORD_SAVE);
+                typed = false;
+                break;
+            case Reload:
+                if (document->IsModified())
+                    m_db->Responder().Answer(GetMessageText("rec-doc/confirm-end-edit-record"), ui::IDYES);
+                document->OnCommand(ID_JOURNAL_REFRESH);
+                Settle();
+                typed = false;
+                break;
             }
             EXPECT_EQ(document->IsModified(), typed) << name(action);
         }
@@ -467,7 +551,9 @@ TEST_F(ClientsJournalGuiTest, TwoWorkstationsChangingOtherFieldsOfOneClientKeepB
         if (document->IsModified())
             document->SaveRecord();
         EXPECT_FALSE(document->IsModified());
-        EXPECT_TRUE(m_db->Responder().GetQuestions().empty()) << m_db->Responder().GetQuestions()[0].text;
+        for (const ui::TestResponder::Question& question : m_db->Responder().GetQuestions())
+            EXPECT_EQ(question.text, GetMessageText("rec-doc/confirm-end-edit-record"));
+        EXPECT_EQ(m_db->Responder().CountUnusedAnswers(), 0);
         EXPECT_TRUE(GetRecentErrorReports().empty()) << GetRecentErrorReports()[0].description;
         const wxString phone = mainTyped ? "555" : "100", address = legalTyped ? U("Казань") : U("Тверь");
         const wxString legalName = otherStored ? U("Новое") : U("Старое"), mobile = otherStored ? "999" : "200";

@@ -33,15 +33,23 @@ struct FakePage
         part.NoteChange();
         edits.SetModified(true);
     }
+    // The page's part of a save; refusedInput: the page refuses what was typed, refusal: the
+    // check repeated inside the write refuses.
+    CRecordEdits::PageWrite Writing(bool refusedInput = false, const wxString& refusal = wxString())
+    {
+        return {&part,
+                [this, refusedInput](db::Recordset& r) {
+                    if (refusedInput)
+                        throw CUserException();
+                    for (const wxString& field : fields)
+                        r.SetFieldValue(field, ole::Variant(controls[field]));
+                },
+                [refusal](db::Recordset&) { return refusal; }};
+    }
     void Write(db::Recordset& row, const wxString& refusal = wxString())
     {
-        part.Write(
-            row,
-            [this](db::Recordset& r) {
-                for (const wxString& field : fields)
-                    r.SetFieldValue(field, ole::Variant(controls[field]));
-            },
-            [refusal](db::Recordset&) { return refusal; });
+        const CRecordEdits::PageWrite writing = Writing(false, refusal);
+        part.Write(row, writing.fill, writing.recheck);
     }
 
     CRecordEdits::Page part;
@@ -67,9 +75,11 @@ protected:
     // a reading reads the pages that do not keep what they show.
     void SaveAll()
     {
+        std::vector<CRecordEdits::PageWrite> writes;
         for (FakePage* page : {&first, &second})
             if (edits.IsToWrite(page->part))
-                page->Write(row);
+                writes.push_back(page->Writing());
+        CRecordEdits::Write(row, writes);
         edits.SetModified(false);
         ReadAll();
     }
@@ -153,32 +163,94 @@ TEST_F(RecordEditsTest, EachSideKeepsTheFieldsItChangedInEveryOrder)
     }
 }
 
-// A field both sides changed: the later write is refused and writes nothing of its page; the other
-// page's write goes through. A field typed back to what was read is no change, whatever the other
-// workstation made of it.
-TEST_F(RecordEditsTest, AFieldBothChangedRefusesThatPageOnly)
+// The pages of one save are one change: whatever stops one page, on whichever page, nothing of
+// the save is stored, every page keeps what the user typed, the page that stopped it is named, and
+// the set shows the row as stored. A field typed back to what was read (C) is no change, whatever
+// the other workstation made of it: the second page's conflict is D's.
+TEST_F(RecordEditsTest, WhateverStopsOnePageNothingOfTheSaveIsStored)
 {
-    first.Load(row);
-    second.Load(row);
-    first.Type(edits, "A", "A1");
-    first.Type(edits, "B", "B1");
-    second.Type(edits, "C", "c");
-    second.Type(edits, "D", "D1");
-    other->Execute("UPDATE [Cards] SET [A]='A2', [C]='C2' WHERE [ID]=2");
-    try
+    enum Stop
     {
-        first.Write(row);
-        FAIL() << "written over the other's change";
-    }
-    catch (const db::Exception& error)
+        Conflict,     // the other workstation changed a field the page changed
+        RefusedInput, // the page refuses what was typed, before anything is written
+        Recheck,      // the check repeated inside the write refuses
+        Deleted,      // the other workstation deleted the row
+    };
+    const struct
     {
-        EXPECT_EQ(error.GetCode(), db::kErrorWriteConflict);
+        const char* name;
+        Stop stop;
+        bool onFirst;
+    } cases[] = {
+        {"conflict on the first page", Conflict, true},   {"conflict on the second page", Conflict, false},
+        {"input refused on the second page", RefusedInput, false},
+        {"recheck refused on the second page", Recheck, false},
+        {"row deleted", Deleted, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        base.Execute("DELETE FROM [Cards] WHERE [ID]>1");
+        base.Execute("INSERT INTO [Cards] ([ID], [A], [B], [C], [D]) VALUES (2, 'a', 'b', 'c', 'd')");
+        row.Requery();
+        row.MoveLast();
+        edits.SetModified(false);
+        first.Load(row);
+        second.Load(row);
+        first.Type(edits, "A", "A1");
+        first.Type(edits, "B", "B1");
+        second.Type(edits, "C", "c");
+        second.Type(edits, "D", "D1");
+        FakePage& stopping = c.onFirst ? first : second;
+        wxString stored = "abcd";
+        if (c.stop == Conflict)
+        {
+            other->Execute(c.onFirst ? "UPDATE [Cards] SET [A]='A2', [C]='C2' WHERE [ID]=2"
+                                     : "UPDATE [Cards] SET [C]='C2', [D]='D2' WHERE [ID]=2");
+            stored = c.onFirst ? "A2bC2d" : "abC2D2";
+        }
+        if (c.stop == Deleted)
+            other->Execute("DELETE FROM [Cards] WHERE [ID]=2");
+        std::vector<CRecordEdits::PageWrite> writes;
+        for (FakePage* page : {&first, &second})
+            writes.push_back(page == &stopping ? page->Writing(c.stop == RefusedInput, c.stop == Recheck ? "no" : "")
+                                               : page->Writing());
+        CRecordEdits::Page* failed = nullptr;
+        const int code = [&] {
+            try
+            {
+                CRecordEdits::Write(row, writes, &failed);
+            }
+            catch (const CUserException&)
+            {
+                return -1;
+            }
+            catch (const db::Exception& error)
+            {
+                return int(error.GetCode());
+            }
+            return 0;
+        }();
+        const int expected = c.stop == Conflict ? db::kErrorWriteConflict
+                             : c.stop == Deleted ? db::kErrorRecordDeleted
+                                                 : -1;
+        EXPECT_EQ(code, expected);
+        EXPECT_EQ(failed, &stopping.part);
+        EXPECT_EQ(row.GetEditMode(), db::Recordset::EditMode::None);
+        EXPECT_EQ(edits.TakeRefusal(), c.stop == Recheck ? "no" : "");
+        EXPECT_TRUE(first.part.HoldsChange());
+        EXPECT_TRUE(second.part.HoldsChange());
+        if (c.stop == Deleted)
+        {
+            EXPECT_EQ(base.Count("SELECT Count(*) FROM [Cards] WHERE [ID]=2"), 0);
+            continue;
+        }
+        EXPECT_EQ(StoredRow(), stored);
+        EXPECT_EQ(GetFieldString(row, "A") + GetFieldString(row, "B") + GetFieldString(row, "C") +
+                      GetFieldString(row, "D"),
+                  stored)
+            << "the set shows the row as stored";
     }
-    row.CancelUpdate();
-    EXPECT_TRUE(first.part.HoldsChange());
-    second.Write(row);
-    EXPECT_FALSE(second.part.HoldsChange());
-    EXPECT_EQ(StoredRow(), "A2bC2D1");
 }
 
 // A check repeated inside the write refuses it: nothing is stored, the refusal waits for the

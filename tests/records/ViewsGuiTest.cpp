@@ -35,6 +35,7 @@
 #include "app/ErrorReport.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
+#include "app/MessageText.h"
 #include "app/TextUtils.h"
 #include "platform/ui/ModalRun.h"
 #include "records/AutoChoiceDlg.h"
@@ -901,8 +902,11 @@ TEST_F(ViewsGuiTest, RowsAnotherWorkstationDeletedFirstAreReportedAndTheListRelo
         Settle();
         const int id = frame->GetDocument()->GetSelectedIds().front();
         m_db->Execute(wxString::Format("DELETE FROM [Clients] WHERE [ID] = %d", id));
+        m_db->Responder().ClearLog();
         EXPECT_NO_THROW(list->OnDeleteSelected()) << c.what;
-        EXPECT_EQ(GetRecentErrorReports().size(), 1u) << c.what;
+        // Told in the program's words, not the database layer's.
+        EXPECT_TRUE(GetRecentErrorReports().empty()) << c.what;
+        EXPECT_EQ(m_db->Responder().GetQuestions().back().text, GetMessageText("db/errors/record-deleted")) << c.what;
         EXPECT_EQ(m_db->Count("SELECT Count(*) FROM [Clients]"), c.countAfter) << c.what;
         EXPECT_EQ(list->GetItemCount(), c.countAfter) << c.what;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -23,6 +24,7 @@
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
 #include "app/Localizer.h"
+#include "app/MessageText.h"
 #include "app/Secrets.h"
 #include "platform/db/Database.h"
 #include "platform/ui/TestResponder.h"
@@ -276,6 +278,90 @@ TEST_F(ReservDetailPageGuiTest, ALineTakenByAnInvoiceIsNeitherShownNorWritten)
     recordset.Update();
     EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE ProductArticul='G1' AND Quantity=2 AND Income=190 "
                                 "AND TransferID=12"));
+}
+
+namespace {
+
+// Answers as the test responder does; the first question that holds the part lets another
+// workstation act first, and every question asked while a transaction is open is counted.
+class MeanwhileResponder : public ui::TestResponder
+{
+public:
+    MeanwhileResponder(const wxString& part, std::function<void()> meanwhile)
+        : m_part(part), m_meanwhile(std::move(meanwhile))
+    {
+    }
+    int MessageBox(const wxString& text, const wxString& caption, long style) override
+    {
+        if (GetAppDatabase() && GetAppDatabase()->GetTransactionDepth() > 0)
+            ++inTransaction;
+        if (m_meanwhile && text.Contains(m_part))
+        {
+            const std::function<void()> meanwhile = std::move(m_meanwhile);
+            m_meanwhile = nullptr;
+            meanwhile();
+        }
+        return ui::TestResponder::MessageBox(text, caption, style);
+    }
+    int inTransaction = 0;
+
+private:
+    wxString m_part;
+    std::function<void()> m_meanwhile;
+};
+
+} // namespace
+
+// Two workstations sell the last items of a product at once where negative stock is refused, on
+// stored cards: this one adds a line of the five items on the hall's stock, or raises a line of one
+// to five on the edit page, and while it is asked about the price it typed, the other stores a sale
+// of three. The line passed its check before the other's sale; the check repeated inside its write
+// refuses it, says so once the transaction is over, and nothing of the line is stored.
+TEST_F(ReservDetailPageGuiTest, TheLastItemsAddedOrRaisedOnTwoWorkstationsAtOnceAreSoldOnce)
+{
+    database.SetConstant("%permit_negative_balance%", "False");
+    std::unique_ptr<db::Database> other = database.Get().OpenSecondConnection();
+    for (const bool raise : {false, true})
+    {
+        SCOPED_TRACE(raise ? "raised on the edit page" : "added");
+        database.Execute("DELETE FROM Sales");
+        MeanwhileResponder responder(U("на карточке"), [&other] {
+            other->Execute("INSERT INTO Sales (Number, ClientID, [Time], ProductArticul, Quantity, UnitQuantity, "
+                           "IsMaterial) VALUES (41, 7, #3/15/2011 11:00:00#, 'G1', 3, 3, False)");
+        });
+        // The catalogue keeps its price.
+        responder.Answer(U("на карточке"), ui::IDNO);
+        ui::ScopedHost host(responder);
+        CReservDetailPage* page = nullptr;
+        if (raise)
+        {
+            database.AddLine("G1", 1, ", PosUnit, ProductUnit, SinglePrice, Income, IsMaterial",
+                             U(", 'шт', 'шт', 95, 95, False"));
+            card.RequeryLines();
+            card.GetLinesDocument().GetRecordset()->MoveFirst();
+            page = Page(false);
+            page->Load(*card.GetLinesDocument().GetRecordset());
+        }
+        else
+        {
+            page = Page(true);
+            Type(Control<wxTextCtrl>(*page, "1054"), "G1");
+        }
+        Type(Control<wxTextCtrl>(*page, "1025"), "5");
+        Type(Control<wxTextCtrl>(*page, "1057"), "100");
+        Press(Control<wxButton>(*page, raise ? "1024" : "1011"));
+        EXPECT_EQ(database.Count("SELECT Count(*) FROM Sales WHERE Number=41"), 1) << "the other's sale";
+        EXPECT_EQ(database.Count("SELECT Count(*) FROM Sales WHERE Number=40"), raise ? 1 : 0);
+        EXPECT_EQ(database.Count("SELECT Count(*) FROM Sales WHERE Number=40 AND Quantity>1"), 0);
+        const std::vector<ui::TestResponder::Question> told = responder.GetQuestions();
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back().text, FormatMessageText("reserv/line-stock-sold-meanwhile", "G1", U("Торговый зал"),
+                                                      2.0, U("шт"), 5.0));
+        EXPECT_EQ(responder.inTransaction, 0);
+        frame->SetSizer(nullptr);
+        page->Destroy();
+        wxTheApp->ProcessPendingEvents();
+    }
 }
 
 // The demonstration database the program ships, copied, with its constants.

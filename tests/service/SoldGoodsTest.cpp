@@ -316,4 +316,81 @@ TEST_F(SoldGoodsTest, TheLastItemsSoldOnTwoWorkstationsAtOnceAreSoldOnce)
     card->OnCloseDocument();
 }
 
+// A new card whose lines went while it was composed (another workstation's clean-up took them for
+// those of a card whose program ended) is not stored without them, whether or not the card read its
+// lines again meanwhile, nor after a line added since: its save is refused with the message and
+// stores no header. A line the card deleted itself is no line gone.
+TEST_F(SoldGoodsTest, ANewCardWhoseLinesVanishedIsNotStored)
+{
+    std::unique_ptr<db::Database> other = database.Get().OpenSecondConnection();
+    // A line as the line page adds one: stored, made current, and told to the card.
+    const auto addLine = [](CReservDoc& card, const char* articul) {
+        db::Recordset& lines = *card.GetRecordset();
+        lines.AddNew();
+        card.InitNewRecord(lines);
+        lines.SetFieldValue("ProductArticul", ole::Variant(wxString(articul)));
+        lines.SetFieldValue("Quantity", ole::Variant(1.0));
+        lines.SetFieldValue("IsMaterial", ole::Variant(false));
+        lines.Update();
+        lines.SetBookmark(lines.GetLastModifiedBookmark());
+        card.OnRowAdded();
+    };
+    const struct
+    {
+        const char* name;
+        bool reread;
+        bool addedSince;
+        bool deletedHere;
+    } cases[] = {
+        {"not read again", false, false, false},
+        {"read again", true, false, false},
+        {"read again, a line added since", true, true, false},
+        {"a line deleted on the card itself", true, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto card = std::make_unique<CReservDoc>();
+        card->SetTemplateNames("Reserv", U("Карточка обслуживания/предварительной записи"));
+        ASSERT_TRUE(card->OnNewDocument());
+        const int number = card->GetHeaderId();
+        addLine(*card, "G1");
+        addLine(*card, "S1");
+        if (c.deletedHere)
+        {
+            ASSERT_TRUE(card->GetRecordset()->FindFirst("[ProductArticul]='S1'"));
+            database.Responder().Answer("", ui::IDYES);
+            card->DeleteRecord();
+        }
+        else
+            other->Execute(wxString::Format("DELETE FROM Sales WHERE Number=%d AND ProductArticul='S1'", number));
+        if (c.reread)
+            card->RequeryLines();
+        if (c.addedSince)
+            addLine(*card, "G1");
+        db::Recordset& header = *card->GetMasterRecordset();
+        header.SetFieldValue("ClientID", ole::Variant(int32_t(7)));
+        header.SetFieldValue("EmployeeID", ole::Variant(int32_t(5)));
+        card->SetClient(7);
+        ClearRecentErrorReports();
+        database.Responder().ClearLog();
+        const bool saved = card->SaveMaster();
+        EXPECT_EQ(saved, c.deletedHere);
+        EXPECT_EQ(database.Count(wxString::Format("SELECT Count(*) FROM SalesMaster WHERE ID=%d", number)),
+                  c.deletedHere ? 1 : 0);
+        const std::vector<ErrorReportInfo> reports = GetRecentErrorReports();
+        if (c.deletedHere)
+            EXPECT_TRUE(reports.empty());
+        else
+        {
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_EQ(reports[0].errorCode, "master-rec-doc/lines-gone");
+        }
+        EXPECT_EQ(database.Get().GetTransactionDepth(), 0);
+        if (!saved)
+            card->CancelAddMaster();
+        card->OnCloseDocument();
+    }
+}
+
 } // namespace

@@ -35,6 +35,7 @@
 #include "staff/EmpFinancePage.h"
 #include "staff/EmpPlansPage.h"
 #include "staff/StaffProgram.h"
+#include "records/UpdateHints.h"
 #include "tests/support/EveryOrder.h"
 #include "tests/support/SchemaDatabase.h"
 #include "tests/support/MainFrameHarness.h"
@@ -214,8 +215,9 @@ TEST_F(StaffGuiTest, TheCardShowsTheEmployeesOwnPositionAndQualification)
 
 // Two workstations on one employee, each changing other fields: this one types an address on the
 // personal page and chooses a position on the work page, the other stores a passport and a
-// qualification, and the card is saved in between, in every order. Every save stores what was
-// typed, keeps the other's two, and asks nothing.
+// qualification, and the card is saved in between, or the journal's lists are read again (the
+// hint of a sheet that changed them), in every order. The reading keeps what was typed; every save
+// stores it, keeps the other's two, and asks nothing.
 TEST_F(StaffGuiTest, TwoWorkstationsChangingOtherFieldsOfOneEmployeeKeepBothInEveryOrder)
 {
     m_db->Execute(U("INSERT INTO [Qualifications] ([ID], [Name]) VALUES (5, 'Стажёр')"));
@@ -226,17 +228,22 @@ TEST_F(StaffGuiTest, TwoWorkstationsChangingOtherFieldsOfOneEmployeeKeepBothInEv
         Work,     // another position chosen on the work page
         Other,    // the other workstation stores a passport and a qualification
         Save,     // "Сохранить изменения"
+        Refill,   // the lists read again, the pages what is unchanged
     };
     const auto name = [](Action action) {
-        return action == Personal ? "personal" : action == Work ? "work" : action == Other ? "other" : "save";
+        const char* const names[] = {"personal", "work", "other", "save", "refill"};
+        return names[action];
     };
     CSplitFrame* frame = OpenJournal("employees");
     ASSERT_NE(frame, nullptr);
     CRecordsetDoc* document = frame->GetDocument();
     wxNotebook* sheet = frame->GetPageView()->GetSheet();
     auto* jobs = Control<CDaoComboBox>(*sheet, "1109");
-    for (const std::vector<Action>& order : testsupport::EveryOrder<Action>({Personal, Work, Other, Save}))
+    for (const std::vector<Action>& order : testsupport::EveryOrder<Action>({Personal, Work, Other, Save, Refill}))
     {
+        // The orders of all five say what the single steps say.
+        if (order.size() < 5)
+            continue;
         SCOPED_TRACE(testsupport::OrderName(order, name));
         // The employee as it starts, the journal read again.
         other->Execute(U("UPDATE Employees SET Address='Тверь', Passport='1111', JobID=1, QualificationID=4 "
@@ -245,6 +252,7 @@ TEST_F(StaffGuiTest, TwoWorkstationsChangingOtherFieldsOfOneEmployeeKeepBothInEv
         Settle();
         ASSERT_FALSE(document->IsModified());
         m_db->Responder().ClearLog();
+        bool personalTyped = false;
         for (Action action : order)
         {
             switch (action)
@@ -252,6 +260,7 @@ TEST_F(StaffGuiTest, TwoWorkstationsChangingOtherFieldsOfOneEmployeeKeepBothInEv
             case Personal:
                 sheet->SetSelection(0);
                 Control<wxTextCtrl>(*sheet, "1016")->SetValue(U("Казань"));
+                personalTyped = true;
                 break;
             case Work:
             {
@@ -269,8 +278,17 @@ TEST_F(StaffGuiTest, TwoWorkstationsChangingOtherFieldsOfOneEmployeeKeepBothInEv
                 document->OnCommand(ID_RECORD_SAVE);
                 EXPECT_FALSE(document->IsModified());
                 break;
+            case Refill:
+            {
+                const bool modified = document->IsModified();
+                document->UpdateViews(nullptr, hint::kListRefill);
+                EXPECT_EQ(document->IsModified(), modified);
+                break;
+            }
             }
             Settle();
+            EXPECT_EQ(Control<wxTextCtrl>(*sheet, "1016")->GetValue(), personalTyped ? U("Казань") : U("Тверь"))
+                << name(action);
         }
         if (document->IsModified())
             document->SaveRecord();

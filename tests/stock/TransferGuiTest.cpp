@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
 
 #include "../products/CatalogueDatabase.h"
 #include "app/Conversions.h"
@@ -492,19 +493,28 @@ TEST_F(TransferGuiTest, TwoWorkstationsChangingOtherFieldsOfALineKeepBothInEvery
     {
         Edit,  // the quantity becomes 30 on the edit page
         Other, // the other workstation changes the price
-        Add,   // a line added on the page that adds lines
-        Save,  // "Сохранить"
+        Add,    // a line added on the page that adds lines
+        Save,   // "Сохранить"
+        Header, // a comment typed on the header form
     };
     const auto name = [](Action action) {
-        return action == Edit ? "edit" : action == Other ? "other" : action == Add ? "add" : "save";
+        const char* const names[] = {"edit", "other", "add", "save", "header"};
+        return names[action];
     };
-    for (const std::vector<Action>& order : testsupport::EveryOrder<Action>({Edit, Other, Add, Save}))
+    // Every order of the line's edit, the other's change, an added line and a save, and of the
+    // edit, the other's change and a save beside a change of the header.
+    std::vector<std::vector<Action>> orders = testsupport::EveryOrder<Action>({Edit, Other, Add, Save});
+    for (const std::vector<Action>& order : testsupport::EveryOrder<Action>({Edit, Other, Save, Header}))
+        if (order.size() == 4)
+            orders.push_back(order);
+    for (const std::vector<Action>& order : orders)
     {
         SCOPED_TRACE(testsupport::OrderName(order, name));
         m_db->Execute(wxString::Format("DELETE FROM TransfersDetails WHERE TransferID=2 AND ID<>%d", line));
         m_db->Execute(wxString::Format("UPDATE TransfersDetails SET Quantity=24, UnitQuantity=24, Price=450.35 "
                                        "WHERE ID=%d",
                                        line));
+        m_db->Execute(wxString::Format("UPDATE Transfers SET Comments=Null WHERE ID=%d", id));
         CSplitFrame* frame = Open("Transfer", wxString::Format("[ID]=%d", id));
         ASSERT_NE(frame, nullptr);
         auto* document = dynamic_cast<CTransferDoc*>(frame->GetDocument());
@@ -553,6 +563,10 @@ TEST_F(TransferGuiTest, TwoWorkstationsChangingOtherFieldsOfALineKeepBothInEvery
                 Settle();
                 unsaved = false;
                 break;
+            case Header:
+                dynamic_cast<wxTextCtrl*>(frame->FindWindow(XRCID("1072")))->SetValue("header");
+                Settle();
+                break;
             }
             EXPECT_EQ(document->IsModified(), unsaved) << name(action);
         }
@@ -568,6 +582,8 @@ TEST_F(TransferGuiTest, TwoWorkstationsChangingOtherFieldsOfALineKeepBothInEvery
         EXPECT_EQ(StoredLines(*m_db, id),
                   edited + (quantity ? " 30 " : " 24 ") + (price ? "455.500" : "450.350") + "\n" +
                       (std::count(order.begin(), order.end(), Add) ? added + " 5 600.000\n" : ""));
+        EXPECT_EQ(m_db->Int(wxString::Format("SELECT Count(*) FROM Transfers WHERE ID=%d AND Comments='header'", id)),
+                  std::count(order.begin(), order.end(), Header) ? 1 : 0);
     }
 }
 
