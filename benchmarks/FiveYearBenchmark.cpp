@@ -380,8 +380,11 @@ public:
     explicit Saver(db::Database& database) : m_connection(database.OpenSecondConnection())
     {
         m_thread = std::thread([this] {
-            for (long n = 0; !m_stop; ++n)
+            // Lock marks are unique: every saver of the run writes marks of its own.
+            static std::atomic<long> numbers{0};
+            while (!m_stop)
             {
+                const long n = numbers++;
                 const Clock::time_point start = Clock::now();
                 try
                 {
@@ -392,8 +395,9 @@ public:
                         wxString::Format("UPDATE [Clients] SET [Address] = 'save %ld' WHERE [ID] = %ld", n, 1 + n % 1000));
                     save.Commit();
                 }
-                catch (const db::Exception&)
+                catch (const db::Exception& error)
                 {
+                    std::fprintf(stderr, "save failed: %s\n", static_cast<const char*>(error.GetMessage().utf8_str()));
                     ++m_failed;
                 }
                 const double seconds = SecondsSince(start);

@@ -58,7 +58,7 @@ bool CBackgroundBackup::Start()
     Run* own = run.get();
     std::weak_ptr<Run> awaited = run;
     own->thread = std::thread([this, own, awaited] {
-        own->copied = CopyDatabase(own->connection.get(), own->plan.folder + "/" + own->plan.name);
+        own->copied = CopyAutoBackup(own->connection.get(), own->plan);
         own->connection.reset();
         m_post([this, awaited] {
             if (auto run = awaited.lock(); run && run == m_run)

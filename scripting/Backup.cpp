@@ -97,16 +97,21 @@ wxString GetBackupFolder()
     return fallback;
 }
 
-bool CopyDatabase(db::Database* database, const wxString& path, wxString* error)
+bool CopyDatabase(db::Database* database, const wxString& path, db::ExistingCopy existing, wxString* written,
+                  wxString* error)
 {
     try
     {
         if (!database)
             throw db::Exception(db::kErrorClosed, "No database is open.");
-        // What backups killed while they wrote left in the folder; a copy another workstation
-        // is writing there now stays.
-        db::RemoveLeftoverCopies(wxFileName(path).GetPath(), "*.mdb.partial");
-        database->BackupTo(path);
+        // What backups killed while they wrote left in the folder (and what earlier releases'
+        // named "<copy>.partial"); a copy another workstation is writing there now stays.
+        const wxString folder = wxFileName(path).GetPath();
+        db::RemoveLeftoverCopies(folder, "*.mdb.??????.partial");
+        db::RemoveLeftoverCopies(folder, "*.mdb.partial");
+        const wxString copy = database->BackupTo(path, existing);
+        if (written)
+            *written = copy;
         return true;
     }
     catch (const db::Exception& failure)
@@ -119,7 +124,7 @@ bool CopyDatabase(db::Database* database, const wxString& path, wxString* error)
 
 bool CopyOpenDatabase(const wxString& path, wxString* error)
 {
-    return CopyDatabase(GetAppDatabase(), path, error);
+    return CopyDatabase(GetAppDatabase(), path, db::ExistingCopy::kReplace, nullptr, error);
 }
 
 bool MakeSafetyCopy(const wxString& prefix, wxString* error)
@@ -133,7 +138,7 @@ bool MakeSafetyCopy(const wxString& prefix, wxString* error)
     }
     const wxString name = (prefix.empty() ? wxString("COPY_") : prefix) +
                           ole::Clock::Now().Format(kCopyTimePattern) + ".mdb";
-    return CopyOpenDatabase(folder + "/" + name, error);
+    return CopyDatabase(GetAppDatabase(), folder + "/" + name, db::ExistingCopy::kKeep, nullptr, error);
 }
 
 bool EnsureSafetyCopy(const wxString& prefix)
@@ -169,16 +174,34 @@ bool IsAutoBackupName(const wxString& fileName, const wxString& base)
     const wxString prefix = base + "_";
     const wxString pattern = "0000_00_00_000000";
     if (!fileName.StartsWith(prefix) || !fileName.EndsWith(".mdb") ||
-        fileName.length() != prefix.length() + pattern.length() + 4)
+        fileName.length() < prefix.length() + pattern.length() + 4)
         return false;
+    const auto isDigit = [](wxUniChar c) { return c >= '0' && c <= '9'; };
     const wxString middle = fileName.Mid(prefix.length(), pattern.length());
     for (size_t i = 0; i < pattern.length(); ++i)
     {
         const bool digitWanted = pattern[i] == '0';
-        const bool digit = middle[i] >= '0' && middle[i] <= '9';
-        if (digitWanted ? !digit : middle[i] != pattern[i])
+        if (digitWanted ? !isDigit(middle[i]) : middle[i] != pattern[i])
             return false;
     }
+    // The number a copy of the same second takes: "_2", "_3", …
+    const wxString number = fileName.Mid(prefix.length() + pattern.length()).BeforeLast('.');
+    if (number.empty())
+        return true;
+    if (number.length() < 2 || number[0] != '_' || number[1] == '0')
+        return false;
+    for (size_t i = 1; i < number.length(); ++i)
+        if (!isDigit(number[i]))
+            return false;
+    return true;
+}
+
+bool CopyAutoBackup(db::Database* database, AutoBackupPlan& plan)
+{
+    wxString written;
+    if (!CopyDatabase(database, plan.folder + "/" + plan.name, db::ExistingCopy::kKeep, &written))
+        return false;
+    plan.name = wxFileName(written).GetFullName();
     return true;
 }
 
@@ -324,10 +347,10 @@ void CScripter::RunAutoBackup()
     if (CProgressDlg* dialog = GetProgressDlg())
         dialog->SetText(GetMessageText("action/reserving_copy"));
     progress(20);
-    const AutoBackupPlan plan = PlanAutoBackup(ole::Clock::Now());
+    AutoBackupPlan plan = PlanAutoBackup(ole::Clock::Now());
     progress(60);
     // A failed copy leaves the date as it was, so the next run tries again.
-    if (plan.due && CopyOpenDatabase(plan.folder + "/" + plan.name))
+    if (plan.due && CopyAutoBackup(GetAppDatabase(), plan))
     {
         progress(80);
         FinishAutoBackup(plan);

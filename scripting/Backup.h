@@ -15,6 +15,7 @@
 
 namespace db {
 class Database;
+enum class ExistingCopy;
 }
 
 // The prefixes of the safety copies, one per operation that makes one.
@@ -40,19 +41,24 @@ wxString ResolveBackupFolder(const wxString& databaseFolder, const wxString& set
 wxString GetBackupFolder();
 
 // Copies the open database into the backup folder as prefix + the local time as
-// "%Y_%m_%d_%H%M%S" + ".mdb" ("COPY_" for an empty prefix), replacing a file of that name. Shows
-// nothing: false, with the reason in error, when no copy was made.
+// "%Y_%m_%d_%H%M%S" + ".mdb" ("COPY_" for an empty prefix); a complete copy already of that name
+// (another made in the same second) stays, and this one takes the name with "_2", "_3", ….
+// Shows nothing: false, with the reason in error, when no copy was made.
 bool MakeSafetyCopy(const wxString& prefix, wxString* error = nullptr);
 // The same for an operation that must not run without its copy: a failure is shown to the user
 // (the operation is cancelled, and why), and the caller stops.
 bool EnsureSafetyCopy(const wxString& prefix);
 
-// Copies the open database to the path, replacing a file there; false with the reason in error.
-// The partial copies ("*.mdb.partial") that killed backups left in the path's folder go first.
+// Copies the open database to the path, replacing a file there (the manual backup, whose user
+// chose to replace it); false with the reason in error.
 bool CopyOpenDatabase(const wxString& path, wxString* error = nullptr);
-// The same from the database given (a connection of a thread of its own, say), on the thread
-// that uses that connection; false, with the reason in error, for none.
-bool CopyDatabase(db::Database* database, const wxString& path, wxString* error = nullptr);
+// Copies the database given (a connection of a thread of its own, say), on the thread that uses
+// that connection, to the path; a file there is replaced or kept as `existing` says, and written
+// gives the path of the copy. False, with the reason in error, for none. The partial copies that
+// killed backups left in the path's folder go first; the copies other workstations are writing
+// there stay.
+bool CopyDatabase(db::Database* database, const wxString& path, db::ExistingCopy existing,
+                  wxString* written = nullptr, wxString* error = nullptr);
 
 // Whether the automatic backup is due at now: the last backup's date and time read by its digits
 // (fewer than 12 give 30 December 1899, so a backup is due), plus the period in whole hours (not
@@ -61,7 +67,8 @@ bool IsAutoBackupDue(const wxString& lastBackup, const wxString& periodHours, co
 
 // The name of an automatic backup: base + "_" + "%Y_%m_%d_%H%M%S" + ".mdb".
 wxString MakeAutoBackupName(const wxString& base, const ole::DateTime& moment);
-// Whether the file name is exactly of that form; the rotation touches no other file.
+// Whether the file name is exactly of that form, or of it with "_" and a number before ".mdb"
+// (a backup of another workstation in the same second); the rotation touches no other file.
 bool IsAutoBackupName(const wxString& fileName, const wxString& base);
 
 // A file of the backup folder as the rotation sees it.
@@ -92,12 +99,16 @@ struct AutoBackupPlan
 {
     bool due = false;    // a backup is due and its folder is there
     wxString folder;     // the backup folder
-    wxString name;       // the copy's file name in it
+    wxString name;       // the copy's file name in it; after the copy, the name it has
     ole::DateTime moment; // the time in the name, written as the last backup's date
 };
 // Whether the automatic backup is due at now (the settings "%backup_last_date%" and
 // "%backup_period%"), and where it goes; the folder is made when missing.
 AutoBackupPlan PlanAutoBackup(const ole::DateTime& now);
+// Makes the plan's copy from the database given (on the thread that uses it); a complete copy of
+// another workstation already under the name stays, and the plan takes the name this copy got.
+// False when no copy was made.
+bool CopyAutoBackup(db::Database* database, AutoBackupPlan& plan);
 // After the plan's copy was made: its time becomes "%backup_last_date%", and the rotation
 // deletes the oldest automatic backups of the folder beyond "%backup_count%" (0 or none: 2, and
 // the setting says so). A failed copy is not finished, so the next run tries again.

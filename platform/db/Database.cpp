@@ -564,32 +564,21 @@ void Database::Compact(const wxString& src, const wxString& dst, const wxString&
     RemoveIfThere(partial + "-journal");
     auto source = Connection::Open(src, password, false);
     // Marked as a copy in the making until it has its name.
-    const CopyBeingWritten writing(partial);
+    CopyBeingWritten writing(partial);
     // A file without free pages has nothing to give back: it is copied as it is. One with free
     // pages is written anew, table by table.
-    try
-    {
-        Guarded([&] {
-            if (HasFreePages(*source))
-                ExportTo(*source, partial, password);
-            else
-                detail::CopyFile(*source, writing.Descriptor(), partial);
-        });
-    }
-    catch (...)
-    {
-        RemoveIfThere(partial);
-        throw;
-    }
+    Guarded([&] {
+        if (HasFreePages(*source))
+            ExportTo(*source, partial, password);
+        else
+            detail::CopyFile(*source, writing.Descriptor(), partial);
+    });
     source->Close();
-    if (wxFileName::FileExists(dst) || !wxRenameFile(partial, dst, false))
-    {
-        RemoveIfThere(partial);
+    if (!writing.Publish(dst, false))
         throw Exception(kErrorAlreadyExists, "Cannot write the compacted database '" + dst + "'.");
-    }
 }
 
-void Database::BackupTo(const wxString& path)
+wxString Database::BackupTo(const wxString& path, ExistingCopy existing)
 {
     // Failures leave as this layer's exception, not as messages of the toolkit's log.
     wxLogNull quiet;
@@ -598,27 +587,27 @@ void Database::BackupTo(const wxString& path)
     // be played back into the copy).
     if (SameFile(path, m_connection->GetPath()))
         throw Exception(kErrorAlreadyExists, "Cannot back up the database '" + path + "' over itself.");
-    // Written next to the target and renamed over it, so a failed copy never leaves half a file
-    // under the backup's name.
-    const wxString partial = path + ".partial";
-    RemoveIfThere(partial);
-    RemoveIfThere(partial + "-journal");
-    // Marked as a copy in the making until it has its name: the backups of other workstations
-    // sweep the folder for the copies of killed ones.
-    const CopyBeingWritten writing(partial);
-    try
+    // Written beside the target under a name no other copy has, marked as a copy in the making
+    // until it has its name (the backups of other workstations sweep the folder for the copies of
+    // killed ones), and renamed when whole: a failed or killed copy never leaves half a file under
+    // the backup's name, and two copies to one name never write into one file.
+    CopyBeingWritten writing(path, ".partial");
+    Guarded([&] { detail::CopyFile(*m_connection, writing.Descriptor(), writing.Path()); });
+    if (existing == ExistingCopy::kReplace)
     {
-        Guarded([&] { detail::CopyFile(*m_connection, writing.Descriptor(), partial); });
+        writing.Publish(path, true);
+        return path;
     }
-    catch (...)
+    const wxFileName name(path);
+    const wxString extension = name.HasExt() ? "." + name.GetExt() : wxString();
+    for (int number = 1;; ++number)
     {
-        RemoveIfThere(partial);
-        throw;
-    }
-    if (!wxRenameFile(partial, path, true))
-    {
-        RemoveIfThere(partial);
-        throw Exception(kErrorFileNotFound, "Cannot write the copy '" + path + "'.");
+        const wxString candidate =
+            number == 1 ? path
+                        : wxFileName(name.GetPath(), wxString::Format("%s_%d%s", name.GetName(), number, extension))
+                              .GetFullPath();
+        if (writing.Publish(candidate, false))
+            return candidate;
     }
 }
 

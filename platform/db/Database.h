@@ -23,6 +23,13 @@ namespace detail {
 class Connection;
 }
 
+// What a copy does with a file that is already under its name.
+enum class ExistingCopy
+{
+    kReplace, // the whole copy takes its place
+    kKeep,    // it stays, and the copy takes the first free of stem + "_2", "_3", … + extension
+};
+
 class Database
 {
 public:
@@ -108,11 +115,13 @@ public:
 
     // Copies src into a new file dst (which must not exist), dropping free pages.
     static void Compact(const wxString& src, const wxString& dst, const wxString& password);
-    // A consistent copy of the open file, with the same password; an existing file is replaced.
-    // The file is read in steps (detail::CopyFile): other connections' commits wait for the copy
-    // a moment at most, and a file that they changed during every pass of the copy fails it with
-    // kErrorCopyKeptChanging.
-    void BackupTo(const wxString& path);
+    // A consistent copy of the open file, with the same password. The file is read in steps
+    // (detail::CopyFile): other connections' commits wait for the copy a moment at most, and a
+    // file that they changed during every pass of the copy fails it with kErrorCopyKeptChanging.
+    // The copy is written under a name of its own beside the path and takes the path only when
+    // whole; a file already there is replaced or kept, as `existing` says. Gives the path of the
+    // copy.
+    wxString BackupTo(const wxString& path, ExistingCopy existing = ExistingCopy::kReplace);
 
     // The engine's check of the whole file: true when it found nothing wrong; otherwise false with
     // what it found in problems.

@@ -31,7 +31,7 @@ Exception KeptChanging(const Connection& connection)
 {
     return Exception(kErrorCopyKeptChanging,
                      connection.MessageText("db/errors/copy-kept-changing",
-                                            "The database could not be copied: other workstations kept changing it. "
+                                            "The database could not be copied: another workstation held it too long. "
                                             "Try again later."));
 }
 
@@ -58,8 +58,8 @@ public:
 
     // Takes a read transaction: no other connection commits until Release. The number of the
     // file's contents, which another connection's commit moves on, and the file's length.
-    // A file that other connections held past the busy time-out fails the copy as one they kept
-    // changing: it is the copy that could not be made, not a save.
+    // A file that other connections held past the busy time-out fails the copy with a message of
+    // its own: it is the copy that could not be made, not a save.
     void Hold()
     {
         m_connection.Exec("BEGIN");
@@ -141,6 +141,8 @@ int CopyFile(Connection& connection, int target, const wxString& targetPath, con
     int pass = 0;
     for (;; ++pass)
     {
+        // After the passes in steps, one that holds the file throughout.
+        const bool whole = pass > steps.passes;
         bool changed = false;
         sqlite3_int64 version = 0;
         const auto hold = [&](bool first) {
@@ -182,7 +184,7 @@ int CopyFile(Connection& connection, int target, const wxString& targetPath, con
             }
             if (inRun)
                 write(piece.data() + runStart, size - runStart, offset + runStart);
-            if (source.Held() >= steps.hold)
+            if (!whole && source.Held() >= steps.hold)
                 source.Release();
         }
         const sqlite3_int64 length = source.Size();
@@ -190,10 +192,8 @@ int CopyFile(Connection& connection, int target, const wxString& targetPath, con
         digests.resize(static_cast<size_t>((length + kBlock - 1) / kBlock));
         if (::ftruncate(target, length) != 0)
             throw writeFailure();
-        if (!changed)
+        if (!changed || whole)
             break;
-        if (pass >= steps.passes)
-            throw KeptChanging(connection);
     }
     if (::fsync(target) != 0)
         throw writeFailure();

@@ -9,7 +9,10 @@
 // letting the writers in between. A pass over the file that saw no commit between its steps gives
 // a whole copy. When one did, the copy passes over the file again, and writes only the blocks that
 // differ from what it has (it keeps a digest of each): a pass that finds the file unchanged from
-// its first step to its last ends the copy. A file that changed during every pass fails the copy.
+// its first step to its last ends the copy. On a file that other workstations keep changing, the
+// last pass holds the read transaction from its first block to its last: it only reads and
+// compares, and writes the few blocks changed since, so the commits wait for it a moment, and the
+// copy ends whole.
 
 #include <chrono>
 
@@ -25,15 +28,16 @@ struct CopySteps
     // The longest the copy holds its read transaction at once: a commit of another connection
     // waits about that long for the copy, and then its busy handler's next look.
     std::chrono::milliseconds hold{200};
-    // The passes after the first that may still find the file changed before the copy gives up.
-    int passes = 20;
+    // The passes in steps after the first; when the last of them too saw a commit, a pass in one
+    // hold follows.
+    int passes = 1;
 };
 
 // Copies the main database of the connection into the file open as `target` (a descriptor,
 // written from its start and cut to the database's length) and flushes it to the disk. Outside any
-// transaction of the connection (kErrorTransaction). A copy that never found the file unchanged
-// through a pass, or waited for it past the connection's busy time-out, fails with
-// kErrorCopyKeptChanging, one that cannot read or write its files with the cause; `targetPath` names the copy in the message. Gives the number of passes it made.
+// transaction of the connection (kErrorTransaction). A copy that waited for the file past the
+// connection's busy time-out fails with kErrorCopyKeptChanging, one that cannot read or write its
+// files with the cause; `targetPath` names the copy in the message. Gives the number of passes it made.
 int CopyFile(Connection& connection, int target, const wxString& targetPath, const CopySteps& steps = {});
 
 } // namespace detail

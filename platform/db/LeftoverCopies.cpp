@@ -1,10 +1,13 @@
 #include "platform/db/LeftoverCopies.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <set>
 
 #include <wx/dir.h>
@@ -47,12 +50,13 @@ bool IsFileInUse(const wxString& path)
     return !probed || probe.l_type != F_UNLCK;
 }
 
-CopyBeingWritten::CopyBeingWritten(const wxString& path)
-    : m_descriptor(::open(path.fn_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644))
+namespace {
+
+int MakeMarkedFile(const wxString& path)
 {
-    if (m_descriptor < 0)
-        throw Exception(kErrorFileNotFound, "Cannot create the file '" + path + "': " +
-                                                wxString::FromUTF8(std::strerror(errno)));
+    const int descriptor = ::open(path.fn_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return descriptor;
     // A lock of the open file description: no other descriptor of the file, the engine's
     // included, drops it when it is closed. A file system without such locks gives none, and its
     // probes cannot be made either, which keeps every copy.
@@ -61,12 +65,92 @@ CopyBeingWritten::CopyBeingWritten(const wxString& path)
     mark.l_whence = SEEK_SET;
     mark.l_start = kCopyMarkByte;
     mark.l_len = 1;
-    ::fcntl(m_descriptor, F_OFD_SETLK, &mark);
+    ::fcntl(descriptor, F_OFD_SETLK, &mark);
+    return descriptor;
+}
+
+Exception CannotCreate(const wxString& path)
+{
+    return Exception(kErrorFileNotFound,
+                     "Cannot create the file '" + path + "': " + wxString::FromUTF8(std::strerror(errno)));
+}
+
+enum class Naming
+{
+    kNamed,
+    kNameTaken,
+    kFailed, // errno says why
+};
+
+// Gives the file `from` the name `to` unless a file is there already. Where the file system can
+// do neither the one-step rename nor a hard link (some shares), the name is looked at first,
+// which leaves a moment in which another copy may take it.
+Naming RenameWithoutReplacing(const wxString& from, const wxString& to)
+{
+    const wxCharBuffer source = from.fn_str();
+    const wxCharBuffer target = to.fn_str();
+    if (::renameat2(AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
+        return Naming::kNamed;
+    if (errno == EEXIST)
+        return Naming::kNameTaken;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return Naming::kFailed;
+    if (::link(source, target) == 0)
+    {
+        ::unlink(source);
+        return Naming::kNamed;
+    }
+    if (errno == EEXIST)
+        return Naming::kNameTaken;
+    struct stat there;
+    if (::lstat(target, &there) == 0)
+        return Naming::kNameTaken;
+    return ::rename(source, target) == 0 ? Naming::kNamed : Naming::kFailed;
+}
+
+} // namespace
+
+CopyBeingWritten::CopyBeingWritten(const wxString& path) : m_path(path), m_descriptor(MakeMarkedFile(path))
+{
+    if (m_descriptor < 0)
+        throw CannotCreate(path);
+}
+
+CopyBeingWritten::CopyBeingWritten(const wxString& target, const wxString& suffix) : m_descriptor(-1)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kLetters) - 2);
+    for (int attempt = 0; m_descriptor < 0; ++attempt)
+    {
+        wxString unique;
+        for (int i = 0; i < 6; ++i)
+            unique += kLetters[pick(device)];
+        m_path = target + "." + unique + suffix;
+        m_descriptor = MakeMarkedFile(m_path);
+        if (m_descriptor < 0 && (errno != EEXIST || attempt == 100))
+            throw CannotCreate(m_path);
+    }
 }
 
 CopyBeingWritten::~CopyBeingWritten()
 {
     ::close(m_descriptor);
+    if (!m_published)
+        ::unlink(m_path.fn_str());
+}
+
+bool CopyBeingWritten::Publish(const wxString& name, bool replace)
+{
+    if (m_published)
+        throw Exception(kErrorInternal, "The copy '" + name + "' has its name already.");
+    const Naming naming = replace ? (::rename(m_path.fn_str(), name.fn_str()) == 0 ? Naming::kNamed : Naming::kFailed)
+                                  : RenameWithoutReplacing(m_path, name);
+    if (naming == Naming::kFailed)
+        throw Exception(kErrorFileNotFound,
+                        "Cannot write the copy '" + name + "': " + wxString::FromUTF8(std::strerror(errno)));
+    m_published = naming == Naming::kNamed;
+    return m_published;
 }
 
 int RemoveLeftoverCopies(const wxString& folder, const wxString& pattern)

@@ -18,19 +18,33 @@ bool IsFileInUse(const wxString& path);
 // mark follows the file through the rename). The engine's own locks do not cover the whole of it:
 // a copy waits for its source before the engine locks it, and the copy is renamed after the
 // engine let it go.
+//
+// A copy that never got its name (a failure, or the object ended before Publish) is removed.
 class CopyBeingWritten
 {
 public:
-    // Throws the layer's exception when the file cannot be made.
+    // The file at the path. Throws the layer's exception when the file cannot be made.
     explicit CopyBeingWritten(const wxString& path);
+    // A file of a name no other copy has: target + "." + six letters or digits + suffix, so that
+    // copies of several workstations to one name never write into one file.
+    CopyBeingWritten(const wxString& target, const wxString& suffix);
     ~CopyBeingWritten();
     CopyBeingWritten(const CopyBeingWritten&) = delete;
-    // The file, open for reading and writing while the object lives.
-    int Descriptor() const { return m_descriptor; }
     CopyBeingWritten& operator=(const CopyBeingWritten&) = delete;
 
+    // The file, open for reading and writing while the object lives.
+    int Descriptor() const { return m_descriptor; }
+    const wxString& Path() const { return m_path; }
+
+    // Puts the whole copy under the name in one step. A file already there is replaced when
+    // `replace` says so; otherwise it stays, and the result is false with the copy unnamed still.
+    // Throws the layer's exception when the name cannot be given.
+    bool Publish(const wxString& name, bool replace);
+
 private:
+    wxString m_path;
     int m_descriptor;
+    bool m_published = false;
 };
 
 // Removes the files of the folder whose names match the pattern (with "*" and "?") and that no

@@ -89,7 +89,7 @@ TEST_F(DemoActualizeTest, TheEarliestCardMovesToTheFirstDayOfThisMonthAndEveryth
     // Now the data begin this month.
     RunDemoDateShift();
     EXPECT_EQ(db.TakeMessages(), std::vector<wxString>{Utf8("Данные уже актуализированы.")});
-    EXPECT_EQ(SafetyCopies(), 1) << "the second copy of the same second replaces the first";
+    EXPECT_EQ(SafetyCopies(), 2) << "the second copy of the same second stays beside the first";
     EXPECT_EQ(MakeDemoPeriod("3", "3", "2009", "2009"), Utf8("Март 2009"));
 }
 

@@ -211,10 +211,12 @@ TEST_F(BackupTest, TheBackgroundBackupCopiesBesideTheProgramAndFinishesOnItsThre
         late();
     EXPECT_EQ(Setting("%backup_last_date%"), "kept");
 
-    // A copy that cannot be written leaves the date for the next run.
+    // A copy that cannot be written (a file lies where the folder should be) leaves the date for
+    // the next run.
     db.Constants().SetConstant("%backup_last_date%", "", true);
     ole::Clock::SetFixed(ole::DateTime(2024, 5, 31, 10, 0, 2));
-    ASSERT_TRUE(wxMkdir(BackupFolder() + "/salon_2_8_0_2024_05_31_100002.mdb"));
+    ASSERT_TRUE(wxRenameFile(BackupFolder(), BackupFolder() + "-moved"));
+    wxFFile(BackupFolder(), "w").Write("not a folder");
     ASSERT_TRUE(backup.Start());
     backup.Wait();
     EXPECT_EQ(Setting("%backup_last_date%"), "");
@@ -277,7 +279,8 @@ TEST_F(BackupTest, PartialCopiesOfKilledBackupsGoAtTheNextBackup)
     ASSERT_TRUE(wxMkdir(BackupFolder()));
     const wxString folder = BackupFolder() + "/";
     for (const char* name : {"salon_2_8_0_2024_05_06_090000.mdb.partial", "salon_2_8_0_2024_05_06_090000.mdb.partial-journal",
-                             "COPY_2024_05_07_090000.mdb.partial-journal", "notes.partial"})
+                             "COPY_2024_05_07_090000.mdb.partial-journal", "COPY_2024_05_07_090000.mdb.x7k2q9.partial",
+                             "notes.partial"})
         wxFFile(folder + name, "w").Write("x");
     auto writing = db::Database::Create(folder + "salon_2_8_0_2024_05_08_090000.mdb.partial", db.Password());
     writing->Execute("CREATE TABLE [Rows] ([ID] LONG)");
@@ -291,6 +294,7 @@ TEST_F(BackupTest, PartialCopiesOfKilledBackupsGoAtTheNextBackup)
     EXPECT_FALSE(has("salon_2_8_0_2024_05_06_090000.mdb.partial"));
     EXPECT_FALSE(has("salon_2_8_0_2024_05_06_090000.mdb.partial-journal"));
     EXPECT_FALSE(has("COPY_2024_05_07_090000.mdb.partial-journal"));
+    EXPECT_FALSE(has("COPY_2024_05_07_090000.mdb.x7k2q9.partial"));
     EXPECT_TRUE(has("salon_2_8_0_2024_05_08_090000.mdb.partial")) << "written now";
     EXPECT_TRUE(has("notes.partial")) << "no copy of a database";
     writing->Rollback();
@@ -304,6 +308,44 @@ TEST(BackupRotation, OldestFirstByCreationTimeWithTheNewCopyKept)
     EXPECT_TRUE(ChooseBackupsToDelete(files, 5, "new").empty());
     EXPECT_EQ(MakeAutoBackupName("salon_2_8_0", ole::DateTime(2024, 5, 31, 18, 15, 3)),
               "salon_2_8_0_2024_05_31_181503.mdb");
+    // The rotation's names: a copy of another workstation in the same second carries a number.
+    for (const auto& name : {std::make_pair("salon_2_8_0_2024_05_31_181503.mdb", true),
+                             std::make_pair("salon_2_8_0_2024_05_31_181503_2.mdb", true),
+                             std::make_pair("salon_2_8_0_2024_05_31_181503_12.mdb", true),
+                             std::make_pair("salon_2_8_0_2024_05_31_181503_.mdb", false),
+                             std::make_pair("salon_2_8_0_2024_05_31_181503_02.mdb", false),
+                             std::make_pair("salon_2_8_0_2024_05_31_181503_2a.mdb", false),
+                             std::make_pair("salon_2_8_0_2024_05_31_181503-2.mdb", false),
+                             std::make_pair("salon_2_8_0_2024_05_31.mdb", false),
+                             std::make_pair("salon_2_8_0_2024_05_31_181503.mdb.x7k2q9.partial", false)})
+        EXPECT_EQ(IsAutoBackupName(name.first, "salon_2_8_0"), name.second) << name.first;
+}
+
+// Two workstations whose backups fall in the same second: each keeps its complete copy, the
+// second under the name with "_2", and the rotation counts both.
+TEST_F(BackupTest, BackupsOfOneSecondAllStay)
+{
+    ole::Clock::SetFixed(ole::DateTime(2024, 5, 31, 18, 15, 3));
+    db.Constants().SetConstant("%backup_count%", "5", true);
+    for (const char* code : {"1", "2"})
+    {
+        db.Execute("INSERT INTO [Clients] ([Code], [LastName]) VALUES ('" + wxString(code) + "', '" + Utf8("Иванова") +
+                   "')");
+        db.Constants().SetConstant("%backup_last_date%", "", true);
+        CScripter().RunAutoBackup();
+        ASSERT_TRUE(MakeSafetyCopy(wxString()));
+    }
+    EXPECT_EQ(FilesIn(BackupFolder()),
+              (std::vector<wxString>{"COPY_2024_05_31_181503.mdb", "COPY_2024_05_31_181503_2.mdb",
+                                     "salon_2_8_0_2024_05_31_181503.mdb", "salon_2_8_0_2024_05_31_181503_2.mdb"}));
+    for (const wxString& name : {"COPY_2024_05_31_181503", "salon_2_8_0_2024_05_31_181503"})
+    {
+        SCOPED_TRACE(name.utf8_string());
+        auto first = db::Database::Open(BackupFolder() + "/" + name + ".mdb", db.Password());
+        EXPECT_EQ(SelectInt(*first, "SELECT Count(*) FROM [Clients]"), 1);
+        auto second = db::Database::Open(BackupFolder() + "/" + name + "_2.mdb", db.Password());
+        EXPECT_EQ(SelectInt(*second, "SELECT Count(*) FROM [Clients]"), 2);
+    }
 }
 
 TEST_F(BackupTest, ASafetyCopyTakenWhileAnotherConnectionWritesIsWholeAndNamedByItsPrefix)

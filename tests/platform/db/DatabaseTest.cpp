@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include <sqlcipher/sqlite3.h>
+#include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
@@ -34,6 +41,21 @@ std::string FileStart(const wxString& path)
         std::fclose(f);
     }
     return std::string(buffer, 15);
+}
+
+// The copies being written in the folder (or left by killed ones), by name and file.
+std::set<std::pair<wxString, ino_t>> CopiesInTheMaking(const wxString& folder)
+{
+    std::set<std::pair<wxString, ino_t>> copies;
+    wxDir dir(folder);
+    wxString name;
+    for (bool more = dir.IsOpened() && dir.GetFirst(&name, "*.partial", wxDIR_FILES); more; more = dir.GetNext(&name))
+    {
+        struct stat file;
+        if (::stat(wxFileName(folder, name).GetFullPath().fn_str(), &file) == 0)
+            copies.emplace(name, file.st_ino);
+    }
+    return copies;
 }
 
 void MakeClients(db::Database& database)
@@ -632,7 +654,7 @@ TEST(DatabaseCopies, ABackupNeverReplacesTheOpenFile)
         EXPECT_EQ(db::kErrorAlreadyExists, CodeOf([&] { f.Db().BackupTo(path); }));
         EXPECT_EQ(db::kErrorAlreadyExists, CodeOf([&] { other->BackupTo(path); }));
     }
-    EXPECT_FALSE(wxFileName::FileExists(f.Path() + ".partial"));
+    EXPECT_TRUE(CopiesInTheMaking(f.Folder().GetPath()).empty());
     f.Db().Execute("INSERT INTO [Clients] ([LastName]) VALUES ('Новая')");
     other->Execute("INSERT INTO [Clients] ([LastName]) VALUES ('Другая')");
     other.reset();
@@ -659,12 +681,14 @@ TEST(DatabaseCopies, ACopyBeingWrittenSurvivesTheSweepOfLeftovers)
     int failure = -1;
     std::thread backup([&] { failure = CodeOf([&] { f.Db().BackupTo(copy); }); });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!wxFileName::FileExists(copy + ".partial") && std::chrono::steady_clock::now() < deadline)
+    while (CopiesInTheMaking(folder).empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(db::IsFileInUse(copy + ".partial"));
-    EXPECT_EQ(0, db::RemoveLeftoverCopies(folder, "*.mdb.partial"));
-    EXPECT_TRUE(wxFileName::FileExists(copy + ".partial"));
+    ASSERT_EQ(1u, CopiesInTheMaking(folder).size());
+    const wxString partial = folder + "/" + CopiesInTheMaking(folder).begin()->first;
+    EXPECT_TRUE(db::IsFileInUse(partial));
+    EXPECT_EQ(0, db::RemoveLeftoverCopies(folder, "*.partial"));
+    EXPECT_TRUE(wxFileName::FileExists(partial));
     sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(writer);
     backup.join();
@@ -677,6 +701,124 @@ TEST(DatabaseCopies, ACopyBeingWrittenSurvivesTheSweepOfLeftovers)
     ASSERT_TRUE(wxCopyFile(copy, copy + ".partial"));
     EXPECT_FALSE(db::IsFileInUse(copy + ".partial"));
     EXPECT_EQ(1, db::RemoveLeftoverCopies(folder, "*.mdb.partial"));
+}
+
+// Two workstations whose backups fall in the same second copy to one name at once, and the second
+// is killed while it copies: the first one's copy, whole, has the name, and the killed one's is a
+// leftover under a name of its own that the next backup's sweep removes.
+TEST(DatabaseCopies, TwoCopiesToOneNameNeverShareAFile)
+{
+    DatabaseFixture f;
+    MakeClients(f.Db());
+    const wxString folder = f.Folder().File("backup");
+    ASSERT_TRUE(wxMkdir(folder));
+    const wxString copy = folder + "/salon_2024_05_06_090000.mdb";
+    const wxString path = f.Path();
+
+    // The other workstation opens the file, says so, and backs it up when told.
+    int ready[2], go[2];
+    ASSERT_EQ(0, pipe(ready));
+    ASSERT_EQ(0, pipe(go));
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0)
+    {
+        close(ready[0]);
+        close(go[1]);
+        auto database = db::Database::Open(path, kPassword);
+        char told = 0;
+        if (write(ready[1], "!", 1) != 1 || read(go[0], &told, 1) != 1)
+            _exit(2);
+        CodeOf([&] { database->BackupTo(copy); });
+        _exit(0);
+    }
+    close(ready[1]);
+    close(go[0]);
+    char started = 0;
+    ASSERT_EQ(1, read(ready[0], &started, 1)) << "the other workstation did not start";
+    close(ready[0]);
+
+    // A writer holds the file alone: each copy, its file made, waits for the database.
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(path.utf8_str(), &writer, SQLITE_OPEN_READWRITE, nullptr));
+    const std::string key = kPassword.utf8_string();
+    sqlite3_key(writer, key.data(), static_cast<int>(key.size()));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(writer, "PRAGMA cipher_compatibility = 3; BEGIN EXCLUSIVE", nullptr, nullptr,
+                                      nullptr));
+    const auto waitFor = [](const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return condition();
+    };
+    int failure = -1;
+    std::thread first([&] { failure = CodeOf([&] { f.Db().BackupTo(copy); }); });
+    EXPECT_TRUE(waitFor([&] { return !CopiesInTheMaking(folder).empty(); }));
+    const auto firstOnly = CopiesInTheMaking(folder);
+    EXPECT_EQ(1, write(go[1], "!", 1));
+    close(go[1]);
+    EXPECT_TRUE(waitFor([&] {
+        for (const auto& file : CopiesInTheMaking(folder))
+            if (!firstOnly.count(file))
+                return true;
+        return false;
+    })) << "the other workstation's copy was not begun";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(other, SIGKILL);
+    int status = 0;
+    waitpid(other, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    first.join();
+
+    ASSERT_EQ(0, failure);
+    {
+        auto opened = db::Database::Open(copy, kPassword);
+        EXPECT_TRUE(opened->CheckIntegrity());
+        EXPECT_EQ(2, Number(*opened, "SELECT Count(*) FROM [Clients]"));
+    }
+    EXPECT_EQ(1u, CopiesInTheMaking(folder).size()) << "the killed copy's own file";
+    EXPECT_EQ(1, db::RemoveLeftoverCopies(folder, "*.partial"));
+    EXPECT_TRUE(wxFileName::FileExists(copy));
+}
+
+// A copy to a name that a complete copy has already: the one there stays and the new one takes
+// the next free number, or it is replaced where the caller says so. A failed copy leaves no file.
+TEST(DatabaseCopies, ACompleteCopyUnderTheNameIsKeptOrReplacedAsAsked)
+{
+    DatabaseFixture f;
+    MakeClients(f.Db());
+    const wxString copy = f.Folder().File("copy.mdb");
+    const struct
+    {
+        db::ExistingCopy existing;
+        const char* written;
+        int rows;
+    } steps[] = {
+        {db::ExistingCopy::kKeep, "copy.mdb", 2},
+        {db::ExistingCopy::kKeep, "copy_2.mdb", 3},
+        {db::ExistingCopy::kKeep, "copy_3.mdb", 4},
+        {db::ExistingCopy::kReplace, "copy.mdb", 5},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.written);
+        EXPECT_EQ(f.Folder().File(step.written), f.Db().BackupTo(copy, step.existing));
+        f.Db().Execute("INSERT INTO [Clients] ([LastName]) VALUES ('Новая')");
+    }
+    for (const auto& expected : {std::make_pair("copy.mdb", 5), std::make_pair("copy_2.mdb", 3),
+                                 std::make_pair("copy_3.mdb", 4)})
+    {
+        SCOPED_TRACE(expected.first);
+        auto opened = db::Database::Open(f.Folder().File(expected.first), kPassword);
+        EXPECT_EQ(expected.second, Number(*opened, "SELECT Count(*) FROM [Clients]"));
+    }
+    f.Db().BeginTrans();
+    EXPECT_EQ(db::kErrorTransaction, CodeOf([&] { f.Db().BackupTo(f.Folder().File("failed.mdb")); }));
+    f.Db().Rollback();
+    EXPECT_FALSE(wxFileName::FileExists(f.Folder().File("failed.mdb")));
+    EXPECT_TRUE(CopiesInTheMaking(f.Folder().GetPath()).empty());
 }
 
 namespace {
@@ -714,7 +856,9 @@ void ExpectWholeCopy(const wxString& path)
 
 // A copy reads the file in steps and lets other connections commit between them: a pass during
 // which they did is followed by another, which writes what changed, until one pass finds the file
-// as it was from its first step to its last. A file changed during every pass fails the copy.
+// as it was from its first step to its last. On a file that they change during every pass, the
+// last pass holds the file throughout; only a file held by another past the busy time-out gives
+// no copy.
 TEST(DatabaseCopies, ACopyLetsOthersCommitBetweenItsStepsAndEndsWholeOrNotAtAll)
 {
     DatabaseFixture f;
@@ -725,46 +869,75 @@ TEST(DatabaseCopies, ACopyLetsOthersCommitBetweenItsStepsAndEndsWholeOrNotAtAll)
     steps.hold = std::chrono::milliseconds(0);
     const auto copyInto = [&](const wxString& path, int passes) {
         steps.passes = passes;
-        db::CopyBeingWritten target(path);
-        return db::detail::CopyFile(*f.Db().GetConnection(), target.Descriptor(), path, steps);
+        db::CopyBeingWritten target(path, ".partial");
+        const int made = db::detail::CopyFile(*f.Db().GetConnection(), target.Descriptor(), target.Path(), steps);
+        target.Publish(path, true);
+        return made;
     };
-
-    // Saves a few milliseconds apart go on when the copy begins, and stop during it.
-    std::atomic<bool> copying{false};
+    // Saves a few milliseconds apart, as users make them, go on when the copy begins.
     std::atomic<int> saved{0};
-    std::atomic<int> savedMeanwhile{0};
-    std::thread saver([&] {
-        for (; savedMeanwhile < 20; ++saved)
+    std::atomic<bool> stop{false};
+    const auto saveUntilStopped = [&] {
+        for (; !stop; ++saved)
         {
             AddCountedLine(*writer);
-            if (copying)
-                ++savedMeanwhile;
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
-    });
-    while (saved < 2)
-        std::this_thread::yield();
-    const wxString copy = f.Folder().File("copy.mdb");
-    copying = true;
-    const int passes = copyInto(copy, 100);
-    saver.join();
-    EXPECT_GE(passes, 2) << "the saves came in between the steps of the first pass";
-    ExpectWholeCopy(copy);
+    };
 
-    // Saving without a pause, the other connection changes the file during every pass, or keeps
-    // the copy out past its busy time-out (shortened here): either way, no copy.
+    // Saves during the first pass only: the second writes what they changed and finds the file
+    // quiet.
+    {
+        std::thread saver([&] {
+            saveUntilStopped();
+        });
+        while (saved < 2)
+            std::this_thread::yield();
+        const int before = saved;
+        std::thread stopper([&] {
+            while (saved < before + 10)
+                std::this_thread::yield();
+            stop = true;
+        });
+        const wxString copy = f.Folder().File("copy.mdb");
+        const int passes = copyInto(copy, 100);
+        stopper.join();
+        saver.join();
+        EXPECT_GE(passes, 2) << "the saves came in between the steps of the first pass";
+        ExpectWholeCopy(copy);
+    }
+
+    // Saves all the time: after its passes in steps the copy holds the file for its last one.
+    for (int passes : {0, 2})
+    {
+        SCOPED_TRACE(passes);
+        stop = false;
+        std::thread saver([&] { saveUntilStopped(); });
+        while (saved < 2)
+            std::this_thread::yield();
+        const wxString busy = f.Folder().File(wxString::Format("busy%d.mdb", passes));
+        const int made = copyInto(busy, passes);
+        stop = true;
+        saver.join();
+        EXPECT_LE(made, passes + 2);
+        ExpectWholeCopy(busy);
+    }
+
+    // A file held by another past the busy time-out (shortened here): no copy, and nothing left.
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(f.Path().utf8_str(), &holder, SQLITE_OPEN_READWRITE, nullptr));
+    const std::string key = kPassword.utf8_string();
+    sqlite3_key(holder, key.data(), static_cast<int>(key.size()));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(holder, "PRAGMA cipher_compatibility = 3; BEGIN EXCLUSIVE", nullptr, nullptr,
+                                      nullptr));
     f.Db().SetBusyTimeout(300);
-    std::atomic<bool> stop{false};
-    std::thread busy([&] {
-        while (!stop)
-            AddCountedLine(*writer);
-    });
     const wxString failed = f.Folder().File("failed.mdb");
-    const int code = CodeOf([&] { copyInto(failed, 3); });
-    stop = true;
-    busy.join();
-    EXPECT_EQ(db::kErrorCopyKeptChanging, code);
+    EXPECT_EQ(db::kErrorCopyKeptChanging, CodeOf([&] { copyInto(failed, 0); }));
     f.Db().SetBusyTimeout(10000);
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_FALSE(wxFileName::FileExists(failed));
+    EXPECT_TRUE(CopiesInTheMaking(f.Folder().GetPath()).empty());
 
     // A quiet file is copied in one pass, as it is now.
     const wxString quiet = f.Folder().File("quiet.mdb");
