@@ -13,6 +13,13 @@
 //   FiveYear/StockRebuild:            the stock balances rebuilt from every invoice.
 //   FiveYear/PlainCopy, Backup, Compaction: a copy of the closed file, the backup of the open
 //                                     database, the compaction of the closed file.
+//   FiveYear/BackupWhileSaving:       the backup of a copy of the file while another connection
+//                                     saves every 100 ms (a lock mark and a client's change in one
+//                                     transaction): the longest save ("longest_save_s") beside the
+//                                     longest of the same saves without a backup, and failed saves.
+//   FiveYear/EngineCopy/ours|engines: the engine's online copy of the file (every page decrypted
+//                                     and encrypted again) with the program's page cipher and with
+//                                     the engine's own crypto operations.
 //   FiveYear/ArchiveAllButLastYear:   the archive keeping the last year, and bringing it back.
 //   FiveYear/EarlierRelease/StartFirst: the first start of this release on the file as the previous
 //                                     release left it (its definitions brought up to date, its
@@ -31,7 +38,9 @@
 #include <clocale>
 #include <cstdio>
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,6 +69,7 @@
 #include "maintenance/DocArchive.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "platform/db/PageCipher.h"
 #include "platform/db/Recordset.h"
 #include "platform/ole/DateTime.h"
 #include "platform/ui/Profile.h"
@@ -378,6 +388,132 @@ void Compaction(benchmark::State& state)
     }
 }
 
+// Saves on a connection of their own, one every 100 ms, each timed, until stopped.
+class Saver
+{
+public:
+    explicit Saver(db::Database& database) : m_connection(database.OpenSecondConnection())
+    {
+        m_thread = std::thread([this] {
+            for (long n = 0; !m_stop; ++n)
+            {
+                const Clock::time_point start = Clock::now();
+                try
+                {
+                    db::Transaction save(*m_connection);
+                    m_connection->Execute(wxString::Format(
+                        "INSERT INTO [Locks] ([LockObject], [ProcessID]) VALUES ('bench save %ld', 'bench')", n));
+                    m_connection->Execute(
+                        wxString::Format("UPDATE [Clients] SET [Address] = 'save %ld' WHERE [ID] = %ld", n, 1 + n % 1000));
+                    save.Commit();
+                }
+                catch (const db::Exception&)
+                {
+                    ++m_failed;
+                }
+                const double seconds = SecondsSince(start);
+                m_longest = std::max(m_longest.load(), seconds);
+                ++m_saves;
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(100));
+            }
+        });
+    }
+    ~Saver() { Stop(); }
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    double Longest() const { return m_longest; }
+    long Saves() const { return m_saves; }
+    long Failed() const { return m_failed; }
+
+private:
+    std::unique_ptr<db::Database> m_connection;
+    std::atomic<bool> m_stop{false};
+    std::atomic<double> m_longest{0};
+    std::atomic<long> m_saves{0};
+    std::atomic<long> m_failed{0};
+    std::thread m_thread;
+};
+
+void BackupWhileSaving(benchmark::State& state)
+{
+    const wxString copy = ScratchCopy("velmora-five-year-saving");
+    auto database = db::Database::Open(copy, GetDatabasePassword());
+    double alone = 0;
+    {
+        Saver saver(*database);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        saver.Stop();
+        alone = saver.Longest();
+    }
+    const wxString target = wxString::FromUTF8(bench::ScratchFile("velmora-five-year-saving-backup"));
+    double longest = 0;
+    long saves = 0, failed = 0, copies = 0;
+    for (auto _ : state)
+    {
+        Saver saver(*database);
+        try
+        {
+            database->BackupTo(target);
+            ++copies;
+        }
+        catch (const db::Exception& error)
+        {
+            std::fprintf(stderr, "%s\n", static_cast<const char*>(error.GetMessage().utf8_str()));
+        }
+        saver.Stop();
+        longest = std::max(longest, saver.Longest());
+        saves += saver.Saves();
+        failed += saver.Failed();
+    }
+    state.counters["longest_save_s"] = longest;
+    state.counters["longest_save_alone_s"] = alone;
+    state.counters["saves"] = static_cast<double>(saves);
+    state.counters["failed_saves"] = static_cast<double>(failed);
+    state.counters["copies_made"] = static_cast<double>(copies);
+}
+
+// The engine's online copy of the whole file in one step, every page decrypted and encrypted again
+// by the crypto operations that files opened from now on use.
+void EngineCopy(benchmark::State& state, bool engines)
+{
+    db::detail::CipherProvider provider{};
+    if (engines)
+        sqlcipher_openssl_setup(&provider);
+    else
+        db::detail::FillPageCipher(provider);
+    db::detail::UseCipherProvider(provider);
+    const wxString target = wxString::FromUTF8(bench::ScratchFile("velmora-five-year-engine-copy"));
+    {
+        auto source = db::Database::Open(FiveYearPath(), GetDatabasePassword());
+        const std::string key = GetDatabasePassword().utf8_string();
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            wxRemoveFile(target);
+            state.ResumeTiming();
+            sqlite3* copy = nullptr;
+            sqlite3_open_v2(target.utf8_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            sqlite3_key(copy, key.data(), static_cast<int>(key.size()));
+            sqlite3_exec(copy, "PRAGMA cipher_compatibility = 3; PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
+            sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source->GetConnection()->Handle(), "main");
+            const int rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(copy);
+            sqlite3_backup_finish(backup);
+            sqlite3_close(copy);
+            if (rc != SQLITE_DONE)
+            {
+                state.SkipWithError("the copy failed");
+                break;
+            }
+        }
+    }
+    db::detail::FillPageCipher(provider);
+    db::detail::UseCipherProvider(provider);
+}
+
 void ArchiveAllButLastYear(benchmark::State& state)
 {
     const wxString copy = StartedCopy("velmora-five-year-archive");
@@ -484,6 +620,9 @@ void RegisterAll()
     RegisterBenchmark("FiveYear/PlainCopy", PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
     RegisterBenchmark("FiveYear/Backup", Backup)->Unit(benchmark::kMillisecond)->Iterations(2);
     RegisterBenchmark("FiveYear/Compaction", Compaction)->Unit(benchmark::kMillisecond)->Iterations(2);
+    RegisterBenchmark("FiveYear/BackupWhileSaving", BackupWhileSaving)->Unit(benchmark::kMillisecond)->Iterations(2);
+    RegisterBenchmark("FiveYear/EngineCopy/ours", EngineCopy, false)->Unit(benchmark::kMillisecond)->Iterations(2);
+    RegisterBenchmark("FiveYear/EngineCopy/engines", EngineCopy, true)->Unit(benchmark::kMillisecond)->Iterations(2);
     RegisterBenchmark("FiveYear/EarlierRelease/StartFirst", EarlierReleaseStartFirst)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()

@@ -14,10 +14,13 @@ execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/fetch-sqlcipher.sh
 if(NOT fetched EQUAL 0 OR NOT EXISTS "${VELMORA_SQLCIPHER_DIR}/src/sqlite3.c")
   message(FATAL_ERROR "The database engine's sources could not be fetched (scripts/fetch-sqlcipher.sh).")
 endif()
-add_library(sqlcipher_static STATIC ${VELMORA_SQLCIPHER_DIR}/src/sqlite3.c)
+# Built through platform/db/EngineUnit.c, which checks the layer's copy of the engine's crypto
+# table (platform/db/CipherProvider.h) against the engine's own.
+add_library(sqlcipher_static STATIC ${PROJECT_SOURCE_DIR}/platform/db/EngineUnit.c)
 set_target_properties(sqlcipher_static PROPERTIES
   OUTPUT_NAME sqlcipher UNITY_BUILD OFF C_VISIBILITY_PRESET hidden)
-target_include_directories(sqlcipher_static PUBLIC ${VELMORA_SQLCIPHER_DIR}/include)
+target_include_directories(sqlcipher_static PUBLIC ${VELMORA_SQLCIPHER_DIR}/include
+  PRIVATE ${VELMORA_SQLCIPHER_DIR}/src ${PROJECT_SOURCE_DIR})
 target_compile_definitions(sqlcipher_static
   PUBLIC SQLITE_HAS_CODEC
   PRIVATE SQLITE_EXTRA_INIT=sqlcipher_extra_init SQLITE_EXTRA_SHUTDOWN=sqlcipher_extra_shutdown _GNU_SOURCE

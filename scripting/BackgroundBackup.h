@@ -1,7 +1,7 @@
 #pragma once
 // The automatic backup of the running program, out of the user's way: the copy is made on a
 // thread of its own, through a connection of its own to the open file (the layer's consistent
-// copy under one read transaction, as every backup), while the program is used. The settings are
+// copy read in steps, as every backup), while the program is used. The settings are
 // read before and written after the copy on the program's thread: the date of the last backup
 // and the rotation of the folder follow a copy that was made; a failed copy says nothing and
 // leaves the date, so the next run tries again.

@@ -2,8 +2,8 @@
 // Copies of the open database: the backup folder, the safety copy that a maintenance operation
 // makes before it changes data, the pieces of the automatic backup and its rotation (the manual
 // and the automatic backup themselves are members of CScripter), and the copy of a folder's
-// files. Every copy is the database layer's consistent copy of the open database, taken under one
-// read transaction while other workstations may write; never the file as it lies on the disk.
+// files. Every copy is the database layer's consistent copy of the open database, read in steps
+// while other workstations go on saving; never the file copied as it lies on the disk.
 
 #include <cstdint>
 #include <functional>

@@ -132,6 +132,9 @@ public:
     // The layer's exception for an engine result code: a file held by another workstation
     // longer than the busy time-out is Jet's "currently locked" with the message text.
     Exception Error(int code, const wxString& message, const std::string& jet) const;
+    // A text of the message table when the file has it (read without waiting: the file may be
+    // held still), the fallback otherwise.
+    wxString MessageText(const char* key, const char* fallback) const;
     void SetBusyTimeout(int milliseconds);
     // Database::SetInterruptCheck; gives the check that was set before.
     std::function<bool()> SetInterruptCheck(std::function<bool()> check);
@@ -224,9 +227,6 @@ private:
     void RebuildTable(const Translation& translation, const std::string& jet);
     void LoadQueryHints();
     void RunOnce(const Translation& translation, const std::string& jet);
-    // A text of the message table when the file has it (read without waiting: the file may be
-    // held still), the fallback otherwise.
-    wxString MessageText(const char* key, const char* fallback) const;
     static int AskInterrupt(void* self);
     static int CountCompilation(void* self, int, const char*, const char*, const char*, const char*);
     static int CountCommit(void*);

@@ -15,6 +15,7 @@
 #include <wx/log.h>
 
 #include "platform/db/Connection.h"
+#include "platform/db/FileCopy.h"
 #include "platform/db/LeftoverCopies.h"
 
 namespace db {
@@ -134,42 +135,6 @@ void ExportTo(Connection& connection, const wxString& target, const wxString& pa
         throw;
     }
     connection.Exec("DETACH DATABASE velmora_export");
-}
-
-// Copies the main database of an open connection page by page into the empty file target (made by
-// the caller, see CopyBeingWritten) under the same key and the same cipher settings, through the
-// engine's online copy: each page is read, decrypted and written encrypted again, with no table
-// or index rebuilt. The copy runs in one step, so it holds one read transaction throughout and is
-// consistent even while other workstations write.
-void CopyPagesTo(Connection& connection, const wxString& target, const wxString& password)
-{
-    if (connection.transactionDepth > 0 || !sqlite3_get_autocommit(connection.Handle()))
-        throw Exception(kErrorTransaction, "A copy of the database cannot be made inside a transaction.");
-    sqlite3* copy = nullptr;
-    const auto fail = [&](int code, const wxString& message) {
-        sqlite3_close(copy);
-        RemoveIfThere(target);
-        RemoveIfThere(target + "-journal");
-        return Exception(code, "Cannot write the copy '" + target + "': " + message);
-    };
-    int rc = sqlite3_open_v2(ToUtf8(target).c_str(), &copy,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK)
-        throw fail(rc, copy ? FromUtf8(sqlite3_errmsg(copy)) : wxString("cannot open"));
-    const std::string key = ToUtf8(password);
-    sqlite3_key(copy, key.data(), static_cast<int>(key.size()));
-    // A copy that fails is removed whole: it needs no journal of its own.
-    sqlite3_exec(copy, "PRAGMA cipher_compatibility = 3; PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
-    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", connection.Handle(), "main");
-    if (!backup)
-        throw fail(sqlite3_errcode(copy), FromUtf8(sqlite3_errmsg(copy)));
-    // The source's lock waits as long as any of its statements would (the busy time-out).
-    rc = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE)
-        throw fail(rc, FromUtf8(sqlite3_errstr(rc)));
-    sqlite3_close(copy);
 }
 
 bool HasFreePages(Connection& connection)
@@ -480,24 +445,14 @@ void Database::RebuildIndexesAround(const std::vector<wxString>& tables, const s
     });
     work();
     Guarded([&] {
-        // The sorts of the indexes made again run on helper threads of the engine.
-        const unsigned helpers = std::min(4u, std::max(1u, std::thread::hardware_concurrency()) - 1);
-        m_connection->Exec("PRAGMA threads = " + std::to_string(helpers));
-        try
+        // Each index is sorted in memory on this thread: the engine's sort helpers run only with
+        // temporary files, which would put the keys on the disk unencrypted.
+        for (size_t i = 0; i < definitions.size(); ++i)
         {
-            for (size_t i = 0; i < definitions.size(); ++i)
-            {
-                m_connection->Exec(definitions[i]);
-                if (made)
-                    made(i + 1, definitions.size());
-            }
+            m_connection->Exec(definitions[i]);
+            if (made)
+                made(i + 1, definitions.size());
         }
-        catch (...)
-        {
-            m_connection->Exec("PRAGMA threads = 0");
-            throw;
-        }
-        m_connection->Exec("PRAGMA threads = 0");
         m_connection->SchemaChanged();
     });
 }
@@ -600,12 +555,22 @@ void Database::Compact(const wxString& src, const wxString& dst, const wxString&
     auto source = Connection::Open(src, password, false);
     // Marked as a copy in the making until it has its name.
     const CopyBeingWritten writing(partial);
-    // A file without free pages has nothing to give back: its pages are copied as they are.
-    // One with free pages is written anew, table by table.
-    if (HasFreePages(*source))
-        ExportTo(*source, partial, password);
-    else
-        CopyPagesTo(*source, partial, password);
+    // A file without free pages has nothing to give back: it is copied as it is. One with free
+    // pages is written anew, table by table.
+    try
+    {
+        Guarded([&] {
+            if (HasFreePages(*source))
+                ExportTo(*source, partial, password);
+            else
+                detail::CopyFile(*source, writing.Descriptor(), partial);
+        });
+    }
+    catch (...)
+    {
+        RemoveIfThere(partial);
+        throw;
+    }
     source->Close();
     if (wxFileName::FileExists(dst) || !wxRenameFile(partial, dst, false))
     {
@@ -631,7 +596,15 @@ void Database::BackupTo(const wxString& path)
     // Marked as a copy in the making until it has its name: the backups of other workstations
     // sweep the folder for the copies of killed ones.
     const CopyBeingWritten writing(partial);
-    CopyPagesTo(*m_connection, partial, m_connection->GetPassword());
+    try
+    {
+        Guarded([&] { detail::CopyFile(*m_connection, writing.Descriptor(), partial); });
+    }
+    catch (...)
+    {
+        RemoveIfThere(partial);
+        throw;
+    }
     if (!wxRenameFile(partial, path, true))
     {
         RemoveIfThere(partial);

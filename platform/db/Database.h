@@ -104,6 +104,9 @@ public:
     // Copies src into a new file dst (which must not exist), dropping free pages.
     static void Compact(const wxString& src, const wxString& dst, const wxString& password);
     // A consistent copy of the open file, with the same password; an existing file is replaced.
+    // The file is read in steps (detail::CopyFile): other connections' commits wait for the copy
+    // a moment at most, and a file that they changed during every pass of the copy fails it with
+    // kErrorCopyKeptChanging.
     void BackupTo(const wxString& path);
 
     // The engine's check of the whole file: true when it found nothing wrong; otherwise false with

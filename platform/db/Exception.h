@@ -32,6 +32,7 @@ enum ErrorCode
     kErrorLocked = 3218,          // another workstation held the file longer than the busy time-out
     kErrorInterrupted = 3059,     // the interrupt check stopped the statement (Database::SetInterruptCheck)
     kErrorInUse = 3045,           // the file is in exclusive use, or exclusive use is refused
+    kErrorCopyKeptChanging = 3997, // other workstations changed the file during every pass of a copy
     kErrorInternal = 3998,        // a fault inside the layer, reported instead of escaping
     kErrorNotEncrypted = 3999,    // the engine linked here would write plain files
 };

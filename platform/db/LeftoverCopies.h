@@ -25,6 +25,8 @@ public:
     explicit CopyBeingWritten(const wxString& path);
     ~CopyBeingWritten();
     CopyBeingWritten(const CopyBeingWritten&) = delete;
+    // The file, open for reading and writing while the object lives.
+    int Descriptor() const { return m_descriptor; }
     CopyBeingWritten& operator=(const CopyBeingWritten&) = delete;
 
 private:

@@ -14,24 +14,17 @@
 
 #include <sqlcipher/sqlite3.h>
 
-// The engine's own entry points for its crypto operations (not in its public header).
-extern "C" {
-int sqlcipher_register_provider(db::detail::CipherProvider* provider);
-void* sqlcipher_malloc(sqlite3_uint64 size);
-void sqlcipher_free(void* memory, sqlite3_uint64 size);
-}
-
 namespace db {
 namespace detail {
 
 namespace {
 
 // The engine's codes of the HMAC (and PBKDF2) digests and of the cipher's direction.
-constexpr int kSha1 = 0;
-constexpr int kSha256 = 1;
-constexpr int kSha512 = 2;
+constexpr int kSha1 = VELMORA_HMAC_SHA1;
+constexpr int kSha256 = VELMORA_HMAC_SHA256;
+constexpr int kSha512 = VELMORA_HMAC_SHA512;
 constexpr int kDigests = 3;
-constexpr int kEncrypt = 1;
+constexpr int kEncrypt = VELMORA_CIPHER_ENCRYPT;
 constexpr int kKeySize = 32;
 constexpr int kBlockSize = 16;
 constexpr int kMaxMacKey = 64;

@@ -3,6 +3,7 @@ velmora_library(db
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Connection.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Database.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FileCopy.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LeftoverCopies.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageCipher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Recordset.cpp

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -12,6 +13,8 @@
 #include <wx/filename.h>
 
 #include "TestDatabase.h"
+#include "platform/db/Connection.h"
+#include "platform/db/FileCopy.h"
 #include "platform/db/LeftoverCopies.h"
 #include "tests/support/SchemaDatabase.h"
 
@@ -674,6 +677,91 @@ TEST(DatabaseCopies, ACopyBeingWrittenSurvivesTheSweepOfLeftovers)
     ASSERT_TRUE(wxCopyFile(copy, copy + ".partial"));
     EXPECT_FALSE(db::IsFileInUse(copy + ".partial"));
     EXPECT_EQ(1, db::RemoveLeftoverCopies(folder, "*.mdb.partial"));
+}
+
+namespace {
+
+// A file of some megabytes whose rows and total agree in every committed state.
+void MakeCountedLines(db::Database& database)
+{
+    database.Execute("CREATE TABLE [Lines] ([ID] COUNTER PRIMARY KEY, [Text] MEMO)");
+    database.Execute("CREATE TABLE [Total] ([Count] LONG)");
+    database.BeginTrans();
+    const wxString text('x', 2000);
+    for (int i = 0; i < 6000; ++i)
+        database.Execute("INSERT INTO [Lines] ([Text]) VALUES ('" + text + "')");
+    database.Execute("INSERT INTO [Total] ([Count]) VALUES (6000)");
+    database.CommitTrans();
+}
+
+void AddCountedLine(db::Database& database)
+{
+    db::Transaction save(database);
+    database.Execute("INSERT INTO [Lines] ([Text]) VALUES ('новая')");
+    database.Execute("UPDATE [Total] SET [Count] = [Count] + 1");
+    save.Commit();
+}
+
+// The copy opens whole, in one committed state.
+void ExpectWholeCopy(const wxString& path)
+{
+    auto copy = db::Database::Open(path, kPassword);
+    EXPECT_TRUE(copy->CheckIntegrity());
+    EXPECT_EQ(Number(*copy, "SELECT [Count] FROM [Total]"), Number(*copy, "SELECT Count(*) FROM [Lines]"));
+}
+
+} // namespace
+
+// A copy reads the file in steps and lets other connections commit between them: a pass during
+// which they did is followed by another, which writes what changed, until one pass finds the file
+// as it was from its first step to its last. A file changed during every pass fails the copy.
+TEST(DatabaseCopies, ACopyLetsOthersCommitBetweenItsStepsAndEndsWholeOrNotAtAll)
+{
+    DatabaseFixture f;
+    MakeCountedLines(f.Db());
+    auto writer = f.Db().OpenSecondConnection();
+    db::detail::CopySteps steps;
+    steps.hold = std::chrono::milliseconds(1);
+    const auto copyInto = [&](const wxString& path, int passes) {
+        steps.passes = passes;
+        db::CopyBeingWritten target(path);
+        return db::detail::CopyFile(*f.Db().GetConnection(), target.Descriptor(), path, steps);
+    };
+
+    // Saves go on during the first pass, then stop.
+    std::atomic<bool> copying{false};
+    std::atomic<int> savedMeanwhile{0};
+    std::thread saver([&] {
+        while (!copying)
+            std::this_thread::yield();
+        for (; savedMeanwhile < 20; ++savedMeanwhile)
+            AddCountedLine(*writer);
+    });
+    const wxString copy = f.Folder().File("copy.mdb");
+    copying = true;
+    const int passes = copyInto(copy, 100);
+    saver.join();
+    EXPECT_GE(passes, 2) << "the saves came in between the steps of the first pass";
+    ExpectWholeCopy(copy);
+
+    // Saving without a pause, the other connection changes the file during every pass.
+    std::atomic<bool> stop{false};
+    std::thread busy([&] {
+        while (!stop)
+            AddCountedLine(*writer);
+    });
+    const wxString failed = f.Folder().File("failed.mdb");
+    const int code = CodeOf([&] { copyInto(failed, 3); });
+    stop = true;
+    busy.join();
+    EXPECT_EQ(db::kErrorCopyKeptChanging, code);
+
+    // A quiet file is copied in one pass, as it is now.
+    const wxString quiet = f.Folder().File("quiet.mdb");
+    EXPECT_EQ(1, copyInto(quiet, 0));
+    ExpectWholeCopy(quiet);
+    EXPECT_EQ(Number(f.Db(), "SELECT [Count] FROM [Total]"),
+              Number(*db::Database::Open(quiet, kPassword), "SELECT [Count] FROM [Total]"));
 }
 
 TEST(DatabaseConnections, SecondConnectionSeesCommittedRows)

@@ -13,9 +13,6 @@
 using dbtest::kPassword;
 using dbtest::Number;
 
-// The engine's own operations over the same library, the reference the page cipher must match.
-extern "C" int sqlcipher_openssl_setup(db::detail::CipherProvider* provider);
-
 namespace {
 
 using db::detail::CipherProvider;
@@ -27,6 +24,7 @@ CipherProvider Ours()
     return provider;
 }
 
+// The engine's own operations over the same library, the reference the page cipher must match.
 CipherProvider Engines()
 {
     CipherProvider provider{};

@@ -1,0 +1,188 @@
+#include "platform/db/FileCopy.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/Connection.h"
+
+namespace db {
+namespace detail {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The unit a later pass compares by its digest, and the piece read at once.
+constexpr size_t kBlock = 4096;
+constexpr size_t kPiece = 256 * kBlock;
+
+uint64_t Digest(const unsigned char* bytes, size_t size)
+{
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes), size));
+}
+
+wxString SystemError()
+{
+    return wxString::FromUTF8(std::strerror(errno));
+}
+
+// The file of the connection's main database as the engine's own file handle reads it: no second
+// descriptor of the file is opened (closing one would drop the locks the engine holds through
+// its own).
+class Source
+{
+public:
+    explicit Source(Connection& connection) : m_connection(connection)
+    {
+        if (sqlite3_file_control(connection.Handle(), "main", SQLITE_FCNTL_FILE_POINTER, &m_file) != SQLITE_OK ||
+            !m_file || !m_file->pMethods)
+            throw Exception(kErrorInternal, "The database file cannot be read for a copy.");
+    }
+    ~Source() { Release(); }
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
+
+    // Takes a read transaction: no other connection commits until Release. The number of the
+    // file's contents, which another connection's commit moves on, and the file's length.
+    void Hold()
+    {
+        m_connection.Exec("BEGIN");
+        m_holding = true;
+        Statement version = m_connection.Prepare("PRAGMA main.data_version");
+        version.Step();
+        m_version = sqlite3_column_int64(version.Get(), 0);
+        version.Release();
+        sqlite3_int64 size = 0;
+        const int rc = m_file->pMethods->xFileSize(m_file, &size);
+        if (rc != SQLITE_OK)
+            m_connection.Fail(rc, std::string());
+        m_size = size;
+        m_since = Clock::now();
+    }
+    void Release()
+    {
+        if (!m_holding)
+            return;
+        m_holding = false;
+        sqlite3_exec(m_connection.Handle(), "COMMIT", nullptr, nullptr, nullptr);
+    }
+    bool Holding() const { return m_holding; }
+    Clock::duration Held() const { return Clock::now() - m_since; }
+    sqlite3_int64 Version() const { return m_version; }
+    sqlite3_int64 Size() const { return m_size; }
+
+    void Read(unsigned char* buffer, size_t size, sqlite3_int64 offset)
+    {
+        const int rc = m_file->pMethods->xRead(m_file, buffer, static_cast<int>(size), offset);
+        if (rc != SQLITE_OK)
+            throw Exception(rc, "Cannot read the database file for a copy.");
+    }
+
+private:
+    Connection& m_connection;
+    sqlite3_file* m_file = nullptr;
+    bool m_holding = false;
+    sqlite3_int64 m_version = 0;
+    sqlite3_int64 m_size = 0;
+    Clock::time_point m_since;
+};
+
+} // namespace
+
+int CopyFile(Connection& connection, int target, const wxString& targetPath, const CopySteps& steps)
+{
+    if (connection.transactionDepth > 0 || !sqlite3_get_autocommit(connection.Handle()))
+        throw Exception(kErrorTransaction, "A copy of the database cannot be made inside a transaction.");
+    const auto writeFailure = [&] {
+        return Exception(kErrorFileNotFound, "Cannot write the copy '" + targetPath + "': " + SystemError());
+    };
+    const auto write = [&](const unsigned char* bytes, size_t size, sqlite3_int64 offset) {
+        while (size > 0)
+        {
+            const ssize_t written = ::pwrite(target, bytes, size, offset);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                throw writeFailure();
+            bytes += written;
+            size -= static_cast<size_t>(written);
+            offset += written;
+        }
+    };
+
+    Source source(connection);
+    std::vector<uint64_t> digests; // of every block the copy holds, as written
+    std::vector<unsigned char> piece(kPiece);
+    int pass = 0;
+    for (;; ++pass)
+    {
+        bool changed = false;
+        sqlite3_int64 version = 0;
+        const auto hold = [&](bool first) {
+            source.Hold();
+            if (!first && source.Version() != version)
+                changed = true;
+            version = source.Version();
+        };
+        hold(true);
+        for (sqlite3_int64 offset = 0; offset < source.Size(); offset += kPiece)
+        {
+            if (!source.Holding())
+                hold(false);
+            if (offset >= source.Size()) // the file became shorter meanwhile
+                break;
+            const size_t size = static_cast<size_t>(std::min<sqlite3_int64>(kPiece, source.Size() - offset));
+            source.Read(piece.data(), size, offset);
+            // Written in runs of changed blocks; the first pass writes everything.
+            size_t runStart = 0;
+            bool inRun = false;
+            for (size_t at = 0; at < size; at += kBlock)
+            {
+                const size_t block = static_cast<size_t>(offset / kBlock) + at / kBlock;
+                const uint64_t digest = Digest(piece.data() + at, std::min(kBlock, size - at));
+                if (block >= digests.size())
+                    digests.resize(block + 1, 0);
+                const bool differs = pass == 0 || digests[block] != digest;
+                digests[block] = digest;
+                if (differs && !inRun)
+                {
+                    runStart = at;
+                    inRun = true;
+                }
+                else if (!differs && inRun)
+                {
+                    write(piece.data() + runStart, at - runStart, offset + runStart);
+                    inRun = false;
+                }
+            }
+            if (inRun)
+                write(piece.data() + runStart, size - runStart, offset + runStart);
+            if (source.Held() >= steps.hold)
+                source.Release();
+        }
+        const sqlite3_int64 length = source.Size();
+        source.Release();
+        digests.resize(static_cast<size_t>((length + kBlock - 1) / kBlock));
+        if (::ftruncate(target, length) != 0)
+            throw writeFailure();
+        if (!changed)
+            break;
+        if (pass >= steps.passes)
+            throw Exception(kErrorCopyKeptChanging,
+                            connection.MessageText("db/errors/copy-kept-changing",
+                                                   "The database could not be copied: other workstations kept "
+                                                   "changing it. Try again later."));
+    }
+    if (::fsync(target) != 0)
+        throw writeFailure();
+    return pass + 1;
+}
+
+} // namespace detail
+} // namespace db
