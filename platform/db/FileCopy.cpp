@@ -27,6 +27,14 @@ uint64_t Digest(const unsigned char* bytes, size_t size)
     return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes), size));
 }
 
+Exception KeptChanging(const Connection& connection)
+{
+    return Exception(kErrorCopyKeptChanging,
+                     connection.MessageText("db/errors/copy-kept-changing",
+                                            "The database could not be copied: other workstations kept changing it. "
+                                            "Try again later."));
+}
+
 wxString SystemError()
 {
     return wxString::FromUTF8(std::strerror(errno));
@@ -50,12 +58,23 @@ public:
 
     // Takes a read transaction: no other connection commits until Release. The number of the
     // file's contents, which another connection's commit moves on, and the file's length.
+    // A file that other connections held past the busy time-out fails the copy as one they kept
+    // changing: it is the copy that could not be made, not a save.
     void Hold()
     {
         m_connection.Exec("BEGIN");
         m_holding = true;
         Statement version = m_connection.Prepare("PRAGMA main.data_version");
-        version.Step();
+        try
+        {
+            version.Step();
+        }
+        catch (const Exception& failure)
+        {
+            if (failure.GetCode() != kErrorLocked)
+                throw;
+            throw KeptChanging(m_connection);
+        }
         m_version = sqlite3_column_int64(version.Get(), 0);
         version.Release();
         sqlite3_int64 size = 0;
@@ -174,10 +193,7 @@ int CopyFile(Connection& connection, int target, const wxString& targetPath, con
         if (!changed)
             break;
         if (pass >= steps.passes)
-            throw Exception(kErrorCopyKeptChanging,
-                            connection.MessageText("db/errors/copy-kept-changing",
-                                                   "The database could not be copied: other workstations kept "
-                                                   "changing it. Try again later."));
+            throw KeptChanging(connection);
     }
     if (::fsync(target) != 0)
         throw writeFailure();

@@ -32,8 +32,8 @@ struct CopySteps
 // Copies the main database of the connection into the file open as `target` (a descriptor,
 // written from its start and cut to the database's length) and flushes it to the disk. Outside any
 // transaction of the connection (kErrorTransaction). A copy that never found the file unchanged
-// through a pass fails with kErrorCopyKeptChanging, one that cannot read or write its files with
-// the cause; `targetPath` names the copy in the message. Gives the number of passes it made.
+// through a pass, or waited for it past the connection's busy time-out, fails with
+// kErrorCopyKeptChanging, one that cannot read or write its files with the cause; `targetPath` names the copy in the message. Gives the number of passes it made.
 int CopyFile(Connection& connection, int target, const wxString& targetPath, const CopySteps& steps = {});
 
 } // namespace detail

@@ -720,23 +720,30 @@ TEST(DatabaseCopies, ACopyLetsOthersCommitBetweenItsStepsAndEndsWholeOrNotAtAll)
     DatabaseFixture f;
     MakeCountedLines(f.Db());
     auto writer = f.Db().OpenSecondConnection();
+    // The copy lets others in after every piece it reads.
     db::detail::CopySteps steps;
-    steps.hold = std::chrono::milliseconds(1);
+    steps.hold = std::chrono::milliseconds(0);
     const auto copyInto = [&](const wxString& path, int passes) {
         steps.passes = passes;
         db::CopyBeingWritten target(path);
         return db::detail::CopyFile(*f.Db().GetConnection(), target.Descriptor(), path, steps);
     };
 
-    // Saves go on during the first pass, then stop.
+    // Saves a few milliseconds apart go on when the copy begins, and stop during it.
     std::atomic<bool> copying{false};
+    std::atomic<int> saved{0};
     std::atomic<int> savedMeanwhile{0};
     std::thread saver([&] {
-        while (!copying)
-            std::this_thread::yield();
-        for (; savedMeanwhile < 20; ++savedMeanwhile)
+        for (; savedMeanwhile < 20; ++saved)
+        {
             AddCountedLine(*writer);
+            if (copying)
+                ++savedMeanwhile;
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
     });
+    while (saved < 2)
+        std::this_thread::yield();
     const wxString copy = f.Folder().File("copy.mdb");
     copying = true;
     const int passes = copyInto(copy, 100);
@@ -744,7 +751,9 @@ TEST(DatabaseCopies, ACopyLetsOthersCommitBetweenItsStepsAndEndsWholeOrNotAtAll)
     EXPECT_GE(passes, 2) << "the saves came in between the steps of the first pass";
     ExpectWholeCopy(copy);
 
-    // Saving without a pause, the other connection changes the file during every pass.
+    // Saving without a pause, the other connection changes the file during every pass, or keeps
+    // the copy out past its busy time-out (shortened here): either way, no copy.
+    f.Db().SetBusyTimeout(300);
     std::atomic<bool> stop{false};
     std::thread busy([&] {
         while (!stop)
@@ -755,6 +764,7 @@ TEST(DatabaseCopies, ACopyLetsOthersCommitBetweenItsStepsAndEndsWholeOrNotAtAll)
     stop = true;
     busy.join();
     EXPECT_EQ(db::kErrorCopyKeptChanging, code);
+    f.Db().SetBusyTimeout(10000);
 
     // A quiet file is copied in one pass, as it is now.
     const wxString quiet = f.Folder().File("quiet.mdb");
