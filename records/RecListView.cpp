@@ -95,13 +95,16 @@ void CRecListView::SetDocument(CRecordsetDoc* document)
 void CRecListView::OnInitialUpdate()
 {
     // The status line speaks of the active window: a window sent behind takes its position along.
-    if (!m_initialised)
-        if (auto* frame = dynamic_cast<wxMDIChildFrame*>(wxGetTopLevelParent(this)))
-            frame->Bind(wxEVT_ACTIVATE, [list = wxWeakRef<CRecListView>(this)](wxActivateEvent& event) {
-                event.Skip();
-                if (!event.GetActive() && list && g_positionShown == list.get())
-                    ClearShownPosition();
-            });
+    // A tab is no top-level window, so its frame is found among the parents.
+    wxWindow* frame = m_initialised ? nullptr : GetParent();
+    while (frame && !wxDynamicCast(frame, wxMDIChildFrame))
+        frame = frame->GetParent();
+    if (frame)
+        frame->Bind(wxEVT_ACTIVATE, [list = wxWeakRef<CRecListView>(this)](wxActivateEvent& event) {
+            event.Skip();
+            if (!event.GetActive() && list && g_positionShown == list.get())
+                ClearShownPosition();
+        });
     m_initialised = true;
     m_recordset = nullptr;
     if (m_document)

@@ -19,6 +19,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/dir.h>
 #include <wx/docview.h>
@@ -33,6 +34,7 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -58,6 +60,7 @@
 #include "app/MainFrame.h"
 #include "app/ManualWindow.h"
 #include "app/MessageText.h"
+#include "app/Options.h"
 #include "app/Secrets.h"
 #include "app/TextUtils.h"
 #include "booking_sync/BookingPassword.h"
@@ -72,13 +75,16 @@
 #include "platform/db/Database.h"
 #include "platform/ole/Clock.h"
 #include "platform/ole/DateTime.h"
+#include "platform/print/WebPagePrint.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/MdiTabs.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRun.h"
+#include "platform/ui/Profile.h"
 #include "platform/ui/TestResponder.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/PreviewAndPrint.h"
 #include "products/GoodsTreeView.h"
 #include "products/ProductsDoc.h"
 #include "products/ProductsFrame.h"
@@ -609,6 +615,49 @@ TEST_F(ProgramGuiTest, TheServiceJournalListsTodaysCardsOfTheDemonstrationData)
     Settle();
 }
 
+// The service journal's columns take the width of what the window shows in them, as far as the
+// window has room: no master's name is cut, also where the database keeps the narrower widths of
+// an earlier release.
+TEST_F(ProgramGuiTest, TheServiceJournalsColumnsFitTheTextTheyShow)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    const wxString shippedWidths = ReadOption("SalesSubColWidths");
+    ASSERT_TRUE(WriteOption("SalesSubColWidths", "30,80,250,60,80,170"));
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_SALES_JOURNAL));
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    auto* view = dynamic_cast<CSalesDocView*>(manager->GetDocumentsVector()[0]->GetFirstView());
+    ASSERT_TRUE(view && view->GetSalesFrame());
+    CSalesView& list = *view->GetSalesFrame()->GetSalesView();
+    ASSERT_TRUE(WaitFor([&list] { return list.GetItemCount() > 0; }, std::chrono::seconds(5)));
+    int master = -1;
+    for (int column = 0; column < list.GetColumnCount(); ++column)
+    {
+        wxListItem header;
+        header.SetMask(wxLIST_MASK_TEXT);
+        list.GetColumn(column, header);
+        if (header.GetText() == Text("Мастер"))
+            master = column;
+    }
+    ASSERT_GE(master, 0);
+    wxClientDC dc(&list);
+    dc.SetFont(list.GetFont());
+    int longest = 0;
+    const long top = std::max(list.GetTopItem(), 0L);
+    // The purchases' rows: a card's row shows its fields in sub-columns of their own.
+    for (long row = top; row < std::min(long(list.GetItemCount()), top + list.GetCountPerPage()); ++row)
+        if (list.GetItemData(row) == 0)
+            longest = std::max(longest, dc.GetTextExtent(list.GetCellText(row, master)).GetWidth());
+    ASSERT_GT(longest, 0) << "the day's lines name their masters";
+    EXPECT_TRUE(WaitFor([&] { return list.GetColumnWidth(master) >= longest; }, std::chrono::seconds(5)))
+        << list.GetColumnWidth(master) << " for " << longest;
+    manager->CloseDocuments(true);
+    Settle();
+    EXPECT_TRUE(WriteOption("SalesSubColWidths", shippedWidths));
+}
+
 TEST_F(ProgramGuiTest, TheProductsWindowRunsTheCatalogueCommandsOnTheDemonstrationData)
 {
     wxDocManager* manager = g_app->GetDocManager();
@@ -731,6 +780,86 @@ TEST_F(ProgramGuiTest, ReportCommandsReachTheProgramsWindowsAndServices)
     manager->CloseDocuments(true);
     Settle();
     EXPECT_TRUE(CDocumentLocks(*g_app->GetDatabase(), g_app->GetProcessId()).GetHolder("reserv").empty());
+}
+
+// A report of several pages, previewed as the program wires its windows: "Параметры страницы" from
+// the main frame turns the sheet for the preview, and the preview's Print prints what it showed to
+// the printer the print dialog chose (the desktop's printer that writes a file).
+TEST_F(ProgramGuiTest, AReportPreviewsOnThePageSetUpAndPrintsFromThePreview)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    g_app->RunReportCommand("Report(sales_by_day, #1/1/2000#, #12/31/2099#)", nullptr);
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    auto* view = dynamic_cast<CHtmlViewEx*>(manager->GetDocumentsVector()[0]->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([view] {
+        return !view->GetWebView()->IsBusy() && view->GetWebView()->GetCurrentURL().StartsWith("file:");
+    }, std::chrono::seconds(20)));
+    testsupport::TempFolder folder("program-print");
+    const wxString printed = folder.File("printed.pdf");
+    ui::Profile& profile = ui::GetProfile();
+    profile.SetString("Print", "printer", print::GetFilePrinterName());
+    profile.SetString("Print", "output-uri", wxFileName::FileNameToURL(wxFileName(printed)));
+
+    g_responder.AnswerDialog("PageSetup", wxID_OK, [](wxDialog& dialog) {
+        XRCCTRL(dialog, "IDC_LANDSCAPE", wxRadioButton)->SetValue(true);
+    });
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_FILE_PAGE_SETUP));
+    EXPECT_EQ(profile.GetString("PageSetup", "Orientation"), "Landscape");
+    g_responder.AnswerDialog("Print", wxID_OK);
+    const testsupport::PreviewSeen seen = testsupport::RunPreview(g_responder, wxID_PRINT, [] {
+        MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_FILE_PRINT_PREVIEW));
+    }, false, "program-report-preview");
+    EXPECT_EQ(g_responder.GetDialogRuns(), (std::vector<wxString>{"PageSetup", "PrintPreview", "Print"}));
+    EXPECT_GT(seen.pages, 1);
+    EXPECT_EQ(seen.pageNumber, wxString::Format(Text("Страница 1 из %d"), seen.pages));
+    EXPECT_GT(seen.wholePage.x, seen.wholePage.y) << "a turned sheet";
+
+    const testsupport::PrintedFile document = testsupport::ReadPrintedFile(printed);
+    EXPECT_TRUE(document.error.empty()) << document.error;
+    EXPECT_EQ(document.pages, seen.pages);
+    EXPECT_GT(document.width, document.height) << "printed on the turned sheet";
+    EXPECT_GT(document.darkPixels, 1000u) << "the report on it, not a blank sheet";
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    // The later tests print as a new profile would.
+    profile.GetConfig().DeleteGroup("Print");
+    profile.GetConfig().DeleteGroup("PageSetup");
+    profile.Flush();
+    manager->CloseDocuments(true);
+    Settle();
+}
+
+// "Снять все блокировки" with a card open releases the card's lock and tells the administrator
+// which locks it released, once its transaction is over.
+TEST_F(ProgramGuiTest, ClearingAllLocksNamesTheLockOfTheOpenCard)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    const int number = SelectInt(*g_app->GetDatabase(), "SELECT Min(ID) FROM SalesMaster");
+    ASSERT_GT(number, 0);
+    g_app->OpenSaleCard(number);
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    ASSERT_EQ(CDocumentLocks(*g_app->GetDatabase(), g_app->GetProcessId()).GetHolder("reserv"), g_app->GetProcessId());
+    g_responder.ClearLog();
+    g_responder.Answer(GetMessageText("locks/cleared"), ui::IDOK);
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_CLEAR_ALL_LOCKS));
+    Settle();
+    EXPECT_EQ(g_responder.CountUnusedAnswers(), 0);
+    const auto questions = g_responder.GetQuestions();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(questions[0].text.StartsWith(GetMessageText("locks/cleared"))) << questions[0].text;
+    EXPECT_TRUE(questions[0].text.Contains(
+        FormatMessageText("locks/cleared-own", CDocumentLocks::GetLockCaption("reserv"))))
+        << questions[0].text;
+    EXPECT_EQ(questions[0].style & ui::MB_ICONMASK, long(ui::MB_ICONINFORMATION));
+    EXPECT_TRUE(CDocumentLocks(*g_app->GetDatabase(), g_app->GetProcessId()).GetHolder("reserv").empty());
+    manager->CloseDocuments(true);
+    Settle();
 }
 
 // The service card from its key (F5): three panes with its two line pages, closed without a word
@@ -1630,64 +1759,6 @@ TEST_F(ProgramGuiTest, TheWindowMenuListsTheOpenCardsAndSwitchesToTheChosenOne)
     EXPECT_EQ(listed(0), nullptr);
 }
 
-// The status line's record position is the list's that showed it: it goes with the card that
-// closes, follows the row the list moves to, and a card opened again never shows another's.
-TEST_F(ProgramGuiTest, TheRecordPositionGoesWithTheCardThatShowedIt)
-{
-    using namespace std::chrono_literals;
-    wxDocManager* manager = g_app->GetDocManager();
-    manager->CloseDocuments(true);
-    Settle();
-    const int number = SelectInt(*g_app->GetDatabase(), "SELECT Min(Number) FROM Sales GROUP BY Number "
-                                                        "HAVING Count(*)=2");
-    ASSERT_GT(number, 0);
-    const auto status = [] { return MainFrame()->GetStatusBar()->GetStatusText(1); };
-    const auto open = [&]() -> CAutoRecListView* {
-        g_app->OpenSaleCard(number);
-        Settle();
-        auto* view = manager->GetDocumentsVector().empty()
-                         ? nullptr
-                         : dynamic_cast<CSplitFrameView*>(manager->GetDocumentsVector().back()->GetFirstView());
-        if (!view || !view->GetSplitFrame())
-            return nullptr;
-        WaitFor([view] { return view->GetSplitFrame()->IsInitialised(); }, 5s);
-        Settle();
-        return view->GetSplitFrame()->GetListView();
-    };
-    CAutoRecListView* list = open();
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->GetItemCount(), 2);
-    MainFrame()->Raise();
-    list->SetFocus();
-    ASSERT_TRUE(WaitFor([list] { return list->ListHasFocus(); }, 5s));
-    // The user clicks the second line.
-    wxRect second;
-    ASSERT_TRUE(list->GetItemRect(1, second));
-    {
-        wxUIActionSimulator user;
-        user.MouseMove(list->ClientToScreen(wxPoint(second.x + 40, second.y + second.height / 2)));
-        Settle();
-        user.MouseClick();
-    }
-    WaitFor([list] { return list->GetFirstSelected() == 1; }, 5s);
-    Settle();
-    EXPECT_EQ(status(), FormatRecordPosition(2, 2));
-
-    manager->CloseDocuments(true);
-    Settle();
-    EXPECT_EQ(status(), wxString()) << "the closed card's position stays";
-
-    list = open();
-    ASSERT_NE(list, nullptr);
-    EXPECT_NE(status(), FormatRecordPosition(2, 2)) << "the card stands on its first line";
-    list->SetFocus();
-    WaitFor([list] { return list->ListHasFocus(); }, 5s);
-    Settle();
-    EXPECT_EQ(status(), FormatRecordPosition(list->GetFirstSelected() + 1, 2));
-    manager->CloseDocuments(true);
-    Settle();
-}
-
 // An invoice opened from the invoice journal and saved with a new comment: back on the journal's
 // page, the page shows the comment without the user asking for a refresh.
 TEST_F(ProgramGuiTest, TheInvoiceJournalShowsASavedInvoiceAnew)
@@ -2001,6 +2072,72 @@ CardWindow OpenStoredCard(int number)
         if (auto* line = dynamic_cast<CReservDetailPage*>(page); line && !line->IsDetailPage())
             window.editPage = line;
     return window;
+}
+
+// The status line's record position is the list's that showed it: it goes with the card that
+// closes and with the card another window is brought over, follows the row the list moves to, and
+// a card opened again never shows another's.
+TEST_F(ProgramGuiTest, TheRecordPositionGoesWithTheCardThatShowedIt)
+{
+    using namespace std::chrono_literals;
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_SALES_JOURNAL));
+    Settle();
+    ASSERT_EQ(MainFrame()->GetChildFrames().size(), 1u);
+    wxMDIChildFrame* journal = MainFrame()->GetChildFrames()[0];
+    const int number = StoreCard(*g_app->GetDatabase(), {{"У-003", 3500}, {"Т-003", 1250}});
+    const auto status = [] { return MainFrame()->GetStatusBar()->GetStatusText(1); };
+    CardWindow window = OpenStoredCard(number);
+    CAutoRecListView* list = window.list;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    MainFrame()->Raise();
+    list->SetFocus();
+    ASSERT_TRUE(WaitFor([list] { return list->ListHasFocus(); }, 5s));
+    // The user clicks the second line.
+    wxRect second;
+    ASSERT_TRUE(list->GetItemRect(1, second));
+    {
+        wxUIActionSimulator user;
+        user.MouseMove(list->ClientToScreen(wxPoint(second.x + 40, second.y + second.height / 2)));
+        Settle();
+        user.MouseClick();
+    }
+    WaitFor([list] { return list->GetFirstSelected() == 1; }, 5s);
+    Settle();
+    EXPECT_EQ(status(), FormatRecordPosition(2, 2));
+
+    manager->CloseDocument(manager->GetDocumentsVector().back(), true);
+    Settle();
+    EXPECT_EQ(status(), wxString()) << "the closed card's position stays";
+
+    window = OpenStoredCard(number);
+    list = window.list;
+    ASSERT_TRUE(list && window.editPage);
+    EXPECT_NE(status(), FormatRecordPosition(2, 2)) << "the card stands on its first line";
+    list->SetFocus();
+    WaitFor([list] { return list->ListHasFocus(); }, 5s);
+    Settle();
+    EXPECT_EQ(status(), FormatRecordPosition(list->GetFirstSelected() + 1, 2));
+
+    // The second line changed on its page and saved there: the position follows the saved line
+    // while the page has the focus, and goes when the window menu brings the journal over the card.
+    list->SelectOnly(1);
+    Settle();
+    wxTextCtrl* quantity = window.PageControl<wxTextCtrl>("1025");
+    quantity->SetFocus();
+    WaitFor([quantity] { return wxWindow::FindFocus() == quantity; }, 5s);
+    window.Type("1025", "2");
+    window.Press("1024");
+    EXPECT_EQ(status(), FormatRecordPosition(2, 2));
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_WINDOW_FIRST_CHILD));
+    Settle();
+    ASSERT_EQ(MainFrame()->GetActiveChild(), journal);
+    EXPECT_EQ(status(), wxString()) << "the card behind keeps its position on the status line";
+    manager->CloseDocuments(true);
+    Settle();
 }
 
 // What a line of the card holds: articul, quantity and income, by line number.

@@ -7,7 +7,8 @@ velmora_library(app_program_test_run SOURCES ProgramRun.cpp MenuSweep.cpp
 
 velmora_test(app_program_gui_test
   SOURCES ProgramGuiTest.cpp
-  DEPS app_program_test_run velmoraapp $<TARGET_PROPERTY:velmora,LINK_LIBRARIES> test_support WX LABELS gui)
+  DEPS app_program_test_run velmoraapp $<TARGET_PROPERTY:velmora,LINK_LIBRARIES> test_support test_support_print WX
+  LABELS gui)
 add_dependencies(app_program_gui_test velmora velmora_xrc velmora_bitmaps demo_database)
 
 velmora_test(app_program_receptionist_gui_test

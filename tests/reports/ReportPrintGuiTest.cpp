@@ -12,7 +12,6 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/radiobut.h>
-#include <wx/stattext.h>
 #include <wx/utils.h>
 #include <wx/webview.h>
 #include <wx/xrc/xmlres.h>
@@ -20,14 +19,13 @@
 #include "ReportsDatabase.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
-#include "platform/print/PdfDocument.h"
 #include "platform/print/WebPagePrint.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Profile.h"
 #include "reports/HtmlViewEx.h"
-#include "reports/PrintPreviewDlg.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportWindows.h"
+#include "tests/support/PreviewAndPrint.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WxTestApp.h"
 
@@ -49,28 +47,6 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
         Settle();
         wxMilliSleep(10);
     });
-}
-
-// What the preview showed when the test answered it.
-struct PreviewSeen
-{
-    int pages = 0;
-    wxString pageNumber;
-    wxSize wholePage;
-    // After Page Down, End, Home and the next-page button; the width of the page at its width.
-    int afterPageDown = -1;
-    int afterEnd = -1;
-    int afterHome = -1;
-    int afterNextButton = -1;
-    int pageWidthZoom = 0;
-};
-
-void PressKey(wxDialog& dialog, int key)
-{
-    wxKeyEvent event(wxEVT_CHAR_HOOK);
-    event.m_keyCode = key;
-    event.SetEventObject(&dialog);
-    dialog.GetEventHandler()->ProcessEvent(event);
 }
 
 class ReportPrintGuiTest : public testing::Test
@@ -132,33 +108,10 @@ protected:
     }
 
     // Runs the preview; the test's answer looks at the dialog, then presses the button.
-    PreviewSeen Preview(int button, bool browse = false)
+    testsupport::PreviewSeen Preview(int button, bool browse = false)
     {
-        PreviewSeen seen;
-        database.Responder().AnswerDialog("PrintPreview", button, [&seen, browse, this](wxDialog& dialog) {
-            auto& preview = dynamic_cast<CPrintPreviewDlg&>(dialog);
-            seen.pages = preview.GetPageCount();
-            seen.pageNumber = XRCCTRL(dialog, "IDC_PAGE_NUMBER", wxStaticText)->GetLabel();
-            seen.wholePage = preview.GetPageImageSize();
-            testsupport::SaveScreenshot(dialog, m_pictureName, [] { WaitFor([] { return false; }, std::chrono::milliseconds(400)); });
-            if (!browse)
-                return;
-            PressKey(dialog, WXK_PAGEDOWN);
-            seen.afterPageDown = preview.GetPage();
-            PressKey(dialog, WXK_END);
-            seen.afterEnd = preview.GetPage();
-            PressKey(dialog, WXK_HOME);
-            seen.afterHome = preview.GetPage();
-            wxCommandEvent next(wxEVT_BUTTON, XRCID("IDC_NEXT_PAGE"));
-            dialog.GetEventHandler()->ProcessEvent(next);
-            seen.afterNextButton = preview.GetPage();
-            preview.SetZoom(1);
-            seen.pageWidthZoom = preview.GetPageImageSize().x;
-            // Esc closes it, as the Close button does.
-            PressKey(dialog, WXK_ESCAPE);
-        });
-        RunCommand(Id::ID_FILE_PRINT_PREVIEW);
-        return seen;
+        return testsupport::RunPreview(database.Responder(), button, [this] { RunCommand(Id::ID_FILE_PRINT_PREVIEW); },
+                                       browse, m_pictureName);
     }
 
     ReportsDatabase database;
@@ -174,7 +127,7 @@ TEST_F(ReportPrintGuiTest, APreviewShowsThePagesPageByPageAndTurnsWithThePageSet
     ASSERT_NE(ShowLongReport(), nullptr);
 
     // Some button that is not there: only Esc can have closed it.
-    const PreviewSeen upright = Preview(wxID_HIGHEST + 999, true);
+    const testsupport::PreviewSeen upright = Preview(wxID_HIGHEST + 999, true);
     ASSERT_GT(upright.pages, 2);
     EXPECT_EQ(upright.pageNumber, wxString::Format(wxString::FromUTF8("Страница 1 из %d"), upright.pages));
     EXPECT_GT(upright.wholePage.y, upright.wholePage.x) << "an upright A4 sheet";
@@ -193,7 +146,7 @@ TEST_F(ReportPrintGuiTest, APreviewShowsThePagesPageByPageAndTurnsWithThePageSet
     EXPECT_EQ(ui::GetProfile().GetString("PageSetup", "Orientation"), "Landscape");
 
     m_pictureName = "report-preview-landscape";
-    const PreviewSeen turned = Preview(wxID_CANCEL);
+    const testsupport::PreviewSeen turned = Preview(wxID_CANCEL);
     EXPECT_GT(turned.wholePage.x, turned.wholePage.y) << "a turned sheet";
     EXPECT_GT(turned.pages, upright.pages) << "fewer rows a page on a turned sheet";
 }
@@ -211,24 +164,16 @@ TEST_F(ReportPrintGuiTest, PrintFromThePreviewPrintsWhatItShowed)
     profile.SetInt("PageSetup", "Scale", 50);
 
     database.Responder().AnswerDialog("Print", wxID_OK);
-    const PreviewSeen seen = Preview(wxID_PRINT);
+    const testsupport::PreviewSeen seen = Preview(wxID_PRINT);
     ASSERT_GT(seen.pages, 1);
     EXPECT_EQ(database.Responder().GetDialogRuns(), (std::vector<wxString>{"PrintPreview", "Print"}));
 
-    wxString error;
-    const std::unique_ptr<print::PdfDocument> document = print::PdfDocument::Open(printed, error);
-    ASSERT_NE(document, nullptr) << error;
-    EXPECT_EQ(document->GetPageCount(), seen.pages);
-    double width = 0, height = 0;
-    ASSERT_TRUE(document->GetPageSize(0, width, height));
-    EXPECT_NEAR(width, 842, 1);
-    EXPECT_NEAR(height, 595, 1);
-    // The report on it, not a blank sheet.
-    const print::PageImage page = document->Render(0, 2);
-    size_t dark = 0;
-    for (size_t i = 0; i + 2 < page.rgb.size(); i += 3)
-        dark += page.rgb[i] < 128 && page.rgb[i + 1] < 128 && page.rgb[i + 2] < 128;
-    EXPECT_GT(dark, 1000u);
+    const testsupport::PrintedFile document = testsupport::ReadPrintedFile(printed);
+    ASSERT_TRUE(document.error.empty()) << document.error;
+    EXPECT_EQ(document.pages, seen.pages);
+    EXPECT_NEAR(document.width, 842, 1);
+    EXPECT_NEAR(document.height, 595, 1);
+    EXPECT_GT(document.darkPixels, 1000u) << "the report on it, not a blank sheet";
     EXPECT_TRUE(database.Responder().GetQuestions().empty()) << database.Responder().GetQuestions()[0].text;
     // The preview's own file is gone with it.
     EXPECT_TRUE(wxFindFirstFile(database.Folder() + "/preview*").empty());
