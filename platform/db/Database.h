@@ -71,10 +71,8 @@ public:
     void RebuildIndexesAround(const std::vector<wxString>& tables, const std::function<void()>& work,
                               const std::function<void(size_t made, size_t total)>& made = {});
 
-    // Runs the Jet statements given (CREATE INDEX …) in their order, with the engine's helper
-    // threads for the sorts and, meanwhile, a page cache large enough to keep a table read for one
-    // index for the next index on it, instead of reading and decrypting it again; `made` is told
-    // before each statement and after the last with how many ran.
+    // Runs the Jet statements given (CREATE INDEX …) in their order; `made` is told before each
+    // statement and after the last with how many ran.
     void CreateIndexes(const std::vector<wxString>& statements,
                        const std::function<void(size_t made, size_t total)>& made = {});
 
