@@ -84,14 +84,9 @@ int CDaoComboBox::GetItemData(int index) const
     return static_cast<int>(reinterpret_cast<intptr_t>(GetClientData(index)));
 }
 
-std::vector<wxString> CDaoComboBox::GetItemTexts() const
+int CDaoComboBox::FindItem(const wxString& text, bool exact) const
 {
-    std::vector<wxString> texts;
-    const unsigned count = GetCount();
-    texts.reserve(count);
-    for (unsigned i = 0; i < count; ++i)
-        texts.push_back(GetString(i));
-    return texts;
+    return FindListItem(static_cast<int>(GetCount()), [this](int index) { return GetString(index); }, text, exact);
 }
 
 bool CDaoComboBox::IsEditableDropDown() const
@@ -143,7 +138,7 @@ int CDaoComboBox::GetCurrentIndex() const
         return selected;
     if (HasFlag(wxCB_READONLY))
         return -1;
-    return FindListItem(GetItemTexts(), GetValue(), true);
+    return FindItem(GetValue(), true);
 }
 
 int CDaoComboBox::GetSelectedKey() const
@@ -211,7 +206,7 @@ void CDaoComboBox::OnTextChanged(wxCommandEvent& event)
         return;
     DropSelectionOfOtherText();
     const wxString typed = GetValue();
-    const int found = FindListItem(GetItemTexts(), typed, false);
+    const int found = FindItem(typed, false);
     if (found < 0)
         return;
     // Only typing forward completes: after a backspace the user wants fewer letters, not more.
@@ -236,7 +231,7 @@ void CDaoComboBox::OnKillFocus(wxFocusEvent& event)
     event.Skip();
     if (!IsEditableDropDown() || !m_spin)
         return;
-    if (FindListItem(GetItemTexts(), GetValue(), true) < 0)
+    if (FindItem(GetValue(), true) < 0)
         m_spin->ClearBoundControls();
     else
         MoveSpinToSelection();

@@ -73,7 +73,8 @@ private:
     // Text of its own in an editable combo is no longer the chosen item, as in the native list.
     void DropSelectionOfOtherText();
     int GetItemData(int index) const;
-    std::vector<wxString> GetItemTexts() const;
+    // The first item whose text is (exact) or begins with the text, letters in any case.
+    int FindItem(const wxString& text, bool exact) const;
     bool IsEditableDropDown() const;
     void ClearSelection();
     void MoveSpinToSelection();

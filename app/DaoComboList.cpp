@@ -1,5 +1,7 @@
 #include "app/DaoComboList.h"
 
+#include <wx/wxcrt.h>
+
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
@@ -104,19 +106,41 @@ void DaoComboList::StoreKey(db::Recordset& recordset, const wxString& field, int
         SetFieldStringIfChanged(recordset, field, GetTextKey(data), true);
 }
 
-int FindListItem(const std::vector<wxString>& items, const wxString& text, bool exact, int after)
+namespace {
+
+// Whether the item is (exact) or begins with the wanted text, compared as their Lower() would be;
+// `wanted` is lower case already. Nothing is copied: a list of a hundred thousand clients is
+// searched at every look at its text.
+bool MatchesLowered(const wxString& item, const wxString& wanted, bool exact)
 {
-    const int count = static_cast<int>(items.size());
-    if (count == 0)
+    if (exact ? item.length() != wanted.length() : item.length() < wanted.length())
+        return false;
+    for (size_t i = 0; i < wanted.length(); ++i)
+        if (static_cast<wxChar>(wxTolower(item[i])) != wanted[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+int FindListItem(int count, const std::function<wxString(int)>& itemAt, const wxString& text, bool exact,
+                 int after)
+{
+    if (count <= 0)
         return -1;
     const wxString wanted = text.Lower();
     const int first = (after < 0 || after >= count) ? 0 : after + 1;
     for (int step = 0; step < count; ++step)
     {
         const int index = (first + step) % count;
-        const wxString item = items[index].Lower();
-        if (exact ? item == wanted : item.StartsWith(wanted))
+        if (MatchesLowered(itemAt(index), wanted, exact))
             return index;
     }
     return -1;
+}
+
+int FindListItem(const std::vector<wxString>& items, const wxString& text, bool exact, int after)
+{
+    return FindListItem(static_cast<int>(items.size()), [&items](int index) { return items[index]; }, text, exact,
+                        after);
 }

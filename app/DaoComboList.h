@@ -67,3 +67,6 @@ private:
 // match; otherwise the item must begin with it. -1 when none does.
 int FindListItem(const std::vector<wxString>& items, const wxString& text, bool exact,
                  int after = 0);
+// The same over `count` items that `itemAt` gives one by one (a list's own, not copied first).
+int FindListItem(int count, const std::function<wxString(int)>& itemAt, const wxString& text, bool exact,
+                 int after = 0);

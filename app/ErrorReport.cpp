@@ -149,6 +149,30 @@ CHeldErrorReports::~CHeldErrorReports()
         Deliver(report);
 }
 
+void CKeptErrorReports::KeepDaoError(const db::Exception& error, const wxString& key, const wxString& detail,
+                                     const char* file, int line)
+{
+    m_kept.push_back({std::make_shared<const db::Exception>(error), key, detail, file, line});
+}
+
+void CKeptErrorReports::KeepError(const wxString& key, const char* file, int line)
+{
+    m_kept.push_back({nullptr, key, wxString(), file, line});
+}
+
+void CKeptErrorReports::Report()
+{
+    std::vector<Kept> kept;
+    kept.swap(m_kept);
+    for (const Kept& failure : kept)
+    {
+        if (failure.error)
+            ReportDaoError(*failure.error, failure.key, failure.detail, failure.file, failure.line);
+        else
+            ReportError(failure.key, failure.file, failure.line);
+    }
+}
+
 void SetErrorReportSink(ErrorReportSink sink)
 {
     std::lock_guard<std::mutex> lock(g_mutex);

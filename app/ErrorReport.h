@@ -4,6 +4,7 @@
 // reports in memory, where a test can read them.
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -73,6 +74,31 @@ public:
     ~CHeldErrorReports();
     CHeldErrorReports(const CHeldErrorReports&) = delete;
     CHeldErrorReports& operator=(const CHeldErrorReports&) = delete;
+};
+
+// Failures met where nothing may be told, on a thread of the program's own: each is kept as it
+// comes and told later, on the program's thread, as ReportDaoError or ReportError would have told
+// it where it was met.
+class CKeptErrorReports
+{
+public:
+    void KeepDaoError(const db::Exception& error, const wxString& key, const wxString& detail, const char* file,
+                      int line);
+    void KeepError(const wxString& key, const char* file, int line);
+    bool IsEmpty() const { return m_kept.empty(); }
+    // Tells every kept failure, in order, and forgets them. On the program's thread.
+    void Report();
+
+private:
+    struct Kept
+    {
+        std::shared_ptr<const db::Exception> error; // null for a failure of the program itself
+        wxString key;
+        wxString detail;
+        const char* file;
+        int line;
+    };
+    std::vector<Kept> m_kept;
 };
 
 using ErrorReportSink = std::function<void(const ErrorReportInfo&)>;

@@ -120,6 +120,7 @@ void CVelmoraApp::RegisterMaintenanceCommands(CMainFrame& frame)
     frame.SetCommand(Id::ID_IMPORT_DATA, [this] {
         // The data taken over brings its settings and its title: the program reads them at once,
         // as after the import of the start-up choice.
+        FinishStartupWork();
         if (!CScripter().ImportDatabase(wxString(), false))
             return;
         if (CAppConst* constants = GetAppConstants())
@@ -127,7 +128,10 @@ void CVelmoraApp::RegisterMaintenanceCommands(CMainFrame& frame)
         if (m_mainFrame)
             m_mainFrame->UpdateAppTitle();
     });
-    frame.SetCommand(Id::ID_DELETE_SALES_DATA, [] { CScripter().DeleteDemoData(); });
+    frame.SetCommand(Id::ID_DELETE_SALES_DATA, [this] {
+        FinishStartupWork();
+        CScripter().DeleteDemoData();
+    });
     frame.SetCommand(Id::ID_CLEAR_ASSISTANT_HISTORY, [this] { OnClearAssistantHistory(); });
     frame.SetCommand(Id::ID_COMPACT_DATABASE, [this] { OnCompactDatabase(); });
     frame.SetCommand(Id::ID_ARCHIVE_DOCUMENTS, [this] { OnArchiveDocuments(); });
@@ -163,10 +167,12 @@ void CVelmoraApp::OnMacrosCheckTransfers()
 
 void CVelmoraApp::OnActualizeDemoData()
 {
+    FinishStartupWork();
     RunDemoDateShift();
 }
 
 void CVelmoraApp::ActualizeDemoData()
 {
+    FinishStartupWork();
     ::ActualizeDemoData();
 }

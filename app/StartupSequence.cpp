@@ -148,7 +148,8 @@ bool CStartupSequence::Run(const StartupOptions& options)
     }
 
     m_stoppedAt = Step::StartupChoice;
-    StartupWork();
+    // The demonstration data's choice may delete or replace the data: the work on it is over first.
+    StartupWork(!demoData);
     if (demoData)
     {
         m_windows.HideSplash();
@@ -276,13 +277,18 @@ void CStartupSequence::UpgradeFile()
     }
 }
 
-void CStartupSequence::StartupWork()
+void CStartupSequence::StartupWork(bool dataWorkAside)
 {
-    m_subsystems.CreateAutoReminders();
+    // The reminders and the orphan lines read much of a salon's file: the main window takes input
+    // while they are done aside. The reminders already due are known at once.
+    const bool aside = dataWorkAside && m_subsystems.BeginDataWork();
+    if (!aside)
+        m_subsystems.CreateAutoReminders();
     m_activeReminders = m_subsystems.CheckActiveReminders();
     if (ConstantIsTrue("%backup_on_start%"))
         m_subsystems.RunAutoBackup();
-    m_subsystems.DeleteOrphanSales();
+    if (!aside)
+        m_subsystems.DeleteOrphanSales();
     m_subsystems.EnsureCurrencyRate();
 }
 

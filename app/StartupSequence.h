@@ -63,6 +63,11 @@ public:
     virtual void RunAutoBackup() = 0;
     virtual void DeleteOrphanSales() = 0;
     virtual void EnsureCurrencyRate() = 0;
+    // Begins the automatic reminders and then the removal of the orphan sale lines where they do
+    // not hold the window, the program being used meanwhile; once they are over the flag of due
+    // reminders is asked again (RecheckActiveReminders). False when they cannot be done so: the
+    // sequence then does them itself, in its own order.
+    virtual bool BeginDataWork() { return false; }
 
     // Makes the assistant and loads its template file; false when the file could not be loaded
     // (the assistant is kept all the same).
@@ -145,7 +150,7 @@ private:
     // A file of an earlier release: its definitions brought up to date, the indexes it lacks made
     // (with a progress window), once.
     void UpgradeFile();
-    void StartupWork();
+    void StartupWork(bool dataWorkAside);
 
     CStartupWindows& m_windows;
     CStartupSubsystems& m_subsystems;

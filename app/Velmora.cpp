@@ -57,6 +57,7 @@
 #include "platform/ui/WxHost.h"
 #include "platform/ui/Xrc.h"
 #include "scripting/BackgroundBackup.h"
+#include "scripting/BackgroundStartupWork.h"
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
 #include "service/SalesFrame.h"
@@ -205,6 +206,7 @@ bool CVelmoraApp::OnInit()
 
     m_docManager = std::make_unique<CVelmoraDocManager>();
     m_autoBackup = std::make_unique<CBackgroundBackup>();
+    m_startupWork = std::make_unique<CBackgroundStartupWork>();
     CStartupWindows& windows = *this;
     CStartupSubsystems& subsystems = *this;
     m_sequence = std::make_unique<CStartupSequence>(windows, subsystems, ui::GetProfile());
@@ -219,8 +221,9 @@ bool CVelmoraApp::OnInit()
         ShutDown();
         return false;
     }
-    // The backup of the start is made once the main window can be used, out of the user's way.
-    if (m_backupAtStart)
+    // The backup of the start is made once the main window can be used, out of the user's way,
+    // and after the start's work on the data, which would otherwise wait for its copy to write.
+    if (m_backupAtStart && !m_startupWork->IsRunning())
         CallAfter([this] { m_autoBackup->Start(); });
     if (m_traceHost)
         TraceStarted();
@@ -243,6 +246,7 @@ int CVelmoraApp::OnExit()
 void CVelmoraApp::ShutDown()
 {
     SetAppBookingSync(nullptr);
+    FinishStartupWork();
     // The main window has gone: the backup of the end is made now, after the one of the start
     // if that is still being made, and both before the database closes.
     if (m_autoBackup)
@@ -348,7 +352,22 @@ bool CVelmoraApp::OpenDatabase(const wxString& path)
 
 void CVelmoraApp::CloseDatabase()
 {
+    // The backup of the start follows that work: it is over too before the file closes.
+    FinishStartupWork();
+    if (m_autoBackup)
+        m_autoBackup->Wait();
     m_sequence->CloseDatabase();
+}
+
+bool CVelmoraApp::IsStartupWorkRunning() const
+{
+    return m_startupWork && m_startupWork->IsRunning();
+}
+
+void CVelmoraApp::FinishStartupWork()
+{
+    if (m_startupWork)
+        m_startupWork->Wait();
 }
 
 void CVelmoraApp::AddAssistantCmd(std::unique_ptr<CAssistantCmd> command)
@@ -766,6 +785,18 @@ void CVelmoraApp::RunAutoBackup()
 void CVelmoraApp::DeleteOrphanSales()
 {
     CScripter().DeleteOrphanSales();
+}
+
+bool CVelmoraApp::BeginDataWork()
+{
+    return m_startupWork->Start([this] {
+        if (m_sequence)
+            m_sequence->RecheckActiveReminders();
+        // Also when the work was waited for because the program ends: the backup of the start is
+        // still made, before the database closes.
+        if (m_backupAtStart)
+            m_autoBackup->Start();
+    });
 }
 
 void CVelmoraApp::EnsureCurrencyRate()

@@ -20,6 +20,7 @@ class CAssistant;
 class CAssistantCmd;
 class CFormOpener;
 class CBackgroundBackup;
+class CBackgroundStartupWork;
 class CBookingSync;
 class CHtmlViewEx;
 class CReportCommandView;
@@ -75,7 +76,13 @@ public:
     void UpdateTemplateViews(wxDocTemplate* docTemplate);
 
     bool OpenDatabase(const wxString& path);
+    // Waits for the start's work on the data first.
     void CloseDatabase();
+    // Whether the start's work on the data (the automatic reminders, the orphan sale lines) is
+    // still being done aside while the program is used.
+    bool IsStartupWorkRunning() const;
+    // Waits for that work and tells what it met: before what replaces or deletes the data.
+    void FinishStartupWork();
 
     void AddAssistantCmd(std::unique_ptr<CAssistantCmd> command);
     void AssistantEvent(const wxString& kind, const wxString& text);
@@ -173,6 +180,7 @@ private:
     bool CheckActiveReminders() override;
     void RunAutoBackup() override;
     void DeleteOrphanSales() override;
+    bool BeginDataWork() override;
     void EnsureCurrencyRate() override;
     bool CreateAssistant() override;
     void DeleteAssistant() override;
@@ -199,6 +207,8 @@ private:
     // main window went; the end waits for them before the database closes.
     std::unique_ptr<CBackgroundBackup> m_autoBackup;
     bool m_backupAtStart = false;
+    // The start's work on the data, done aside; the backup of the start waits for it.
+    std::unique_ptr<CBackgroundStartupWork> m_startupWork;
     bool m_backupAtExit = false;
     CKKM m_kkm;
     CScaner3 m_scaner;

@@ -1,6 +1,7 @@
 #include "benchmarks/BenchmarkSupport.h"
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,8 +173,19 @@ Measured RunInFreshProcess(const std::string& name, const std::vector<std::strin
     close(pipeEnds[0]);
     int status = 0;
     if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        std::fprintf(stderr, "the job %s failed: %s %d\n", name.c_str(), WIFSIGNALED(status) ? "signal" : "exit status",
+                     WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
         return measured;
-    measured.ok = std::sscanf(output.c_str(), "%lf %lf %lf", &measured.seconds, &measured.peakMb, &measured.extra) >= 2;
+    }
+    int consumed = 0;
+    measured.ok = std::sscanf(output.c_str(), "%lf %lf %lf%n", &measured.seconds, &measured.peakMb, &measured.extra,
+                              &consumed) == 3;
+    char figure[64];
+    double value = 0;
+    for (int more = 0; measured.ok && std::sscanf(output.c_str() + consumed, " %63[^= \n]=%lf%n", figure, &value, &more) == 2;
+         consumed += more)
+        measured.figures[figure] = value;
     return measured;
 }
 
@@ -187,9 +199,20 @@ bool RunChildJobIfAsked(int argc, char** argv)
         measured = job->second(std::vector<std::string>(argv + 2, argv + argc));
     if (!measured.ok)
         std::exit(1);
-    std::printf("%.9f %.3f %.9f\n", measured.seconds, measured.peakMb, measured.extra);
+    std::printf("%.9f %.3f %.9f", measured.seconds, measured.peakMb, measured.extra);
+    for (const auto& [name, value] : measured.figures)
+        std::printf(" %s=%.9f", name.c_str(), value);
+    std::printf("\n");
     std::fflush(stdout);
     return true;
+}
+
+double ProcessorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 double ResidentMb()

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,8 @@ struct Measured
     // A third figure a job may give (0 unless it does).
     double extra = 0;
     bool ok = false;
+    // Further figures of the job by name (a name is one word).
+    std::map<std::string, double> figures;
 };
 using ChildJob = std::function<Measured(const std::vector<std::string>& arguments)>;
 void RegisterChildJob(const std::string& name, ChildJob job);
@@ -108,6 +111,9 @@ std::string ReadSourceFile(const char* relative);
 // and the stored queries of database/queries/<name>.sql, on a scratch database.
 void ExecuteSchemaFiles(db::Database& database, std::initializer_list<const char*> schemaFiles);
 void CreateQueryDefs(db::Database& database, std::initializer_list<const char*> queryNames);
+
+// The processor time this process has used so far, all its threads, in seconds.
+double ProcessorSeconds();
 
 // Resident memory now, and the most this process has held, in megabytes.
 double ResidentMb();

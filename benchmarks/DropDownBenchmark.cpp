@@ -157,6 +157,9 @@ BENCHMARK(FillNativeDropDownBulk)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchma
 int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
+    // A job of a fresh process starts the program itself, which is its own wx application.
+    if (bench::RunChildJobIfAsked(argc, argv))
+        return 0;
     // The benchmark's own options first: the toolkit refuses options it does not know.
     benchmark::Initialize(&argc, argv);
     wxApp::SetInstance(new wxApp);

@@ -2,9 +2,11 @@
 // the engine's plan for it and the time of one run that reads every row (a statement that
 // changes data runs inside a transaction that is rolled back). A tool for finding slow
 // statements on the benchmarks' five-year file; the file is opened with the program's password.
+// With VELMORA_EXPLAIN_ROWS=N the first N rows of each statement are printed too.
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 
 #include <wx/init.h>
 
@@ -38,10 +40,22 @@ int main(int argc, char** argv)
             connection.Exec("SAVEPOINT explain_statement");
             const auto start = std::chrono::steady_clock::now();
             long rows = 0;
+            const char* shown = std::getenv("VELMORA_EXPLAIN_ROWS");
+            const long show = shown ? std::atol(shown) : 0;
             {
                 db::detail::Statement run = connection.Prepare(translation.sql);
                 while (run.Step())
-                    ++rows;
+                {
+                    if (rows++ >= show)
+                        continue;
+                    std::printf("   |");
+                    for (int c = 0; c < sqlite3_column_count(run.Get()); ++c)
+                    {
+                        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(run.Get(), c));
+                        std::printf(" %s |", text ? text : "Null");
+                    }
+                    std::printf("\n");
+                }
             }
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             connection.Exec("ROLLBACK TO explain_statement");

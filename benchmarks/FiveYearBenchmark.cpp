@@ -91,6 +91,8 @@ using bench::ProgramSetting;
 using bench::ReadingSetting;
 using bench::RunReport;
 using bench::StatementClock;
+using bench::FiveYearScratchCopy;
+using bench::FiveYearStartedCopy;
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start)
@@ -112,23 +114,6 @@ const wxString& EarlierReleasePath()
         wxRenameFile(path + ".making", path);
     }
     return path;
-}
-
-// A copy of the five-year file that this run may change; gone when the program ends.
-wxString ScratchCopy(const char* prefix)
-{
-    const wxString copy = wxString::FromUTF8(bench::ScratchFile(prefix));
-    wxCopyFile(FiveYearPath(), copy, true);
-    return copy;
-}
-
-// A copy as the program's first start on it leaves it: with the shipped indexes that the file of
-// an earlier generator lacks.
-wxString StartedCopy(const char* prefix)
-{
-    const wxString copy = ScratchCopy(prefix);
-    CreateMissingIndexes(*db::Database::Open(copy, GetDatabasePassword()));
-    return copy;
 }
 
 void Report(benchmark::State& state, double seconds, const StatementClock& clock, double runs = 1)
@@ -230,7 +215,7 @@ bench::Measured StartJob(const std::vector<std::string>& arguments)
 
 void Start(benchmark::State& state, bool later)
 {
-    const wxString copy = ScratchCopy("velmora-five-year-start");
+    const wxString copy = FiveYearScratchCopy("velmora-five-year-start");
     if (later)
         bench::RunInFreshProcess("start", {copy.utf8_string()});
     double statements = 0;
@@ -256,7 +241,7 @@ void StartLater(benchmark::State& state) { Start(state, true); }
 
 void AutoRemindersLater(benchmark::State& state)
 {
-    const wxString copy = StartedCopy("velmora-five-year-reminders");
+    const wxString copy = FiveYearStartedCopy("velmora-five-year-reminders");
     ProgramSetting setting(copy);
     CreateAutoReminders();
     const int made = SelectInt(setting.Get(), "SELECT Count(*) FROM [Reminders]");
@@ -349,7 +334,7 @@ void ReportRun(benchmark::State& state, const wxString& sysName, int days)
 
 void StockRebuild(benchmark::State& state)
 {
-    const wxString copy = StartedCopy("velmora-five-year-stock");
+    const wxString copy = FiveYearStartedCopy("velmora-five-year-stock");
     ProgramSetting setting(copy);
     StatementClock clock(setting.Get());
     for (auto _ : state)
@@ -440,7 +425,7 @@ private:
 
 void BackupWhileSaving(benchmark::State& state)
 {
-    const wxString copy = ScratchCopy("velmora-five-year-saving");
+    const wxString copy = FiveYearScratchCopy("velmora-five-year-saving");
     auto database = db::Database::Open(copy, GetDatabasePassword());
     double alone = 0;
     {
@@ -516,7 +501,7 @@ void EngineCopy(benchmark::State& state, bool engines)
 
 void ArchiveAllButLastYear(benchmark::State& state)
 {
-    const wxString copy = StartedCopy("velmora-five-year-archive");
+    const wxString copy = FiveYearStartedCopy("velmora-five-year-archive");
     ProgramSetting setting(copy);
     ui::TestResponder responder;
     ui::ScopedHost host(responder);

@@ -15,6 +15,7 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/Secrets.h"
+#include "app/ShippedIndexes.h"
 #include "app/Users.h"
 #include "benchmarks/FiveYearFile.h"
 #include "platform/db/Connection.h"
@@ -77,6 +78,20 @@ const wxString& FiveYearPath()
                      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return path;
+}
+
+wxString FiveYearScratchCopy(const char* prefix)
+{
+    const wxString copy = wxString::FromUTF8(ScratchFile(prefix));
+    wxCopyFile(FiveYearPath(), copy, true);
+    return copy;
+}
+
+wxString FiveYearStartedCopy(const char* prefix)
+{
+    const wxString copy = FiveYearScratchCopy(prefix);
+    CreateMissingIndexes(*db::Database::Open(copy, GetDatabasePassword()));
+    return copy;
 }
 
 StatementClock::StatementClock(db::Database& database) : m_handle(database.GetConnection()->Handle())

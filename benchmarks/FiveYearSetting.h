@@ -27,6 +27,12 @@ const wxString& FiveYearPath();
 // Whether that file is there already (nothing is made).
 bool FiveYearFileExists();
 
+// A copy of the five-year file that this run may change; gone when the program ends.
+wxString FiveYearScratchCopy(const char* prefix);
+// A copy as the program's first start on it leaves it: with the shipped indexes that the file of
+// an earlier generator lacks.
+wxString FiveYearStartedCopy(const char* prefix);
+
 // The engine's own clock of every statement run on one database while it is held.
 class StatementClock
 {

@@ -60,7 +60,8 @@ CBonusTransfersMainPage::CBonusTransfersMainPage(wxWindow* parent, CRecordsetDoc
     wxXmlResource::Get()->AttachUnknownControl("1078", m_list, this);
     m_list->SetDocument(m_transfers.get());
     m_list->SetLayoutKey("BonusTransfers");
-    if (m_transfers->OpenSql("SELECT * FROM BonusTransfersQuery"))
+    // No client's yet: the transfers of every client are not read to be filtered to one afterwards.
+    if (m_transfers->OpenSql("SELECT * FROM BonusTransfersQuery", "[ClientFromID]=-1 OR [ClientToID]=-1"))
         m_list->OnInitialUpdate();
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnEditTransfer(); });
     FindWindow("1255")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNewTransfer(); });

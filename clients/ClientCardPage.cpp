@@ -59,7 +59,8 @@ CClientCardPage::CClientCardPage(wxWindow* parent, CRecordsetDoc* document)
     wxXmlResource::Get()->AttachUnknownControl("1288", m_list, this);
     m_list->SetDocument(m_cards.get());
     m_list->SetLayoutKey("ClientCards");
-    if (m_cards->OpenSql("SELECT * FROM ClientsCardsQuery"))
+    // No client's yet: the cards of every client are not read to be filtered to one afterwards.
+    if (m_cards->OpenSql("SELECT * FROM ClientsCardsQuery", "[ClientID]=-1"))
         m_list->OnInitialUpdate();
     m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
         UpdateButtons();

@@ -1,5 +1,9 @@
 #include "records/AutoChoiceDlg.h"
 
+#include <algorithm>
+
+#include <wx/display.h>
+#include <wx/settings.h>
 #include <wx/xrc/xmlres.h>
 
 #include "records/DialogLogic.h"
@@ -48,11 +52,30 @@ bool CAutoChoiceDlg::TransferDataToWindow()
             m_list->SetDocument(m_document.get());
             m_list->SetLayoutKey(m_optionsName);
             m_list->OnInitialUpdate();
+            WidenToTheColumns();
             if (!m_findCriteria.empty())
                 m_document->FindRecord(m_findCriteria);
         }
     }
     return wxDialog::TransferDataToWindow();
+}
+
+void CAutoChoiceDlg::WidenToTheColumns()
+{
+    int columns = 0;
+    for (int column = 0; column < m_list->GetColumnCount(); ++column)
+        columns += m_list->GetColumnWidth(column);
+    // The list's frame and a vertical scroll bar take room beside the columns.
+    const int wanted = columns + (m_list->GetSize().x - m_list->GetClientSize().x) +
+                       wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list);
+    const int missing = wanted - m_list->GetSize().x;
+    if (missing <= 0)
+        return;
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    SetSize(std::min(GetSize().x + missing, screen.width), GetSize().y);
+    Layout();
+    CentreOnParent();
 }
 
 void CAutoChoiceDlg::OnOK(wxCommandEvent&)

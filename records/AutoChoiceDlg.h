@@ -31,6 +31,8 @@ public:
     bool TransferDataToWindow() override;
 
 private:
+    // A layout wider than the resource's list widens the dialog, up to the screen's width.
+    void WidenToTheColumns();
     void OnOK(wxCommandEvent& event);
 
     wxString m_optionsName;

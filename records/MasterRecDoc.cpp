@@ -106,6 +106,12 @@ std::unique_ptr<db::Recordset> CMasterRecDoc::CreateMasterRecordset()
     return OpenOptionQuery(GetObjectName() + "MasterQuery");
 }
 
+std::unique_ptr<db::Recordset> CMasterRecDoc::CreateRecordset()
+{
+    // The header is not known while the form opens: a condition no line meets reads nothing.
+    return OpenOptionQuery(GetObjectName() + "Query", GetOpenSort(), m_headerChosen ? GetDetailFilter() : "False");
+}
+
 db::Recordset* CMasterRecDoc::GetMasterRecordset()
 {
     if (!m_master)
@@ -138,6 +144,7 @@ bool CMasterRecDoc::IsNewMaster()
 
 void CMasterRecDoc::ApplyDetailFilter()
 {
+    m_headerChosen = true;
     db::Recordset* details = GetRecordset();
     details->SetFilter(GetDetailFilter());
     details->Requery();

@@ -67,6 +67,9 @@ public:
 protected:
     // The header's query: a dynaset on the option object name + "MasterQuery".
     virtual std::unique_ptr<db::Recordset> CreateMasterRecordset();
+    // The lines: the option object name + "Query", read from the first on for the header alone
+    // (before the header is chosen, for none), never over the whole table of lines.
+    std::unique_ptr<db::Recordset> CreateRecordset() override;
     // Rows written with the header in its transaction, so that a failure anywhere leaves none of
     // them: before the header row is written (the views have written the form into it), and
     // after. They throw db::Exception to undo the save; they ask nothing.
@@ -86,6 +89,7 @@ private:
 
     std::unique_ptr<db::Recordset> m_master;
     long m_newHeaderId = 0;  // the header ID a new form reserved and marked
+    bool m_headerChosen = false;  // the lines are filtered to a header (ApplyDetailFilter)
     bool m_existing = false;
     bool m_closed = false;
     bool m_detailsDeleteFailed = false;

@@ -14,7 +14,8 @@ CMasterRecView::CMasterRecView(wxWindow* parent, CMasterRecDoc& document, const 
     if (m_form)
     {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(m_form, 0, wxALL, 4);
+        // The form takes the pane's width, so that its growable columns give long names room.
+        sizer->Add(m_form, 0, wxALL | wxEXPAND, 4);
         SetSizer(sizer);
         FitInside();
         SetToolTipsFromStrings(*m_form);

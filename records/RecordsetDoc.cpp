@@ -190,12 +190,14 @@ void OpenSorted(db::Recordset& recordset, const wxString& sql, const wxString& s
 
 } // namespace
 
-std::unique_ptr<db::Recordset> CRecordsetDoc::OpenOptionQuery(const wxString& optionName, const wxString& sort)
+std::unique_ptr<db::Recordset> CRecordsetDoc::OpenOptionQuery(const wxString& optionName, const wxString& sort,
+                                                              const wxString& filter)
 {
     db::Database* database = GetAppDatabase();
     if (!database)
         throw db::Exception(0, "No database is open.");
     auto recordset = std::make_unique<db::Recordset>(*database);
+    recordset->SetFilter(filter);
     OpenSorted(*recordset, ReadOption(optionName), sort);
     return recordset;
 }
@@ -252,7 +254,7 @@ db::Recordset* CRecordsetDoc::GetRecordset()
     return m_recordset.get();
 }
 
-bool CRecordsetDoc::OpenSql(const wxString& sql)
+bool CRecordsetDoc::OpenSql(const wxString& sql, const wxString& filter)
 {
     m_sql = sql;
     m_firstBookmark = db::Bookmark();
@@ -263,6 +265,7 @@ bool CRecordsetDoc::OpenSql(const wxString& sql)
         if (!database)
             throw db::Exception(0, "No database is open.", sql);
         m_recordset = std::make_unique<db::Recordset>(*database);
+        m_recordset->SetFilter(filter);
         OpenSorted(*m_recordset, sql, GetOpenSort());
         return true;
     }

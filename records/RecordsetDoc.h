@@ -128,8 +128,9 @@ public:
 
     // The recordset, opened on first use (db::Exception when it cannot be). Owned.
     db::Recordset* GetRecordset();
-    // A new dynaset on the text becomes the document's recordset; false after a report.
-    bool OpenSql(const wxString& sql);
+    // A new dynaset on the text becomes the document's recordset, filtered (a Jet condition) from its
+    // first reading on; false after a report.
+    bool OpenSql(const wxString& sql, const wxString& filter = wxString());
     wxString GetSql() const { return m_sql; }
 
     // Modified state and title. Clearing the flag ends every page's change (records/RecordEdits.h).
@@ -233,9 +234,11 @@ protected:
     // query or a recordset class of their own.
     virtual std::unique_ptr<db::Recordset> CreateRecordset();
     // A dynaset of the application's database over the query the option of that name holds.
-    // The sort (a list's order) applies unless the query orders its rows itself.
+    // The sort (a list's order) applies unless the query orders its rows itself; the filter (a Jet
+    // condition) from the first reading on.
     static std::unique_ptr<db::Recordset> OpenOptionQuery(const wxString& optionName,
-                                                          const wxString& sort = wxString());
+                                                          const wxString& sort = wxString(),
+                                                          const wxString& filter = wxString());
     // The order the first listener asks for.
     wxString GetOpenSort() const;
     // The key of the row the views show for editing; 0 when none shows one.

@@ -1,12 +1,20 @@
+#include <algorithm>
+#include <vector>
+
+#include <wx/arrstr.h>
+
 #include "app/AppDatabase.h"
+#include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/DocumentLocks.h"
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
 #include "app/Users.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/MessageBox.h"
 #include "scripting/Scripter.h"
+#include "scripting/StartupFixes.h"
 
 namespace {
 
@@ -22,36 +30,89 @@ namespace {
 // A line with a time is an orphan only when it is later than the earliest line of a card that
 // exists and has a line number (the lines from before the service card came into use stay); a
 // line without one never belonged to a stored card.
-// The first condition only names the candidates through the index on the card number (the few
-// numbers without a card), so that the lines are not read one by one in the order of time.
+// The numbers of the candidates are found first, each number once, through the index on the card
+// number, by a read that writes nothing; the deletion then looks at the lines of those numbers
+// alone, and is not made when there are none.
+const char* const kNumbersWithoutCard =
+    "SELECT d.Number FROM (SELECT DISTINCT Number FROM Sales) AS d WHERE NOT EXISTS "
+    "(SELECT * FROM SalesMaster WHERE ID=d.Number)";
 const char* const kDeleteOrphanSales =
-    "DELETE FROM Sales AS sl WHERE (sl.Number IN (SELECT s.Number FROM Sales AS s WHERE NOT EXISTS "
-    "(SELECT * FROM SalesMaster WHERE ID=s.Number)) OR sl.Number Is Null) "
+    "DELETE FROM Sales AS sl WHERE ({0}) "
     "AND NOT EXISTS (SELECT * FROM SalesMaster WHERE ID=sl.Number) "
     "AND (sl.Time Is Null OR (sl.Time>(SELECT MIN(sll.Time) FROM Sales AS sll WHERE EXISTS "
     "(SELECT * FROM SalesMaster WHERE ID=sll.Number)) AND sl.LineNumber>0)) "
     "AND sl.CalculationType Is Null "
     "AND NOT EXISTS (SELECT * FROM Locks WHERE LockObject='new reserv ' & sl.Number) "
     "AND NOT EXISTS (SELECT * FROM ArcSalesMaster WHERE ID=sl.Number)";
+// Numbers a deletion names at most.
+const size_t kNumbersAtOnce = 500;
 
 } // namespace
 
-void CScripter::DeleteOrphanSales()
+void DeleteOrphanSales(db::Database& database, CKeptErrorReports& failures)
 {
     // A form whose program has ended (closed, or killed while composing or saving a new card) will
     // never save its card: its marks go first, so that its lines are orphans like any other.
-    if (db::Database* database = GetAppDatabase())
+    try
     {
-        try
-        {
-            CDocumentLocks(*database, wxString()).ClearEndedMarks();
-        }
-        catch (const db::Exception& error)
-        {
-            ReportDaoError(error, "app/errors/cannot-execute-query", error.GetSql(), __FILE__, __LINE__);
-        }
+        CDocumentLocks(database, wxString()).ClearEndedMarks();
     }
-    ExecSql(kDeleteOrphanSales);
+    catch (const db::Exception& error)
+    {
+        failures.KeepDaoError(error, "app/errors/cannot-execute-query", error.GetSql(), __FILE__, __LINE__);
+    }
+    wxString sql = kNumbersWithoutCard;
+    try
+    {
+        std::vector<wxString> numbers;
+        bool withoutNumber = false;
+        {
+            db::Recordset rows(database);
+            rows.Open(db::Recordset::OpenType::Snapshot, sql, db::ReadOnly | db::ForwardOnlyOption);
+            for (; !rows.IsEOF(); rows.MoveNext())
+            {
+                const ole::Variant number = rows.GetFieldValue(0);
+                if (number.IsNull())
+                    withoutNumber = true;
+                else
+                    numbers.push_back(VariantToText(number));
+            }
+        }
+        if (numbers.empty() && !withoutNumber)
+            return;
+        // All of it or nothing, as the one statement it stands for.
+        db::Transaction together(database);
+        for (size_t first = 0; first == 0 || first < numbers.size(); first += kNumbersAtOnce)
+        {
+            wxString named = "sl.Number Is Null";
+            if (first < numbers.size())
+            {
+                std::vector<wxString> some(numbers.begin() + static_cast<std::ptrdiff_t>(first),
+                                           numbers.begin() + static_cast<std::ptrdiff_t>(
+                                                                 std::min(numbers.size(), first + kNumbersAtOnce)));
+                named = "sl.Number IN (" + wxJoin(wxArrayString(some.size(), some.data()), ',') + ")" +
+                        (first == 0 ? " OR " + named : wxString());
+            }
+            sql = MakeSql(kDeleteOrphanSales, named);
+            database.Execute(sql);
+        }
+        sql = "COMMIT";
+        together.Commit();
+    }
+    catch (const db::Exception& error)
+    {
+        failures.KeepDaoError(error, "app/errors/cannot-execute-query", sql, __FILE__, __LINE__);
+    }
+}
+
+void CScripter::DeleteOrphanSales()
+{
+    db::Database* database = GetAppDatabase();
+    if (!database)
+        return;
+    CKeptErrorReports failures;
+    ::DeleteOrphanSales(*database, failures);
+    failures.Report();
 }
 
 void CScripter::EnsureCurrencyRate()

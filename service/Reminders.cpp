@@ -1,6 +1,7 @@
 #include "service/Reminders.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -71,6 +72,12 @@ private:
     double m_step;
 };
 
+void Step(ReminderProgress* progress)
+{
+    if (progress)
+        progress->Step();
+}
+
 std::unique_ptr<db::Recordset> OpenRows(db::Database& database, const wxString& sql)
 {
     auto rows = std::make_unique<db::Recordset>(database);
@@ -127,7 +134,7 @@ wxString NearBirthdaysSql(const LoyaltySql& sql, const wxString& query, const wx
 // only the rows near the window are read (see NearBirthdaysSql).
 void CreateBirthdayReminders(const LoyaltySql& sql, const ole::DateTime& now, const wxString& query,
                              const wxString& table, const wxString& column, int type, int days,
-                             ReminderProgress& progress)
+                             ReminderProgress* progress)
 {
     struct Due
     {
@@ -142,7 +149,7 @@ void CreateBirthdayReminders(const LoyaltySql& sql, const ole::DateTime& now, co
         const ole::DateTime last = now + double(days);
         for (; !rows->IsEOF(); rows->MoveNext())
         {
-            progress.Step();
+            Step(progress);
             const ole::DateTime birthday = VariantToDate(rows->GetFieldValue("ClosestBirthday"));
             if (!birthday.IsValid() || birthday < DatePart(now) || birthday > last)
                 continue;
@@ -188,7 +195,7 @@ struct CardType
 // reach a card type of a higher merit than their own: one reminder per client and target type,
 // ever (also once it is done), at the client's next booked visit or now.
 void CreateCardUpgradeReminders(const LoyaltySql& sql, const ole::DateTime& now, int gap,
-                                ReminderProgress& progress)
+                                ReminderProgress* progress)
 {
     db::Database& database = sql.GetDatabase();
     std::vector<CardType> types;
@@ -234,7 +241,7 @@ void CreateCardUpgradeReminders(const LoyaltySql& sql, const ole::DateTime& now,
     };
     for (const OpenCard& card : cards)
     {
-        progress.Step();
+        Step(progress);
         auto merit = merits.find(card.typeId);
         if (merit == merits.end())
             merit = merits.emplace(card.typeId, ReadCardType(sql, card.typeId).merit).first;
@@ -266,13 +273,13 @@ void CreateCardUpgradeReminders(const LoyaltySql& sql, const ole::DateTime& now,
 // Open cards whose first anniversary lies from now to days later (the anniversary counts at its
 // 00:00): one clearing reminder per client, ever.
 void CreateCardClearReminders(const LoyaltySql& sql, const ole::DateTime& now, int days,
-                              ReminderProgress& progress)
+                              ReminderProgress* progress, CKeptErrorReports& failures)
 {
     std::vector<std::pair<int, ole::DateTime>> due;
     for (auto rows = OpenRows(sql.GetDatabase(), "SELECT ClientID, CreateDate FROM ClientCards WHERE IsClosed=FALSE");
          !rows->IsEOF(); rows->MoveNext())
     {
-        progress.Step();
+        Step(progress);
         // 29 February gives 28 February of the next year.
         const ole::DateTime anniversary = AddMonths(VariantToDate(rows->GetFieldValue(1)), 12);
         if (!anniversary.IsValid())
@@ -296,7 +303,7 @@ void CreateCardClearReminders(const LoyaltySql& sql, const ole::DateTime& now, i
         }
         catch (const db::Exception& error)
         {
-            ReportDaoError(error, "RemindersClientCardClear", error.GetSql(), __FILE__, __LINE__);
+            failures.KeepDaoError(error, "RemindersClientCardClear", error.GetSql(), __FILE__, __LINE__);
         }
     }
 }
@@ -312,15 +319,13 @@ void CreateCertificateReminders(const LoyaltySql& sql, const ole::DateTime& now,
                         IntToText(days), SqlDateTimeLiteral(now), IntToText(kCertificateEndReminder)));
 }
 
-// Runs one section; a database error is reported with the section's key and ends only it. The
+// Runs one section; a database error is kept with the section's key and ends only it. The
 // section's reminders are written together, in one write of the file instead of one a reminder;
-// what it made before a failure stays.
+// what it made before a failure stays. What a section met is told once its writes are over: no
+// other workstation waits on the box.
 template <typename Section>
-void RunSection(db::Database& database, const char* errorKey, Section section)
+void RunSection(db::Database& database, const char* errorKey, CKeptErrorReports& failures, Section section)
 {
-    // What a section reports inside its writes is told once they are over: no other workstation
-    // waits on the box.
-    CHeldErrorReports held;
     try
     {
         db::Transaction together(database);
@@ -337,7 +342,7 @@ void RunSection(db::Database& database, const char* errorKey, Section section)
     }
     catch (const db::Exception& error)
     {
-        ReportDaoError(error, errorKey, error.GetSql(), __FILE__, __LINE__);
+        failures.KeepDaoError(error, errorKey, error.GetSql(), __FILE__, __LINE__);
     }
     catch (const CUserException&)
     {
@@ -346,45 +351,73 @@ void RunSection(db::Database& database, const char* errorKey, Section section)
     catch (const std::exception&)
     {
         // Nothing leaves the start-up: the next section still runs.
-        ReportError(errorKey, __FILE__, __LINE__);
+        failures.KeepError(errorKey, __FILE__, __LINE__);
+    }
+}
+
+// The four kinds in their order, each told by sectionEnded once it is over.
+void MakeAutoReminders(db::Database& database, const AutoReminderSettings& settings, ReminderProgress* progress,
+                       CKeptErrorReports& failures, const std::function<void()>& sectionEnded)
+{
+    const LoyaltySql sql(database);
+    const ole::DateTime now = ole::Clock::Now();
+    RunSection(database, "velmoraapp/remidnersfilling-birthdays", failures, [&] {
+        CreateBirthdayReminders(sql, now, "ClientsBirthdayQuery", "Clients", "ClientID", kClientBirthdayReminder,
+                                settings.clientDays, progress);
+        CreateBirthdayReminders(sql, now, "EmployeesBirthdayQuery", wxString(), "EmployeeID",
+                                kEmployeeBirthdayReminder, settings.employeeDays, progress);
+    });
+    sectionEnded();
+    if (settings.cardGap != 0)
+    {
+        RunSection(database, "velmoraapp/remidnersfilling-client-cards", failures,
+                   [&] { CreateCardUpgradeReminders(sql, ole::Clock::Now(), settings.cardGap, progress); });
+        sectionEnded();
+    }
+    if (settings.clearDays != 0)
+    {
+        RunSection(database, "velmoraapp/remidnersfilling-client-cards", failures,
+                   [&] { CreateCardClearReminders(sql, now, settings.clearDays, progress, failures); });
+        sectionEnded();
+    }
+    if (settings.certificateDays != 0)
+    {
+        RunSection(database, "velmoraapp/remidnersfilling-certificates", failures,
+                   [&] { CreateCertificateReminders(sql, now, settings.certificateDays); });
+        sectionEnded();
     }
 }
 
 } // namespace
+
+AutoReminderSettings ReadAutoReminderSettings()
+{
+    AutoReminderSettings settings;
+    settings.employeeDays = std::max(ConstantNumber("%employees_plus%"), 1);
+    settings.clientDays = std::max(ConstantNumber("%clients_plus%"), 1);
+    settings.cardGap = ConstantNumber("%remind_client_card_gap%");
+    settings.clearDays = ConstantNumber("%remind_client_card_clear%");
+    settings.certificateDays = ConstantNumber("%certificates_plus%");
+    return settings;
+}
 
 void CreateAutoReminders()
 {
     db::Database* database = GetAppDatabase();
     if (!database)
         return;
-    const LoyaltySql sql(*database);
-    const int employeeDays = std::max(ConstantNumber("%employees_plus%"), 1);
-    const int clientDays = std::max(ConstantNumber("%clients_plus%"), 1);
-    const int cardGap = ConstantNumber("%remind_client_card_gap%");
-    const int clearDays = ConstantNumber("%remind_client_card_clear%");
-    const int certificateDays = ConstantNumber("%certificates_plus%");
-
+    const AutoReminderSettings settings = ReadAutoReminderSettings();
     const double rows = QueryInt("SELECT Count(*) FROM {0}", "ClientsBirthdayQuery") +
                         QueryInt("SELECT Count(*) FROM {0}", "EmployeesBirthdayQuery") +
                         2.0 * QueryInt("SELECT Count(*) FROM ClientCards");
     ReminderProgress progress(rows);
-    const ole::DateTime now = ole::Clock::Now();
+    CKeptErrorReports failures;
+    MakeAutoReminders(*database, settings, &progress, failures, [&failures] { failures.Report(); });
+}
 
-    RunSection(*database, "velmoraapp/remidnersfilling-birthdays", [&] {
-        CreateBirthdayReminders(sql, now, "ClientsBirthdayQuery", "Clients", "ClientID", kClientBirthdayReminder,
-                                clientDays, progress);
-        CreateBirthdayReminders(sql, now, "EmployeesBirthdayQuery", wxString(), "EmployeeID",
-                                kEmployeeBirthdayReminder, employeeDays, progress);
-    });
-    if (cardGap != 0)
-        RunSection(*database, "velmoraapp/remidnersfilling-client-cards",
-                   [&] { CreateCardUpgradeReminders(sql, ole::Clock::Now(), cardGap, progress); });
-    if (clearDays != 0)
-        RunSection(*database, "velmoraapp/remidnersfilling-client-cards",
-                   [&] { CreateCardClearReminders(sql, now, clearDays, progress); });
-    if (certificateDays != 0)
-        RunSection(*database, "velmoraapp/remidnersfilling-certificates",
-                   [&] { CreateCertificateReminders(sql, now, certificateDays); });
+void CreateAutoReminders(db::Database& database, const AutoReminderSettings& settings, CKeptErrorReports& failures)
+{
+    MakeAutoReminders(database, settings, nullptr, failures, [] {});
 }
 
 bool CheckActiveReminders()

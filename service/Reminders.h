@@ -8,6 +8,11 @@
 // later start adds only what is not there yet. A database error ends its own kind (it is
 // reported with that kind's key) and the next kind still runs.
 
+class CKeptErrorReports;
+namespace db {
+class Database;
+}
+
 // Reminder types ([RemindersTypes].ID) that the program makes; every type whose IsAuto is false is
 // made by hand.
 enum ReminderType : int
@@ -19,8 +24,25 @@ enum ReminderType : int
     kCertificateEndReminder = 400,
 };
 
-// Fills [Reminders] with the automatic reminders, with the progress indicator.
+// What the automatic reminders take from the named constants: the days ahead of the birthdays
+// (at least 1), the gap of the card upgrades and the days of the clearings and the certificates
+// (0 leaves the kind out).
+struct AutoReminderSettings
+{
+    int employeeDays = 1;
+    int clientDays = 1;
+    int cardGap = 0;
+    int clearDays = 0;
+    int certificateDays = 0;
+};
+AutoReminderSettings ReadAutoReminderSettings();
+
+// Fills [Reminders] with the automatic reminders, with the progress indicator; each kind's
+// failure is told once that kind is over.
 void CreateAutoReminders();
+// The same on the database given, from any thread: nothing is shown, and the failures are kept
+// for the program's thread to tell.
+void CreateAutoReminders(db::Database& database, const AutoReminderSettings& settings, CKeptErrorReports& failures);
 
 // Whether a reminder that is not done has its Time before tomorrow 00:00 (overdue ones count).
 bool CheckActiveReminders();

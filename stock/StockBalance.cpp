@@ -1,6 +1,10 @@
 #include "stock/StockBalance.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/AppConst.h"
@@ -28,12 +32,6 @@ db::Database& Database()
     if (!database)
         throw db::Exception(0, "No database is open.");
     return *database;
-}
-
-// A quantity as the balances count it: the line's double narrowed to single precision.
-double LineQuantity(const db::Recordset& lines, const wxString& field)
-{
-    return static_cast<float>(VariantToDouble(lines.GetFieldValue(field)));
 }
 
 // The first field of the first row; Empty when there is none. A failure passes to the caller.
@@ -83,62 +81,158 @@ bool SameArticul(const wxString& a, const wxString& b)
     return db::jet::CompareText(left.data(), left.size(), right.data(), right.size()) == 0;
 }
 
-
-// Replays the movements of one place, product after product, handing each product's balance to
-// `finish` (false stops). A count replaces what came before at its own place (several lines of a
-// product in one count add up); other lines add or take away. A line that leaves and enters the
-// same place moves nothing, and a line without a product is no movement.
 struct ProductBalance
 {
     wxString articul;
     double balance = 0.0;
 };
 
+// One line of an invoice as it moves the stock of a place.
+struct Movement
+{
+    uint32_t product; // the product's position among the place's products in the order of articuls
+    bool timeKnown;
+    double time;
+    int64_t transfer;
+    int64_t id;
+    double quantity;
+    bool from;
+    bool to;
+    bool stocktaking;
+};
+
+// The order of the movements: by product, then by time (an invoice without a time first), invoice
+// and line, as "ORDER BY [ProductArticul], [Time], [TransferID], [ID]" gives them.
+bool Earlier(const Movement& a, const Movement& b)
+{
+    if (a.product != b.product)
+        return a.product < b.product;
+    if (a.timeKnown != b.timeKnown)
+        return !a.timeKnown;
+    if (a.timeKnown && a.time != b.time)
+        return a.time < b.time;
+    if (a.transfer != b.transfer)
+        return a.transfer < b.transfer;
+    return a.id < b.id;
+}
+
 // Replays the movements of one place, product after product. A count replaces what came before
 // at its own place (several lines of a product in one count add up); other lines add or take
 // away. A line that leaves and enters the same place moves nothing, and a line without a product
 // is no movement. The movements come from the lines of the invoices that are not drafts, by
-// product and then by time; movements of one moment keep the order of their invoices and lines.
-// `narrower` is more of the condition.
+// product (articuls that differ only in case are one product, named as its first movement names
+// it) and then by time; movements of one moment keep the order of their invoices and lines.
+// `narrower` is more of the condition. The lines are read as they come and put in that order here:
+// the engine would sort them comparing articuls by the collation, row against row.
 std::vector<ProductBalance> ReplayPlace(db::Database& database, int placeId, const wxString& narrower)
 {
     const wxString place = IntToText(placeId);
     db::Recordset rows(database);
     rows.Open(db::Recordset::OpenType::Snapshot,
-              "SELECT [ProductArticul], [Quantity], [FromID], [ToID], [IsStocktaking], [TransferID] FROM "
-              "[TransfersDetailsNoDraftsQuery] WHERE ([FromID]=" + place + " OR [ToID]=" + place + ")" + narrower +
-                  " ORDER BY [ProductArticul], [Time], [TransferID], [ID]",
+              "SELECT [ProductArticul], [Quantity], [FromID], [ToID], [IsStocktaking], [TransferID], [Time], [ID] FROM "
+              "[TransfersDetailsNoDraftsQuery] WHERE ([FromID]=" + place + " OR [ToID]=" + place + ")" + narrower,
               db::ReadOnly | db::ForwardOnlyOption);
-    std::vector<ProductBalance> products;
-    int countTransfer = 0;
+    struct Product
+    {
+        std::string sortKey;
+        wxString articul;
+        size_t first; // the movement that names it
+    };
+    std::vector<Product> products;
+    std::unordered_map<std::string, uint32_t> byKey;
+    std::vector<Movement> movements;
+    std::string key;
     for (; !rows.IsEOF(); rows.MoveNext())
     {
-        const wxString articul = VariantToText(rows.GetFieldValue(0));
-        if (articul.empty())
+        const ole::Variant articul = rows.GetFieldValue(0);
+        const std::string text =
+            articul.GetType() == ole::VarType::Text ? articul.GetTextUtf8() : VariantToText(articul).utf8_string();
+        if (text.empty())
             continue;
-        if (products.empty() || !SameArticul(articul, products.back().articul))
+        key.clear();
+        db::jet::AppendSortKey(key, text.data(), text.size());
+        const auto found = byKey.emplace(key, static_cast<uint32_t>(products.size()));
+        if (found.second)
+            products.push_back({key, wxString::FromUTF8(text), movements.size()});
+        const ole::Variant time = rows.GetFieldValue(6);
+        Movement movement;
+        movement.product = found.first->second;
+        movement.timeKnown = time.GetType() == ole::VarType::Date;
+        movement.time = movement.timeKnown ? time.GetDate().GetValue() : 0.0;
+        movement.transfer = VariantToInt(rows.GetFieldValue(5));
+        movement.id = VariantToInt(rows.GetFieldValue(7));
+        // A quantity as the balances count it: the line's double narrowed to single precision.
+        movement.quantity = static_cast<float>(VariantToDouble(rows.GetFieldValue(1)));
+        movement.from = VariantToInt(rows.GetFieldValue(2)) == placeId;
+        movement.to = VariantToInt(rows.GetFieldValue(3)) == placeId;
+        movement.stocktaking = OleVariantToBool(rows.GetFieldValue(4));
+        Product& product = products[movement.product];
+        if (!found.second && Earlier(movement, movements[product.first]))
         {
-            products.push_back({articul, 0.0});
+            product.first = movements.size();
+            product.articul = wxString::FromUTF8(text);
+        }
+        movements.push_back(movement);
+    }
+    rows.Close();
+
+    // The products in the order of their articuls; the movements of each in theirs, product by
+    // product (a few dozen each, sorted where they lie).
+    std::vector<uint32_t> order(products.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return products[a].sortKey < products[b].sortKey; });
+    std::vector<uint32_t> rank(products.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        rank[order[i]] = i;
+    std::vector<size_t> ends(products.size() + 1, 0);
+    for (Movement& movement : movements)
+    {
+        movement.product = rank[movement.product];
+        ++ends[movement.product + 1];
+    }
+    for (size_t i = 1; i < ends.size(); ++i)
+        ends[i] += ends[i - 1];
+    {
+        std::vector<size_t> next(ends.begin(), ends.end() - 1);
+        std::vector<Movement> placed(movements.size());
+        for (const Movement& movement : movements)
+            placed[next[movement.product]++] = movement;
+        movements = std::move(placed);
+    }
+    for (size_t i = 0; i + 1 < ends.size(); ++i)
+        std::sort(movements.begin() + static_cast<std::ptrdiff_t>(ends[i]),
+                  movements.begin() + static_cast<std::ptrdiff_t>(ends[i + 1]), Earlier);
+
+    std::vector<ProductBalance> balances;
+    balances.reserve(products.size());
+    for (const uint32_t product : order)
+        balances.push_back({products[product].articul, 0.0});
+    int countTransfer = 0;
+    uint32_t current = std::numeric_limits<uint32_t>::max();
+    for (const Movement& movement : movements)
+    {
+        if (movement.product != current)
+        {
+            current = movement.product;
             countTransfer = 0;
         }
-        double& balance = products.back().balance;
-        const double quantity = LineQuantity(rows, "Quantity");
-        const bool from = VariantToInt(rows.GetFieldValue(2)) == placeId;
-        const bool to = VariantToInt(rows.GetFieldValue(3)) == placeId;
-        const int transfer = VariantToInt(rows.GetFieldValue(5));
-        if (OleVariantToBool(rows.GetFieldValue(4)))
+        double& balance = balances[current].balance;
+        const int transfer = static_cast<int>(movement.transfer);
+        if (movement.stocktaking)
         {
-            if (!to)
+            if (!movement.to)
                 continue;
-            balance = transfer == countTransfer ? balance + quantity : quantity;
+            balance = transfer == countTransfer ? balance + movement.quantity : movement.quantity;
             countTransfer = transfer;
             continue;
         }
         countTransfer = 0;
-        if (from != to)
-            balance += to ? quantity : -quantity;
+        if (movement.from != movement.to)
+            balance += movement.to ? movement.quantity : -movement.quantity;
     }
-    return products;
+    return balances;
 }
 
 bool KeepsBalance(db::Database& database, int place)
@@ -203,9 +297,13 @@ bool InvoiceOpenForEditing(db::Database& database)
     const wxString lock = CDocumentLocks::GetLockName("transfer");
     const wxString mark = CDocumentLocks::GetNewDocumentMark(lock, 0);
     const wxString prefix = mark.Left(mark.length() - 1);
-    return SelectExists(database, "SELECT [ID] FROM [Locks] WHERE [LockObject]=" + SqlTextLiteral(lock) +
-                                      " OR [LockObject] IN (SELECT " + SqlTextLiteral(prefix) +
-                                      " & [ID] FROM [Transfers])");
+    // A mark names its invoice by number: the invoice is looked up by it, not every invoice's mark
+    // made to be compared.
+    return SelectExists(database, MakeSql("SELECT l.[ID] FROM [Locks] AS l WHERE l.[LockObject]={0} OR EXISTS "
+                                          "(SELECT * FROM [Transfers] AS t WHERE t.[ID]=Val(Mid(l.[LockObject], {1})) "
+                                          "AND {2} & t.[ID]=l.[LockObject])",
+                                          SqlTextLiteral(lock), IntToText(static_cast<int>(prefix.length()) + 1),
+                                          SqlTextLiteral(prefix)));
 }
 
 } // namespace
@@ -307,6 +405,7 @@ int RecalcPlaceStockBalance(int placeId, CProgressDlg* progress, double share, i
     const int productCount = static_cast<int>(products.size());
     if (progress)
         progress->StepProgress(share * 0.1);
+    const wxString progressText = GetMessageText("transfer/stock-balance-progress");
     // Every tenth product moves the progress and polls Esc.
     for (int handled = 1; handled <= productCount; ++handled)
     {
@@ -317,8 +416,8 @@ int RecalcPlaceStockBalance(int placeId, CProgressDlg* progress, double share, i
             continue;
         if (progress)
         {
-            progress->SetText(
-                FormatMessageText("transfer/stock-balance-progress", placeId, places, handled, productCount));
+            progress->SetText(FormatChecked(
+                progressText, {FormatArg(placeId), FormatArg(places), FormatArg(handled), FormatArg(productCount)}));
             progress->StepProgress(share * 0.9 * 10 / productCount);
         }
         if (ui::PollEscape())

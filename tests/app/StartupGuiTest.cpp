@@ -3,12 +3,17 @@
 // VELMORA_TEST_TRACE makes it write what it shows and answer for the user.
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
 
 #include "StartupDatabase.h"
+#include "app/Secrets.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 
 namespace {
 
@@ -77,6 +82,39 @@ TEST(VelmoraProgram, TheAutomaticBackupsOfTheStartAndTheEndAreMadeBeforeTheProgr
         wxDir::GetAllFiles(folder.File("backup"), &copies, "salon_2_8_0_*.mdb", wxDIR_FILES);
         EXPECT_EQ(copies.size(), 1u) << setting;
     }
+}
+
+// A salon's own file: the program takes input while it removes the orphan sale lines aside, and
+// that work is over before the database closes, also when the program ends at once (with the
+// backup of the start, which follows the work).
+TEST(VelmoraProgram, TheWorkOnASalonsOwnDataIsOverBeforeTheProgramEnds)
+{
+    TempFolder folder;
+    StartupDatabaseContent content;
+    content.constants = {{"%backup_on_start%", "True"}};
+    const wxString path = folder.File("salon_2_8_0.mdb");
+    MakeStartupDatabase(path, content);
+    {
+        auto database = db::Database::Open(path, GetDatabasePassword());
+        database->Execute("INSERT INTO [SalesMaster] ([ID], [Time]) VALUES (10, #5/10/2024#)");
+        database->Execute("INSERT INTO [Sales] ([ID], [Number], [LineNumber], [Time]) VALUES (1, 10, 1, #5/10/2024#)");
+        database->Execute("INSERT INTO [Sales] ([ID], [Number], [LineNumber], [Time]) VALUES (2, 12, 1, #5/22/2024#)");
+    }
+
+    const ProgramRun run = RunVelmora(folder, "login=anna password=secret");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.output.Contains("started: ")) << run.output;
+    EXPECT_FALSE(run.output.Contains("message: ")) << run.output;
+    auto database = db::Database::Open(path, GetDatabasePassword());
+    auto lines = std::make_unique<db::Recordset>(*database);
+    lines->Open(db::Recordset::OpenType::Snapshot, "SELECT [ID] FROM [Sales]");
+    std::vector<int> ids;
+    for (; !lines->IsEOF(); lines->MoveNext())
+        ids.push_back(static_cast<int>(lines->GetFieldValue(0).GetI4()));
+    EXPECT_EQ(ids, std::vector<int>{1});
+    wxArrayString copies;
+    wxDir::GetAllFiles(folder.File("backup"), &copies, "salon_2_8_0_*.mdb", wxDIR_FILES);
+    EXPECT_EQ(copies.size(), 1u);
 }
 
 TEST(VelmoraProgram, WrongCommandLinePasswordShowsTheLoginDialog)

@@ -112,6 +112,13 @@ public:
     }
     void RunAutoBackup() override { m_log.push_back("Backup"); }
     void DeleteOrphanSales() override { m_log.push_back("OrphanSales"); }
+    // Whether the reminders and the orphan lines can be done aside.
+    bool dataWorkAside = false;
+    bool BeginDataWork() override
+    {
+        m_log.push_back(dataWorkAside ? "DataWorkAside" : "NoDataWorkAside");
+        return dataWorkAside;
+    }
     void EnsureCurrencyRate() override { m_log.push_back("CurrencyRate"); }
     bool CreateAssistant() override
     {
@@ -430,6 +437,39 @@ TEST_F(StartupTest, DemonstrationDataLogsInAdminAndAsksTheStartupChoiceAfterTheW
                           "HideSplash", "StartupChoice", "ConnectDevices", "BookingClient"}));
     ExpectCleanShutDown();
     EXPECT_EQ(LogFrom("DeleteAssistant"), (Log{"DeleteAssistant", "DisconnectCashRegister"}));
+}
+
+// A salon's own file: the reminders and the orphan lines are done aside while the main window takes
+// input, the reminders already due being known at once; where they cannot be, and always before the
+// demonstration data's choice (which may delete or replace the data), the start does them itself.
+TEST_F(StartupTest, TheWorkOnTheDataIsDoneAsideExceptBeforeTheStartupChoice)
+{
+    struct Case
+    {
+        bool demoData;
+        bool aside;
+        Log work;  // from the assistant to the currency rate
+    };
+    const Case cases[] = {
+        {false, true, {"CreateAssistant", "DataWorkAside", "CheckReminders", "CurrencyRate"}},
+        {false, false, {"CreateAssistant", "NoDataWorkAside", "AutoReminders", "CheckReminders", "OrphanSales",
+                        "CurrencyRate"}},
+        {true, true, {"CreateAssistant", "AutoReminders", "CheckReminders", "OrphanSales", "CurrencyRate"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "demo " << c.demoData << ", aside " << c.aside);
+        m_log.clear();
+        StartupDatabaseContent content;
+        content.demoData = c.demoData;
+        MakeDatabase(content);
+        m_subsystems.dataWorkAside = c.aside;
+        EXPECT_TRUE(Start("login=anna password=secret"));
+        Log work = LogFrom("CreateAssistant");
+        work.erase(std::find(work.begin(), work.end(), "CurrencyRate") + 1, work.end());
+        EXPECT_EQ(work, c.work);
+        ExpectCleanShutDown();
+    }
 }
 
 // A compaction of an older version killed between its renames left the file only under ".tmp":

@@ -15,15 +15,18 @@
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
 #include "app/Secrets.h"
+#include "app/Users.h"
 #include "benchmarks/FiveYearFile.h"
 #include "maintenance/DocArchive.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/jet/JetText.h"
 #include "platform/ole/Clock.h"
 #include "platform/ui/TestResponder.h"
 #include "reports/VisitsPage.h"
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
+#include "stock/StockBalance.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -510,6 +513,110 @@ TEST_P(StatementFormsTest, StockMovementsAreThoseOfTheEarlierIndex)
     database.Execute("CREATE INDEX [TransfersDetailsTransferIndex] ON [TransfersDetails] ([TransferID])");
     EXPECT_EQ(movements(), shipped);
     EXPECT_GT(shipped.size(), 3u);
+}
+
+// The balances as the rebuild made them when the engine sorted each place's movements: the lines
+// of a product in articul order (articuls that differ in case being one product, named by its
+// first line), by time, invoice and line, replayed one after the other.
+std::vector<wxString> EarlierBalances(db::Database& database)
+{
+    std::vector<wxString> balances;
+    for (const int place : Ids(database, "SELECT [ID] FROM [Places] WHERE [HasBalance] = True"))
+    {
+        db::Recordset rows(database);
+        rows.Open(db::Recordset::OpenType::Snapshot,
+                  MakeSql("SELECT [ProductArticul], [Quantity], [FromID], [ToID], [IsStocktaking], [TransferID] FROM "
+                          "[TransfersDetailsNoDraftsQuery] WHERE ([FromID]={0} OR [ToID]={0}) "
+                          "ORDER BY [ProductArticul], [Time], [TransferID], [ID]",
+                          IntToText(place)),
+                  db::ReadOnly);
+        std::vector<std::pair<wxString, double>> products;
+        int countTransfer = 0;
+        for (; !rows.IsEOF(); rows.MoveNext())
+        {
+            const wxString articul = VariantToText(rows.GetFieldValue(0));
+            if (articul.empty())
+                continue;
+            const std::string text = articul.utf8_string();
+            const std::string last = products.empty() ? std::string() : products.back().first.utf8_string();
+            if (products.empty() || db::jet::CompareText(text.data(), text.size(), last.data(), last.size()) != 0)
+            {
+                products.emplace_back(articul, 0.0);
+                countTransfer = 0;
+            }
+            double& balance = products.back().second;
+            const double quantity = static_cast<float>(VariantToDouble(rows.GetFieldValue(1)));
+            const bool from = VariantToInt(rows.GetFieldValue(2)) == place;
+            const bool to = VariantToInt(rows.GetFieldValue(3)) == place;
+            const int transfer = VariantToInt(rows.GetFieldValue(5));
+            if (OleVariantToBool(rows.GetFieldValue(4)))
+            {
+                if (!to)
+                    continue;
+                balance = transfer == countTransfer ? balance + quantity : quantity;
+                countTransfer = transfer;
+                continue;
+            }
+            countTransfer = 0;
+            if (from != to)
+                balance += to ? quantity : -quantity;
+        }
+        for (const auto& [articul, balance] : products)
+            balances.push_back(IntToText(place) + "|" + articul + "|" + DoubleToText(balance) + "|");
+    }
+    std::sort(balances.begin(), balances.end());
+    return balances;
+}
+
+// The rebuild reads each place's movements as they come and puts them in order itself: the balances
+// the sorted statement gave, for a product whose later lines are written in other cases, lines of
+// one moment, an invoice without a time, and a count of two lines of one product.
+TEST_P(StatementFormsTest, StockRebuildGivesTheBalancesOfTheSortedMovements)
+{
+    db::Database& database = *m_database;
+    LoadConstants();
+    ASSERT_TRUE(LogIn("admin", GetDemoPassword()));
+    const int transfer = SelectInt(database, "SELECT Max([ID]) FROM [Transfers] WHERE [IsDraft] = False AND "
+                                             "[ToID] IN (SELECT [ID] FROM [Places] WHERE [HasBalance] = True)");
+    const wxString articul = SelectString(database, "SELECT TOP 1 [ProductArticul] FROM [TransfersDetails] WHERE "
+                                                    "[TransferID] = " + IntToText(transfer) + " ORDER BY [ID]");
+    ASSERT_FALSE(articul.empty());
+    const auto line = [&](int into, const wxString& product, const char* quantity) {
+        database.Execute(MakeSql("INSERT INTO [TransfersDetails] ([TransferID], [ProductArticul], [Quantity]) "
+                                 "VALUES ({0}, {1}, {2})",
+                                 IntToText(into), SqlTextLiteral(product), quantity));
+    };
+    // The same product in other cases, on the latest invoice and on one of no time.
+    line(transfer, articul.Upper(), "2.5");
+    line(transfer, articul.Lower(), "1.25");
+    database.Execute(MakeSql("INSERT INTO [Transfers] ([Time], [FromID], [ToID], [IsDraft], [IsStocktaking]) "
+                             "SELECT Null, [FromID], [ToID], False, False FROM [Transfers] WHERE [ID] = {0}",
+                             IntToText(transfer)));
+    const int timeless = SelectInt(database, "SELECT Max([ID]) FROM [Transfers]");
+    line(timeless, articul.Lower(), "4");
+    // A count of two lines of the product at the moment of another invoice.
+    database.Execute(MakeSql("INSERT INTO [Transfers] ([Time], [FromID], [ToID], [IsDraft], [IsStocktaking]) "
+                             "SELECT [Time], Null, [ToID], False, True FROM [Transfers] WHERE [ID] = {0}",
+                             IntToText(transfer - 1)));
+    const int count = SelectInt(database, "SELECT Max([ID]) FROM [Transfers]");
+    line(count, articul, "7");
+    line(count, articul.Upper(), "3");
+
+    const std::vector<wxString> expected = EarlierBalances(database);
+    ASSERT_TRUE(RecalcAllStockBalances());
+    std::vector<wxString> rebuilt;
+    {
+        db::Recordset rows(database);
+        rows.Open(db::Recordset::OpenType::Snapshot, "SELECT [PlaceID], [ProductArticul], [InStock] FROM [StockBalance]",
+                  db::ReadOnly);
+        for (; !rows.IsEOF(); rows.MoveNext())
+            rebuilt.push_back(VariantToText(rows.GetFieldValue(0)) + "|" + VariantToText(rows.GetFieldValue(1)) + "|" +
+                              DoubleToText(VariantToDouble(rows.GetFieldValue(2))) + "|");
+    }
+    std::sort(rebuilt.begin(), rebuilt.end());
+    EXPECT_EQ(expected, rebuilt);
+    EXPECT_GT(expected.size(), 3u);
+    EXPECT_TRUE(GetRecentErrorReports().empty());
 }
 
 // The clients' birthday reminders read only the clients whose birthdays lie near the window,

@@ -11,6 +11,7 @@
 #include <wx/button.h>
 #include "platform/ui/DatePicker.h"
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/imaglist.h>
 #include <wx/settings.h>
 #include <wx/docmdi.h>
@@ -995,6 +996,44 @@ TEST_F(ViewsGuiTest, TheCommonDialogsAreAnsweredThroughTheResponder)
     ASSERT_EQ(ui::RunModal(none), wxID_OK);
     EXPECT_TRUE(none.GetSelectedKey().empty());
     EXPECT_TRUE(none.GetSelectedKeys().empty());
+}
+
+// A choice whose layout is wider than the dialog's list widens the dialog so that every column
+// shows (up to the screen's width); a narrow one keeps the dialog's size.
+TEST_F(ViewsGuiTest, AChoiceWidensToShowEveryColumnOfItsLayout)
+{
+    ui::TestResponder& responder = m_db->Responder();
+    AddClients({"Белова"});
+    const struct
+    {
+        const char* widths;
+        bool widens;
+    } cases[] = {{"40,60,80,60", false}, {"80,250,150,160", true}, {"700,700,700,700", true}};
+    for (const auto& layout : cases)
+    {
+        SCOPED_TRACE(layout.widths);
+        const wxString name = wxString::Format("WidePick%d", int(&layout - cases));
+        SetOption(name + "Query", "SELECT [ID], [Code], [LastName], [Phones] FROM [Clients]");
+        SetOption(name + "ColFieldNames", "ID,Code,LastName,Phones");
+        SetOption(name + "ColWidths", layout.widths);
+        CAutoChoiceDlg choice(name, wxString(), m_mainFrame);
+        const int resourceWidth = choice.GetSize().x;
+        int columns = 0;
+        for (const wxString& width : wxSplit(layout.widths, ','))
+            columns += wxAtoi(width);
+        responder.AnswerDialog("IDD_AUTO_CHOICE", wxID_CANCEL, [&](wxDialog& dialog) {
+            CAutoRecListView* list = dynamic_cast<CAutoChoiceDlg&>(dialog).GetListView();
+            const wxRect screen = wxDisplay(0u).GetClientArea();
+            EXPECT_LE(dialog.GetSize().x, screen.width);
+            if (!layout.widens)
+                EXPECT_NEAR(dialog.GetSize().x, resourceWidth, 8);
+            else if (columns + 100 < screen.width)
+                EXPECT_GE(list->GetClientSize().x, columns) << "a column is cut";
+            else
+                EXPECT_EQ(dialog.GetSize().x, screen.width);
+        });
+        ui::RunModal(choice);
+    }
 }
 
 // The document opens the journal in the order its list asks for, and the list finds it so: the

@@ -1,12 +1,19 @@
-// The fixes of every start (orphan sale lines, this month's rate of the base currency) and the
-// clearing of the assistant's history.
+// The fixes of every start (orphan sale lines, this month's rate of the base currency, also done
+// aside with the automatic reminders) and the clearing of the assistant's history.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "MaintenanceDatabase.h"
 #include "app/DbFunctions.h"
 #include "app/DocumentLocks.h"
+#include "app/ErrorReport.h"
 #include "app/MessageText.h"
 #include "platform/ole/Clock.h"
+#include "scripting/BackgroundStartupWork.h"
 #include "scripting/Scripter.h"
 
 namespace {
@@ -70,6 +77,85 @@ TEST_F(StartupFixesTest, OnlyTheLinesOfACardThatIsGoneAreDeleted)
     CScripter().DeleteOrphanSales();
     EXPECT_EQ(Lines(), (std::vector<int>{2, 3, 4, 6, 7}));
     EXPECT_TRUE(db.TakeMessages().empty());
+}
+
+// The numbers without a card are named a few hundred at a time: every one of them goes, and a line
+// without a number with them.
+TEST_F(StartupFixesTest, TheOrphansOfManyNumbersGoWithTheLinesWithoutANumber)
+{
+    db.Execute("INSERT INTO [SalesMaster] ([ID], [Time]) VALUES (10, #5/10/2024#)");
+    AddLine(1, 10, "1", "#5/10/2024#");
+    {
+        db::Transaction together(db.Get());
+        for (int number = 1000; number < 2201; ++number)
+            AddLine(number, number, "1", "#5/22/2024#");
+        together.Commit();
+    }
+    AddLine(3000, 0, "1", "Null");
+    db.Execute("UPDATE [Sales] SET [Number]=Null WHERE [ID]=3000");
+    CScripter().DeleteOrphanSales();
+    EXPECT_EQ(Lines(), std::vector<int>{1});
+    EXPECT_TRUE(db.TakeMessages().empty());
+}
+
+// The start's work aside, on a connection of its own: each part's failure (this fixture has no
+// saved queries for the reminders) ends only that part, and what it met is told on the program's
+// thread once the work is over, and only then; the work waited for before the database closes is
+// finished once.
+TEST_F(StartupFixesTest, TheWorkAsideTellsWhatItMetOnTheProgramsThreadOnceOver)
+{
+    db.Constants().SetConstant("%certificates_plus%", "3", true);
+    db.Execute("INSERT INTO [SalesMaster] ([ID], [Time]) VALUES (10, #5/10/2024#)");
+    AddLine(1, 10, "1", "#5/10/2024#");
+    AddLine(2, 12, "1", "#5/22/2024#");
+    ClearRecentErrorReports();
+
+    std::mutex mutex;
+    std::vector<std::function<void()>> posted;
+    int done = 0;
+    {
+        CBackgroundStartupWork work([&](std::function<void()> function) {
+            std::lock_guard<std::mutex> lock(mutex);
+            posted.push_back(std::move(function));
+        });
+        ASSERT_TRUE(work.Start([&done] { ++done; }));
+        EXPECT_FALSE(work.Start([&done] { done += 100; })) << "one at a time";
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;)
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (!posted.empty() || std::chrono::steady_clock::now() > end)
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_TRUE(work.IsRunning());
+        EXPECT_EQ(done, 0);
+        EXPECT_EQ(MaintenanceDatabase::Errors(), "") << "nothing told on the work's thread";
+        EXPECT_EQ(Lines(), std::vector<int>{1}) << "the lines went after the reminders failed";
+        posted[0]();
+        EXPECT_FALSE(work.IsRunning());
+        EXPECT_EQ(done, 1);
+    }
+    const wxString told = MaintenanceDatabase::Errors();
+    EXPECT_TRUE(told.StartsWith("velmoraapp/remidnersfilling-birthdays: ")) << told;
+    EXPECT_TRUE(told.Contains("\nvelmoraapp/remidnersfilling-certificates: ")) << told;
+    EXPECT_EQ(told.Freq('\n'), 2) << told;
+
+    // Waited for (the database closing), the work is over at once; its own finish then does nothing.
+    posted.clear();
+    done = 0;
+    CBackgroundStartupWork work([&posted](std::function<void()> function) { posted.push_back(std::move(function)); });
+    ASSERT_TRUE(work.Start([&done] { ++done; }));
+    work.Wait();
+    EXPECT_FALSE(work.IsRunning());
+    EXPECT_EQ(done, 1);
+    ASSERT_EQ(posted.size(), 1u);
+    posted[0]();
+    EXPECT_EQ(done, 1);
+    ClearRecentErrorReports();
 }
 
 TEST_F(StartupFixesTest, TheFirstStartOfAMonthAddsItsRateOfTheBaseCurrencyOnce)

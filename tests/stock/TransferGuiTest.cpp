@@ -163,6 +163,52 @@ TEST_F(TransferGuiTest, ANewInvoiceTypedByArticulIsSavedAndMovesTheBalances)
     EXPECT_DOUBLE_EQ(Stock(destination, second), secondAtDestination + 2);
 }
 
+// The longest names of the demonstration data show whole: a product's name and group on the line
+// page, a place in the header's lists.
+TEST_F(TransferGuiTest, TheFormShowsTheLongestNamesWhole)
+{
+    CSplitFrame* frame = Open("Transfer", wxString());
+    ASSERT_NE(frame, nullptr);
+    Settle();
+    auto* header = dynamic_cast<CTransferView*>(frame->GetPane(0));
+    ASSERT_NE(header, nullptr);
+    CTransferDetailPage* page = nullptr;
+    for (CRecPage* candidate : frame->GetPageView()->GetPages())
+        if (auto* found = dynamic_cast<CTransferDetailPage*>(candidate); found && found->IsDetailPage())
+            page = found;
+    ASSERT_NE(page, nullptr);
+    const auto fits = [](wxWindow* control, const wxString& text, int beside) {
+        return control->GetTextExtent(text).GetWidth() + beside <= control->GetClientSize().x;
+    };
+
+    const wxString longestName = m_db->Text(
+        "SELECT TOP 1 Articul FROM Products WHERE IsService=False AND TypeID=10 ORDER BY Len(Name) DESC, Articul");
+    const wxString longestGroup = m_db->Text(
+        "SELECT TOP 1 p.Articul FROM Products AS p INNER JOIN ProductGroups AS g ON p.GroupID=g.ID "
+        "WHERE p.IsService=False AND p.TypeID=10 ORDER BY Len(g.Name) DESC, p.Articul");
+    for (const wxString& articul : {longestName, longestGroup})
+    {
+        SCOPED_TRACE(articul);
+        page->GetArticulCtrl()->ChangeValue(articul);
+        wxFocusEvent left(wxEVT_KILL_FOCUS, page->GetArticulCtrl()->GetId());
+        left.SetEventObject(page->GetArticulCtrl());
+        page->GetArticulCtrl()->GetEventHandler()->ProcessEvent(left);
+        Settle();
+        for (const char* field : {"1133", "1134"})
+        {
+            auto* shown = Control<wxTextCtrl>(*page, field);
+            ASSERT_FALSE(shown->GetValue().empty()) << field;
+            EXPECT_TRUE(fits(shown, shown->GetValue(), 8)) << field << ": " << shown->GetValue();
+        }
+    }
+
+    auto* source = Control<CDaoComboBox>(*header, "1138");
+    const int place = m_db->Int("SELECT TOP 1 ID FROM Places WHERE IsFrom=True ORDER BY Len(Name) DESC, ID");
+    ASSERT_TRUE(source->SelectByKey(place));
+    // The drop-down button takes its part of the box.
+    EXPECT_TRUE(fits(source, source->GetValue(), 40)) << source->GetValue();
+}
+
 TEST_F(TransferGuiTest, ScannedCodesAddToTheLineAndAStoredLineKeepsItsPrice)
 {
     const wxString articul = m_db->Text("SELECT TOP 1 Articul FROM Products WHERE IsService=False AND TypeID=10 AND "
