@@ -57,6 +57,8 @@ const char* const kReport = "report";
 const char* const kQuery = "query";
 // What the report engine keeps about its runs, not part of a report's definition.
 const char* const kReportStatistics[] = {"MinTime", "MaxTime", "AvgTime"};
+// The window size a user saved for a report: not part of its definition either, but kept with it.
+const char* const kReportWindowSize = "Rect";
 
 wxString Prefix(const wxString& key)
 {
@@ -236,11 +238,15 @@ void ReadReports(db::Database& database, Units& units)
 {
     std::map<long, Unit*> byId;
     std::vector<wxString> skipped(std::begin(kReportStatistics), std::end(kReportStatistics));
+    skipped.push_back(kReportWindowSize);
     ForEachRow(database, "SELECT * FROM [Reports] ORDER BY [ID]", [&](db::Recordset& rows) {
         const long id = VariantToInt(rows.GetFieldValue("ID"));
         Unit& unit = units[wxString::Format("%s:%ld", kReport, id)];
         unit.key = wxString::Format("%s:%ld", kReport, id);
         unit.rows.push_back(ReadRow(rows, "Reports", skipped));
+        for (int i = 0; i < rows.GetFieldCount(); ++i)
+            if (rows.GetFieldInfo(i).name.CmpNoCase(kReportWindowSize) == 0)
+                unit.windowSize = VariantToText(rows.GetFieldValue(i));
         byId[id] = &unit;
     });
     for (const char* table : {"ReportParameters", "ReportComponents"})
@@ -287,6 +293,12 @@ void RemoveReport(db::Database& database, long id)
     database.Execute(wxString::Format("DELETE FROM [Reports] WHERE [ID] = %ld", id));
 }
 
+void SetWindowSize(db::Database& database, long id, const wxString& size)
+{
+    database.Execute(wxString::Format("UPDATE [Reports] SET [%s] = %s WHERE [ID] = %ld", kReportWindowSize,
+                                      SqlTextLiteral(size), id));
+}
+
 void WriteReport(db::Database& database, const Unit& unit)
 {
     if (unit.rows.empty() || unit.rows.front().table != "Reports")
@@ -294,6 +306,12 @@ void WriteReport(db::Database& database, const Unit& unit)
     long shippedId = 0;
     Name(unit.key).ToLong(&shippedId);
     const wxString sysName = FieldText(unit.rows.front(), "SysName");
+    // The window size the file's user saved for the report stays unless the unit brings its own.
+    wxString windowSize = unit.windowSize;
+    if (windowSize.empty())
+        windowSize = SelectString(database, wxString::Format("SELECT [%s] FROM [Reports] WHERE ", kReportWindowSize) +
+                                                (sysName.empty() ? wxString::Format("[ID] = %ld", shippedId)
+                                                                 : "[SysName] = " + SqlTextLiteral(sysName)));
     // The same report (by its system name) goes wherever it is; an ID another report holds is
     // that report's, and this one comes under a new ID.
     if (!sysName.empty())
@@ -319,6 +337,8 @@ void WriteReport(db::Database& database, const Unit& unit)
                 value = ole::Variant(static_cast<int32_t>(id));
         Insert(database, row);
     }
+    if (!windowSize.empty())
+        SetWindowSize(database, id, windowSize);
 }
 
 // Rights are added only with a report the file did not have: a salon that took every role's
@@ -570,10 +590,15 @@ Outcome KeepSalonDefinitions(db::Database& target, const Units& source, const Sh
         if (IsAddOnly(key) || unit.rows.empty())
             continue;
         const auto found = here.find(key);
-        if (found != here.end() && found->second.Hash() == unit.Hash())
+        if ((found != here.end() && found->second.Hash() == unit.Hash()) || IsShippedText(unit, shipped))
+        {
+            // A report left as shipped still comes with the window size its user saved.
+            long id = 0;
+            if (Prefix(key) == kReport && found != here.end() && !unit.windowSize.empty() &&
+                found->second.windowSize != unit.windowSize && Name(key).ToLong(&id))
+                SetWindowSize(target, id, unit.windowSize);
             continue;
-        if (IsShippedText(unit, shipped))
-            continue;
+        }
         Write(target, unit);
         ++outcome.kept;
     }

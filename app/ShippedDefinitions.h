@@ -37,6 +37,10 @@ struct Unit
 {
     wxString key;
     std::vector<Row> rows;
+    // A report's window size as a user saved it ([Reports].[Rect]): the user's, not part of the
+    // definition's text, so it neither makes a shipped report "changed" nor is lost when one is
+    // written over it.
+    wxString windowSize;
 
     // FNV-1a of the unit's text form, as 16 hex digits.
     wxString Hash() const;

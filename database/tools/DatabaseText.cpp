@@ -244,6 +244,7 @@ std::string ToJetLiteral(const std::string& text, db::FieldType type)
 std::vector<Record> ReadRecords(const std::string& text, const std::string& fileName)
 {
     std::vector<Record> records;
+    std::map<std::string, std::string> blocks; // the named fields of several lines
     const std::vector<std::string> lines = Lines(text);
     auto fail = [&](size_t index, const std::string& why) {
         throw std::runtime_error(fileName + ":" + std::to_string(index + 1) + ": " + why);
@@ -273,7 +274,15 @@ std::vector<Record> ReadRecords(const std::string& text, const std::string& file
         for (const auto& field : record.fields)
             if (field.first == column)
                 fail(i, "the field " + column + " is given twice");
-        if (value == "<<<")
+        if (value.size() > 7 && value.compare(0, 4, "<<< ") == 0 && value.compare(value.size() - 4, 4, " >>>") == 0)
+        {
+            const auto named = blocks.find(value.substr(4, value.size() - 8));
+            if (named == blocks.end())
+                fail(i, "no field of several lines above is named " + value.substr(4, value.size() - 8));
+            record.fields.emplace_back(column, named->second);
+            continue;
+        }
+        if (value == "<<<" || value.compare(0, 4, "<<< ") == 0)
         {
             size_t k = i + 1;
             std::string block;
@@ -281,6 +290,8 @@ std::vector<Record> ReadRecords(const std::string& text, const std::string& file
                 block += (k > i + 1 ? "\n" : "") + lines[k];
             if (k == lines.size())
                 fail(i, "the field " + column + " has no closing >>>");
+            if (value != "<<<" && !blocks.emplace(value.substr(4), block).second)
+                fail(i, "a field of several lines above is named " + value.substr(4) + " already");
             record.fields.emplace_back(column, block);
             i = k;
             continue;

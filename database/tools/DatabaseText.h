@@ -36,7 +36,8 @@ Rows ReadMessages(const std::string& text, const std::string& fileName);
 
 // A record file (the report definitions): "[Table]" on a line of its own starts a row of that
 // table; "Column: value" gives a field on one line (an empty value is Null); "Column: <<<" starts
-// a field of several lines that runs up to a line ">>>", its line breaks kept. Lines starting
+// a field of several lines that runs up to a line ">>>", its line breaks kept; "Column: <<< name"
+// starts one that later fields of the file repeat as "Column: <<< name >>>". Lines starting
 // with "#" outside a field of several lines are comments.
 struct Record
 {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -393,27 +392,12 @@ void Database::SetPageCacheKilobytes(int kilobytes) noexcept
 void Database::CreateIndexes(const std::vector<wxString>& statements,
                              const std::function<void(size_t made, size_t total)>& made)
 {
-    // The sorts of the indexes run on helper threads of the engine.
-    Guarded([&] {
-        const unsigned helpers = std::min(4u, std::max(1u, std::thread::hardware_concurrency()) - 1);
-        m_connection->Exec("PRAGMA threads = " + std::to_string(helpers));
-    });
-    const auto restore = [&] { m_connection->Exec("PRAGMA threads = 0"); };
-    try
+    for (size_t i = 0; i < statements.size(); ++i)
     {
-        for (size_t i = 0; i < statements.size(); ++i)
-        {
-            if (made)
-                made(i, statements.size());
-            Execute(statements[i]);
-        }
+        if (made)
+            made(i, statements.size());
+        Execute(statements[i]);
     }
-    catch (...)
-    {
-        Guarded(restore);
-        throw;
-    }
-    Guarded(restore);
     if (made)
         made(statements.size(), statements.size());
 }

@@ -83,10 +83,8 @@ public:
     // never takes it all. Nothing fails: it only changes how often a page is read again.
     void SetPageCacheKilobytes(int kilobytes) noexcept;
 
-    // Runs the Jet statements given (CREATE INDEX …) in their order, with the engine's helper
-    // threads for the sorts and, meanwhile, a page cache large enough to keep a table read for one
-    // index for the next index on it, instead of reading and decrypting it again; `made` is told
-    // before each statement and after the last with how many ran.
+    // Runs the Jet statements given (CREATE INDEX …) in their order; `made` is told before each
+    // statement and after the last with how many ran.
     void CreateIndexes(const std::vector<wxString>& statements,
                        const std::function<void(size_t made, size_t total)>& made = {});
 

@@ -29,11 +29,13 @@ std::string PreviousRelease()
 // What the salon did to its file under the previous release.
 const char* const kSalonChanges[] = {
     // its own report, with a parameter and a component
-    "INSERT INTO [Reports] ([ID], [Name], [SysName], [GroupID]) VALUES (900, 'Свой отчёт', 'salon_own', 1)",
+    "INSERT INTO [Reports] ([ID], [Name], [SysName], [GroupID], [Rect]) VALUES (900, 'Свой отчёт', 'salon_own', 1, '700, 500')",
     "INSERT INTO [ReportParameters] ([ReportID], [Name], [Type]) VALUES (900, 'FromDate', 'DATE')",
     "INSERT INTO [ReportComponents] ([ReportID], [SQL], [ParentID], [LocalID]) VALUES (900, 'SELECT 1 AS [x]', -1, 1)",
     // a shipped report changed (one the new release corrects too), and its header's title
     "UPDATE [Reports] SET [Name] = 'Наш вариант' WHERE [ID] = 11",
+    // the window size of a shipped report that the new release corrects, saved by a user
+    "UPDATE [Reports] SET [Rect] = '1024, 640' WHERE [ID] = 20",
     // a column of the service card's lines made narrower
     "UPDATE [Options] SET [Value] = '30,80,230,60,70,60,80,50' WHERE [Name] = 'ReservColWidths'",
     // a message reworded, a setting changed and one missing
@@ -112,6 +114,9 @@ TEST_F(ShippedDefinitionsTest, AnEarlierReleasesFileGetsThisReleasesDefinitionsW
     const definitions::Units before = definitions::Read(database);
     const definitions::Shipped& shipped = definitions::GetShipped();
     ASSERT_TRUE(definitions::NeedsUpgrade(database, shipped));
+    // The previous release's transfer journal showed a period whole: it had no parts to start from.
+    const char* const parts = "SELECT Count(*) FROM [ReportParameters] WHERE [ReportID] = 4 AND [Name] = 'FirstID'";
+    EXPECT_EQ(m_file.Count(parts), 0);
 
     const definitions::Outcome outcome = definitions::Upgrade(database, shipped);
     const definitions::Units after = definitions::Read(database);
@@ -133,9 +138,13 @@ TEST_F(ShippedDefinitionsTest, AnEarlierReleasesFileGetsThisReleasesDefinitionsW
     EXPECT_EQ(after.at("report:900").Hash(), before.at("report:900").Hash());
     EXPECT_EQ(m_file.Text("SELECT [Value] FROM [Constants] WHERE [Name] = '%backup_period%'"), "168");
     EXPECT_EQ(m_file.Text("SELECT [Value] FROM [Constants] WHERE [Name] = '%backup_count%'"), "5");
+    // A saved window size makes no report "changed": the report is corrected, the size stays.
+    EXPECT_EQ(m_file.Text("SELECT [Rect] FROM [Reports] WHERE [ID] = 20"), "1024, 640");
+    EXPECT_EQ(m_file.Text("SELECT [Rect] FROM [Reports] WHERE [ID] = 900"), "700, 500");
     // The corrections of this release are in: the salary's months, the price formation's bases,
-    // the messages that were missing.
+    // the transfer journal's parts, the messages that were missing.
     EXPECT_GT(m_file.Count("SELECT Count(*) FROM [ReportParameters] WHERE [SQL] LIKE '*InnerToSalary*'"), 0);
+    EXPECT_EQ(m_file.Count(parts), 1);
     EXPECT_EQ(m_file.Count("SELECT Count(*) FROM [Messages] WHERE [SysName] = 'db/errors/interrupted'"), 1);
     EXPECT_GT(outcome.updated, 10);
     EXPECT_GT(outcome.added, 30);
@@ -163,6 +172,9 @@ TEST_F(ShippedDefinitionsTest, AnImportTakesOnlyTheSalonsOwnAndChangedDefinition
             EXPECT_EQ(after.at(key).Hash(), IsSalonKey(key) ? salon.at(key).Hash() : unit.Hash()) << key;
     EXPECT_EQ(after.at("report:900").Hash(), salon.at("report:900").Hash());
     EXPECT_EQ(outcome.kept, 6);
+    // The window sizes come along, of a report taken as this release ships it too.
+    EXPECT_EQ(target.Text("SELECT [Rect] FROM [Reports] WHERE [ID] = 20"), "1024, 640");
+    EXPECT_EQ(target.Text("SELECT [Rect] FROM [Reports] WHERE [ID] = 900"), "700, 500");
 }
 
 } // namespace

@@ -108,7 +108,19 @@ TEST(DatabaseText, RecordsKeepTheirTablesNullsAndFieldsOfSeveralLines)
     EXPECT_EQ(records[1].table, "ReportComponents");
     EXPECT_EQ(records[1].line, 12);
 
+    // A field of several lines under a name, repeated by a later row of the file.
+    const auto repeated = dbtext::ReadRecords("[ReportComponents]\nSQL: <<< note\nSELECT 1\nFROM x\n>>>\n"
+                                              "[ReportComponents]\nLocalID: 3\nSQL: <<< note >>>\n",
+                                              "test.rec");
+    ASSERT_EQ(repeated.size(), 2u);
+    EXPECT_EQ(*repeated[0].fields[0].second, "SELECT 1\nFROM x");
+    ASSERT_EQ(repeated[1].fields.size(), 2u);
+    EXPECT_EQ(*repeated[1].fields[1].second, "SELECT 1\nFROM x");
+
     for (const char* broken : {"ID: 1\n", "[Reports]\nno colon\n", "[Reports]\nA: <<<\nnever closed\n",
-                               "[Reports]\nA: 1\nA: 2\n", "[Reports\n"})
+                               "[Reports]\nA: 1\nA: 2\n", "[Reports\n",
+                               // a name repeated before it is given, or given twice
+                               "[Reports]\nA: <<< note >>>\n[Reports]\nA: <<< note\n1\n>>>\n",
+                               "[Reports]\nA: <<< note\n1\n>>>\n[Reports]\nA: <<< note\n2\n>>>\n"})
         EXPECT_THROW(dbtext::ReadRecords(broken, "broken.rec"), std::runtime_error) << broken;
 }

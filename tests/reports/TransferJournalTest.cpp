@@ -168,6 +168,17 @@ TEST_F(TransferJournalTest, AShortPeriodIsOnePageAndAGoneFirstInvoiceStartsAtThe
     const wxString gone = Page({"stock_transfers", kFrom, kTo, "6001"});
     EXPECT_EQ(Shown(gone), Slice(JournalOrder(), 0, 100));
     EXPECT_TRUE(gone.Contains(U("Накладные 1–100 из 101.")));
+    // Deletions leave the period a hundred invoices or fewer: a part refreshed past its first
+    // invoice still says where it stands, above and below, and leads back.
+    Execute(wxString::Format("DELETE * FROM [Transfers] WHERE [ID] = %d", order[0]));
+    const wxString tail = Page({"stock_transfers", kFrom, kTo, "6002"});
+    EXPECT_EQ(Shown(tail), std::vector<int>{6002});
+    const wxString where = U("Накладные 100–100 из 100.");
+    ASSERT_NE(tail.find(where), wxString::npos);
+    EXPECT_NE(tail.find(where), tail.rfind(where));
+    EXPECT_EQ(LinkArguments(tail, U("&lt;&lt; предыдущие 100")),
+              (std::vector<wxString>{"stock_transfers", kFrom, kTo, IntToText(order[1])}));
+    EXPECT_FALSE(tail.Contains(U("следующие")));
 }
 
 } // namespace
