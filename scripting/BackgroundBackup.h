@@ -9,13 +9,15 @@
 #include <functional>
 #include <memory>
 
+#include "scripting/BackgroundRun.h"
+
 #include "scripting/Backup.h"
 
 class CBackgroundBackup
 {
 public:
     // Hands a function to the program's thread (the application's event queue unless given).
-    using Post = std::function<void(std::function<void()>)>;
+    using Post = CBackgroundRun::Post;
 
     explicit CBackgroundBackup(Post post = {});
     // Waits for a copy that is still being made, as Wait does.
@@ -29,12 +31,8 @@ public:
     // Waits for the copy being made and finishes it; for the end of the program, before the
     // database closes. On the program's thread.
     void Wait();
-    bool IsRunning() const { return m_run != nullptr; }
+    bool IsRunning() const { return m_run.IsRunning(); }
 
 private:
-    struct Run;
-    void Finish();
-
-    Post m_post;
-    std::shared_ptr<Run> m_run;
+    CBackgroundRun m_run;
 };

@@ -8,11 +8,13 @@
 #include <functional>
 #include <memory>
 
+#include "scripting/BackgroundRun.h"
+
 class CBackgroundStartupWork
 {
 public:
     // Hands a function to the program's thread (the application's event queue unless given).
-    using Post = std::function<void(std::function<void()>)>;
+    using Post = CBackgroundRun::Post;
 
     explicit CBackgroundStartupWork(Post post = {});
     // Waits for the work still being done, as Wait does.
@@ -27,12 +29,8 @@ public:
     // Waits for the work being done and finishes it now: before the database closes. On the
     // program's thread.
     void Wait();
-    bool IsRunning() const { return m_run != nullptr; }
+    bool IsRunning() const { return m_run.IsRunning(); }
 
 private:
-    struct Run;
-    void Finish();
-
-    Post m_post;
-    std::shared_ptr<Run> m_run;
+    CBackgroundRun m_run;
 };
