@@ -16,7 +16,8 @@
 //   FiveYear/BackupWhileSaving:       the backup of a copy of the file while another connection
 //                                     saves every 100 ms (a lock mark and a client's change in one
 //                                     transaction): the longest save ("longest_save_s") beside the
-//                                     longest of the same saves without a backup, and failed saves.
+//                                     longest of the same saves without a backup, the saves that
+//                                     waited more than half a second, and failed saves.
 //   FiveYear/EngineCopy/ours|engines: the engine's online copy of the file (every page decrypted
 //                                     and encrypted again) with the program's page cipher and with
 //                                     the engine's own crypto operations.
@@ -33,6 +34,7 @@
 // copies. Made once, the file is kept for the next run (about 400 MB at scale 1).
 
 #include <benchmark/benchmark.h>
+#include <sqlcipher/sqlite3.h>
 
 #include <chrono>
 #include <clocale>
@@ -93,27 +95,12 @@ using bench::RunReport;
 using bench::StatementClock;
 using bench::FiveYearScratchCopy;
 using bench::FiveYearStartedCopy;
+using bench::EarlierReleasePath;
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The five-year file as the previous release left it with a salon that kept it; made once beside it.
-const wxString& EarlierReleasePath()
-{
-    static wxString path;
-    if (!path.empty())
-        return path;
-    path = FiveYearPath() + ".earlier.mdb";
-    if (!wxFileName::FileExists(path))
-    {
-        bench::MakeEarlierReleaseFile(FiveYearPath(), path + ".making",
-                                      VELMORA_SOURCE_DIR "/database/history/previous-release.defs");
-        wxRenameFile(path + ".making", path);
-    }
-    return path;
 }
 
 void Report(benchmark::State& state, double seconds, const StatementClock& clock, double runs = 1)
@@ -360,7 +347,7 @@ void Backup(benchmark::State& state)
         setting.Get().BackupTo(target);
 }
 
-void Compaction(benchmark::State& state)
+void CompactInto(benchmark::State& state, const wxString& source)
 {
     const wxString target = wxString::FromUTF8(bench::ScratchFile("velmora-five-year-compact"));
     for (auto _ : state)
@@ -369,8 +356,34 @@ void Compaction(benchmark::State& state)
         if (wxFileName::FileExists(target))
             wxRemoveFile(target);
         state.ResumeTiming();
-        db::Database::Compact(FiveYearPath(), target, GetDatabasePassword());
+        db::Database::Compact(source, target, GetDatabasePassword());
     }
+}
+
+void Compaction(benchmark::State& state)
+{
+    CompactInto(state, FiveYearPath());
+}
+
+// After a salon deleted or archived a year: a copy of the file without its first fifth of sale
+// lines (a year's), whose pages went to the file's free list, so it is written anew table by table.
+void CompactionWithFreePages(benchmark::State& state)
+{
+    static const wxString thinned = [] {
+        const wxString copy = FiveYearScratchCopy("velmora-five-year-thinned");
+        auto database = db::Database::Open(copy, GetDatabasePassword());
+        const double first = SelectDouble(*database, "SELECT Min([ID]) FROM [Sales]");
+        const double count = SelectDouble(*database, "SELECT Count(*) FROM [Sales]");
+        database->Execute(wxString::Format("DELETE FROM [Sales] WHERE [ID] < %.0f", first + count / 5));
+        return copy;
+    }();
+    {
+        auto database = db::Database::Open(thinned, GetDatabasePassword());
+        db::detail::Statement free = database->GetConnection()->Prepare("PRAGMA main.freelist_count");
+        free.Step();
+        state.counters["free_pages"] = static_cast<double>(sqlite3_column_int64(free.Get(), 0));
+    }
+    CompactInto(state, thinned);
 }
 
 // Saves on a connection of their own, one every 100 ms, each timed, until stopped.
@@ -402,6 +415,8 @@ public:
                 }
                 const double seconds = SecondsSince(start);
                 m_longest = std::max(m_longest.load(), seconds);
+                if (seconds > 0.5)
+                    ++m_slow;
                 ++m_saves;
                 std::this_thread::sleep_until(start + std::chrono::milliseconds(100));
             }
@@ -417,6 +432,7 @@ public:
     double Longest() const { return m_longest; }
     long Saves() const { return m_saves; }
     long Failed() const { return m_failed; }
+    long Slow() const { return m_slow; }
 
 private:
     std::unique_ptr<db::Database> m_connection;
@@ -424,6 +440,7 @@ private:
     std::atomic<double> m_longest{0};
     std::atomic<long> m_saves{0};
     std::atomic<long> m_failed{0};
+    std::atomic<long> m_slow{0}; // saves that waited more than half a second
     std::thread m_thread;
 };
 
@@ -440,7 +457,7 @@ void BackupWhileSaving(benchmark::State& state)
     }
     const wxString target = wxString::FromUTF8(bench::ScratchFile("velmora-five-year-saving-backup"));
     double longest = 0;
-    long saves = 0, failed = 0, copies = 0;
+    long saves = 0, failed = 0, slow = 0, copies = 0;
     for (auto _ : state)
     {
         Saver saver(*database);
@@ -457,11 +474,13 @@ void BackupWhileSaving(benchmark::State& state)
         longest = std::max(longest, saver.Longest());
         saves += saver.Saves();
         failed += saver.Failed();
+        slow += saver.Slow();
     }
     state.counters["longest_save_s"] = longest;
     state.counters["longest_save_alone_s"] = alone;
     state.counters["saves"] = static_cast<double>(saves);
     state.counters["failed_saves"] = static_cast<double>(failed);
+    state.counters["saves_over_half_s"] = static_cast<double>(slow);
     state.counters["copies_made"] = static_cast<double>(copies);
 }
 
@@ -609,6 +628,9 @@ void RegisterAll()
     RegisterBenchmark("FiveYear/PlainCopy", PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
     RegisterBenchmark("FiveYear/Backup", Backup)->Unit(benchmark::kMillisecond)->Iterations(2);
     RegisterBenchmark("FiveYear/Compaction", Compaction)->Unit(benchmark::kMillisecond)->Iterations(2);
+    RegisterBenchmark("FiveYear/CompactionWithFreePages", CompactionWithFreePages)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     RegisterBenchmark("FiveYear/BackupWhileSaving", BackupWhileSaving)->Unit(benchmark::kMillisecond)->Iterations(2);
     RegisterBenchmark("FiveYear/EngineCopy/ours", EngineCopy, false)->Unit(benchmark::kMillisecond)->Iterations(2);
     RegisterBenchmark("FiveYear/EngineCopy/engines", EngineCopy, true)->Unit(benchmark::kMillisecond)->Iterations(2);

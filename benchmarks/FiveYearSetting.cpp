@@ -96,6 +96,21 @@ wxString FiveYearStartedCopy(const char* prefix)
     return copy;
 }
 
+const wxString& EarlierReleasePath()
+{
+    static wxString path;
+    if (!path.empty())
+        return path;
+    path = FiveYearPath() + ".earlier.mdb";
+    if (!wxFileName::FileExists(path))
+    {
+        MakeEarlierReleaseFile(FiveYearPath(), path + ".making",
+                               VELMORA_SOURCE_DIR "/database/history/previous-release.defs");
+        wxRenameFile(path + ".making", path);
+    }
+    return path;
+}
+
 StatementClock::StatementClock(db::Database& database) : m_handle(database.GetConnection()->Handle())
 {
     sqlite3_trace_v2(m_handle, SQLITE_TRACE_PROFILE, &StatementClock::Trace, this);

@@ -33,6 +33,10 @@ wxString FiveYearScratchCopy(const char* prefix);
 // an earlier generator lacks.
 wxString FiveYearStartedCopy(const char* prefix);
 
+// The five-year file as the previous release left it with a salon that kept it (its indexes and
+// definitions of then); made once beside it and kept.
+const wxString& EarlierReleasePath();
+
 // The engine's own clock of every statement run on one database while it is held.
 class StatementClock
 {

@@ -13,6 +13,12 @@
 //   FiveYearWindows/NewServiceCard: F5, a new service card, until it takes input.
 //   FiveYearWindows/CardSaved:      a new card with a client and one line, saved and closed with its
 //                                   cheque page, until the program takes input again.
+//   FiveYearWindows/EarlierReleaseStart: the first start of this release on the file as the
+//                                   previous release left it (bench::EarlierReleasePath), a fresh
+//                                   copy each time, until the main window takes input: the
+//                                   definitions brought up to date and the missing indexes made
+//                                   under a progress window; "drawn_s" is when that window was
+//                                   first painted.
 //
 // The actions after the start give "statements_s" too, the engine's own time of the statements
 // the action ran on the program's connection (VELMORA_STATEMENT_REPORT set: the slowest of them
@@ -24,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -34,6 +41,7 @@
 #include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/ffile.h>
+#include <wx/filefn.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/utils.h>
@@ -276,13 +284,13 @@ const wxString& LaterCopy()
     return copy;
 }
 
-void RunProgram(benchmark::State& state, const char* action)
+// Runs the program once per iteration on the file `file` gives (called before each run).
+void RunProgram(benchmark::State& state, const char* action, const std::function<wxString()>& file)
 {
-    const std::string copy = LaterCopy().utf8_string();
     std::map<std::string, double> figures;
     for (auto _ : state)
     {
-        const bench::Measured measured = bench::RunInFreshProcess("program", {copy, action});
+        const bench::Measured measured = bench::RunInFreshProcess("program", {file().utf8_string(), action});
         if (!measured.ok)
         {
             state.SkipWithError("the program did not start, or the action failed");
@@ -296,10 +304,35 @@ void RunProgram(benchmark::State& state, const char* action)
         state.counters[name] = value / std::max<double>(1, state.iterations());
 }
 
+void RunProgram(benchmark::State& state, const char* action)
+{
+    RunProgram(state, action, [] { return LaterCopy(); });
+}
+
 void StartLater(benchmark::State& state)
 {
     RunProgram(state, "start");
 }
+
+void EarlierReleaseStart(benchmark::State& state)
+{
+    const wxString copy = wxString::FromUTF8(bench::ScratchFile("velmora-five-year-earlier-windows"));
+    RunProgram(state, "start", [&copy] {
+        wxCopyFile(bench::EarlierReleasePath(), copy, true);
+        {
+            // A salon's own file: no start-up choice.
+            auto database = db::Database::Open(copy, GetDatabasePassword());
+            database->Execute("UPDATE [Constants] SET [Value]='False' WHERE [Name]='%is_demo_data%'");
+        }
+        bench::FlushToDisk(copy.utf8_string());
+        return copy;
+    });
+}
+BENCHMARK(EarlierReleaseStart)
+    ->Name("FiveYearWindows/EarlierReleaseStart")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 BENCHMARK(StartLater)->Name("FiveYearWindows/StartLater")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void NewServiceCard(benchmark::State& state)

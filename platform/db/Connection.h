@@ -140,6 +140,7 @@ public:
     // held still), the fallback otherwise.
     wxString MessageText(const char* key, const char* fallback) const;
     void SetBusyTimeout(int milliseconds);
+    int GetBusyTimeout() const { return m_busyTimeout; }
     // Database::SetInterruptCheck; gives the check that was set before.
     std::function<bool()> SetInterruptCheck(std::function<bool()> check);
     // After a statement failed: the engine undid the open transaction by itself (it does so for a

@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
-#include <functional>
-#include <string_view>
 #include <vector>
 
 #include "platform/db/Connection.h"
@@ -22,9 +20,38 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kBlock = 4096;
 constexpr size_t kPiece = 256 * kBlock;
 
+uint64_t RotateLeft(uint64_t value, int bits)
+{
+    return (value << bits) | (value >> (64 - bits));
+}
+
+// A digest of a block in four independent lanes of 64-bit multiply-rotate rounds, so that the
+// processor works on them side by side: the last pass digests the whole file while the other
+// workstations wait, at several gigabytes a second.
 uint64_t Digest(const unsigned char* bytes, size_t size)
 {
-    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes), size));
+    constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
+    constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
+    const auto round = [](uint64_t lane, uint64_t word) {
+        return RotateLeft(lane + word * kPrime2, 31) * kPrime1;
+    };
+    uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+    size_t at = 0;
+    for (; at + 32 <= size; at += 32)
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            uint64_t word;
+            std::memcpy(&word, bytes + at + 8 * lane, sizeof word);
+            lanes[lane] = round(lanes[lane], word);
+        }
+    uint64_t digest = RotateLeft(lanes[0], 1) + RotateLeft(lanes[1], 7) + RotateLeft(lanes[2], 12) +
+                      RotateLeft(lanes[3], 18) + size;
+    for (; at < size; ++at)
+        digest = RotateLeft(digest ^ (bytes[at] * kPrime1), 11) * kPrime2;
+    digest ^= digest >> 33;
+    digest *= kPrime2;
+    digest ^= digest >> 29;
+    return digest;
 }
 
 Exception KeptChanging(const Connection& connection)
@@ -138,11 +165,16 @@ int CopyFile(Connection& connection, int target, const wxString& targetPath, con
     Source source(connection);
     std::vector<uint64_t> digests; // of every block the copy holds, as written
     std::vector<unsigned char> piece(kPiece);
+    // When the passes in steps ran out: from then on each pass tries to hold the file throughout.
+    Clock::time_point stepsEnded;
     int pass = 0;
     for (;; ++pass)
     {
-        // After the passes in steps, one that holds the file throughout.
-        const bool whole = pass > steps.passes;
+        // A pass held throughout needs no look at the file's number; one that found it held
+        // longer than `longestHold` lets the writers in and goes on in steps.
+        bool whole = pass > steps.passes;
+        if (pass == steps.passes + 1)
+            stepsEnded = Clock::now();
         bool changed = false;
         sqlite3_int64 version = 0;
         const auto hold = [&](bool first) {
@@ -184,6 +216,8 @@ int CopyFile(Connection& connection, int target, const wxString& targetPath, con
             }
             if (inRun)
                 write(piece.data() + runStart, size - runStart, offset + runStart);
+            if (whole && source.Held() >= steps.longestHold)
+                whole = false;
             if (!whole && source.Held() >= steps.hold)
                 source.Release();
         }
@@ -192,8 +226,13 @@ int CopyFile(Connection& connection, int target, const wxString& targetPath, con
         digests.resize(static_cast<size_t>((length + kBlock - 1) / kBlock));
         if (::ftruncate(target, length) != 0)
             throw writeFailure();
-        if (!changed || whole)
+        if (!changed)
             break;
+        // A file changed during every pass, each too long to hold throughout (a slow disk or
+        // share, or the machine busy): given up after as long as a save waits for a held file.
+        if (pass > steps.passes &&
+            Clock::now() - stepsEnded >= std::chrono::milliseconds(connection.GetBusyTimeout()))
+            throw KeptChanging(connection);
     }
     if (::fsync(target) != 0)
         throw writeFailure();

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <set>
 
@@ -30,6 +31,16 @@ constexpr off_t kLockBytesLength = 512;
 constexpr off_t kCopyMarkByte = kLockBytesStart + kLockBytesLength;
 
 const char kJournalSuffix[] = "-journal";
+
+// A copy is made under its name and marked a moment later: a file this young and unmarked may be
+// one in that moment, and is left to a later sweep.
+constexpr time_t kYoungestLeftoverSeconds = 10;
+
+bool JustMade(const wxString& path)
+{
+    struct stat status;
+    return ::stat(path.fn_str(), &status) == 0 && status.st_mtime + kYoungestLeftoverSeconds > ::time(nullptr);
+}
 
 } // namespace
 
@@ -172,7 +183,8 @@ int RemoveLeftoverCopies(const wxString& folder, const wxString& pattern)
     {
         if (wxMatchWild(pattern, file, false))
         {
-            if (IsFileInUse(wxFileName(folder, file).GetFullPath()))
+            const wxString path = wxFileName(folder, file).GetFullPath();
+            if (IsFileInUse(path) || JustMade(path))
                 continue;
             remove(file);
             if (names.count(file + kJournalSuffix))

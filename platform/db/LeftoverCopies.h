@@ -48,7 +48,8 @@ private:
 };
 
 // Removes the files of the folder whose names match the pattern (with "*" and "?") and that no
-// connection holds, with the "-journal" beside each; a journal whose file has gone goes too. The
+// connection holds, with the "-journal" beside each, save those written in the last seconds (a
+// copy just begun is marked a moment after it is made); a journal whose file has gone goes too. The
 // number of files removed.
 int RemoveLeftoverCopies(const wxString& folder, const wxString& pattern);
 

@@ -13,6 +13,7 @@
 #include <wx/dir.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
+#include <wx/datetime.h>
 #include <wx/filename.h>
 
 #include "app/AppDatabase.h"
@@ -271,7 +272,12 @@ TEST_F(CompactionTest, LeftoversOfKilledCopiesAreRemovedAtTheNextCompaction)
     const wxString folder = db.GetFolder() + "/";
     for (const char* name : {"salon_2_8_0-7.mdb.compacting", "salon_2_8_0-7.mdb.compacting-journal",
                              "salon_2_8_0-9.mdb.compacting-journal", "other-3.mdb.compacting"})
+    {
         wxFile(folder + name, wxFile::write).Write("half");
+        // Left a while ago: a file just made may be a copy a moment before its mark.
+        const wxDateTime then = wxDateTime::Now() - wxTimeSpan::Minute();
+        wxFileName(folder + name).SetTimes(&then, &then, nullptr);
+    }
     auto writing = db::Database::Create(folder + "salon_2_8_0-8.mdb.compacting", "k");
     writing->Execute("CREATE TABLE [Rows] ([ID] LONG)");
     writing->BeginTrans();

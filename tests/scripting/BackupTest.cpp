@@ -14,6 +14,7 @@
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/datetime.h>
 #include <wx/filename.h>
 
 #include "MaintenanceDatabase.h"
@@ -281,7 +282,12 @@ TEST_F(BackupTest, PartialCopiesOfKilledBackupsGoAtTheNextBackup)
     for (const char* name : {"salon_2_8_0_2024_05_06_090000.mdb.partial", "salon_2_8_0_2024_05_06_090000.mdb.partial-journal",
                              "COPY_2024_05_07_090000.mdb.partial-journal", "COPY_2024_05_07_090000.mdb.x7k2q9.partial",
                              "notes.partial"})
+    {
         wxFFile(folder + name, "w").Write("x");
+        // Left a while ago: a file just made may be a copy a moment before its mark.
+        const wxDateTime then = wxDateTime::Now() - wxTimeSpan::Minute();
+        wxFileName(folder + name).SetTimes(&then, &then, nullptr);
+    }
     auto writing = db::Database::Create(folder + "salon_2_8_0_2024_05_08_090000.mdb.partial", db.Password());
     writing->Execute("CREATE TABLE [Rows] ([ID] LONG)");
     writing->BeginTrans();

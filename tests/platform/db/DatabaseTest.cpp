@@ -17,6 +17,7 @@
 #include <sqlcipher/sqlite3.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
+#include <wx/datetime.h>
 #include <wx/filename.h>
 
 #include "TestDatabase.h"
@@ -44,6 +45,13 @@ std::string FileStart(const wxString& path)
 }
 
 // The copies being written in the folder (or left by killed ones), by name and file.
+// As a file written a minute ago.
+void MakeOlder(const wxString& path)
+{
+    const wxDateTime minuteAgo = wxDateTime::Now() - wxTimeSpan::Minute();
+    ASSERT_TRUE(wxFileName(path).SetTimes(&minuteAgo, &minuteAgo, nullptr));
+}
+
 std::set<std::pair<wxString, ino_t>> CopiesInTheMaking(const wxString& folder)
 {
     std::set<std::pair<wxString, ino_t>> copies;
@@ -700,6 +708,9 @@ TEST(DatabaseCopies, ACopyBeingWrittenSurvivesTheSweepOfLeftovers)
     opened.reset();
     ASSERT_TRUE(wxCopyFile(copy, copy + ".partial"));
     EXPECT_FALSE(db::IsFileInUse(copy + ".partial"));
+    // Unmarked but just made, it may be a copy a moment before its mark: a later sweep takes it.
+    EXPECT_EQ(0, db::RemoveLeftoverCopies(folder, "*.mdb.partial"));
+    MakeOlder(copy + ".partial");
     EXPECT_EQ(1, db::RemoveLeftoverCopies(folder, "*.mdb.partial"));
 }
 
@@ -779,6 +790,7 @@ TEST(DatabaseCopies, TwoCopiesToOneNameNeverShareAFile)
         EXPECT_EQ(2, Number(*opened, "SELECT Count(*) FROM [Clients]"));
     }
     EXPECT_EQ(1u, CopiesInTheMaking(folder).size()) << "the killed copy's own file";
+    MakeOlder(folder + "/" + CopiesInTheMaking(folder).begin()->first);
     EXPECT_EQ(1, db::RemoveLeftoverCopies(folder, "*.partial"));
     EXPECT_TRUE(wxFileName::FileExists(copy));
 }
@@ -857,8 +869,8 @@ void ExpectWholeCopy(const wxString& path)
 // A copy reads the file in steps and lets other connections commit between them: a pass during
 // which they did is followed by another, which writes what changed, until one pass finds the file
 // as it was from its first step to its last. On a file that they change during every pass, the
-// last pass holds the file throughout; only a file held by another past the busy time-out gives
-// no copy.
+// last pass holds the file throughout, for as long as a pass may; only a file held by another past
+// the busy time-out, or changed during every pass for that long, gives no copy.
 TEST(DatabaseCopies, ACopyLetsOthersCommitBetweenItsStepsAndEndsWholeOrNotAtAll)
 {
     DatabaseFixture f;
@@ -921,6 +933,28 @@ TEST(DatabaseCopies, ACopyLetsOthersCommitBetweenItsStepsAndEndsWholeOrNotAtAll)
         saver.join();
         EXPECT_LE(made, passes + 2);
         ExpectWholeCopy(busy);
+    }
+
+    // Saves without a pause, and no pass may hold the file: the copy lets every commit in and gives
+    // up once the file has changed during its passes for the busy time-out (shortened here).
+    {
+        steps.longestHold = std::chrono::milliseconds(0);
+        f.Db().SetBusyTimeout(300);
+        stop = false;
+        std::thread saver([&] {
+            for (; !stop; ++saved)
+                AddCountedLine(*writer);
+        });
+        while (saved < 2)
+            std::this_thread::yield();
+        const wxString given = f.Folder().File("given-up.mdb");
+        EXPECT_EQ(db::kErrorCopyKeptChanging, CodeOf([&] { copyInto(given, 0); }));
+        stop = true;
+        saver.join();
+        f.Db().SetBusyTimeout(10000);
+        steps.longestHold = db::detail::CopySteps{}.longestHold;
+        EXPECT_FALSE(wxFileName::FileExists(given));
+        EXPECT_TRUE(CopiesInTheMaking(f.Folder().GetPath()).empty());
     }
 
     // A file held by another past the busy time-out (shortened here): no copy, and nothing left.
