@@ -1,5 +1,6 @@
 #include "platform/db/FileCopy.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,6 +62,34 @@ Exception KeptChanging(const Connection& connection)
                                             "The database could not be copied: another workstation held it too long. "
                                             "Try again later."));
 }
+
+// The copy's bytes go to the disk while it is written, a few megabytes at a time, the writing of
+// one step awaited when the next has begun, rather than all at the final flush: a flush of hundreds
+// of megabytes at once stands in front of every other workstation's commit to the same disk for as
+// long as it lasts. Only pacing: what fails to be written is reported by the final flush.
+class Writeback
+{
+public:
+    explicit Writeback(int target) : m_target(target) {}
+    // The copy is written from the start of the file up to `end`.
+    void WrittenUpTo(sqlite3_int64 end)
+    {
+        if (end - m_begun < kStep)
+            return;
+        ::sync_file_range(m_target, m_begun, end - m_begun, SYNC_FILE_RANGE_WRITE);
+        if (m_awaited < m_begun)
+            ::sync_file_range(m_target, m_awaited, m_begun - m_awaited,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        m_awaited = m_begun;
+        m_begun = end;
+    }
+
+private:
+    static constexpr sqlite3_int64 kStep = 8 << 20;
+    int m_target;
+    sqlite3_int64 m_awaited = 0; // written to the disk before this
+    sqlite3_int64 m_begun = 0;   // being written before this
+};
 
 wxString SystemError()
 {
@@ -163,6 +192,7 @@ int CopyFile(Connection& connection, int target, const wxString& targetPath, con
     };
 
     Source source(connection);
+    Writeback writeback(target);
     std::vector<uint64_t> digests; // of every block the copy holds, as written
     std::vector<unsigned char> piece(kPiece);
     // When the passes in steps ran out: from then on each pass tries to hold the file throughout.
@@ -216,6 +246,8 @@ int CopyFile(Connection& connection, int target, const wxString& targetPath, con
             }
             if (inRun)
                 write(piece.data() + runStart, size - runStart, offset + runStart);
+            if (pass == 0)
+                writeback.WrittenUpTo(offset + static_cast<sqlite3_int64>(size));
             if (whole && source.Held() >= steps.longestHold)
                 whole = false;
             if (!whole && source.Held() >= steps.hold)

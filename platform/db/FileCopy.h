@@ -15,7 +15,8 @@
 // and the copy ends whole. A pass that finds itself holding the file longer than `longestHold`
 // (a slow disk, a busy machine) lets the writers in and goes on in steps, so no commit ever waits
 // much longer than that; a file that changed during every such pass for as long as the busy
-// time-out gives no copy, with a message that says so.
+// time-out gives no copy, with a message that says so. The copy goes to the disk while it is
+// written, so that its final flush does not stand in front of the commits of others on that disk.
 
 #include <chrono>
 
