@@ -53,6 +53,8 @@
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/Secrets.h"
+#include "app/ShippedDefinitions.h"
+#include "app/ShippedIndexes.h"
 #include "app/Velmora.h"
 #include "benchmarks/BenchmarkSupport.h"
 #include "benchmarks/FiveYearSetting.h"
@@ -327,6 +329,9 @@ void EarlierReleaseStart(benchmark::State& state)
         bench::FlushToDisk(copy.utf8_string());
         return copy;
     });
+    auto database = db::Database::Open(copy, GetDatabasePassword());
+    if (CountMissingIndexes(*database) != 0 || definitions::NeedsUpgrade(*database, definitions::GetShipped()))
+        state.SkipWithError("the start left the file as it was");
 }
 BENCHMARK(EarlierReleaseStart)
     ->Name("FiveYearWindows/EarlierReleaseStart")
