@@ -4,9 +4,20 @@
 
 #include "app/AppDatabase.h"
 #include "app/Conversions.h"
+#include "app/DbFunctions.h"
+#include "app/ErrorReport.h"
+#include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CDaoComboBox, wxOwnerDrawnComboBox);
+
+namespace {
+
+// Measuring the text of every item of a longer list (to size the box and its list to the widest)
+// costs more than the reading of the list itself.
+constexpr unsigned kMeasuredItems = 1000;
+
+} // namespace
 
 CDaoComboBox::CDaoComboBox()
 {
@@ -25,6 +36,8 @@ void CDaoComboBox::BindEvents()
     Bind(wxEVT_TEXT, &CDaoComboBox::OnTextChanged, this);
     Bind(wxEVT_COMBOBOX, &CDaoComboBox::OnSelectionChanged, this);
     Bind(wxEVT_KILL_FOCUS, &CDaoComboBox::OnKillFocus, this);
+    // The box's own text control hands its keys to the box first.
+    Bind(wxEVT_KEY_DOWN, &CDaoComboBox::OnKeyDown, this);
 }
 
 void CDaoComboBox::DoSetValue(const wxString& value, int flags)
@@ -53,6 +66,7 @@ void CDaoComboBox::Init(db::Database* database, bool numericKeys)
 
 void CDaoComboBox::Fill(const wxString& sql, bool addNullItem, const wxString& nullItemText)
 {
+    m_pendingSql.clear();
     db::Database* database = m_database ? m_database : GetAppDatabase();
     Freeze();
     Clear();
@@ -72,8 +86,111 @@ void CDaoComboBox::Fill(const wxString& sql, bool addNullItem, const wxString& n
         ClearSelection();
 }
 
+void CDaoComboBox::FillOnDemand(const wxString& listSql, const wxString& itemSql)
+{
+    m_list.SetNumericKeys(true);
+    m_pendingSql = listSql;
+    m_itemSql = itemSql;
+    ShowOnlyItem(-1, wxString());
+}
+
+void CDaoComboBox::EnsureFilled()
+{
+    if (IsFilled())
+        return;
+    const int chosen = GetSelection() == wxNOT_FOUND ? -1 : GetItemData(GetSelection());
+    const wxString text = GetValue();
+    const long insertion = GetInsertionPoint();
+    const wxString sql = m_pendingSql;
+    m_pendingSql.clear();
+    const bool completing = m_completing;
+    m_completing = true;
+    Fill(sql);
+    const bool chosenShown = chosen >= 0 && SelectByKey(chosen) && GetValue() == text;
+    // What the user typed over the chosen item stays, as the typing left it.
+    if (!chosenShown && !HasFlag(wxCB_READONLY))
+    {
+        SetSelection(wxNOT_FOUND);
+        ChangeValue(text);
+        SetInsertionPoint(insertion);
+    }
+    m_completing = completing;
+}
+
+void CDaoComboBox::ShowOnlyItem(int key, const wxString& text)
+{
+    // Emptying the list puts an empty text with an event, which must not read the list.
+    const bool completing = m_completing;
+    m_completing = true;
+    Clear();
+    if (key >= 0)
+    {
+        const int index = Append(text);
+        SetClientData(index, reinterpret_cast<void*>(static_cast<intptr_t>(key)));
+        SetSelection(index);
+    }
+    else
+        ClearSelection();
+    m_completing = completing;
+}
+
+void CDaoComboBox::ShowPopup()
+{
+    EnsureFilled();
+    wxOwnerDrawnComboBox::ShowPopup();
+}
+
+void CDaoComboBox::OnKeyDown(wxKeyEvent& event)
+{
+    event.Skip();
+    if (IsFilled())
+        return;
+    // The keys that step through the list, and in a box nobody types into those that look a
+    // letter up in it; Tab or the caret's keys leave the list unread.
+    switch (event.GetKeyCode())
+    {
+    case WXK_UP:
+    case WXK_DOWN:
+    case WXK_PAGEUP:
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_UP:
+    case WXK_NUMPAD_DOWN:
+    case WXK_NUMPAD_PAGEUP:
+    case WXK_NUMPAD_PAGEDOWN:
+        EnsureFilled();
+        return;
+    case WXK_HOME:
+    case WXK_END:
+        if (HasFlag(wxCB_READONLY))
+            EnsureFilled();
+        return;
+    default:
+        break;
+    }
+    const wxChar typed = event.GetUnicodeKey();
+    if (HasFlag(wxCB_READONLY) && typed != WXK_NONE && typed > WXK_SPACE && !event.HasModifiers())
+        EnsureFilled();
+}
+
+wxSize CDaoComboBox::DoGetBestSize() const
+{
+    if (GetCount() > kMeasuredItems)
+        return wxComboCtrl::DoGetBestSize();
+    return wxOwnerDrawnComboBox::DoGetBestSize();
+}
+
+wxCoord CDaoComboBox::OnMeasureItemWidth(size_t item) const
+{
+    // No width of its own: the list is as wide as the box.
+    if (GetCount() > kMeasuredItems)
+        return 0;
+    return wxOwnerDrawnComboBox::OnMeasureItemWidth(item);
+}
+
 void CDaoComboBox::Refill()
 {
+    if (!IsFilled())
+        return;
     const int nullIndex = m_list.GetNullItemIndex();
     const wxString nullText = nullIndex >= 0 ? GetString(nullIndex) : wxString();
     Fill(m_list.GetLastSql(), nullIndex >= 0, nullText);
@@ -103,6 +220,33 @@ void CDaoComboBox::ClearSelection()
 
 bool CDaoComboBox::SelectByKey(int key)
 {
+    if (!IsFilled())
+    {
+        if (GetCount() == 1 && GetItemData(0) == key)
+        {
+            SetSelection(0);
+            return true;
+        }
+        wxString text;
+        bool found = false;
+        db::Database* database = m_database ? m_database : GetAppDatabase();
+        try
+        {
+            if (!database)
+                throw db::Exception(0, "No database is open.", m_itemSql);
+            db::Recordset item(*database);
+            item.Open(db::Recordset::OpenType::Snapshot, MakeSql(m_itemSql, IntToText(key)), db::ReadOnly);
+            found = !item.IsEOF();
+            if (found)
+                text = VariantToText(item.GetFieldValue(1));
+        }
+        catch (const db::Exception& error)
+        {
+            ReportDaoError(error, "rec-combo/errors/in-populate", m_itemSql, __FILE__, __LINE__);
+        }
+        ShowOnlyItem(found ? key : -1, text);
+        return found;
+    }
     const unsigned count = GetCount();
     for (unsigned i = 0; i < count; ++i)
     {
@@ -116,8 +260,17 @@ bool CDaoComboBox::SelectByKey(int key)
     return false;
 }
 
+bool CDaoComboBox::SelectKnownItem(int key, const wxString& text)
+{
+    if (IsFilled())
+        return SelectByKey(key);
+    ShowOnlyItem(key, text);
+    return true;
+}
+
 bool CDaoComboBox::SelectByTextKey(const wxString& key)
 {
+    EnsureFilled();
     const unsigned count = GetCount();
     for (unsigned i = 0; i < count; ++i)
     {
@@ -138,7 +291,15 @@ int CDaoComboBox::GetCurrentIndex() const
         return selected;
     if (HasFlag(wxCB_READONLY))
         return -1;
-    return FindItem(GetValue(), true);
+    const wxString text = GetValue();
+    if (!IsFilled())
+    {
+        if (text.empty())
+            return -1;
+        // Text of its own in a box whose list waits: the list tells which item it names.
+        const_cast<CDaoComboBox*>(this)->EnsureFilled();
+    }
+    return FindItem(text, true);
 }
 
 int CDaoComboBox::GetSelectedKey() const
@@ -204,6 +365,7 @@ void CDaoComboBox::OnTextChanged(wxCommandEvent& event)
     event.Skip();
     if (m_completing || HasFlag(wxCB_READONLY))
         return;
+    EnsureFilled();
     DropSelectionOfOtherText();
     const wxString typed = GetValue();
     const int found = FindItem(typed, false);

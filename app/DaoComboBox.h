@@ -8,6 +8,10 @@
 // The list is the toolkit's generic one, drawn only for the rows in view: a native GTK drop-down
 // slows down with every item it holds, so that a file's hundred thousand clients took minutes to
 // fill it, where this one takes a fraction of a second.
+//
+// A list too long to read whenever a page opens (a chain's hundred thousand clients) is filled on
+// demand: the box holds the chosen item alone, its text read by key, until the user opens the list
+// or types into the box; then the whole list is read once.
 
 #include <vector>
 
@@ -46,8 +50,19 @@ public:
               const wxString& nullItemText = wxString());
     // Fills again with the last query, keeping the null item with the text it shows now.
     void Refill();
+    // Reads the list only when it is first needed (numeric keys, no null item): the list query the
+    // first time the user opens the list, types into the box or steps it with the keys; until then
+    // selecting a key reads that item alone with the item query, in which "{0}" is the key.
+    void FillOnDemand(const wxString& listSql, const wxString& itemSql);
+    // Whether the whole list has been read (always, unless it is filled on demand).
+    bool IsFilled() const { return m_pendingSql.empty(); }
+    // Reads the list waiting to be read; the chosen item and the typed text stay.
+    void EnsureFilled();
 
     bool SelectByKey(int key);
+    // Selects the item of the key whose text the caller has read already (the row of a linked spin
+    // control): a list waiting to be read is not read for it.
+    bool SelectKnownItem(int key, const wxString& text);
     bool SelectByTextKey(const wxString& key);
     // The selected item; in an editable combo without a selection, the item whose text equals the
     // typed text without regard to case; -1 when none.
@@ -65,8 +80,13 @@ public:
 
     const DaoComboList& GetList() const { return m_list; }
 
+    void ShowPopup() override;
+
 protected:
     void DoSetValue(const wxString& value, int flags) override;
+    // A long list is not measured item by item: the box keeps the width its page gives it.
+    wxSize DoGetBestSize() const override;
+    wxCoord OnMeasureItemWidth(size_t item) const override;
 
 private:
     void BindEvents();
@@ -77,6 +97,9 @@ private:
     int FindItem(const wxString& text, bool exact) const;
     bool IsEditableDropDown() const;
     void ClearSelection();
+    // Until the list is read: the chosen item alone, or no item.
+    void ShowOnlyItem(int key, const wxString& text);
+    void OnKeyDown(wxKeyEvent& event);
     void MoveSpinToSelection();
     void OnTextChanged(wxCommandEvent& event);
     void OnSelectionChanged(wxCommandEvent& event);
@@ -88,6 +111,9 @@ private:
     ComboSpinTarget* m_spin = nullptr;
     wxString m_typedText;
     bool m_completing = false;
+    // The queries of a list waiting to be read; the list query is empty once it is read.
+    wxString m_pendingSql;
+    wxString m_itemSql;
 
     wxDECLARE_DYNAMIC_CLASS(CDaoComboBox);
 };

@@ -47,6 +47,7 @@
 #include "benchmarks/FiveYearSetting.h"
 #include "platform/ole/DateTime.h"
 #include "platform/ui/TestResponder.h"
+#include "reports/PageMessages.h"
 #include "reports/ReportViewLogic.h"
 
 namespace {
@@ -142,7 +143,7 @@ public:
         sizer->Add(m_view, 1, wxEXPAND);
         m_frame->SetSizer(sizer);
         m_frame->Show();
-        m_view->AddScriptMessageHandler(kReportFormMessageHandler);
+        ListenToPageMessages(*m_view, kReportFormMessageHandler);
         m_view->AddUserScript(GetReportPageScript(MakeReportPageToken()), wxWEBVIEW_INJECT_AT_DOCUMENT_START);
         m_view->AddScriptMessageHandler("benchDrawn");
         m_view->Bind(wxEVT_WEBVIEW_LOADED, [this](wxWebViewEvent&) {

@@ -16,7 +16,8 @@ CRecSpinButton* AttachClientChooser(CEditEx* code, CDaoComboBox* client, int spi
     code->GetParent()->Layout();
 
     client->Init(GetAppDatabase(), true);
-    client->Fill("SELECT [ID], [NameForList] FROM [ClientsQuery]");
+    client->FillOnDemand("SELECT [ID], [NameForList] FROM [ClientsQuery]",
+                         "SELECT [ID], [NameForList] FROM [ClientsQuery] WHERE [ID]={0}");
     CRecSpinCtrl& spin = spinButton->GetLogic();
     spin.Open(GetAppDatabase(), "SELECT [Code], [NameForList], [ID], [Discount] FROM [ClientsQuery]");
     code->ChangeValue(wxString());

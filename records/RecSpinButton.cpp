@@ -146,7 +146,7 @@ void CRecSpinButton::ShowBoundControl(int controlId, const wxString& value, long
     if (auto* dao = dynamic_cast<CDaoComboBox*>(control))
     {
         if (byId)
-            dao->SelectByKey(static_cast<int>(rowId));
+            dao->SelectKnownItem(static_cast<int>(rowId), value);
         else
             dao->SetStringSelection(value);
     }

@@ -16,6 +16,7 @@
 #include "platform/ui/FileChoice.h"
 #include "platform/ui/MessageBox.h"
 #include "reports/HtmlDoc.h"
+#include "reports/PageMessages.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportPage.h"
@@ -122,7 +123,7 @@ void CHtmlViewEx::CreateBrowser(wxWindow* frame)
     m_web = wxWebView::New(frame, wxID_ANY);
     if (!m_web)
         return;
-    m_web->AddScriptMessageHandler(kReportFormMessageHandler);
+    ListenToPageMessages(*m_web, kReportFormMessageHandler);
     m_web->AddUserScript(GetReportPageScript(m_pageToken), wxWEBVIEW_INJECT_AT_DOCUMENT_START);
     m_web->Bind(wxEVT_WEBVIEW_NAVIGATING, &CHtmlViewEx::OnNavigating, this);
     m_web->Bind(wxEVT_WEBVIEW_NEWWINDOW, &CHtmlViewEx::OnNewWindow, this);

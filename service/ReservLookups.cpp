@@ -70,6 +70,7 @@ ReservLookupOptions GetReservLookup(ReservLookup lookup, bool fullServiceList)
     case ReservLookup::Client:
         return {"SELECT [Code], [NameForList], [ID], [Discount] FROM [ClientsQuery]",
                 "SELECT [ID], [NameForList] FROM [ClientsQuery]",
+                "SELECT [ID], [NameForList] FROM [ClientsQuery] WHERE [ID]={0}",
                 "[Code]={0}",
                 "[Code] LIKE {1}",
                 "SELECT * FROM [ClientsQuery] WHERE [Code] LIKE {1}",
@@ -85,6 +86,7 @@ ReservLookupOptions GetReservLookup(ReservLookup lookup, bool fullServiceList)
     case ReservLookup::Master:
         return {"SELECT [Code], [NameForList], [ID] FROM [EmployeesQueryWork]",
                 "SELECT [ID], [NameForList] FROM [EmployeesQueryWork]",
+                wxString(),
                 "[Code]={0}",
                 "[Code] LIKE {1}",
                 "SELECT * FROM [EmployeesQueryWork] WHERE [Code] LIKE {1}",
@@ -97,6 +99,7 @@ ReservLookupOptions GetReservLookup(ReservLookup lookup, bool fullServiceList)
     return {"SELECT prd.[Articul] AS [Articul], prd.[Name] AS [Name], prd.[ID] AS [ID], Format([Duration], 'hh\\:mm') AS [DurationStr] FROM "
             "[ProductsQuery] prd WHERE " + where,
             "SELECT [ID], [Name]  FROM ProductsQuery WHERE " + where + " ORDER BY IsOrderType, Articul",
+            wxString(),
             "[Articul]={0}",
             "[Articul] LIKE {1}",
             "SELECT * FROM [ProductsQuery] WHERE (" + where + ") AND [Articul] LIKE {1}",

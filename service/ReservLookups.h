@@ -20,6 +20,9 @@ struct ReservLookupOptions
 {
     wxString spinSql;
     wxString comboSql;
+    // For a list too long to read as the card opens: the combo's one item by its key ("{0}"),
+    // the whole list read on demand. Empty: the list is read at once.
+    wxString comboItemSql;
     // CRecSpinCtrl::SetFindOptions formats: {0} the code as a literal, {1} the contains pattern.
     wxString exactFormat;
     wxString partialFormat;

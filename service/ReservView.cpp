@@ -617,7 +617,10 @@ void CReservView::SetUpClientSource()
     const bool inner = IsInnerSale();
     const ReservLookupOptions options = GetReservLookup(inner ? ReservLookup::InnerClient : ReservLookup::Client);
     db::Database* database = GetAppDatabase();
-    m_client->Fill(options.comboSql);
+    if (options.comboItemSql.empty())
+        m_client->Fill(options.comboSql);
+    else
+        m_client->FillOnDemand(options.comboSql, options.comboItemSql);
     CRecSpinCtrl& spin = m_clientSpin->GetLogic();
     spin.Open(database, options.spinSql);
     spin.BindField(1, m_client->GetId(), wxString());

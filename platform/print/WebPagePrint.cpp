@@ -113,9 +113,26 @@ wxString PrintAndWait(WebKitPrintOperation* operation)
     return outcome.error;
 }
 
+// The page the view was last asked for is there. A new view's engine, still starting its page
+// process, loads the blank page the view began with before the one asked for since: neither is
+// loading in between, but the page shown is not yet the one asked for. A move to an anchor of the
+// page shown is no other page.
+bool IsPageLoaded(wxWebView& web)
+{
+    WebKitWebView* view = NativeView(web);
+    if (web.IsBusy() || webkit_web_view_is_loading(view))
+        return false;
+    const auto withoutAnchor = [](const char* address) {
+        return wxString::FromUTF8(address ? address : "").BeforeFirst('#');
+    };
+    const char* asked = webkit_web_view_get_uri(view);
+    WebKitWebResource* shown = webkit_web_view_get_main_resource(view);
+    return !asked || (shown && withoutAnchor(webkit_web_resource_get_uri(shown)) == withoutAnchor(asked));
+}
+
 bool WaitForPage(wxWebView& web, wxString& error)
 {
-    if (WaitUntil([&web] { return !web.IsBusy(); }))
+    if (WaitUntil([&web] { return IsPageLoaded(web); }))
         return true;
     error = "timeout";
     return false;

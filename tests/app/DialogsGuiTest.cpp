@@ -578,6 +578,88 @@ TEST_F(DialogsGuiTest, ComboBoxCompletesWhatTheUserTypes)
     database.reset();
 }
 
+// A list too long to read with its page holds the chosen item alone, read by its key, until the
+// user needs the list: opening it, a key that steps through it or a name typed into the box reads
+// it once, and the choice (of a namesake too) or the typed text stays; Tab reads nothing.
+TEST_F(DialogsGuiTest, ComboBoxFilledOnDemandReadsItsListWhenTheUserNeedsIt)
+{
+    const testsupport::TempFolder temp("combodemand");
+    auto database = db::Database::Create(temp.GetPath() + "/combo.mdb", "secret");
+    database->Execute("CREATE TABLE Staff (ID LONG, Name TEXT(50))");
+    for (const char* row : {"3, 'Иванов'", "7, 'Петров'", "8, 'Петров'", "9, 'Андреев'"})
+        database->Execute(Text("INSERT INTO Staff (ID, Name) VALUES (") + Text(row) + ")");
+    const auto stepDown = [](CDaoComboBox* combo) {
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = WXK_DOWN;
+        down.SetId(combo->GetId());
+        down.SetEventObject(combo);
+        combo->GetEventHandler()->ProcessEvent(down);
+    };
+    const struct
+    {
+        const char* need;
+        int chosen;
+        std::function<void(CDaoComboBox*)> act;
+        bool read;
+        int key;
+        const char* text;
+    } cases[] = {
+        {"the list opened", 3,
+         [](CDaoComboBox* combo) {
+             combo->Popup();
+             Settle();
+             combo->Dismiss();
+             Settle();
+         },
+         true, 3, "Иванов"},
+        {"a step down", 3, stepDown, true, 7, "Петров"},
+        {"a name typed", 3, [](CDaoComboBox* combo) { combo->SetValue(Text("Анд")); }, true, 9, "Андреев"},
+        {"Tab", 3,
+         [](CDaoComboBox* combo) {
+             wxKeyEvent tab(wxEVT_KEY_DOWN);
+             tab.m_keyCode = WXK_TAB;
+             tab.SetEventObject(combo);
+             combo->GetEventHandler()->ProcessEvent(tab);
+         },
+         false, 3, "Иванов"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.need);
+        auto* combo = new CDaoComboBox(m_frame, wxID_ANY, wxPoint(10, 10), wxSize(200, -1), wxCB_DROPDOWN);
+        combo->SetDatabase(database.get());
+        combo->FillOnDemand("SELECT ID, Name FROM Staff ORDER BY Name, ID", "SELECT ID, Name FROM Staff WHERE ID={0}");
+        EXPECT_EQ(combo->GetCount(), 0u);
+        EXPECT_EQ(combo->GetSelectedKey(), -1);
+        EXPECT_FALSE(combo->SelectByKey(99));
+        ASSERT_TRUE(combo->SelectByKey(c.chosen));
+        EXPECT_EQ(combo->GetCount(), 1u);
+        EXPECT_EQ(combo->GetSelectedKey(), c.chosen);
+        EXPECT_FALSE(combo->IsFilled());
+        c.act(combo);
+        EXPECT_EQ(combo->IsFilled(), c.read);
+        EXPECT_EQ(combo->GetCount(), c.read ? 4u : 1u);
+        EXPECT_EQ(combo->GetSelectedKey(), c.key);
+        EXPECT_EQ(combo->GetValue(), Text(c.text));
+        combo->Destroy();
+    }
+
+    // A row a linked spin control found is shown from its own text, the list still unread.
+    auto* combo = new CDaoComboBox(m_frame, wxID_ANY);
+    combo->SetDatabase(database.get());
+    combo->FillOnDemand("SELECT ID, Name FROM Staff ORDER BY Name, ID", "SELECT ID, Name FROM Staff WHERE ID={0}");
+    ASSERT_TRUE(combo->SelectKnownItem(8, Text("Петров")));
+    EXPECT_EQ(combo->GetSelectedKey(), 8);
+    EXPECT_EQ(combo->GetValue(), Text("Петров"));
+    EXPECT_FALSE(combo->IsFilled());
+    combo->EnsureFilled();
+    EXPECT_EQ(combo->GetSelectedKey(), 8);
+    EXPECT_TRUE(combo->SelectKnownItem(7, Text("Петров")));
+    EXPECT_EQ(combo->GetSelectedKey(), 7);
+    combo->Destroy();
+    database.reset();
+}
+
 TEST_F(DialogsGuiTest, ComboBoxMovesALinkedSpinControl)
 {
     struct Spin : ComboSpinTarget

@@ -1303,6 +1303,81 @@ TEST_F(ProgramGuiTest, ANewCardOnA1280By900ScreenShowsItsClientAndEveryLine)
 // The card's client buttons ask for a client first, then show the client's short report and the
 // client in the clients' journal; "%" takes the percent from the interval rule, and a rule that
 // gives none takes the card's discount line away with the percent the field shows.
+// The client of a stored card, opened again, shows in the card's client box without the whole
+// client list being read; a code, a part of a name typed and a choice from the opened list each
+// choose the client of the box and of the card.
+TEST_F(ProgramGuiTest, TheCardsClientIsChosenByCodeByATypedNameAndFromTheList)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    db::Database& database = *g_app->GetDatabase();
+    const int stored = SelectInt(database, "SELECT Min(ID) FROM SalesMaster WHERE ClientID>0 AND ClientEmployeeID Is Null");
+    ASSERT_GT(stored, 0);
+    const int storedClient = SelectInt(database, "SELECT ClientID FROM SalesMaster WHERE ID=" + IntToText(stored));
+    g_app->OpenSaleCard(stored);
+    Settle();
+    ASSERT_FALSE(manager->GetDocumentsVector().empty());
+    wxDocument* document = manager->GetDocumentsVector().back();
+    CReservDoc* card = GetReservDoc(document);
+    ASSERT_NE(card, nullptr);
+    wxWindow* frame = document->GetFirstView()->GetFrame();
+    auto* view = dynamic_cast<CReservView*>(wxWindow::FindWindowByName("IDD_RESERV", frame)->GetParent());
+    auto* clientCode = CardControl<wxTextCtrl>(frame, 1164);
+    auto* client = CardControl<CDaoComboBox>(frame, 1017);
+    ASSERT_TRUE(view && clientCode && client);
+    const auto nameOf = [](int id) { return QueryString("SELECT NameForList FROM ClientsQuery WHERE ID=" + IntToText(id)); };
+    EXPECT_EQ(client->GetSelectedKey(), storedClient);
+    EXPECT_EQ(client->GetValue(), nameOf(storedClient));
+    EXPECT_EQ(card->GetClientID(), storedClient);
+    EXPECT_FALSE(client->IsFilled());
+
+    // By code: the box shows the client the code names, its list still unread.
+    const int byCode = SelectInt(database, "SELECT Max(ID) FROM Clients WHERE IsInner=False AND ID<>" +
+                                               IntToText(storedClient));
+    clientCode->SetValue(QueryString("SELECT Code FROM Clients WHERE ID=" + IntToText(byCode)));
+    view->OnClientCodeKillFocus();
+    EXPECT_EQ(client->GetSelectedKey(), byCode);
+    EXPECT_EQ(client->GetValue(), nameOf(byCode));
+    EXPECT_EQ(card->GetClientID(), byCode);
+    EXPECT_FALSE(client->IsFilled());
+
+    // A part of the stored client's name typed: the list is read and completes it.
+    const wxString name = nameOf(storedClient);
+    client->SetValue(name.Left(name.length() - 1));
+    EXPECT_TRUE(client->IsFilled());
+    EXPECT_EQ(client->GetValue(), name);
+    EXPECT_EQ(client->GetSelectedKey(), SelectInt(database, "SELECT Min(ID) FROM ClientsQuery WHERE NameForList=" +
+                                                                SqlTextLiteral(name)));
+    const int typed = client->GetSelectedKey();
+    wxFocusEvent left(wxEVT_KILL_FOCUS, client->GetId());
+    left.SetEventObject(client);
+    client->GetEventHandler()->ProcessEvent(left);
+    Settle();
+    EXPECT_EQ(card->GetClientID(), typed);
+    EXPECT_EQ(clientCode->GetValue(), QueryString("SELECT Code FROM Clients WHERE ID=" + IntToText(typed)));
+
+    // The list opened holds every client; the one chosen there becomes the card's.
+    client->Popup();
+    Settle();
+    EXPECT_EQ(static_cast<int>(client->GetCount()), SelectInt(database, "SELECT Count(*) FROM ClientsQuery"));
+    const int chosenIndex = client->FindString(nameOf(byCode));
+    ASSERT_NE(chosenIndex, wxNOT_FOUND);
+    client->Dismiss();
+    client->SetSelection(chosenIndex);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, client->GetId());
+    chosen.SetEventObject(client);
+    client->GetEventHandler()->ProcessEvent(chosen);
+    Settle();
+    EXPECT_EQ(card->GetClientID(), client->GetSelectedKey());
+    EXPECT_EQ(client->GetValue(), nameOf(byCode));
+
+    g_responder.Answer("", ui::IDNO);
+    manager->CloseDocuments(true);
+    Settle();
+    g_responder.ClearLog();
+}
+
 TEST_F(ProgramGuiTest, TheCardsClientButtonsAndItsIntervalDiscountAct)
 {
     wxDocManager* manager = g_app->GetDocManager();
