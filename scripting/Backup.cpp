@@ -303,12 +303,15 @@ void CScripter::BackupDatabase()
                        ui::MB_OK | ui::MB_ICONSTOP);
 }
 
-AutoBackupPlan PlanAutoBackup(const ole::DateTime& now)
+AutoBackupPlan PlanAutoBackup(const ole::DateTime& now, const std::function<void(int)>& progress)
 {
     AutoBackupPlan plan;
     CAppConst* constants = GetAppConstants();
-    if (!constants || !IsAutoBackupDue(constants->GetConstant("%backup_last_date%"),
-                                       constants->GetConstant("%backup_period%"), now))
+    const bool due = constants && IsAutoBackupDue(constants->GetConstant("%backup_last_date%"),
+                                                  constants->GetConstant("%backup_period%"), now);
+    if (progress)
+        progress(40);
+    if (!due)
         return plan;
     plan.folder = GetBackupFolder();
     plan.due = !plan.folder.empty();
@@ -317,7 +320,7 @@ AutoBackupPlan PlanAutoBackup(const ole::DateTime& now)
     return plan;
 }
 
-void FinishAutoBackup(const AutoBackupPlan& plan)
+void FinishAutoBackup(const AutoBackupPlan& plan, const std::function<void(int)>& progress)
 {
     CAppConst* constants = GetAppConstants();
     if (!constants)
@@ -330,6 +333,8 @@ void FinishAutoBackup(const AutoBackupPlan& plan)
         constants->SetConstant("%backup_count%", "2", true);
     }
     const std::vector<BackupFileInfo> files = ListAutoBackups(plan.folder, GetBackupBaseName());
+    if (progress)
+        progress(90);
     wxLogNull quiet;
     for (const wxString& doomed : ChooseBackupsToDelete(files, size_t(count), plan.name))
         wxRemoveFile(plan.folder + "/" + doomed);
@@ -347,13 +352,13 @@ void CScripter::RunAutoBackup()
     if (CProgressDlg* dialog = GetProgressDlg())
         dialog->SetText(GetMessageText("action/reserving_copy"));
     progress(20);
-    AutoBackupPlan plan = PlanAutoBackup(ole::Clock::Now());
+    AutoBackupPlan plan = PlanAutoBackup(ole::Clock::Now(), progress);
     progress(60);
     // A failed copy leaves the date as it was, so the next run tries again.
     if (plan.due && CopyAutoBackup(GetAppDatabase(), plan))
     {
         progress(80);
-        FinishAutoBackup(plan);
+        FinishAutoBackup(plan, progress);
     }
     progress(100);
     if (!shown)

@@ -103,16 +103,18 @@ struct AutoBackupPlan
     ole::DateTime moment; // the time in the name, written as the last backup's date
 };
 // Whether the automatic backup is due at now (the settings "%backup_last_date%" and
-// "%backup_period%"), and where it goes; the folder is made when missing.
-AutoBackupPlan PlanAutoBackup(const ole::DateTime& now);
+// "%backup_period%"), and where it goes; the folder is made when missing. `progress`, when given,
+// is told 40 (per cent) once the question is answered.
+AutoBackupPlan PlanAutoBackup(const ole::DateTime& now, const std::function<void(int)>& progress = {});
 // Makes the plan's copy from the database given (on the thread that uses it); a complete copy of
 // another workstation already under the name stays, and the plan takes the name this copy got.
 // False when no copy was made.
 bool CopyAutoBackup(db::Database* database, AutoBackupPlan& plan);
 // After the plan's copy was made: its time becomes "%backup_last_date%", and the rotation
 // deletes the oldest automatic backups of the folder beyond "%backup_count%" (0 or none: 2, and
-// the setting says so). A failed copy is not finished, so the next run tries again.
-void FinishAutoBackup(const AutoBackupPlan& plan);
+// the setting says so). A failed copy is not finished, so the next run tries again. `progress`,
+// when given, is told 90 (per cent) once the backups are listed.
+void FinishAutoBackup(const AutoBackupPlan& plan, const std::function<void(int)>& progress = {});
 
 // Copies the plain files of the source folder (not folders, not hidden files) into the target
 // folder (given with or without a trailing separator), replacing files of the same names;
