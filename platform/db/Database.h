@@ -60,7 +60,8 @@ public:
     void DeleteTable(const wxString& name); // a table or a link
     std::vector<FieldInfo> GetTableFields(const wxString& name) const;
     // The indexes of the file's own tables (not of links), each with its table, its name (as Jet
-    // names it, within its table) and its columns in their order; the tables' keys are not among them.
+    // names it, within its table) and its columns in their order (a computed column as an empty
+    // name); the tables' keys are not among them.
     struct IndexInfo
     {
         wxString table;
