@@ -708,7 +708,7 @@ TEST(RecordsetIndexOrder, AnIndexOnTheSortedComputationGivesTheOrderSortingGives
     sorted.Open(OpenType::Dynaset, "SELECT * FROM [PeopleQuery]");
     EXPECT_EQ(expected, order(sorted));
 
-    d.Execute("CREATE INDEX [PeopleName] ON [People] (" + name + ", [LastName], [FirstName], [Patronymic])");
+    d.Execute("CREATE INDEX [PeopleName] ON [People] (" + name + ")");
     db::Recordset indexed(d);
     indexed.SetSort("[NameForList]");
     indexed.Open(OpenType::Dynaset, "SELECT * FROM [PeopleQuery]");
