@@ -30,6 +30,23 @@ enum class ExistingCopy
     kKeep,    // it stays, and the copy takes the first free of stem + "_2", "_3", … + extension
 };
 
+// While it lives, the key an Open on this thread derives from the password (the slow part of
+// opening a file) is kept for one Open of the same file with the same password on another thread,
+// which takes it instead of deriving it again, and waits for it while it is being derived: a start
+// can open the file ahead on a thread of its own while other set-up runs. A kept key is wiped when
+// it is taken, or by ForgetKeptKeys.
+class KeyKeeping
+{
+public:
+    KeyKeeping();
+    ~KeyKeeping();
+    KeyKeeping(const KeyKeeping&) = delete;
+    KeyKeeping& operator=(const KeyKeeping&) = delete;
+};
+
+// Wipes the kept keys nobody took.
+void ForgetKeptKeys();
+
 class Database
 {
 public:
