@@ -1,6 +1,8 @@
 #include "app/PasswordHash.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -96,7 +98,105 @@ wxString HashPassword(const wxString& password)
                             ToHex(hash.data(), hash.size()));
 }
 
+namespace {
+
+// The one check worked out ahead (PrepareVerification), until a check of the same password
+// against the same stored form takes it.
+struct PreparedCheck
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool held = false;
+    bool ready = false;
+    wxString password;
+    wxString stored;
+    PasswordMatch match = PasswordMatch::None;
+
+    void Clear()
+    {
+        held = ready = false;
+        password.assign(password.length(), wxUniChar('\0'));
+        password.clear();
+        stored.clear();
+    }
+};
+
+PreparedCheck& Prepared()
+{
+    static PreparedCheck prepared;
+    return prepared;
+}
+
+PasswordMatch Verify(const wxString& password, const wxString& stored);
+
+} // namespace
+
+void PrepareVerification(const wxString& password, const wxString& stored)
+{
+    PreparedCheck& prepared = Prepared();
+    {
+        std::lock_guard<std::mutex> lock(prepared.mutex);
+        if (prepared.held)
+            return;
+        prepared.held = true;
+        prepared.password = password;
+        prepared.stored = stored;
+    }
+    PasswordMatch match = PasswordMatch::None;
+    bool made = true;
+    try
+    {
+        match = Verify(password, stored);
+    }
+    catch (const std::exception&)
+    {
+        // The check itself fails the same way when it is made.
+        made = false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(prepared.mutex);
+        if (made)
+        {
+            prepared.match = match;
+            prepared.ready = true;
+        }
+        else
+            prepared.Clear();
+    }
+    prepared.done.notify_all();
+}
+
+void ForgetPreparedVerification()
+{
+    PreparedCheck& prepared = Prepared();
+    std::lock_guard<std::mutex> lock(prepared.mutex);
+    if (prepared.ready)
+        prepared.Clear();
+}
+
 PasswordMatch VerifyPassword(const wxString& password, const wxString& stored)
+{
+    PreparedCheck& prepared = Prepared();
+    {
+        std::unique_lock<std::mutex> lock(prepared.mutex);
+        const auto same = [&] { return prepared.held && prepared.password == password && prepared.stored == stored; };
+        if (same())
+        {
+            prepared.done.wait(lock, [&] { return !same() || prepared.ready; });
+            if (same())
+            {
+                const PasswordMatch match = prepared.match;
+                prepared.Clear();
+                return match;
+            }
+        }
+    }
+    return Verify(password, stored);
+}
+
+namespace {
+
+PasswordMatch Verify(const wxString& password, const wxString& stored)
 {
     if (stored.empty())
         return password.empty() ? PasswordMatch::Hashed : PasswordMatch::None;
@@ -124,6 +224,8 @@ PasswordMatch VerifyPassword(const wxString& password, const wxString& stored)
     }
     return PasswordMatch::None;
 }
+
+} // namespace
 
 wxString LegacyScramblePassword(const wxString& password)
 {

@@ -23,6 +23,14 @@ enum class PasswordMatch
 // Compares the password with a stored value; a Null column is passed as the empty text.
 PasswordMatch VerifyPassword(const wxString& password, const wxString& stored);
 
+// Makes on the calling thread the comparison a VerifyPassword of the same password and stored
+// value on another thread will make: that one takes its answer (waiting for it while it is
+// made) instead of stretching the password again, so that a start can stretch it while other
+// set-up runs. The work is the same; only its time and thread change. One answer is kept, until
+// it is taken or forgotten.
+void PrepareVerification(const wxString& password, const wxString& stored);
+void ForgetPreparedVerification();
+
 // The old scrambled form: each byte of the password in code page 1251, sign-extended, combined
 // with a fixed constant and written as "%x". Only for recognising old values.
 wxString LegacyScramblePassword(const wxString& password);

@@ -20,10 +20,40 @@ wxString Unbracketed(wxString name)
     return name;
 }
 
+// The items of an index's column list: split at the commas outside parentheses, brackets and
+// quoted texts.
+std::vector<wxString> SplitColumnList(const wxString& list)
+{
+    std::vector<wxString> items(1);
+    int depth = 0;
+    wxUniChar closing = 0;
+    for (const wxUniChar c : list)
+    {
+        if (closing != 0)
+            closing = c == closing ? wxUniChar(0) : closing;
+        else if (c == '[')
+            closing = ']';
+        else if (c == '\'' || c == '"')
+            closing = c;
+        else if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        else if (c == ',' && depth == 0)
+        {
+            items.emplace_back();
+            continue;
+        }
+        items.back() += c;
+    }
+    return items;
+}
+
 ShippedIndex Parse(const char* statement)
 {
-    static const std::regex shape(R"(^CREATE INDEX\s+(\[[^\]]+\])\s+ON\s+(\[[^\]]+\])\s*\(([^)]*)\)\s*$)",
+    static const std::regex shape(R"(^CREATE INDEX\s+(\[[^\]]+\])\s+ON\s+(\[[^\]]+\])\s*\((.*)\)\s*$)",
                                   std::regex::icase);
+    static const std::regex name(R"(^(\[[^\]]+\]|\w+)$)");
     std::cmatch match;
     ShippedIndex index;
     index.statement = wxString::FromUTF8(statement);
@@ -31,14 +61,24 @@ ShippedIndex Parse(const char* statement)
         return index;
     index.name = Unbracketed(wxString::FromUTF8(match[1].str()));
     index.table = Unbracketed(wxString::FromUTF8(match[2].str()));
-    const wxString list = wxString::FromUTF8(match[3].str());
-    for (wxString column : wxSplit(list, ',', '\0'))
+    for (wxString column : SplitColumnList(wxString::FromUTF8(match[3].str())))
     {
         column.Trim(true).Trim(false);
         // The order of a column does not change which rows an index finds.
         if (column.Upper().EndsWith(" DESC") || column.Upper().EndsWith(" ASC"))
-            column = column.BeforeLast(' ');
-        index.columns.push_back(Unbracketed(column));
+            column = column.BeforeLast(' ').Trim(true);
+        // A computed column has no name (the file lists it so too); it reads the columns it
+        // names in brackets.
+        const std::string text = column.utf8_string();
+        if (std::regex_match(text, name))
+        {
+            index.columns.push_back(Unbracketed(column));
+            continue;
+        }
+        index.columns.push_back(wxString());
+        static const std::regex bracketed(R"(\[([^\]]+)\])");
+        for (std::sregex_iterator read(text.begin(), text.end(), bracketed), end; read != end; ++read)
+            index.reads.push_back(wxString::FromUTF8((*read)[1].str()));
     }
     return index;
 }
@@ -87,10 +127,14 @@ Work Missing(db::Database& database)
         if (covered && !sameName)
             continue;
         const std::vector<db::FieldInfo> fields = database.GetTableFields(index.table);
-        const bool hasColumns = std::all_of(index.columns.begin(), index.columns.end(), [&](const wxString& column) {
+        const auto hasColumn = [&](const wxString& column) {
             return std::any_of(fields.begin(), fields.end(),
                                [&](const db::FieldInfo& field) { return field.name.CmpNoCase(column) == 0; });
-        });
+        };
+        const bool hasColumns =
+            std::all_of(index.columns.begin(), index.columns.end(),
+                        [&](const wxString& column) { return column.empty() || hasColumn(column); }) &&
+            std::all_of(index.reads.begin(), index.reads.end(), hasColumn);
         if (!hasColumns)
             continue;
         work.make.push_back(&index);

@@ -18,6 +18,7 @@
 #include "app/ErrorReport.h"
 #include "app/Localizer.h"
 #include "app/MessageText.h"
+#include "app/PasswordHash.h"
 #include "app/Secrets.h"
 #include "app/ShippedDefinitions.h"
 #include "app/ShippedIndexes.h"
@@ -25,6 +26,7 @@
 #include "app/Users.h"
 #include "platform/db/Database.h"
 #include "platform/db/Exception.h"
+#include "platform/db/Recordset.h"
 #include "platform/ole/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Progress.h"
@@ -74,6 +76,7 @@ bool CStartupSequence::InitInstance(const StartupOptions& options)
 {
     m_ran = true;
     const bool started = Run(options);
+    FinishStretchingAhead();
     if (started)
         m_stoppedAt = Step::Done;
     return started;
@@ -82,15 +85,16 @@ bool CStartupSequence::InitInstance(const StartupOptions& options)
 bool CStartupSequence::Run(const StartupOptions& options)
 {
     m_stoppedAt = Step::HtmlView;
+    m_programFolder = options.programFolder.empty()
+                          ? wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath()
+                          : options.programFolder;
+    StartStretchingAhead(options.commandLine);
     if (!m_windows.CanCreateHtmlView())
     {
         ui::MessageBox(ui::LoadString(kNoHtmlView), wxString(), ui::MB_ICONEXCLAMATION);
         return false;
     }
 
-    m_programFolder = options.programFolder.empty()
-                          ? wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath()
-                          : options.programFolder;
     m_databasePath = ReadDatabasePath();
     if (!m_programFolder.EndsWith(wxString(wxFILE_SEP_PATH)))
         m_programFolder += wxFILE_SEP_PATH;
@@ -129,6 +133,7 @@ bool CStartupSequence::Run(const StartupOptions& options)
         if (RunLoginLoop(ask) != LoginLoopResult::LoggedIn)
             return false;
     }
+    FinishStretchingAhead();
 
     UpgradeFile();
     m_windows.ShowSplash();
@@ -176,38 +181,110 @@ bool CStartupSequence::Run(const StartupOptions& options)
     return true;
 }
 
-wxString CStartupSequence::ReadDatabasePath()
+wxString CStartupSequence::DatabasePathOfProfile(bool* tooLong) const
 {
     const wxString path =
         m_profile.GetString("Settings", "DBPath", ui::LoadString(kDefaultDatabaseName));
     wxFileName full(path);
     full.MakeAbsolute(m_programFolder);
     const wxString absolute = full.GetFullPath();
-    if (absolute.length() >= kMaxFullPath)
-    {
+    if (tooLong)
+        *tooLong = absolute.length() >= kMaxFullPath;
+    return absolute.length() >= kMaxFullPath ? path : absolute;
+}
+
+wxString CStartupSequence::ReadDatabasePath()
+{
+    bool tooLong = false;
+    const wxString path = DatabasePathOfProfile(&tooLong);
+    if (tooLong)
         ui::MessageBox(wxString::Format(ui::LoadString(kPathTooLong), path));
-        return path;
+    return path;
+}
+
+void CStartupSequence::AutomaticCredentials(const wxString& commandLine, bool demoData, wxString& login,
+                                            wxString& password)
+{
+    if (demoData)
+    {
+        login = "admin";
+        password = GetDemoPassword();
+        return;
     }
-    return absolute;
+    login = GetCommandLineValue(commandLine, "login");
+    // main() took the value out of the arguments; a value still on the line is used as given.
+    password = GetCommandLineValue(commandLine, "password");
+    if (password.empty())
+        password = GetCommandLinePassword();
+}
+
+namespace {
+
+// Opens the file and checks the automatic login's password as the start will, so that the keys
+// stretched here are ready when it does. Only ahead of the start: a failure here is met again,
+// and reported, where the start opens the file and logs in.
+void StretchAhead(const wxString& path, const wxString& filePassword, const wxString& login,
+                  const wxString& password, const wxString& demoLogin, const wxString& demoPassword)
+{
+    try
+    {
+        if (!wxFileName::FileExists(path))
+            return;
+        wxString stored;
+        bool demoData = false;
+        {
+            const db::KeyKeeping keeping;
+            auto database = db::Database::Open(path, filePassword);
+            const auto first = [&](const wxString& sql) {
+                db::Recordset rows(*database);
+                rows.Open(db::Recordset::OpenType::Snapshot, sql);
+                return rows.IsEOF() ? ole::Variant() : rows.GetFieldValue(0);
+            };
+            demoData =
+                VariantToText(first("SELECT [Value] FROM [Constants] WHERE [Name]='%is_demo_data%'")).CmpNoCase("TRUE") == 0;
+            const wxString& user = demoData ? demoLogin : login;
+            if (user.empty())
+                return;
+            const ole::Variant value = first("SELECT [Password] FROM [Users] WHERE [Login]=" + SqlTextLiteral(user));
+            if (value.IsEmpty())
+                return;
+            stored = value.IsNull() ? wxString() : VariantToText(value);
+        }
+        PrepareVerification(demoData ? demoPassword : password, stored);
+    }
+    catch (const db::Exception&)
+    {
+    }
+}
+
+} // namespace
+
+void CStartupSequence::StartStretchingAhead(const wxString& commandLine)
+{
+    wxString login, password, demoLogin, demoPassword;
+    AutomaticCredentials(commandLine, false, login, password);
+    AutomaticCredentials(commandLine, true, demoLogin, demoPassword);
+    const wxString path = DatabasePathOfProfile();
+    // A file a compaction left parked is put back first: nothing opens it before that.
+    if (!wxFileName::FileExists(path))
+        return;
+    m_stretching = std::thread(StretchAhead, path, GetDatabasePassword(), login, password, demoLogin, demoPassword);
+}
+
+void CStartupSequence::FinishStretchingAhead()
+{
+    if (!m_stretching.joinable())
+        return;
+    m_stretching.join();
+    db::ForgetKeptKeys();
+    ForgetPreparedVerification();
 }
 
 bool CStartupSequence::LogInAutomatically(const wxString& commandLine, bool demoData)
 {
     wxString login;
     wxString password;
-    if (demoData)
-    {
-        login = "admin";
-        password = GetDemoPassword();
-    }
-    else
-    {
-        login = GetCommandLineValue(commandLine, "login");
-        // main() took the value out of the arguments; a value still on the line is used as given.
-        password = GetCommandLineValue(commandLine, "password");
-        if (password.empty())
-            password = GetCommandLinePassword();
-    }
+    AutomaticCredentials(commandLine, demoData, login, password);
     if (login.empty())
         return false;
     if (LogIn(login, password))

@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <thread>
 
 class CAppConst;
 class CTempFileList;
@@ -145,7 +146,17 @@ private:
     bool Run(const StartupOptions& options);
     void ReopenStores();
     wxString ReadDatabasePath();
+    // The file that the profile names, made absolute from the program's folder (as it is named
+    // when that is too long).
+    wxString DatabasePathOfProfile(bool* tooLong = nullptr) const;
+    // The login and password of an automatic login: the demonstration's, or the command line's.
+    static void AutomaticCredentials(const wxString& commandLine, bool demoData, wxString& login, wxString& password);
     bool LogInAutomatically(const wxString& commandLine, bool demoData);
+    // The stretching of the file's password and of the automatic login's, done on a thread of its
+    // own while the HTML engine is probed; the start takes the results when it opens the file and
+    // logs in. Finished when the start has logged in or stopped.
+    void StartStretchingAhead(const wxString& commandLine);
+    void FinishStretchingAhead();
     bool ConstantIsTrue(const wxString& key) const;
     // A file of an earlier release: its definitions brought up to date, the indexes it lacks made
     // (with a progress window), once.
@@ -171,6 +182,7 @@ private:
     wxString m_processId;
     // Tells the other workstations, while this instance runs, that its marks in [Locks] are live.
     std::unique_ptr<db::PresenceMark> m_presence;
+    std::thread m_stretching;
 };
 
 // A compaction of an older version that was killed between its two renames left the database under

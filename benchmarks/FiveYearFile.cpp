@@ -635,6 +635,7 @@ struct IndexChange
 
 const IndexChange kIndexChanges[] = {
     {"Clients", "ClientsBirthdayIndex", nullptr},
+    {"Clients", "ClientsNameForListIndex", nullptr},
     {"Certificates", "CertificatesEndDateIndex", nullptr},
     {"SalesMaster", "SalesMasterClientTimeIndex", "CREATE INDEX [SalesMasterClientIndex] ON [SalesMaster] ([ClientID])"},
     {"SalesMaster", "SalesMasterEmployeeTimeIndex", nullptr},

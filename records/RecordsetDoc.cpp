@@ -231,7 +231,10 @@ wxString CRecordsetDoc::GetCurrentRowText(const wxString& field)
 {
     try
     {
-        db::Recordset* recordset = GetRecordset();
+        // Asked for before the rows are read (the title of a window being made), there is no row
+        // to name yet: reading the rows then would read them before the list says in which order,
+        // and again once it has.
+        db::Recordset* recordset = m_recordset.get();
         if (!recordset || recordset->IsBOF() || recordset->IsEOF())
             return wxString();
         return VariantToText(recordset->GetFieldValue(field));

@@ -247,7 +247,8 @@ protected:
     wxString GetOpenSort() const;
     // The key of the row the views show for editing; 0 when none shows one.
     long GetShownRowKey() const;
-    // The field of the current row as text (a record name); empty without a current row.
+    // The field of the current row as text (a record name); empty without a current row, and
+    // before the rows are read (it does not read them).
     wxString GetCurrentRowText(const wxString& field);
     void CloseWindow();
     // Remembers the focus through the hooks; the result puts it back (does nothing without them).

@@ -37,6 +37,10 @@ CREATE INDEX [ClientsCodeIndex] ON [Clients] ([Code]);
 CREATE INDEX [ClientsScanCodeIndex] ON [Clients] ([ScanCode]);
 CREATE INDEX [ClientsOvPersonIndex] ON [Clients] ([ovPersonID]);
 CREATE INDEX [ClientsBirthdayIndex] ON [Clients] ([Birthday]);
+-- The clients in the order of the name lists show (ClientsQuery's NameForList, the same
+-- computation word for word), so that a list sorted by it is read from this index alone, in
+-- order, rather than read from the table and sorted.
+CREATE INDEX [ClientsNameForListIndex] ON [Clients] (Trim([LastName] & (' ' + [FirstName]) & (' ' + [Patronymic])));
 
 -- How a client came to the salon.
 CREATE TABLE [Advertisements] (

@@ -1051,6 +1051,20 @@ void Connection::RebuildTable(const Translation& translation, const std::string&
             }
             if (usesDropped || names.empty())
                 continue;
+            // An index with a computed column is made again from its own definition, unless the
+            // computation reads the dropped column.
+            if (std::find(names.begin(), names.end(), QuoteName(std::string())) != names.end())
+            {
+                Statement read = Prepare("SELECT sql FROM main.sqlite_master WHERE type = 'index' AND name = ?1", jet);
+                read.BindText(1, index.first);
+                const std::string definition = read.Step() ? ColumnText(read.Get(), 0) : std::string();
+                const std::string lower = AsciiLower(definition);
+                const bool reads = lower.find(AsciiLower(QuoteName(column))) != std::string::npos ||
+                                   lower.find(AsciiLower("[" + column + "]")) != std::string::npos;
+                if (!definition.empty() && !(drop && reads))
+                    indexes.push_back(definition);
+                continue;
+            }
             std::string sql = index.second ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
             std::string name = index.first;
             if (name.compare(0, 17, "sqlite_autoindex_") == 0)

@@ -16,6 +16,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/FileCopy.h"
 #include "platform/db/LeftoverCopies.h"
+#include "platform/db/PageCipher.h"
 
 namespace db {
 
@@ -172,6 +173,21 @@ std::unique_ptr<Database> Database::OpenMarked(const wxString& path, const wxStr
             throw;
         }
     });
+}
+
+KeyKeeping::KeyKeeping()
+{
+    detail::KeepDerivedKeys(true);
+}
+
+KeyKeeping::~KeyKeeping()
+{
+    detail::KeepDerivedKeys(false);
+}
+
+void ForgetKeptKeys()
+{
+    detail::ForgetDerivedKeys();
 }
 
 std::unique_ptr<Database> Database::Open(const wxString& path, const wxString& password)

@@ -30,6 +30,23 @@ enum class ExistingCopy
     kKeep,    // it stays, and the copy takes the first free of stem + "_2", "_3", … + extension
 };
 
+// While it lives, the key an Open on this thread derives from the password (the slow part of
+// opening a file) is kept for one Open of the same file with the same password on another thread,
+// which takes it instead of deriving it again, and waits for it while it is being derived: a start
+// can open the file ahead on a thread of its own while other set-up runs. A kept key is wiped when
+// it is taken, or by ForgetKeptKeys.
+class KeyKeeping
+{
+public:
+    KeyKeeping();
+    ~KeyKeeping();
+    KeyKeeping(const KeyKeeping&) = delete;
+    KeyKeeping& operator=(const KeyKeeping&) = delete;
+};
+
+// Wipes the kept keys nobody took.
+void ForgetKeptKeys();
+
 class Database
 {
 public:
@@ -60,7 +77,8 @@ public:
     void DeleteTable(const wxString& name); // a table or a link
     std::vector<FieldInfo> GetTableFields(const wxString& name) const;
     // The indexes of the file's own tables (not of links), each with its table, its name (as Jet
-    // names it, within its table) and its columns in their order; the tables' keys are not among them.
+    // names it, within its table) and its columns in their order (a computed column as an empty
+    // name); the tables' keys are not among them.
     struct IndexInfo
     {
         wxString table;

@@ -20,6 +20,12 @@ void FillPageCipher(CipherProvider& provider);
 // Makes `provider` the one that files opened from now on use.
 void UseCipherProvider(const CipherProvider& provider);
 
+// Whether the keys this thread derives from now on are kept for one later derivation of the same
+// key on another thread, which takes it instead (waiting for one still being derived).
+void KeepDerivedKeys(bool keep);
+// Wipes the kept keys that are done.
+void ForgetDerivedKeys();
+
 // Once per process, before the first file is opened: the page cipher above for every file.
 void InstallPageCipher();
 

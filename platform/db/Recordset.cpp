@@ -1545,11 +1545,17 @@ struct Recordset::Impl
         for (size_t k = 0; k < d.keyColumns.size(); ++k)
             select += (k ? ", " : "") + QuoteName(d.columns[d.keyColumns[k]].uniqueName);
         // The set's own sort is done here rather than by the engine, on keys made of each term's
-        // value (a journal's list sorts 100,000 names in a fraction of the engine's time).
-        for (const OrderTerm& term : d.sortTerms)
-            select += ", " + term.sql;
+        // value (a journal's list sorts 100,000 names in a fraction of the engine's time), unless
+        // an index holds the rows in that order.
+        const std::string indexOrder = IndexOrderSql(d, select);
+        const bool sortHere = !d.sortTerms.empty() && indexOrder.empty();
+        if (sortHere)
+            for (const OrderTerm& term : d.sortTerms)
+                select += ", " + term.sql;
         Statement statement = connection->Prepare(
-            "SELECT " + select + " FROM (" + (d.sortTerms.empty() ? d.querySql : d.fetchSql) + ")", jet);
+            indexOrder.empty() ? "SELECT " + select + " FROM (" + (d.sortTerms.empty() ? d.querySql : d.fetchSql) + ")"
+                               : indexOrder,
+            jet);
         statement.Bind(d.parameters);
         const int width = static_cast<int>(d.keyColumns.size());
         std::string sortKeys;
@@ -1562,7 +1568,7 @@ struct Recordset::Impl
         {
             sqlite3_stmt* row = statement.Get();
             AddKey(d, StatementValues{row}, at, stats);
-            if (!d.sortTerms.empty())
+            if (sortHere)
             {
                 for (size_t t = 0; t < d.sortTerms.size(); ++t)
                     AppendOrderKey(sortKeys, row, width + static_cast<int>(t), d.sortTerms[t].descending);
@@ -1571,11 +1577,10 @@ struct Recordset::Impl
         }
         statement.Release();
         d.slots = static_cast<uint32_t>(d.directKeys ? d.keys.size() : d.keyTuples.Count());
-        if (!d.sortTerms.empty())
-        {
+        if (sortHere)
             SortKeys(d, sortKeys, sortKeyEnds);
+        if (!d.sortTerms.empty())
             stats.ascending = false;
-        }
         if (!KeysUnique(d, stats))
         {
             d.keyColumns.clear();
@@ -1586,6 +1591,37 @@ struct Recordset::Impl
         }
         d.keyed = true;
         return true;
+    }
+
+    // The statement that reads the keys in the set's order from an index, where the engine reads
+    // them so from one index or the table alone, with no sort of its own: its order is then the
+    // one sorting here gives (Null, numbers, texts as JETTEXT orders them; rows that sort alike
+    // by their place in the table). Empty otherwise, and for a descending term, which the
+    // engine would read backwards, rows that sort alike too.
+    std::string IndexOrderSql(const Reading& d, const std::string& keys) const
+    {
+        if (d.sortTerms.empty())
+            return std::string();
+        std::string order;
+        for (const OrderTerm& term : d.sortTerms)
+        {
+            if (term.descending)
+                return std::string();
+            order += (order.empty() ? "" : ", ") + term.sql + " COLLATE JETTEXT";
+        }
+        const std::string sql = "SELECT " + keys + " FROM (" + d.fetchSql + ") ORDER BY " + order;
+        Statement plan = connection->Prepare("EXPLAIN QUERY PLAN " + sql, jet);
+        plan.Bind(d.parameters);
+        int steps = 0;
+        while (plan.Step())
+        {
+            const unsigned char* text = sqlite3_column_text(plan.Get(), 3);
+            const std::string detail = text ? reinterpret_cast<const char*>(text) : "";
+            if (++steps > 1 || detail.compare(0, 5, "SCAN ") != 0 || detail.find(" USING INDEX ") != std::string::npos ||
+                detail.find("TEMP B-TREE") != std::string::npos)
+                return std::string();
+        }
+        return steps == 1 ? sql : std::string();
     }
 
     struct KeyStats

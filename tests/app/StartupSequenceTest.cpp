@@ -687,6 +687,7 @@ TEST_F(StartupTest, AFileOfAnEarlierReleaseGetsTheShippedIndexesItLacks)
     {
         auto database = db::Database::Open(path, GetDatabasePassword());
         for (const char* drop : {"DROP INDEX [ClientsBirthdayIndex] ON [Clients]",
+                                 "DROP INDEX [ClientsNameForListIndex] ON [Clients]",
                                  "DROP INDEX [SalesClientTimeIndex] ON [Sales]",
                                  "CREATE INDEX [SalesClientTimeIndex] ON [Sales] ([ClientID], [Time])",
                                  "DROP INDEX [SalesMasterClientTimeIndex] ON [SalesMaster]",
@@ -724,10 +725,12 @@ TEST_F(StartupTest, AFileOfAnEarlierReleaseGetsTheShippedIndexesItLacks)
     EXPECT_EQ(progress, (std::vector<ui::TestResponder::Kind>{ui::TestResponder::Kind::ProgressBegin,
                                                               ui::TestResponder::Kind::ProgressEnd}));
     EXPECT_EQ(m_responder.GetProgressValue(), m_responder.GetProgressRange());
-    EXPECT_EQ(m_responder.GetProgressRange(), 5);
+    EXPECT_EQ(m_responder.GetProgressRange(), 6);
     db::Database& database = *GetAppDatabase();
     const std::vector<wxString> clients = indexesOf(database, "Clients");
     EXPECT_NE(std::find(clients.begin(), clients.end(), "ClientsBirthdayIndex(Birthday)"), clients.end());
+    EXPECT_NE(std::find(clients.begin(), clients.end(), "ClientsNameForListIndex()"),
+              clients.end());
     const std::vector<wxString> sales = indexesOf(database, "Sales");
     EXPECT_NE(std::find(sales.begin(), sales.end(), "SalesClientTimeIndex(ClientID,Time,Income)"), sales.end());
     const std::vector<wxString> certificates = indexesOf(database, "Certificates");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <deque>
 #include <map>
 #include <memory>
@@ -251,6 +253,25 @@ TEST(PasswordHashTest, StoredFormsThatDoNotParseMatchNothing)
     EXPECT_EQ(VerifyPassword("abc", good), PasswordMatch::Hashed);
     EXPECT_EQ(VerifyPassword("", ""), PasswordMatch::Hashed);
     EXPECT_EQ(VerifyPassword("abc", ""), PasswordMatch::None);
+}
+
+// A comparison made ahead on another thread answers the next check of the same password against
+// the same stored form, once; any other check is made as ever.
+TEST(PasswordHashTest, ACheckMadeAheadAnswersOnlyTheSameCheckOnce)
+{
+    const wxString stored = HashPassword("abc");
+    for (const char* asked : {"abd", "abc"})
+    {
+        std::thread ahead([&] { PrepareVerification("abc", stored); });
+        ahead.join();
+        EXPECT_EQ(VerifyPassword(asked, stored), wxString(asked) == "abc" ? PasswordMatch::Hashed : PasswordMatch::None);
+        EXPECT_EQ(VerifyPassword("abc", stored), PasswordMatch::Hashed);
+        EXPECT_EQ(VerifyPassword("abd", stored), PasswordMatch::None);
+        ForgetPreparedVerification();
+    }
+    std::thread wrong([&] { PrepareVerification("abd", stored); });
+    wrong.join();
+    EXPECT_EQ(VerifyPassword("abd", stored), PasswordMatch::None);
 }
 
 TEST_F(UsersTest, TheLoginLoopAllowsThreeTries)

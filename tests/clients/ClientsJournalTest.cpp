@@ -11,8 +11,10 @@
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/MessageText.h"
+#include "app/Options.h"
 #include "clients/ClientPhoto.h"
 #include "clients/ClientsDoc.h"
+#include "platform/db/Connection.h"
 #include "records/RecordsetDoc.h"
 
 namespace {
@@ -62,6 +64,61 @@ protected:
     std::vector<ClientPage> made;
     CClientsDoc doc{[this](ClientPage page, wxBookCtrlBase*, CClientsDoc&) { made.push_back(page); }};
 };
+
+// The journal lists the clients by the name lists show, in the layout's order: a name without a
+// last name or with empty parts by what it shows, a last name of two words by its whole name. The
+// shipped index on that name gives the order, so the list is read in order rather than sorted; a
+// renamed client moves when the rows are read again.
+TEST_F(ClientsJournalTest, TheListIsInTheOrderOfTheShownNamesReadFromTheirIndex)
+{
+    struct LayoutOrder : CRecordsetDocListener
+    {
+        void OnUpdate(long, void*) override {}
+        wxString GetOpenSort() override { return ReadOption("ClientsOrderField"); }
+    } order;
+    ASSERT_EQ(order.GetOpenSort(), "NameForList");
+    const struct
+    {
+        int id;
+        const char* values;
+    } clients[] = {
+        {6, "Null, 'Борис', Null"}, {7, "'Van Der', 'Berg', ''"},   {8, "'Van', 'Zed', Null"},
+        {9, "'', '', 'Ивановна'"},  {10, "Null, Null, Null"},        {11, "'Иванова', 'Анна', 'Петровна'"},
+        {12, "'Иванов', 'Пётр', Null"},
+    };
+    for (const auto& client : clients)
+        database.Execute(wxString::Format("INSERT INTO Clients (ID, Code, LastName, FirstName, Patronymic) "
+                                          "VALUES (%d, '%d', %s)",
+                                          client.id, client.id, U(client.values)));
+    doc.AddListener(&order);
+    ASSERT_TRUE(doc.OnNewDocument());
+    const auto listed = [this] {
+        std::vector<int> ids;
+        db::Recordset& rows = *doc.GetRecordset();
+        for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext())
+            ids.push_back(GetFieldInt(rows, "ID"));
+        return ids;
+    };
+    EXPECT_EQ(listed(), (std::vector<int>{10, 5, 7, 8, 6, 12, 11, 9}));
+
+    db::detail::Connection& connection = *database.Get().GetConnection();
+    db::detail::Statement plan = connection.Prepare(
+        "EXPLAIN QUERY PLAN SELECT [ID] FROM (SELECT * FROM [ClientsQuery]) ORDER BY [NameForList] COLLATE JETTEXT");
+    ASSERT_TRUE(plan.Step());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(plan.Get(), 3))),
+              "SCAN c USING COVERING INDEX Clients$ClientsNameForListIndex");
+    EXPECT_FALSE(plan.Step());
+    plan.Release();
+
+    db::Recordset& rows = *doc.GetRecordset();
+    rows.MoveFirst();
+    rows.Edit();
+    rows.SetFieldValue("LastName", ole::Variant(U("Яшина")));
+    rows.Update();
+    doc.GetRecordset()->Requery();
+    EXPECT_EQ(listed(), (std::vector<int>{5, 7, 8, 6, 12, 11, 9, 10}));
+    doc.RemoveListener(&order);
+}
 
 TEST_F(ClientsJournalTest, TheEditorOfAStoredClientHasAllPagesANewOneNeitherCardsNorBonuses)
 {

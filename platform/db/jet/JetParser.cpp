@@ -857,11 +857,20 @@ private:
         st->table = ExpectTableName();
         ExpectSymbol("(");
         do {
-            std::string column = ExpectAnyName();
+            // A column by its name, or a value computed from the row's columns, which an index
+            // keeps in order as it keeps a column.
+            std::string column;
+            ExprPtr expression;
+            if (Peek().type == TokenType::Identifier &&
+                (IsSymbol(",", 1) || IsSymbol(")", 1) || IsWord("ASC", 1) || IsWord("DESC", 1)))
+                column = ExpectAnyName();
+            else
+                expression = ParseExpr();
             bool descending = false;
             if (AcceptWord("DESC")) descending = true;
             else AcceptWord("ASC");
             st->indexColumns.emplace_back(column, descending);
+            st->indexExpressions.push_back(std::move(expression));
         } while (AcceptSymbol(","));
         ExpectSymbol(")");
         if (AcceptWord("WITH")) {

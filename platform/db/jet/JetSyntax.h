@@ -150,6 +150,9 @@ struct Statement
     bool unique = false;
     bool primary = false;
     std::vector<std::pair<std::string, bool>> indexColumns; // name, descending
+    // By the index's columns: null for a column, the expression for a computed one (whose name
+    // in indexColumns is empty).
+    std::vector<ExprPtr> indexExpressions;
 };
 
 // The number of arguments Jet takes for a function it knows: empty when `count` is one of them,

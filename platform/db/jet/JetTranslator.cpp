@@ -1337,7 +1337,10 @@ public:
         case Statement::Kind::Update: Update(st, result); break;
         case Statement::Kind::Delete: result.sql = Delete(st); break;
         case Statement::Kind::CreateTable: result.sql = CreateTable(st); break;
-        case Statement::Kind::CreateIndex: result.sql = CreateIndex(st.table, st.indexName, st.unique || st.primary, st.indexColumns); break;
+        case Statement::Kind::CreateIndex:
+            result.sql = CreateIndex(st.table, st.indexName, st.unique || st.primary, st.indexColumns,
+                                     IndexExpressions(st));
+            break;
         case Statement::Kind::CreateView:
             result.sql = "CREATE VIEW " + Ident(st.table) + " AS " + m_emit.SelectSql(*st.select, true);
             break;
@@ -1912,13 +1915,31 @@ private:
     // Index names belong to their table in Jet and to the whole file here.
     static std::string IndexName(const std::string& table, const std::string& index) { return table + "$" + index; }
 
+    // A computed column of an index is written as a query that computes the same value from the
+    // table's columns writes it, text in the order text sorts in: the engine then reads such a
+    // query's order (or its rows for a value) from the index.
+    std::vector<std::string> IndexExpressions(const Statement& st)
+    {
+        std::vector<std::string> written(st.indexColumns.size());
+        TableRef table;
+        table.name = st.table;
+        m_emit.PushScope({&table});
+        for (size_t i = 0; i < st.indexExpressions.size(); ++i)
+            if (const Expr* e = st.indexExpressions[i].get())
+                written[i] = m_emit.SortTerm(*e);
+        m_emit.PopScope();
+        return written;
+    }
+
     std::string CreateIndex(const std::string& table, const std::string& name, bool unique,
-                            const std::vector<std::pair<std::string, bool>>& columns)
+                            const std::vector<std::pair<std::string, bool>>& columns,
+                            const std::vector<std::string>& expressions = {})
     {
         std::string out = std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
                           Ident(IndexName(table, name)) + " ON " + Ident(table) + " (";
         for (size_t i = 0; i < columns.size(); ++i) {
-            out += (i ? ", " : "") + Ident(columns[i].first);
+            const bool computed = i < expressions.size() && !expressions[i].empty();
+            out += (i ? ", " : "") + (computed ? expressions[i] : Ident(columns[i].first));
             if (columns[i].second)
                 out += " DESC";
         }

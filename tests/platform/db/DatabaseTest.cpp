@@ -382,6 +382,19 @@ TEST(DatabaseTables, DropAndAlterColumnRebuildTheTable)
     DatabaseFixture f;
     MakeClients(f.Db());
     f.Db().Execute("CREATE UNIQUE INDEX [ByName] ON [Clients] ([LastName])");
+    f.Db().Execute("CREATE INDEX [ByTitle] ON [Clients] (UCase([LastName]) & '!', [Discount])");
+    const auto indexNames = [&] {
+        wxString names;
+        for (const db::Database::IndexInfo& index : f.Db().GetIndexes())
+        {
+            names += index.name + "(";
+            for (size_t i = 0; i < index.columns.size(); ++i)
+                names += (i ? "," : "") + index.columns[i];
+            names += ")";
+        }
+        return names;
+    };
+    EXPECT_EQ("ByName(LastName)ByTitle(,Discount)", indexNames()) << "a computed column has no name";
     f.Db().Execute("ALTER TABLE [Clients] DROP COLUMN [Phone]");
     const auto fields = f.Db().GetTableFields("Clients");
     ASSERT_EQ(3u, fields.size());
@@ -395,6 +408,9 @@ TEST(DatabaseTables, DropAndAlterColumnRebuildTheTable)
     EXPECT_EQ(db::FieldType::Text, f.Db().GetTableFields("Clients")[2].type);
     f.Db().Execute("INSERT INTO [Clients] ([LastName]) VALUES ('Новая')");
     EXPECT_EQ(3, Number(f.Db(), "SELECT Max([ID]) FROM [Clients]")) << "the counter goes on";
+    EXPECT_EQ("ByName(LastName)ByTitle(,Discount)", indexNames()) << "indexes on other columns are made again";
+    f.Db().Execute("ALTER TABLE [Clients] DROP COLUMN [LastName]");
+    EXPECT_EQ("", indexNames()) << "no index keeps a dropped column, computed ones included";
 }
 
 TEST(DatabaseQueries, SavedQueriesKeepTheirJetText)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sqlcipher/sqlite3.h>
@@ -249,4 +250,27 @@ TEST(PageCipher, FilesOfEitherSideOpenOnTheOther)
     Using engines(Engines());
     EXPECT_TRUE(Intact(byEngine));
     EXPECT_EQ(1501, Number(*db::Database::Open(byEngine, kPassword), "SELECT Count(*) FROM [Lines]"));
+}
+
+// A file opened ahead on a thread that keeps its key: an open with another password does not take
+// that key and fails, and the opens with the same password after it (the first taking the key)
+// read the file.
+TEST(PageCipher, AKeyDerivedAheadServesOneOpenWithTheSamePassword)
+{
+    dbtest::TempFolder folder;
+    const wxString path = folder.File("ahead.mdb");
+    Fill(*db::Database::Create(path, kPassword));
+    for (const bool samePassword : {false, true})
+    {
+        std::thread ahead([&] {
+            const db::KeyKeeping keeping;
+            db::Database::Open(path, kPassword);
+        });
+        ahead.join();
+        if (!samePassword)
+            EXPECT_THROW(db::Database::Open(path, wxString(kPassword) + "x"), db::Exception);
+        for (int open = 0; open < 2; ++open)
+            EXPECT_EQ(3000, Number(*db::Database::Open(path, kPassword), "SELECT Count(*) FROM [Lines]"));
+        db::ForgetKeptKeys();
+    }
 }

@@ -669,3 +669,63 @@ TEST_F(RecordsetTest, RowsOfATableWithoutAKeyDifferingInCaseAreKeptApart)
     part.Open(OpenType::Dynaset, "SELECT [Line] FROM [Notes]");
     EXPECT_FALSE(part.CanUpdate());
 }
+
+// A set sorted by a computed name reads the same order whether an index on that computation holds
+// it (read in order) or not (sorted here): Null and empty parts, leading blanks, case, a last name of
+// two words (which an order by the parts would put elsewhere) and two rows that sort alike, which
+// keep their order in the table. An edit moves the row on the next reading.
+TEST(RecordsetIndexOrder, AnIndexOnTheSortedComputationGivesTheOrderSortingGives)
+{
+    DatabaseFixture f;
+    db::Database& d = f.Db();
+    d.Execute("CREATE TABLE [People] ([ID] COUNTER PRIMARY KEY, [LastName] TEXT(50), [FirstName] TEXT(50), "
+              "[Patronymic] TEXT(50))");
+    const char* const names[][3] = {
+        {"Иванов", "Пётр", nullptr}, {"Иванова", "Анна", "Сергеевна"}, {nullptr, "Анна", nullptr},
+        {"", "Борис", ""},           {"иванов", "пётр", nullptr},      {nullptr, nullptr, nullptr},
+        {"Van Der", "Berg", nullptr}, {"Van", "Zed", nullptr},         {"  Ким", "Ли", nullptr},
+    };
+    for (const auto& name : names)
+    {
+        wxString values;
+        for (const char* part : name)
+            values += (values.empty() ? "" : ", ") + (part ? "'" + wxString::FromUTF8(part) + "'" : wxString("Null"));
+        d.Execute("INSERT INTO [People] ([LastName], [FirstName], [Patronymic]) VALUES (" + values + ")");
+    }
+    const wxString name = "Trim([LastName] & (' ' + [FirstName]) & (' ' + [Patronymic]))";
+    wxString qualified = name;
+    qualified.Replace("[", "p.[");
+    d.CreateQueryDef("PeopleQuery", "SELECT p.*, " + qualified + " AS [NameForList] FROM [People] AS p");
+    const auto order = [&](db::Recordset& set) {
+        std::vector<long> ids;
+        for (set.MoveFirst(); !set.IsEOF(); set.MoveNext())
+            ids.push_back(IdOf(set));
+        return ids;
+    };
+    const std::vector<long> expected{6, 7, 8, 3, 4, 1, 5, 2, 9};
+    db::Recordset sorted(d);
+    sorted.SetSort("[NameForList]");
+    sorted.Open(OpenType::Dynaset, "SELECT * FROM [PeopleQuery]");
+    EXPECT_EQ(expected, order(sorted));
+
+    d.Execute("CREATE INDEX [PeopleName] ON [People] (" + name + ")");
+    db::Recordset indexed(d);
+    indexed.SetSort("[NameForList]");
+    indexed.Open(OpenType::Dynaset, "SELECT * FROM [PeopleQuery]");
+    EXPECT_EQ(expected, order(indexed));
+    ASSERT_TRUE(indexed.CanUpdate());
+    indexed.MoveFirst();
+    indexed.Move(3);
+    ASSERT_EQ(3, IdOf(indexed));
+    indexed.Edit();
+    indexed.SetFieldValue("LastName", Text("Яковлева"));
+    indexed.Update();
+    EXPECT_EQ(Text("Яковлева Анна").GetText(), indexed.GetFieldValue("NameForList").GetText());
+    indexed.Requery();
+    EXPECT_EQ((std::vector<long>{6, 7, 8, 4, 1, 5, 2, 9, 3}), order(indexed));
+
+    // A descending order, and one the index does not hold, are sorted here still.
+    indexed.SetSort("[NameForList] DESC");
+    indexed.Requery();
+    EXPECT_EQ((std::vector<long>{3, 9, 2, 1, 5, 4, 8, 7, 6}), order(indexed));
+}
