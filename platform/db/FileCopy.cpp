@@ -71,11 +71,12 @@ class Writeback
 {
 public:
     explicit Writeback(int target) : m_target(target) {}
-    // The copy is written from the start of the file up to `end`.
-    void WrittenUpTo(sqlite3_int64 end)
+    // Whether the copy, written from the start of the file up to `end`, has a step to send.
+    bool Due(sqlite3_int64 end) const { return end - m_begun >= kStep; }
+    // Sends the step that ends at `end` and waits for the one before it: never while the file is
+    // held, as a slow disk would hold the others' commits too.
+    void Send(sqlite3_int64 end)
     {
-        if (end - m_begun < kStep)
-            return;
         ::sync_file_range(m_target, m_begun, end - m_begun, SYNC_FILE_RANGE_WRITE);
         if (m_awaited < m_begun)
             ::sync_file_range(m_target, m_awaited, m_begun - m_awaited,
@@ -222,6 +223,11 @@ int CopyFile(Connection& connection, int target, const wxString& targetPath, con
                 break;
             const size_t size = static_cast<size_t>(std::min<sqlite3_int64>(kPiece, source.Size() - offset));
             source.Read(piece.data(), size, offset);
+            // The piece in hand, the others may come in before it is compared and written.
+            if (whole && source.Held() >= steps.longestHold)
+                whole = false;
+            if (!whole && source.Held() >= steps.hold)
+                source.Release();
             // Written in runs of changed blocks; the first pass writes everything.
             size_t runStart = 0;
             bool inRun = false;
@@ -246,12 +252,12 @@ int CopyFile(Connection& connection, int target, const wxString& targetPath, con
             }
             if (inRun)
                 write(piece.data() + runStart, size - runStart, offset + runStart);
-            if (pass == 0)
-                writeback.WrittenUpTo(offset + static_cast<sqlite3_int64>(size));
-            if (whole && source.Held() >= steps.longestHold)
-                whole = false;
-            if (!whole && source.Held() >= steps.hold)
+            const sqlite3_int64 end = offset + static_cast<sqlite3_int64>(size);
+            if (pass == 0 && writeback.Due(end))
+            {
                 source.Release();
+                writeback.Send(end);
+            }
         }
         const sqlite3_int64 length = source.Size();
         source.Release();

@@ -913,25 +913,47 @@ TEST(DatabaseCopies, ACopyLetsOthersCommitBetweenItsStepsAndEndsWholeOrNotAtAll)
         }
     };
 
+    // Saves once the copy has written its first piece, one after another, each let in between two
+    // steps of the copy, until `count` of them are made.
+    const auto saveWhileCopying = [&](int count) {
+        return std::thread([&, count] {
+            const auto underWay = [&] {
+                for (const auto& copy : CopiesInTheMaking(f.Folder().GetPath()))
+                {
+                    struct stat file;
+                    if (::stat(f.Folder().File(copy.first).fn_str(), &file) == 0 && file.st_size > 0)
+                        return true;
+                }
+                return false;
+            };
+            while (!underWay())
+                std::this_thread::yield();
+            for (int i = 0; i < count; ++i, ++saved)
+                AddCountedLine(*writer);
+        });
+    };
+
     // Saves during the first pass only: the second writes what they changed and finds the file
     // quiet.
     {
-        std::thread saver([&] {
-            saveUntilStopped();
-        });
-        while (saved < 2)
-            std::this_thread::yield();
-        const int before = saved;
-        std::thread stopper([&] {
-            while (saved < before + 10)
-                std::this_thread::yield();
-            stop = true;
-        });
+        std::thread saver = saveWhileCopying(3);
         const wxString copy = f.Folder().File("copy.mdb");
         const int passes = copyInto(copy, 100);
-        stopper.join();
         saver.join();
         EXPECT_GE(passes, 2) << "the saves came in between the steps of the first pass";
+        ExpectWholeCopy(copy);
+    }
+
+    // A last pass that finds itself holding the file too long goes on in steps (here at once), and
+    // ends the copy whole when the saves have stopped meanwhile.
+    {
+        steps.longestHold = std::chrono::milliseconds(0);
+        std::thread saver = saveWhileCopying(20);
+        const wxString copy = f.Folder().File("stepped.mdb");
+        const int passes = copyInto(copy, 0);
+        saver.join();
+        steps.longestHold = db::detail::CopySteps{}.longestHold;
+        EXPECT_GE(passes, 2);
         ExpectWholeCopy(copy);
     }
 
