@@ -137,7 +137,22 @@ void CDaoComboBox::ShowOnlyItem(int key, const wxString& text)
 void CDaoComboBox::ShowPopup()
 {
     EnsureFilled();
+    const int chosen = GetSelection();
     wxOwnerDrawnComboBox::ShowPopup();
+    // The toolkit's list marks the first item with the box's text: of two clients of one name, the
+    // one chosen stays chosen, and marked.
+    if (chosen != wxNOT_FOUND && GetSelection() != chosen)
+        GetVListBoxComboPopup()->SetSelection(chosen);
+}
+
+void CDaoComboBox::HidePopup(bool generateEvent)
+{
+    // The toolkit hands what the list marks on to the box as its text, which finds the first item
+    // of that text again: the item marked is the one taken.
+    const int marked = IsPopupShown() ? GetVListBoxComboPopup()->GetSelection() : wxNOT_FOUND;
+    wxOwnerDrawnComboBox::HidePopup(generateEvent);
+    if (marked != wxNOT_FOUND && GetSelection() != marked && GetString(marked) == GetValue())
+        GetVListBoxComboPopup()->SetSelection(marked);
 }
 
 void CDaoComboBox::OnKeyDown(wxKeyEvent& event)

@@ -81,6 +81,8 @@ public:
     const DaoComboList& GetList() const { return m_list; }
 
     void ShowPopup() override;
+    void HidePopup(bool generateEvent = false) override;
+
 
 protected:
     void DoSetValue(const wxString& value, int flags) override;

@@ -612,6 +612,24 @@ TEST_F(DialogsGuiTest, ComboBoxFilledOnDemandReadsItsListWhenTheUserNeedsIt)
              Settle();
          },
          true, 3, "Иванов"},
+        {"the list opened on the second of two namesakes", 8,
+         [](CDaoComboBox* combo) {
+             combo->Popup();
+             Settle();
+             combo->Dismiss();
+             Settle();
+         },
+         true, 8, "Петров"},
+        {"the second of two namesakes taken from the opened list", 3,
+         [](CDaoComboBox* combo) {
+             combo->Popup();
+             Settle();
+             // Андреев, Иванов, Петров 7, Петров 8: the user marks the last
+             static_cast<wxVListBoxComboPopup*>(combo->GetPopupControl())->SetSelection(3);
+             combo->Dismiss();
+             Settle();
+         },
+         true, 8, "Петров"},
         {"a step down", 3, stepDown, true, 7, "Петров"},
         {"a name typed", 3, [](CDaoComboBox* combo) { combo->SetValue(Text("Анд")); }, true, 9, "Андреев"},
         {"Tab", 3,
