@@ -103,6 +103,8 @@ bool CStartupSequence::Run(const StartupOptions& options)
     const bool restored = RestoreParkedDatabase(m_databasePath);
     if (!OpenDatabase(m_databasePath))
         return false;
+    // The file is open: a key stretched ahead for it is of no more use.
+    db::ForgetKeptKeys();
 
     m_processId = MakeProcessId();
     m_presence = std::make_unique<db::PresenceMark>(m_databasePath, m_processId);
@@ -253,6 +255,9 @@ void StretchAhead(const wxString& path, const wxString& filePassword, const wxSt
         PrepareVerification(demoData ? demoPassword : password, stored);
     }
     catch (const db::Exception&)
+    {
+    }
+    catch (const std::exception&)
     {
     }
 }

@@ -251,7 +251,10 @@ int Kdf(void*, int algorithm, const unsigned char* pass, int passSize, const uns
             Wipe(*found);
             kept.keys.erase(found);
             if (made)
+            {
+                OPENSSL_cleanse(inputs.data(), inputs.size());
                 return SQLITE_OK;
+            }
         }
     }
     if (!t_keepKeys)
