@@ -13,6 +13,9 @@
 //   FiveYearWindows/NewServiceCard: F5, a new service card, until it takes input.
 //   FiveYearWindows/CardSaved:      a new card with a client and one line, saved and closed with its
 //                                   cheque page, until the program takes input again.
+//   FiveYearWindows/Compaction:     the compaction command on a copy of the started file, with its
+//                                   safety copy and the file opened again, until the program takes
+//                                   input.
 //   FiveYearWindows/EarlierReleaseStart: the first start of this release on the file as the
 //                                   previous release left it (bench::EarlierReleasePath), a fresh
 //                                   copy each time, until the main window takes input: the
@@ -42,6 +45,7 @@
 #include <wx/evtloop.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/utils.h>
@@ -238,6 +242,8 @@ bench::Measured ProgramJob(const std::vector<std::string>& arguments)
             act = [app] { app->GetMainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_CLIENTS_JOURNAL)); };
         else if (action == "f5")
             act = [app] { app->GetMainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_CLIENT_SERVICE)); };
+        else if (action == "compact")
+            act = [app] { app->GetMainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_COMPACT_DATABASE)); };
         else if (action == "save")
         {
             app->GetMainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_CLIENT_SERVICE));
@@ -247,14 +253,18 @@ bench::Measured ProgramJob(const std::vector<std::string>& arguments)
         }
         if (act)
         {
-            const bench::StatementClock statements(*app->GetDatabase());
+            // The compaction closes the connection the clock would watch and opens another.
+            std::optional<bench::StatementClock> statements;
+            if (action != "compact")
+                statements.emplace(*app->GetDatabase());
             const double processorFrom = bench::ProcessorSeconds();
             const Clock::time_point from = Clock::now();
             act();
             RunUntilIdle();
             measured.seconds = SecondsSince(from);
             measured.figures["cpu_s"] = bench::ProcessorSeconds() - processorFrom;
-            measured.figures["statements_s"] = statements.Seconds();
+            if (statements)
+                measured.figures["statements_s"] = statements->Seconds();
             measured.ok = true;
         }
     }
@@ -333,6 +343,21 @@ void EarlierReleaseStart(benchmark::State& state)
     if (CountMissingIndexes(*database) != 0 || definitions::NeedsUpgrade(*database, definitions::GetShipped()))
         state.SkipWithError("the start left the file as it was");
 }
+// The compaction as the administrator runs it: the safety copy, the file let go, compacted,
+// renamed and opened again, until the program takes input; a fresh copy of the started file each
+// time, its backup folder emptied.
+void Compaction(benchmark::State& state)
+{
+    const wxString copy = wxString::FromUTF8(bench::ScratchFile("velmora-five-year-compact-windows"));
+    RunProgram(state, "compact", [&copy] {
+        wxFileName::Rmdir(wxFileName(copy).GetPath() + "/backup", wxPATH_RMDIR_RECURSIVE);
+        wxCopyFile(LaterCopy(), copy, true);
+        bench::FlushToDisk(copy.utf8_string());
+        return copy;
+    });
+}
+BENCHMARK(Compaction)->Name("FiveYearWindows/Compaction")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
 BENCHMARK(EarlierReleaseStart)
     ->Name("FiveYearWindows/EarlierReleaseStart")
     ->Unit(benchmark::kMillisecond)
