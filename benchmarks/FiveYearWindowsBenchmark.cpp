@@ -49,6 +49,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/utils.h>
+#include <wx/webview.h>
 
 #include <wx/button.h>
 #include <wx/docview.h>
@@ -68,6 +69,10 @@
 #include "platform/ui/Profile.h"
 #include "platform/ui/WxHost.h"
 #include "records/MasterRecDoc.h"
+#include "reports/HtmlViewEx.h"
+#include "reports/ReportWindows.h"
+#include "app/Conversions.h"
+#include "platform/ole/DateTime.h"
 #include "records/RecSpinButton.h"
 #include "service/ReservDoc.h"
 #include "service/ReservProgram.h"
@@ -126,6 +131,8 @@ void RunUntilIdle()
         loop.Exit();
     };
     wxTheApp->Bind(wxEVT_IDLE, exitWhenIdle);
+    // An idle time already had, while yielding, would leave the loop asleep until the next event.
+    wxWakeUpIdle();
     loop.Run();
     wxTheApp->Unbind(wxEVT_IDLE, exitWhenIdle);
 }
@@ -186,6 +193,42 @@ CReservDoc* FillNewCard(CVelmoraApp& app)
     return card;
 }
 
+// "report:SYSNAME:DAYS": the shipped report run over the last DAYS days (0: today) as its command
+// runs it, its page opened in the program's report window, until the browser engine has drawn it
+// (the frame after the next one once the page is loaded). False when no page came or none was
+// drawn within a minute.
+bool ShowReportInProgram(const std::string& action)
+{
+    const wxArrayString parts = wxSplit(wxString::FromUTF8(action), ':');
+    long days = 0;
+    if (parts.size() != 3 || !parts[2].ToLong(&days))
+        return false;
+    const ole::DateTime today = ole::DateTime::Today();
+    wxString path;
+    if (!bench::RunReport(parts[1], SqlDateLiteral(today - days), SqlDateLiteral(today), path))
+        return false;
+    CHtmlViewEx* view = OpenReportWindow(path);
+    wxWebView* web = view ? view->GetWebView() : nullptr;
+    if (!web)
+        return false;
+    bool drawn = false;
+    web->AddScriptMessageHandler("benchDrawn");
+    web->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, [&drawn](wxWebViewEvent& event) {
+        if (event.GetString() == "drawn")
+            drawn = true;
+        event.Skip();
+    });
+    const auto loaded = [web] {
+        const wxString shown = web->GetCurrentURL();
+        return !web->IsBusy() && shown.StartsWith("file:") && !shown.empty();
+    };
+    if (!RunUntil(loaded))
+        return false;
+    web->RunScriptAsync("requestAnimationFrame(function () { requestAnimationFrame(function () {"
+                        " window.webkit.messageHandlers.benchDrawn.postMessage('drawn'); }); }); 0");
+    return RunUntil([&drawn] { return drawn; });
+}
+
 // The program started on the file, as its main() starts it; arguments: the file and the action
 // measured after the start ("start" measures the start itself, "f2" the clients journal).
 bench::Measured ProgramJob(const std::vector<std::string>& arguments)
@@ -242,6 +285,8 @@ bench::Measured ProgramJob(const std::vector<std::string>& arguments)
             act = [app] { app->GetMainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_CLIENTS_JOURNAL)); };
         else if (action == "f5")
             act = [app] { app->GetMainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_CLIENT_SERVICE)); };
+        else if (action.rfind("report:", 0) == 0)
+            act = [app, action, &measured] { measured.ok = ShowReportInProgram(action); };
         else if (action == "compact")
             act = [app] { app->GetMainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_COMPACT_DATABASE)); };
         else if (action == "save")
@@ -265,7 +310,7 @@ bench::Measured ProgramJob(const std::vector<std::string>& arguments)
             measured.figures["cpu_s"] = bench::ProcessorSeconds() - processorFrom;
             if (statements)
                 measured.figures["statements_s"] = statements->Seconds();
-            measured.ok = true;
+            measured.ok = action.rfind("report:", 0) != 0 || measured.ok;
         }
     }
 
@@ -357,6 +402,27 @@ void Compaction(benchmark::State& state)
     });
 }
 BENCHMARK(Compaction)->Name("FiveYearWindows/Compaction")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+// The report pages of ReportWindow/*, each run and opened in the program's own report window.
+void ReportInProgram(benchmark::State& state, const char* action)
+{
+    RunProgram(state, action);
+}
+BENCHMARK_CAPTURE(ReportInProgram, BookingJournalToday, "report:plan_sales:0")
+    ->Name("FiveYearWindows/Report/BookingJournalToday")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(ReportInProgram, TransferJournalMonth, "report:stock_transfers:30")
+    ->Name("FiveYearWindows/Report/TransferJournal/month")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(ReportInProgram, SalesByMasterYear, "report:sales_by_master:365")
+    ->Name("FiveYearWindows/Report/SalesByMaster/year")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 
 BENCHMARK(EarlierReleaseStart)
     ->Name("FiveYearWindows/EarlierReleaseStart")
