@@ -12,8 +12,9 @@
 // a browser view with the report window's page script and waits for the view's "loaded" event and
 // the next two frames the engine draws. Counters: page_s (the page written), statements_s (the
 // statements alone), draw_s (from the load until drawn), page_MB (the page file), web_MB (the
-// resident memory of the browser engine's helper processes after the page) and web_growth_MB (that
-// memory above what the helpers held on an empty page).
+// resident memory the browser engine's helper processes gained with the window and its page) and
+// web_cpu_s (their processor time meanwhile). FiveYearWindows/Report/* opens the same pages in the
+// program's own report window.
 //
 // With VELMORA_PAGES_DIR naming a folder, the pages are kept there (for PageFiles, say).
 //
