@@ -838,6 +838,23 @@ bool CReservLine::CheckSave()
 
 void CReservLine::SaveFields(db::Recordset& recordset)
 {
+    // A line added to a stored card takes the stored header (time, client, master, client card), as
+    // the card's save gives every line: a card closed without saving keeps the line it was given,
+    // which is then the stored card's, not a line of nobody. A new card's lines take the header
+    // with its save.
+    if (recordset.GetEditMode() == db::Recordset::EditMode::Add && m_card.GetCardNumber() > 0)
+    {
+        db::Recordset header(RequireAppDatabase());
+        header.Open(db::Recordset::OpenType::Snapshot,
+                    MakeSql("SELECT [Time], [AccountingDate], [ClientID], [EmployeeID], [ClientEmployeeID], "
+                            "[ClientCardID] FROM [SalesMaster] WHERE [ID]={0}",
+                            IntToText(m_card.GetCardNumber())),
+                    db::ReadOnly);
+        if (!header.IsEOF())
+            for (const char* field : {"Time", "AccountingDate", "ClientID", "EmployeeID", "ClientEmployeeID", "ClientCardID"})
+                recordset.SetFieldValue(field, header.GetFieldValue(field));
+    }
+
     SetFieldStringIfChanged(recordset, "ProductArticul", m_articul, false);
     SetFieldFloat(recordset, "SinglePrice", m_price);
     SetFieldFloat(recordset, "Discount", m_discount ? m_discountPercent * 0.01f : 0.0f);

@@ -141,6 +141,9 @@ TEST_F(ReservDetailPageGuiTest, TheNewLinePageAddsGoodsTypedInAnotherUnit)
     Press(Control<wxButton>(*page, "1011"));
     EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE Number=40 AND ProductArticul='G1' AND Quantity=20 "
                                 "AND UnitQuantity=2 AND PosUnit='уп' AND ProductUnit='шт' AND Income=1900"));
+    // The card is stored: the line takes its client at once, so that a card closed without saving
+    // keeps no line of nobody.
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE Number=40 AND ClientID=7"));
     EXPECT_EQ(1, card.specialLineUpdates);
     // The page is blank again for the next line.
     EXPECT_EQ(wxString(), Control<wxTextCtrl>(*page, "1054")->GetValue());
