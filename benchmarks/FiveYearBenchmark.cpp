@@ -200,17 +200,16 @@ bench::Measured StartJob(const std::vector<std::string>& arguments)
     return measured;
 }
 
-void Start(benchmark::State& state, bool later)
+// Runs the start in a fresh process on `copy` once per iteration, `prepare` before each run
+// (untimed); gives the mean of the runs' `figure`.
+double TimeStarts(benchmark::State& state, const wxString& copy, const std::function<void()>& prepare,
+                  double bench::Measured::*figure)
 {
-    const wxString copy = FiveYearScratchCopy("velmora-five-year-start");
-    if (later)
-        bench::RunInFreshProcess("start", {copy.utf8_string()});
-    double statements = 0;
+    double sum = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
-        if (!later && state.iterations() > 0)
-            wxCopyFile(FiveYearPath(), copy, true);
+        prepare();
         state.ResumeTiming();
         const bench::Measured measured = bench::RunInFreshProcess("start", {copy.utf8_string()});
         if (!measured.ok)
@@ -219,9 +218,23 @@ void Start(benchmark::State& state, bool later)
             break;
         }
         state.SetIterationTime(measured.seconds);
-        statements += measured.peakMb;
+        sum += measured.*figure;
     }
-    state.counters["statements_s"] = state.iterations() ? statements / state.iterations() : 0;
+    return state.iterations() ? sum / state.iterations() : 0;
+}
+
+void Start(benchmark::State& state, bool later)
+{
+    const wxString copy = FiveYearScratchCopy("velmora-five-year-start");
+    if (later)
+        bench::RunInFreshProcess("start", {copy.utf8_string()});
+    state.counters["statements_s"] = TimeStarts(
+        state, copy,
+        [&] {
+            if (!later && state.iterations() > 0)
+                wxCopyFile(FiveYearPath(), copy, true);
+        },
+        &bench::Measured::peakMb);
 }
 void StartFirst(benchmark::State& state) { Start(state, false); }
 void StartLater(benchmark::State& state) { Start(state, true); }
@@ -557,22 +570,8 @@ void ArchiveAllButLastYear(benchmark::State& state)
 void EarlierReleaseStartFirst(benchmark::State& state)
 {
     const wxString copy = wxString::FromUTF8(bench::ScratchFile("velmora-five-year-earlier-start"));
-    double window = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        wxCopyFile(EarlierReleasePath(), copy, true);
-        state.ResumeTiming();
-        const bench::Measured measured = bench::RunInFreshProcess("start", {copy.utf8_string()});
-        if (!measured.ok)
-        {
-            state.SkipWithError("the start failed");
-            break;
-        }
-        state.SetIterationTime(measured.seconds);
-        window += measured.extra;
-    }
-    state.counters["window_s"] = state.iterations() ? window / state.iterations() : 0;
+    state.counters["window_s"] =
+        TimeStarts(state, copy, [&] { wxCopyFile(EarlierReleasePath(), copy, true); }, &bench::Measured::extra);
     auto database = db::Database::Open(copy, GetDatabasePassword());
     if (CountMissingIndexes(*database) != 0 || definitions::NeedsUpgrade(*database, definitions::GetShipped()))
         state.SkipWithError("the start left the file as it was");

@@ -7,6 +7,11 @@
 
 class CRecordsetDoc;
 
+// The fields of a card's header that every line of it carries: the card's save writes them into
+// its lines, and a line added to a stored card takes them at once.
+inline constexpr const char* kHeaderFieldsOfLines[] = {"Time",     "AccountingDate",   "ClientID",
+                                                       "EmployeeID", "ClientEmployeeID", "ClientCardID"};
+
 class IReservCard
 {
 public:

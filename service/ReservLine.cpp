@@ -844,14 +844,15 @@ void CReservLine::SaveFields(db::Recordset& recordset)
     // with its save.
     if (recordset.GetEditMode() == db::Recordset::EditMode::Add && m_card.GetCardNumber() > 0)
     {
+        wxString fields;
+        for (const char* field : kHeaderFieldsOfLines)
+            fields += wxString(fields.empty() ? "" : ", ") + "[" + field + "]";
         db::Recordset header(RequireAppDatabase());
         header.Open(db::Recordset::OpenType::Snapshot,
-                    MakeSql("SELECT [Time], [AccountingDate], [ClientID], [EmployeeID], [ClientEmployeeID], "
-                            "[ClientCardID] FROM [SalesMaster] WHERE [ID]={0}",
-                            IntToText(m_card.GetCardNumber())),
+                    MakeSql("SELECT " + fields + " FROM [SalesMaster] WHERE [ID]={0}", IntToText(m_card.GetCardNumber())),
                     db::ReadOnly);
         if (!header.IsEOF())
-            for (const char* field : {"Time", "AccountingDate", "ClientID", "EmployeeID", "ClientEmployeeID", "ClientCardID"})
+            for (const char* field : kHeaderFieldsOfLines)
                 recordset.SetFieldValue(field, header.GetFieldValue(field));
     }
 
