@@ -226,8 +226,13 @@ int CopyFile(Connection& connection, int target, const wxString& targetPath, con
             // The piece in hand, the others may come in before it is compared and written.
             if (whole && source.Held() >= steps.longestHold)
                 whole = false;
-            if (!whole && source.Held() >= steps.hold)
+            const auto letGo = [&] {
                 source.Release();
+                if (steps.betweenSteps)
+                    steps.betweenSteps();
+            };
+            if (!whole && source.Held() >= steps.hold)
+                letGo();
             // Written in runs of changed blocks; the first pass writes everything.
             size_t runStart = 0;
             bool inRun = false;
@@ -255,7 +260,7 @@ int CopyFile(Connection& connection, int target, const wxString& targetPath, con
             const sqlite3_int64 end = offset + static_cast<sqlite3_int64>(size);
             if (pass == 0 && writeback.Due(end))
             {
-                source.Release();
+                letGo();
                 writeback.Send(end);
             }
         }

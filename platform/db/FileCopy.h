@@ -19,6 +19,7 @@
 // written, so that its final flush does not stand in front of the commits of others on that disk.
 
 #include <chrono>
+#include <functional>
 
 #include <wx/string.h>
 
@@ -38,6 +39,9 @@ struct CopySteps
     // The longest such a pass holds the file: about what a 400 MB file takes to read from the
     // system's cache and compare.
     std::chrono::milliseconds longestHold{350};
+    // Called each time the copy has let the file go between two of its steps, holding nothing: a
+    // test commits there what must fall between the steps.
+    std::function<void()> betweenSteps;
 };
 
 // Copies the main database of the connection into the file open as `target` (a descriptor,

@@ -913,33 +913,26 @@ TEST(DatabaseCopies, ACopyLetsOthersCommitBetweenItsStepsAndEndsWholeOrNotAtAll)
         }
     };
 
-    // Saves once the copy has written its first piece, one after another, each let in between two
-    // steps of the copy, until `count` of them are made.
-    const auto saveWhileCopying = [&](int count) {
-        return std::thread([&, count] {
-            const auto underWay = [&] {
-                for (const auto& copy : CopiesInTheMaking(f.Folder().GetPath()))
-                {
-                    struct stat file;
-                    if (::stat(f.Folder().File(copy.first).fn_str(), &file) == 0 && file.st_size > 0)
-                        return true;
-                }
-                return false;
-            };
-            while (!underWay())
-                std::this_thread::yield();
-            for (int i = 0; i < count; ++i, ++saved)
+    // Saves made between the copy's steps, one each time it lets the file go, until `count` of them
+    // are made (none once `count` is negative).
+    const auto saveBetweenSteps = [&](int count) {
+        saved = 0;
+        steps.betweenSteps = [&, count] {
+            if (count < 0 || saved < count)
+            {
                 AddCountedLine(*writer);
-        });
+                ++saved;
+            }
+        };
     };
 
     // Saves during the first pass only: the second writes what they changed and finds the file
     // quiet.
     {
-        std::thread saver = saveWhileCopying(3);
+        saveBetweenSteps(3);
         const wxString copy = f.Folder().File("copy.mdb");
         const int passes = copyInto(copy, 100);
-        saver.join();
+        steps.betweenSteps = nullptr;
         EXPECT_GE(passes, 2) << "the saves came in between the steps of the first pass";
         ExpectWholeCopy(copy);
     }
@@ -948,10 +941,10 @@ TEST(DatabaseCopies, ACopyLetsOthersCommitBetweenItsStepsAndEndsWholeOrNotAtAll)
     // ends the copy whole when the saves have stopped meanwhile.
     {
         steps.longestHold = std::chrono::milliseconds(0);
-        std::thread saver = saveWhileCopying(20);
+        saveBetweenSteps(20);
         const wxString copy = f.Folder().File("stepped.mdb");
         const int passes = copyInto(copy, 0);
-        saver.join();
+        steps.betweenSteps = nullptr;
         steps.longestHold = db::detail::CopySteps{}.longestHold;
         EXPECT_GE(passes, 2);
         ExpectWholeCopy(copy);
@@ -973,22 +966,15 @@ TEST(DatabaseCopies, ACopyLetsOthersCommitBetweenItsStepsAndEndsWholeOrNotAtAll)
         ExpectWholeCopy(busy);
     }
 
-    // Saves without a pause, and no pass may hold the file: the copy lets every commit in and gives
-    // up once the file has changed during its passes for the busy time-out (shortened here).
+    // A save every time the copy lets the file go, and no pass may hold it: the copy gives up once
+    // the file has changed during its passes for the busy time-out (shortened here).
     {
         steps.longestHold = std::chrono::milliseconds(0);
         f.Db().SetBusyTimeout(300);
-        stop = false;
-        std::thread saver([&] {
-            for (; !stop; ++saved)
-                AddCountedLine(*writer);
-        });
-        while (saved < 2)
-            std::this_thread::yield();
+        saveBetweenSteps(-1);
         const wxString given = f.Folder().File("given-up.mdb");
         EXPECT_EQ(db::kErrorCopyKeptChanging, CodeOf([&] { copyInto(given, 0); }));
-        stop = true;
-        saver.join();
+        steps.betweenSteps = nullptr;
         f.Db().SetBusyTimeout(10000);
         steps.longestHold = db::detail::CopySteps{}.longestHold;
         EXPECT_FALSE(wxFileName::FileExists(given));
