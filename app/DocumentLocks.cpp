@@ -1,5 +1,7 @@
 #include "app/DocumentLocks.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <wx/regex.h>
@@ -66,22 +68,77 @@ void CDocumentLocks::UnlockDocumentType(const wxString& lockName)
 namespace {
 
 const char* const kNewDocumentMarks = "[LockObject] LIKE 'new *'";
+// What ends the name of a holder that keeps a mark of presence; no computer's name holds a "+".
+const char* const kPresenceSuffix = "+presence";
 
 } // namespace
 
-std::vector<wxString> CDocumentLocks::GetEndedMarkHolders()
+CWorkstationPresence::CWorkstationPresence(const wxString& databasePath, const wxString& processId)
+    : m_mark(std::make_unique<db::PresenceMark>(databasePath, CDocumentLocks::MakePresentHolder(processId))),
+      m_holderName(m_mark->IsHeld() ? CDocumentLocks::MakePresentHolder(processId) : processId)
 {
-    std::vector<wxString> ended;
+}
+
+CWorkstationPresence::~CWorkstationPresence() = default;
+
+wxString CDocumentLocks::MakePresentHolder(const wxString& processId)
+{
+    return processId + kPresenceSuffix;
+}
+
+bool CDocumentLocks::MarksPresence(const wxString& holder)
+{
+    return holder.EndsWith(kPresenceSuffix);
+}
+
+CDocumentLocks::HolderState CDocumentLocks::GetHolderState(const wxString& holder) const
+{
+    // No workstation writes a row without its name.
+    if (holder.empty())
+        return HolderState::Ended;
+    if (holder == m_processId)
+        return HolderState::Running;
+    // A mark that was never made is no sign of an end.
+    if (!MarksPresence(holder))
+        return HolderState::Unknown;
+    return db::PresenceMark::IsPresent(m_database.GetPath(), holder) ? HolderState::Running : HolderState::Ended;
+}
+
+CDocumentLocks::MarkHolders CDocumentLocks::GetMarkHolders()
+{
+    MarkHolders found;
     db::Recordset holders(m_database);
     holders.Open(db::Recordset::OpenType::Snapshot,
                  wxString("SELECT DISTINCT [ProcessID] FROM [Locks] WHERE ") + kNewDocumentMarks, db::ForwardOnlyOption);
     for (; !holders.IsEOF(); holders.MoveNext())
     {
         const wxString holder = VariantToText(holders.GetFieldValue(0));
-        if (holder.empty() || !db::PresenceMark::IsPresent(m_database.GetPath(), holder))
-            ended.push_back(holder);
+        switch (GetHolderState(holder))
+        {
+        case HolderState::Ended: found.ended.push_back(holder); break;
+        case HolderState::Unknown: found.unknown.push_back(holder); break;
+        case HolderState::Running: break;
+        }
     }
-    return ended;
+    return found;
+}
+
+bool CDocumentLocks::ConfirmUnknownMarks(const std::vector<wxString>& holders) const
+{
+    if (holders.empty())
+        return false;
+    std::vector<wxString> computers;
+    wxString named;
+    for (const wxString& holder : holders)
+    {
+        const wxString computer = GetHolderComputer(holder);
+        if (std::find(computers.begin(), computers.end(), computer) != computers.end())
+            continue;
+        computers.push_back(computer);
+        named += (named.empty() ? "" : ", ") + computer;
+    }
+    return ui::MessageBox(FormatMessageText("locks/ask-unknown-marks", named), wxString(),
+                          ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2) == ui::IDYES;
 }
 
 long CDocumentLocks::DeleteMarksOf(const std::vector<wxString>& holders)
@@ -110,7 +167,11 @@ bool CDocumentLocks::ClearAllLocks(bool administrator, ClearedLocks* cleared)
     // taken for those of a deleted header and go at the next exit of any workstation.
     try
     {
-        const std::vector<wxString> ended = GetEndedMarkHolders();
+        MarkHolders holders = GetMarkHolders();
+        // Asked before the transaction: no question while the file is held for the others.
+        if (ConfirmUnknownMarks(holders.unknown))
+            holders.ended.insert(holders.ended.end(), holders.unknown.begin(), holders.unknown.end());
+        const std::vector<wxString>& ended = holders.ended;
         ClearedLocks result;
         db::Transaction together(m_database);
         {
@@ -156,18 +217,20 @@ wxString CDocumentLocks::MakeClearedText(const ClearedLocks& cleared) const
 
 wxString CDocumentLocks::GetHolderComputer(const wxString& processId)
 {
+    const wxString name = MarksPresence(processId) ? processId.Left(processId.length() - strlen(kPresenceSuffix))
+                                                   : processId;
     // "_%Y_%m_%d_%H_%M_%S_" and the number follow the computer's name.
     static const wxRegEx startAndNumber("_[0-9]{4}_[0-9]{2}_[0-9]{2}_[0-9]{2}_[0-9]{2}_[0-9]{2}_[0-9]+$");
     size_t start = 0;
     size_t length = 0;
-    if (startAndNumber.Matches(processId) && startAndNumber.GetMatch(&start, &length) && start > 0)
-        return processId.Left(start);
-    return processId;
+    if (startAndNumber.Matches(name) && startAndNumber.GetMatch(&start, &length) && start > 0)
+        return name.Left(start);
+    return name;
 }
 
 void CDocumentLocks::ClearEndedMarks()
 {
-    const std::vector<wxString> ended = GetEndedMarkHolders();
+    const std::vector<wxString> ended = GetMarkHolders().ended;
     if (ended.empty())
         return;
     db::Transaction together(m_database);

@@ -4,9 +4,19 @@
 // computer) never edit existing documents of the same type at the same time. The row survives a
 // crash of its holder; clearing all locks frees it then.
 //
-// The process identifier is also the name of the instance's mark of presence beside the database
-// file (db::PresenceMark), which the start-up takes: it tells which holders still run.
+// Rows of [Locks] also mark new documents being composed ("new reserv 1234"), whose lines wait
+// under a header that does not exist yet. Such a row may go (and its lines with it) only once its
+// holder has ended, and the one judge of that is GetHolderState:
+// - A workstation of this release holds a mark of presence beside the database file
+//   (CWorkstationPresence, taken by the start-up), and says so in the name it writes in its rows:
+//   its process identifier followed by "+presence". Its mark gone, it has ended.
+// - A holder without that ending makes no mark others can see: a workstation of an earlier
+//   release, or one whose mark could not be made. Nothing tells whether it runs; its rows stay
+//   until the administrator's "Снять все блокировки" asks whether to remove them.
+// Earlier releases read and write [Locks] with their own statements and keep working: the names
+// they write are plain process identifiers, and a name ending in "+presence" is a text to them.
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,7 +24,28 @@
 
 namespace db {
 class Database;
+class PresenceMark;
 }
+
+// This workstation's presence on the database file, held while the object lives and gone with the
+// process however it ends.
+class CWorkstationPresence
+{
+public:
+    CWorkstationPresence(const wxString& databasePath, const wxString& processId);
+    ~CWorkstationPresence();
+    CWorkstationPresence(const CWorkstationPresence&) = delete;
+    CWorkstationPresence& operator=(const CWorkstationPresence&) = delete;
+
+    // The name under which the workstation writes its rows in [Locks]: the process identifier
+    // followed by "+presence" when its mark is held, the bare identifier when the mark could not
+    // be made (then nobody takes its rows for those of an ended workstation).
+    const wxString& GetHolderName() const { return m_holderName; }
+
+private:
+    std::unique_ptr<db::PresenceMark> m_mark;
+    wxString m_holderName;
+};
 
 class CDocumentLocks
 {
@@ -45,9 +76,9 @@ public:
         long marks = 0;
     };
     // Deletes the locks of the document types, and the marks of new documents of the workstations
-    // that no longer run (whose mark of presence beside the file is gone); the marks of running
-    // ones stay. Only an administrator may: anyone else is told so and nothing changes. What went
-    // is given in cleared.
+    // that have ended; the marks of running ones stay. The marks of holders whose end cannot be
+    // known (HolderState::Unknown) go only when the administrator, asked first, says so. Only an
+    // administrator may: anyone else is told so and nothing changes. What went is given in cleared.
     bool ClearAllLocks(bool administrator, ClearedLocks* cleared = nullptr);
     // What the user who cleared the locks is told: each lock released and who held it (this
     // workstation named as such), the marks removed, or that there was nothing to release.
@@ -55,7 +86,27 @@ public:
     // The computer of a process identifier (what comes before its start time); the identifier
     // itself when it has no start time.
     static wxString GetHolderComputer(const wxString& processId);
-    // Deletes the marks of new documents of the workstations that no longer run, and nothing else:
+
+    // Whether the program that wrote a holder's name in a row of [Locks] still runs.
+    enum class HolderState
+    {
+        Running,  // its mark of presence is held (or the marks cannot be read), or it is this one
+        Ended,    // it marks its presence and its mark is gone, or the row names nobody
+        Unknown,  // it makes no mark of presence: nothing tells
+    };
+    // The one judge of whether a holder has ended, for every clean-up of what holders leave in
+    // [Locks] and of what their rows keep: a holder is taken for ended only on evidence that holds
+    // for every kind of workstation (another OS user, a path through a link, a killed one), never
+    // because no mark was found for one that may be unable to make it. Reads only the marks of
+    // presence beside the database file.
+    HolderState GetHolderState(const wxString& holder) const;
+    bool IsHolderEnded(const wxString& holder) const { return GetHolderState(holder) == HolderState::Ended; }
+    // The name a holder that keeps a mark of presence writes (CWorkstationPresence), and whether a
+    // name is one.
+    static wxString MakePresentHolder(const wxString& processId);
+    static bool MarksPresence(const wxString& holder);
+
+    // Deletes the marks of new documents of the workstations that have ended, and nothing else:
     // the lines those marks kept are then what is left of a form that will never be saved. Throws
     // db::Exception.
     void ClearEndedMarks();
@@ -81,8 +132,15 @@ public:
     static wxString MakeRefusalText(const wxString& caption);
 
 private:
-    // The holders of marks of new documents whose mark of presence is gone (or who have none).
-    std::vector<wxString> GetEndedMarkHolders();
+    // The holders of marks of new documents that have ended, and those whose end cannot be known.
+    struct MarkHolders
+    {
+        std::vector<wxString> ended;
+        std::vector<wxString> unknown;
+    };
+    MarkHolders GetMarkHolders();
+    // Whether the administrator lets the marks of the holders whose end cannot be known go.
+    bool ConfirmUnknownMarks(const std::vector<wxString>& holders) const;
     // The number of marks deleted.
     long DeleteMarksOf(const std::vector<wxString>& holders);
 

@@ -15,6 +15,7 @@
 #include "app/CheckedFormat.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
+#include "app/DocumentLocks.h"
 #include "app/ErrorReport.h"
 #include "app/Localizer.h"
 #include "app/MessageText.h"
@@ -106,8 +107,8 @@ bool CStartupSequence::Run(const StartupOptions& options)
     // The file is open: a key stretched ahead for it is of no more use.
     db::ForgetKeptKeys();
 
-    m_processId = MakeProcessId();
-    m_presence = std::make_unique<db::PresenceMark>(m_databasePath, m_processId);
+    m_presence = std::make_unique<CWorkstationPresence>(m_databasePath, MakeProcessId());
+    m_processId = m_presence->GetHolderName();
 
     m_stoppedAt = Step::MessageTable;
     if (!GetLocalizer().Open())

@@ -4,6 +4,35 @@
 // process identifier, the administrator flag); the windows and the subsystems built on top of the
 // core are reached through the two interfaces below, which the program fills with its real ones
 // and a test with fakes that record the calls and can refuse at any step.
+//
+// Who runs what at the start, on which thread and connection, in one place:
+// - The program's thread runs the sequence below and owns the application's connection (the
+//   database it opens, GetDatabase); every window and command uses that one.
+// - The stretching ahead (StartStretchingAhead): a thread of its own opens the file on a connection
+//   of its own under db::KeyKeeping and checks the automatic login's password
+//   (PrepareVerification) while the program's thread probes the HTML engine. The program's thread
+//   takes the key it derived when it opens the file, and its answer when it logs in; the thread is
+//   joined once the start has logged in or stopped, and what nobody took is wiped then
+//   (db::ForgetKeptKeys, ForgetPreparedVerification). Only ahead of the start: its failures are
+//   met again, and reported, on the program's thread.
+// - The data work (CStartupSubsystems::BeginDataWork, the program's CBackgroundStartupWork): the
+//   automatic reminders, then the orphan sale lines with the marks of ended workstations before
+//   them, on a thread and a connection of its own while the program is used; its failures are told
+//   on the program's thread once it is over. Where it cannot run aside the sequence does both
+//   itself, on the application's connection.
+// - The automatic backup of the start (CBackgroundBackup) follows the data work, on a thread of
+//   its own and a connection opened for it on the program's thread.
+// - The SMS sender (CMessager), when this computer is the one that sends, on a thread and a
+//   connection of its own until the end.
+// - Before the application's connection closes (at shut-down, and when a compaction lets go of
+//   the file) the sender is stopped and both background runs are waited for.
+//
+// A workstation's presence: once its file is open, the sequence takes the workstation's mark of
+// presence beside the file (CWorkstationPresence, a lock that goes with the process however it
+// ends) and keeps it until the database has closed at shut-down. The name the workstation writes in
+// [Locks] (GetProcessId) says whether the mark is held. Other workstations learn from the mark
+// whether the rows of that name are still live; whether a holder has ended is decided by
+// CDocumentLocks::GetHolderState alone (app/DocumentLocks.h).
 
 #include <wx/string.h>
 
@@ -14,9 +43,10 @@ class CAppConst;
 class CTempFileList;
 class wxWindow;
 
+class CWorkstationPresence;
+
 namespace db {
 class Database;
-class PresenceMark;
 }
 
 namespace ole {
@@ -179,9 +209,11 @@ private:
     bool m_ran = false;
     bool m_shutDown = false;
     Step m_stoppedAt = Step::None;
+    // This instance's name in [Locks]: its process identifier, marked as one that keeps a mark of
+    // presence when it does.
     wxString m_processId;
     // Tells the other workstations, while this instance runs, that its marks in [Locks] are live.
-    std::unique_ptr<db::PresenceMark> m_presence;
+    std::unique_ptr<CWorkstationPresence> m_presence;
     std::thread m_stretching;
 };
 

@@ -79,7 +79,10 @@ void CompactDatabase(CCompactionSite& site, const wxString& databasePath, const 
         return;
     }
     const CompactionTexts texts;
-    const wxString compacted = FindCompactedName(databasePath);
+    // The file itself, wherever the program's name for it leads: renamed over a link, the copy
+    // would take the link's place and leave the other workstations on the file as it was.
+    const wxString file = db::ResolvePath(databasePath);
+    const wxString compacted = FindCompactedName(file);
 
     site.CloseDatabase();
     wxString outcome;
@@ -88,7 +91,7 @@ void CompactDatabase(CCompactionSite& site, const wxString& databasePath, const 
         std::unique_ptr<db::ExclusiveUse> alone;
         try
         {
-            alone = std::make_unique<db::ExclusiveUse>(databasePath);
+            alone = std::make_unique<db::ExclusiveUse>(file);
         }
         catch (const db::Exception& error)
         {
@@ -97,12 +100,12 @@ void CompactDatabase(CCompactionSite& site, const wxString& databasePath, const 
         if (alone)
         {
             // What runs that were killed while they wrote their copy left beside the file.
-            db::RemoveLeftoverCopies(wxFileName(databasePath).GetPath(), CompactingPattern(databasePath));
+            db::RemoveLeftoverCopies(wxFileName(file).GetPath(), CompactingPattern(file));
             bool made = false;
             ShowWaitDialog();
             try
             {
-                db::Database::Compact(databasePath, compacted, password);
+                db::Database::Compact(file, compacted, password);
                 made = true;
             }
             catch (const db::Exception& error)
@@ -115,7 +118,7 @@ void CompactDatabase(CCompactionSite& site, const wxString& databasePath, const 
             if (made)
             {
                 outcome = texts.done;
-                if (!site.RenameFile(compacted, databasePath))
+                if (!site.RenameFile(compacted, file))
                 {
                     site.RemoveFile(compacted);
                     outcome = texts.renameFailed;

@@ -52,7 +52,9 @@ const size_t kNumbersAtOnce = 500;
 void DeleteOrphanSales(db::Database& database, CKeptErrorReports& failures)
 {
     // A form whose program has ended (closed, or killed while composing or saving a new card) will
-    // never save its card: its marks go first, so that its lines are orphans like any other.
+    // never save its card: its marks go first, so that its lines are orphans like any other. Only
+    // the marks of holders known to have ended go (CDocumentLocks::GetHolderState): those of an
+    // earlier release, which keeps no mark of presence, stay with their lines.
     try
     {
         CDocumentLocks(database, wxString()).ClearEndedMarks();

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include <fcntl.h>
@@ -41,12 +42,65 @@ void RemoveIfThere(const wxString& path)
         wxRemoveFile(path);
 }
 
+// The path with every link on its way followed; empty when some part of it is not there.
+std::string RealPath(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return std::string();
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+}
+
+std::string Resolved(const std::string& path)
+{
+    const std::string whole = RealPath(path);
+    if (!whole.empty())
+        return whole;
+    // Not there (yet, or a link to nothing): its folder followed, its name as given.
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = RealPath(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
+    if (folder.empty())
+        return path;
+    return (folder == "/" ? folder : folder + "/") + path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
 // The mark beside a database file, and its lock: a lock of the open file description (not of the
 // process), so that two connections of one process see each other's, and so that closing some
 // other descriptor of the file never drops it.
 std::string UseMarkPath(const wxString& databasePath)
 {
-    return ToUtf8(databasePath) + ".users";
+    return Resolved(ToUtf8(databasePath)) + ".users";
+}
+
+// The mark file takes the database file's permissions and group when this user owns it: made by
+// the first workstation with its own, it would keep every other user from marking the file.
+void LikeTheDatabase(int descriptor, const std::string& databasePath)
+{
+    struct stat database, mark;
+    if (::stat(databasePath.c_str(), &database) != 0 || ::fstat(descriptor, &mark) != 0 || mark.st_uid != ::geteuid())
+        return;
+    // The database's group may be one this user is not in; a mark that keeps its own permissions
+    // can still be read by the others, which is all their marks need.
+    if (mark.st_gid != database.st_gid)
+        (void)!::fchown(descriptor, static_cast<uid_t>(-1), database.st_gid);
+    const mode_t mode = database.st_mode & 0666;
+    if ((mark.st_mode & 07777) != mode)
+        (void)!::fchmod(descriptor, mode);
+}
+
+// The mark file of a database, made when it is missing; opened for reading alone when this user
+// may not write it and a shared lock is all that is wanted. -1 when it can be neither.
+int OpenMarkFile(const wxString& databasePath, bool forWriting)
+{
+    const std::string mark = UseMarkPath(databasePath);
+    int descriptor = ::open(mark.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor >= 0)
+        LikeTheDatabase(descriptor, Resolved(ToUtf8(databasePath)));
+    else if (!forWriting)
+        descriptor = ::open(mark.c_str(), O_RDONLY | O_CLOEXEC);
+    return descriptor;
 }
 
 bool LockUseMark(int descriptor, short type)
@@ -68,10 +122,7 @@ Exception InUse(const wxString& path)
 // such a file is not written by anyone here either). Throws when someone holds it alone.
 int TakeSharedUse(const wxString& path)
 {
-    const std::string mark = UseMarkPath(path);
-    int descriptor = ::open(mark.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (descriptor < 0)
-        descriptor = ::open(mark.c_str(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = OpenMarkFile(path, false);
     if (descriptor < 0)
         return -1;
     if (!LockUseMark(descriptor, F_RDLCK))
@@ -703,8 +754,7 @@ std::unique_ptr<Database> Database::OpenSecondConnection() const
 
 ExclusiveUse::ExclusiveUse(const wxString& path) : m_descriptor(-1)
 {
-    const std::string mark = UseMarkPath(path);
-    m_descriptor = ::open(mark.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    m_descriptor = OpenMarkFile(path, true);
     if (m_descriptor < 0)
         throw Exception(kErrorFileNotFound, "Cannot make the mark of use beside '" + path + "'.");
     if (!LockUseMark(m_descriptor, F_WRLCK))
@@ -739,7 +789,7 @@ off_t PresenceByte(const wxString& name)
 
 PresenceMark::PresenceMark(const wxString& databasePath, const wxString& name) : m_descriptor(-1)
 {
-    m_descriptor = ::open(UseMarkPath(databasePath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    m_descriptor = OpenMarkFile(databasePath, false);
     if (m_descriptor < 0)
         return;
     struct flock lock = {};
@@ -819,6 +869,11 @@ void Transaction::Rollback()
         throw Exception(kErrorTransaction, "The transaction is already finished.");
     m_active = false;
     m_database.Rollback();
+}
+
+wxString ResolvePath(const wxString& path)
+{
+    return FromUtf8(Resolved(ToUtf8(path)));
 }
 
 bool SameFile(const wxString& a, const wxString& b)

@@ -7,6 +7,11 @@
 // (the database's path + ".users"), which lives as long as the connection and goes with the
 // process however it ends. ExclusiveUse sees those marks: it is what tells a compaction that some
 // other connection, in this process, another one or on another computer, has the file open.
+// The marks belong to the file, not to the name it was opened by: the mark file lies beside the
+// file that a path names once every link on the way is followed (ResolvePath), so that two
+// workstations that reach one file by different names see each other's marks. It is made with the
+// database file's own permissions and group, so that every user who may write the file may mark
+// it; a shared mark needs only read access to it.
 
 #include <functional>
 #include <memory>
@@ -179,9 +184,15 @@ private:
 // both exist and have the same device and inode.
 bool SameFile(const wxString& a, const wxString& b);
 
+// The path of the file a path names once every link on its way is followed (of a file not there
+// yet, its folder's; the path as given when not even that can be followed). What replaces a file
+// in its folder (a compaction's rename) replaces the file itself there, not a link to it.
+wxString ResolvePath(const wxString& path);
+
 // The file for the holder alone while the object lives: no Database can open it meanwhile
 // (kErrorInUse). Throws kErrorInUse when some connection has the file open now; kErrorFileNotFound
-// when the mark beside the file cannot be made (a folder without the right to write).
+// when the mark beside the file cannot be made or written (a folder without the right to write, a
+// mark file this user may only read).
 class ExclusiveUse
 {
 public:
@@ -196,8 +207,10 @@ private:
 
 // A workstation's mark beside the file (in the same ".users" file), held while the object lives and
 // gone with the process however it ends: others learn from it that the workstation of that name
-// still runs. It never keeps a compaction from the file. A mark that cannot be made (a folder
-// without the right to write) is no error: the workstation then counts as running whenever asked.
+// still runs. It never keeps a compaction from the file. Read access to the mark file is enough.
+// A mark that cannot be made (no mark file and a folder without the right to write, or a mark file
+// this user may not read) is no error: IsHeld says so, and the workstation must not let others
+// take its absence for its end.
 class PresenceMark
 {
 public:
@@ -205,6 +218,8 @@ public:
     ~PresenceMark();
     PresenceMark(const PresenceMark&) = delete;
     PresenceMark& operator=(const PresenceMark&) = delete;
+
+    bool IsHeld() const { return m_descriptor >= 0; }
 
     // Whether the workstation of that name holds its mark now; true as well when the marks cannot
     // be read, so that nothing of a workstation that may run is taken for left over.

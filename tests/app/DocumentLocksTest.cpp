@@ -12,7 +12,9 @@
 #include "app/DocumentLocks.h"
 #include "app/ErrorReport.h"
 #include "app/FormOpener.h"
+#include "app/Localizer.h"
 #include "app/MessageText.h"
+#include "platform/db/Database.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestResponder.h"
 
@@ -117,10 +119,68 @@ TEST_F(DocumentLocksTest, ClearingAllLocksNeedsAnAdministrator)
     EXPECT_EQ(second.Lock("reserv"), CDocumentLocks::LockResult::Taken);
 }
 
+// The marks of new documents go with their holder's end, which its mark of presence tells; a
+// holder that keeps no such mark (a workstation of an earlier release) may run or not, and its marks
+// go only when the administrator, asked before anything is written, says so.
+TEST_F(DocumentLocksTest, ClearingAllLocksAsksBeforeTheMarksOfHoldersWithoutPresence)
+{
+    database.Execute("INSERT INTO [Messages] ([SysName], [TextRU]) VALUES ('locks/ask-unknown-marks', '%s?')");
+    ASSERT_TRUE(GetLocalizer().Open());
+    const wxString path = database.Get().GetPath();
+    const wxString running = CDocumentLocks::MakePresentHolder("FRONTDESK_2026_01_02_03_04_05_7");
+    const db::PresenceMark presence(path, running);
+    const wxString ended = CDocumentLocks::MakePresentHolder("OFFICE_2026_01_02_03_04_05_9");
+    const wxString earlier = "OLDPC_2026_01_02_03_04_05_3";
+    using State = CDocumentLocks::HolderState;
+    EXPECT_EQ(first.GetHolderState(running), State::Running);
+    EXPECT_EQ(first.GetHolderState(ended), State::Ended);
+    EXPECT_EQ(first.GetHolderState(earlier), State::Unknown);
+    EXPECT_EQ(first.GetHolderState(first.GetProcessId()), State::Running) << "this workstation";
+    EXPECT_EQ(first.GetHolderState(""), State::Ended) << "a row of nobody";
+    CDocumentLocks(*secondConnection, running).MarkNewDocument("reserv", 11, true);
+    CDocumentLocks(*secondConnection, ended).MarkNewDocument("reserv", 12, true);
+    CDocumentLocks(*secondConnection, earlier).MarkNewDocument("transfer", 13, true);
+    CDocumentLocks(*secondConnection, earlier).MarkNewDocument("reserv", 14, true);
+    const auto holders = [&] {
+        std::set<wxString> found;
+        for (const char* mark : {"new reserv 11", "new reserv 12", "new transfer 13", "new reserv 14"})
+            found.insert(SelectString(database.Get(), wxString("SELECT [ProcessID] FROM [Locks] WHERE [LockObject]='") +
+                                                          mark + "'"));
+        found.erase("");
+        return found;
+    };
+
+    // The start's clean-up takes the ended holder's mark alone.
+    first.ClearEndedMarks();
+    EXPECT_EQ(holders(), (std::set<wxString>{running, earlier}));
+    EXPECT_TRUE(responder.GetQuestions().empty());
+
+    CDocumentLocks(*secondConnection, ended).MarkNewDocument("reserv", 12, true);
+    responder.Answer("OLDPC", ui::IDNO);
+    CDocumentLocks::ClearedLocks cleared;
+    EXPECT_TRUE(first.ClearAllLocks(true, &cleared));
+    ASSERT_EQ(responder.GetQuestions().size(), 1u);
+    const auto question = responder.GetQuestions()[0];
+    EXPECT_EQ(question.text, "OLDPC?") << "the earlier release's computer is named once";
+    EXPECT_EQ(question.style & (ui::MB_TYPEMASK | ui::MB_DEFMASK), long(ui::MB_YESNO | ui::MB_DEFBUTTON2));
+    EXPECT_EQ(cleared.marks, 1);
+    EXPECT_EQ(holders(), (std::set<wxString>{running, earlier}));
+
+    responder.Answer("OLDPC", ui::IDYES);
+    EXPECT_TRUE(first.ClearAllLocks(true, &cleared));
+    EXPECT_EQ(cleared.marks, 2);
+    EXPECT_EQ(holders(), std::set<wxString>{running});
+    EXPECT_TRUE(first.ClearAllLocks(true, &cleared));
+    EXPECT_EQ(responder.GetQuestions().size(), 2u) << "nothing more to ask";
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+    GetLocalizer().Close();
+}
+
 TEST(DocumentLockNames, TheHolderIsNamedByItsComputer)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"RECEPTION_2011_03_05_14_07_09_17", "RECEPTION"},
+        {"RECEPTION_2011_03_05_14_07_09_17+presence", "RECEPTION"},
         {"FRONT_DESK_2_2026_01_02_03_04_05_999", "FRONT_DESK_2"},
         {"_2011_12_25_00_00_00_0", "_2011_12_25_00_00_00_0"},  // the computer's name was not read
         {"someone", "someone"},

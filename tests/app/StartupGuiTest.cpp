@@ -6,11 +6,17 @@
 #include <memory>
 #include <vector>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
 
 #include "StartupDatabase.h"
+#include "app/DocumentLocks.h"
 #include "app/Secrets.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -115,6 +121,154 @@ TEST(VelmoraProgram, TheWorkOnASalonsOwnDataIsOverBeforeTheProgramEnds)
     wxArrayString copies;
     wxDir::GetAllFiles(folder.File("backup"), &copies, "salon_2_8_0_*.mdb", wxDIR_FILES);
     EXPECT_EQ(copies.size(), 1u);
+}
+
+// A workstation composing a new service card in a process of its own: its mark in [Locks] and a
+// line under the number it reserved, the file held until the test lets it end (or kills it). Of
+// this release it takes its mark of presence as the program does; of an earlier release it takes
+// none. As another OS user when a user id is given.
+class ComposingWorkstation
+{
+public:
+    ComposingWorkstation(const wxString& path, int number, bool thisRelease, uid_t user = 0)
+    {
+        int ready[2], release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0)
+        {
+            // Nothing of the test's or of the other workstations' (the write ends of their
+            // releases) stays open here.
+            for (int descriptor = 3; descriptor < 1024; ++descriptor)
+                if (descriptor != ready[1] && descriptor != release[0])
+                    close(descriptor);
+            try
+            {
+                if (user != 0 && (setgid(user) != 0 || setuid(user) != 0))
+                    _exit(2);
+                auto database = db::Database::Open(path, GetDatabasePassword());
+                const wxString processId = wxString::Format("WS%d_2026_01_02_03_04_05_%d", number, number);
+                std::unique_ptr<CWorkstationPresence> presence;
+                if (thisRelease)
+                    presence = std::make_unique<CWorkstationPresence>(path, processId);
+                const wxString holder = presence ? presence->GetHolderName() : processId;
+                CDocumentLocks(*database, holder).MarkNewDocument("reserv", number, true);
+                database->Execute(
+                    wxString::Format("INSERT INTO [Sales] ([ID], [Number], [LineNumber]) VALUES (%d, %d, 1)", number, number));
+                const char marks = CDocumentLocks::MarksPresence(holder) ? 1 : 0;
+                char byte = 0;
+                if (write(ready[1], &marks, 1) != 1 || read(release[0], &byte, 1) < 0)
+                    _exit(3);
+                _exit(0);
+            }
+            catch (...)
+            {
+                _exit(1);
+            }
+        }
+        close(ready[1]);
+        close(release[0]);
+        m_release = release[1];
+        char marks = 0;
+        m_composing = m_pid > 0 && read(ready[0], &marks, 1) == 1;
+        m_marksPresence = marks == 1;
+        close(ready[0]);
+    }
+    ~ComposingWorkstation() { End(); }
+
+    bool IsComposing() const { return m_composing; }
+    bool MarksPresence() const { return m_marksPresence; }
+    void Kill()
+    {
+        if (m_pid > 0)
+            kill(m_pid, SIGKILL);
+        End();
+    }
+    // True when it ended of itself, without a failure.
+    bool End()
+    {
+        if (m_release >= 0)
+            close(m_release);
+        m_release = -1;
+        int status = 0;
+        const bool ended = m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid;
+        m_pid = -1;
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_composing = false;
+    bool m_marksPresence = false;
+};
+
+// The program starts while other workstations compose new cards on its file: one of an earlier
+// release, one of another OS user on the salon's shared folder, one that reached the file through
+// a link from another folder. The start keeps every card they compose, its line and its mark; the
+// card of a workstation that was killed is what it removes.
+TEST(VelmoraProgram, TheStartKeepsTheCardsOtherWorkstationsCompose)
+{
+    TempFolder folder;
+    TempFolder elsewhere;
+    const wxString path = folder.File("salon_2_8_0.mdb");
+    MakeStartupDatabase(path, {});
+    // The salon's shared folder: the folder and the file writable by all.
+    ASSERT_EQ(chmod(folder.GetPath().utf8_str(), 0777), 0);
+    ASSERT_EQ(chmod(path.utf8_str(), 0666), 0);
+    const wxString link = elsewhere.File("salon-link.mdb");
+    ASSERT_EQ(symlink(path.utf8_str(), link.utf8_str()), 0);
+    {
+        auto database = db::Database::Open(path, GetDatabasePassword());
+        database->Execute("INSERT INTO [SalesMaster] ([ID], [Time]) VALUES (10, #5/10/2024#)");
+        database->Execute("INSERT INTO [Sales] ([ID], [Number], [LineNumber], [Time]) VALUES (10, 10, 1, #5/10/2024#)");
+    }
+
+    ComposingWorkstation earlier(path, 901, false);
+    ComposingWorkstation throughALink(link, 902, true);
+    ASSERT_TRUE(earlier.IsComposing());
+    ASSERT_TRUE(throughALink.IsComposing());
+    EXPECT_TRUE(throughALink.MarksPresence());
+    std::vector<int> composed{901, 902};
+    std::unique_ptr<ComposingWorkstation> otherUser;
+    if (geteuid() == 0)
+    {
+        otherUser = std::make_unique<ComposingWorkstation>(path, 903, true, 65534);
+        ASSERT_TRUE(otherUser->IsComposing());
+        EXPECT_TRUE(otherUser->MarksPresence()) << "another user holds its mark of presence";
+        composed.push_back(903);
+    }
+    ComposingWorkstation killed(path, 904, true);
+    ASSERT_TRUE(killed.IsComposing());
+    killed.Kill();
+
+    const ProgramRun run = RunVelmora(folder, "login=anna password=secret");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.output.Contains("started: ")) << run.output;
+    EXPECT_FALSE(run.output.Contains("message: ")) << run.output;
+
+    auto database = db::Database::Open(path, GetDatabasePassword());
+    const auto count = [&](const wxString& sql) {
+        db::Recordset rows(*database);
+        rows.Open(db::Recordset::OpenType::Snapshot, sql);
+        return rows.GetFieldValue(0).GetI4();
+    };
+    for (int number : composed)
+    {
+        EXPECT_EQ(count(wxString::Format("SELECT Count(*) FROM [Sales] WHERE [Number]=%d", number)), 1) << number;
+        EXPECT_EQ(count(wxString::Format("SELECT Count(*) FROM [Locks] WHERE [LockObject]='new reserv %d'", number)), 1)
+            << number;
+    }
+    EXPECT_EQ(count("SELECT Count(*) FROM [Sales] WHERE [Number]=904"), 0) << "the killed workstation's line";
+    EXPECT_EQ(count("SELECT Count(*) FROM [Locks] WHERE [LockObject]='new reserv 904'"), 0);
+    EXPECT_EQ(count("SELECT Count(*) FROM [Sales] WHERE [Number]=10"), 1);
+    EXPECT_TRUE(earlier.End());
+    EXPECT_TRUE(throughALink.End());
+    if (otherUser)
+    {
+        EXPECT_TRUE(otherUser->End());
+    }
 }
 
 TEST(VelmoraProgram, WrongCommandLinePasswordShowsTheLoginDialog)

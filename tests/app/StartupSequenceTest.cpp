@@ -18,6 +18,7 @@
 #include "StartupDatabase.h"
 #include "app/AppConst.h"
 #include "app/AppDatabase.h"
+#include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/DocumentLocks.h"
 #include "app/MessageText.h"
@@ -887,6 +888,10 @@ TEST_F(StartupTest, ClearingAllLocksKeepsTheMarksOfWorkstationsThatRun)
     content.demoData = true;
     const wxString path = MakeDatabase(content);
     EXPECT_TRUE(Start());
+    // The start took this workstation's mark of presence, and its name in [Locks] says so.
+    const wxString mineName = m_sequence->GetProcessId();
+    EXPECT_TRUE(CDocumentLocks::MarksPresence(mineName)) << mineName;
+    EXPECT_TRUE(db::PresenceMark::IsPresent(path, mineName));
     db::Database& database = *m_sequence->GetDatabase();
     const int next = SelectInt(database, "SELECT Nz(Max(ID), 0) FROM Transfers") + 1;
     auto other = database.OpenSecondConnection();
@@ -895,10 +900,11 @@ TEST_F(StartupTest, ClearingAllLocksKeepsTheMarksOfWorkstationsThatRun)
         other->Execute(wxString::Format("INSERT INTO TransfersDetails (TransferID, ProductArticul) VALUES (%d, '%s')",
                                         header, articul));
     };
-    const wxString running = "FRONTDESK_2026_01_02_03_04_05_7";
+    const wxString running = CDocumentLocks::MakePresentHolder("FRONTDESK_2026_01_02_03_04_05_7");
     const db::PresenceMark frontDesk(path, running);
     compose(running, next, "RUNS");
-    compose("OFFICE_2026_01_02_03_04_05_9", next + 1, "ENDED");
+    const wxString ended = CDocumentLocks::MakePresentHolder("OFFICE_2026_01_02_03_04_05_9");
+    compose(ended, next + 1, "ENDED");
     compose(m_sequence->GetProcessId(), next + 2, "MINE");
     CDocumentLocks(*other, running).Lock("reserv");
 
@@ -909,10 +915,11 @@ TEST_F(StartupTest, ClearingAllLocksKeepsTheMarksOfWorkstationsThatRun)
     ASSERT_EQ(cleared.locks.size(), 1u);
     EXPECT_EQ(cleared.locks[0].second, running);
     EXPECT_EQ(cleared.marks, 1) << "the mark of the workstation that ended";
-    EXPECT_EQ(SelectString(database, "SELECT LockObject FROM Locks WHERE ProcessID='OFFICE_2026_01_02_03_04_05_9'"), "");
+    EXPECT_EQ(SelectString(database, "SELECT LockObject FROM Locks WHERE ProcessID=" + SqlTextLiteral(ended)), "");
     EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM Locks"), 2) << "the marks of the two that run";
 
     ExpectCleanShutDown();
+    EXPECT_FALSE(db::PresenceMark::IsPresent(path, mineName)) << "the mark goes at the end";
     EXPECT_TRUE(GetRecentErrorReports().empty());
     EXPECT_EQ(SelectInt(*other, "SELECT Count(*) FROM TransfersDetails WHERE ProductArticul='RUNS'"), 1);
     EXPECT_EQ(SelectInt(*other, "SELECT Count(*) FROM TransfersDetails WHERE ProductArticul='ENDED'"), 0);

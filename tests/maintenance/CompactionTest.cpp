@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "app/MessageText.h"
 #include "maintenance/Compaction.h"
 #include "scripting/MaintenanceDatabase.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -126,50 +128,81 @@ TEST_F(CompactionTest, ASuccessLeavesOnlyTheCompactedFileWithTheSameRows)
     EXPECT_EQ(site.ended, 0);
 }
 
+// Another workstation has the file open, by its own name or by another one (a link to the file
+// from another folder, a link to its folder): the compaction is refused and the program goes on.
 TEST_F(CompactionTest, RefusedWhileAnotherProcessHasTheFileOpen)
 {
-    int ready[2], release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    const pid_t child = fork();
-    if (child == 0)
+    testsupport::TempFolder elsewhere;
+    const wxString toFile = elsewhere.File("salon-link.mdb"), toFolder = elsewhere.File("share");
+    ASSERT_EQ(symlink(db.GetPath().utf8_str(), toFile.utf8_str()), 0);
+    ASSERT_EQ(symlink(db.GetFolder().utf8_str(), toFolder.utf8_str()), 0);
+    for (const wxString& name : {db.GetPath(), toFile, toFolder + "/salon_2_8_0.mdb"})
     {
-        close(ready[0]);
-        close(release[1]);
-        int code = 1;
-        try
+        SCOPED_TRACE(name.utf8_string());
+        int ready[2], release[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(release), 0);
+        const pid_t child = fork();
+        if (child == 0)
         {
-            auto other = db::Database::Open(db.GetPath(), db.Password());
-            code = 0;
-            char byte = 1;
-            (void)!write(ready[1], &byte, 1);
-            (void)!read(release[0], &byte, 1);
+            close(ready[0]);
+            close(release[1]);
+            int code = 1;
+            try
+            {
+                auto other = db::Database::Open(name, db.Password());
+                code = 0;
+                char byte = 1;
+                (void)!write(ready[1], &byte, 1);
+                (void)!read(release[0], &byte, 1);
+            }
+            catch (...)
+            {
+            }
+            _exit(code);
         }
-        catch (...)
-        {
-        }
-        _exit(code);
-    }
-    close(ready[1]);
-    close(release[0]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the other process has the file open";
+        close(ready[1]);
+        close(release[0]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the other process has the file open";
 
-    Compact();
-    EXPECT_EQ(db.TakeMessages(), std::vector<wxString>{GetMessageText("common/compact-db-in-use")});
-    ASSERT_TRUE(db.IsOpen()) << "the program goes on with its file";
-    EXPECT_EQ(db.Int("SELECT Count(*) FROM [Bulk]"), 20);
-    EXPECT_EQ(FilesBesideTheDatabase().count("salon_2_8_0-1.mdb"), 0u);
-    close(release[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    close(ready[0]);
+        Compact();
+        EXPECT_EQ(db.TakeMessages(), std::vector<wxString>{GetMessageText("common/compact-db-in-use")});
+        ASSERT_TRUE(db.IsOpen()) << "the program goes on with its file";
+        EXPECT_EQ(db.Int("SELECT Count(*) FROM [Bulk]"), 20);
+        EXPECT_EQ(FilesBesideTheDatabase().count("salon_2_8_0-1.mdb"), 0u);
+        close(release[1]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        close(ready[0]);
+    }
 
     // A second connection of this very process counts as well (the SMS sender has one).
     auto sender = db::Database::Open(db.GetPath(), db.Password());
     Compact();
     EXPECT_EQ(db.TakeMessages(), std::vector<wxString>{GetMessageText("common/compact-db-in-use")});
+}
+
+// The program reached its file through a link: the compacted copy takes the place of the file
+// itself, and the link still leads to it.
+TEST_F(CompactionTest, ThroughALinkTheFileItselfIsCompacted)
+{
+    testsupport::TempFolder elsewhere;
+    const wxString link = elsewhere.File("salon-link.mdb");
+    ASSERT_EQ(symlink(db.GetPath().utf8_str(), link.utf8_str()), 0);
+    const wxULongLong before = wxFileName::GetSize(db.GetPath());
+    CompactDatabase(site, link, db.Password());
+    EXPECT_EQ(db.TakeMessages(), std::vector<wxString>{GetMessageText("common/compact-isdone") + "\n" +
+                                                       GetMessageText("common/advice-to-restart")});
+    struct stat name = {};
+    ASSERT_EQ(lstat(link.utf8_str(), &name), 0);
+    EXPECT_TRUE(S_ISLNK(name.st_mode)) << "the link stays a link";
+    EXPECT_LT(wxFileName::GetSize(db.GetPath()), before);
+    EXPECT_TRUE(db::SameFile(link, db.GetPath()));
+    EXPECT_EQ(FilesBesideTheDatabase(), (std::set<wxString>{"salon_2_8_0.mdb", "salon_2_8_0.mdb.users"}));
+    ASSERT_TRUE(db.IsOpen());
+    EXPECT_EQ(db.Int("SELECT Count(*) FROM [Bulk]"), 20);
 }
 
 TEST_F(CompactionTest, RefusedWithAJournalOpenAfterTheSafetyCopyAndWithoutTheRight)

@@ -61,18 +61,22 @@ TEST_F(StartupFixesTest, OnlyTheLinesOfACardThatIsGoneAreDeleted)
     AddLine(8, 12, "2", "#5/22/2024 10:30#");                 // the orphans
     AddLine(10, 15, "1", "Null");                             // a card whose workstation was killed
     AddLine(11, 15, "0", "Null");
-    const wxString running = "WS2_2024_05_21_10_00_00_7";
+    AddLine(12, 16, "1", "Null");                             // a card an earlier release composes
+    const wxString running = CDocumentLocks::MakePresentHolder("WS2_2024_05_21_10_00_00_7");
     const db::PresenceMark presence(db.GetPath(), running);
     {
         auto other = db::Database::Open(db.GetPath(), db.Password());
         CDocumentLocks(*other, running).MarkNewDocument("reserv", 11, true);
-        CDocumentLocks(*other, "WS3_2024_05_21_10_00_00_8").MarkNewDocument("reserv", 15, true);
+        CDocumentLocks(*other, CDocumentLocks::MakePresentHolder("WS3_2024_05_21_10_00_00_8"))
+            .MarkNewDocument("reserv", 15, true);
+        // An earlier release makes no mark of presence: nothing tells whether it still runs.
+        CDocumentLocks(*other, "WS4_2024_05_21_10_00_00_9").MarkNewDocument("reserv", 16, true);
     }
     CScripter().DeleteOrphanSales();
-    EXPECT_EQ(Lines(), (std::vector<int>{2, 3, 4, 5, 6, 7, 9}));
-    EXPECT_EQ(db.Int("SELECT Count(*) FROM [Locks]"), 1) << "the killed workstation's mark went";
+    EXPECT_EQ(Lines(), (std::vector<int>{2, 3, 4, 5, 6, 7, 9, 12}));
+    EXPECT_EQ(db.Int("SELECT Count(*) FROM [Locks]"), 2) << "the killed workstation's mark went";
 
-    // Once that form has closed without saving, its lines are orphans too.
+    // Once those forms have closed without saving, their lines are orphans too.
     db.Execute("DELETE * FROM [Locks]");
     CScripter().DeleteOrphanSales();
     EXPECT_EQ(Lines(), (std::vector<int>{2, 3, 4, 6, 7}));

@@ -190,10 +190,10 @@ TEST_F(SoldGoodsTest, TheLinesOfACardNotYetSavedAreOnNoInvoice)
     std::unique_ptr<db::Database> own = db::Database::Open(path, LineDatabase::Password());
     SetAppDatabase(own.get());
     GetLocalizer().Open();
-    const db::PresenceMark presence(path, processId);
+    const CWorkstationPresence presence(path, processId);
     RecordDocHooks hooks = GetRecordDocHooks();
-    hooks.markNewDocument = [&own, processId](const wxString& type, long id, bool mark) {
-        CDocumentLocks(*own, processId).MarkNewDocument(type, id, mark);
+    hooks.markNewDocument = [&own, holder = presence.GetHolderName()](const wxString& type, long id, bool mark) {
+        CDocumentLocks(*own, holder).MarkNewDocument(type, id, mark);
     };
     SetRecordDocHooks(hooks);
     std::unique_ptr<CReservDoc> card = ComposeCard();
@@ -232,9 +232,8 @@ TEST_F(SoldGoodsTest, TheNextStartRemovesWhatAKilledFormComposed)
     ASSERT_EQ(Marks(killed), 1);
 
     // This workstation runs and composes a card of its own.
-    const wxString running = "FRONTDESK_2011_03_15_09_00_00_2";
-    const db::PresenceMark presence(path, running);
-    WireMarks(database.Get(), running);
+    const CWorkstationPresence presence(path, "FRONTDESK_2011_03_15_09_00_00_2");
+    WireMarks(database.Get(), presence.GetHolderName());
     auto card = ComposeCard();
     const int composed = card->GetHeaderId();
 

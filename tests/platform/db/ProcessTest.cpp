@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,8 +107,10 @@ TEST(ChildProcess, Job)
         db::Database::Open(path, kPassword);
     else if (job == "hold")
     {
-        // Keeps the file open until the parent asks it to end (or a minute has passed).
+        // Keeps the file open, with a mark of presence named "holder", until the parent asks it to
+        // end (or a minute has passed).
         auto database = db::Database::Open(path, kPassword);
+        const db::PresenceMark presence(path, "holder");
         std::fclose(std::fopen((path + ".held").utf8_str(), "wb"));
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!wxFileName::FileExists(path + ".release") && std::chrono::steady_clock::now() < deadline)
@@ -255,4 +258,109 @@ TEST(TwoProcesses, ExclusiveUseIsRefusedWhileAnyConnectionHasTheFileOpen)
     kill(killed, SIGKILL);
     waitpid(killed, nullptr, 0);
     EXPECT_EQ(0, CodeOf([&] { db::ExclusiveUse use(f.Path()); }));
+}
+
+namespace {
+
+// Waits until the child started with the "hold" job on that name has the file open.
+void WaitUntilHeld(const wxString& name)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!wxFileName::FileExists(name + ".held") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+} // namespace
+
+// A workstation that reached the file through a link (to the file, from another folder; or to its
+// folder) marks the file itself: the others see its use and its presence under the file's own name,
+// and the file is not taken from it for a compaction.
+TEST(TwoProcesses, AFileReachedThroughALinkIsMarkedAsTheFileItself)
+{
+    dbtest::DatabaseFixture f;
+    f.Db().Close();
+    dbtest::TempFolder elsewhere;
+    const wxString toFile = elsewhere.File("salon-link.mdb"), toFolder = elsewhere.File("share");
+    ASSERT_EQ(0, symlink(f.Path().utf8_str(), toFile.utf8_str()));
+    ASSERT_EQ(0, symlink(f.Folder().GetPath().utf8_str(), toFolder.utf8_str()));
+    for (const wxString& name : {toFile, toFolder + "/salon.mdb"})
+    {
+        const pid_t child = StartChild("hold", name.utf8_string());
+        WaitUntilHeld(name);
+        EXPECT_EQ(db::kErrorInUse, CodeOf([&] { db::ExclusiveUse use(f.Path()); })) << name;
+        EXPECT_TRUE(db::PresenceMark::IsPresent(f.Path(), "holder")) << name;
+        EXPECT_TRUE(db::PresenceMark::IsPresent(name, "holder")) << name;
+        std::fclose(std::fopen((name + ".release").utf8_str(), "wb"));
+        EXPECT_TRUE(Finished(child));
+        EXPECT_FALSE(db::PresenceMark::IsPresent(f.Path(), "holder")) << name;
+        EXPECT_EQ(0, CodeOf([&] { db::ExclusiveUse use(f.Path()); })) << name;
+        wxRemoveFile(name + ".held");
+        wxRemoveFile(name + ".release");
+    }
+}
+
+// On a salon's shared folder (the folder and the file writable by all) another OS user opens the
+// file after the first one made its mark file: its mark of presence is held and seen, and once
+// nobody has the file open it may take it alone, as a compaction does.
+TEST(TwoProcesses, AnotherUserMarksTheFileTheFirstOneMarked)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a process of another user is started by root only";
+    const uid_t other = 65534;
+    const mode_t umaskBefore = umask(022);
+    dbtest::DatabaseFixture f;
+    f.Db().Close();
+    ASSERT_EQ(0, chmod(f.Folder().GetPath().utf8_str(), 0777));
+    ASSERT_EQ(0, chmod(f.Path().utf8_str(), 0666));
+    // The first workstation to open the file makes its mark file.
+    wxRemoveFile(f.Path() + ".users");
+    db::Database::Open(f.Path(), kPassword);
+    umask(umaskBefore);
+
+    int ready[2], release[2];
+    ASSERT_EQ(0, pipe(ready));
+    ASSERT_EQ(0, pipe(release));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        close(ready[0]);
+        close(release[1]);
+        try
+        {
+            if (setgid(other) != 0 || setuid(other) != 0)
+                _exit(2);
+            {
+                auto database = db::Database::Open(f.Path(), kPassword);
+                const db::PresenceMark presence(f.Path(), "other user");
+                const char held = presence.IsHeld() ? 1 : 0;
+                char byte = 0;
+                if (write(ready[1], &held, 1) != 1 || read(release[0], &byte, 1) < 0)
+                    _exit(3);
+            }
+            const db::ExclusiveUse alone(f.Path());
+            _exit(0);
+        }
+        catch (...)
+        {
+            _exit(1);
+        }
+    }
+    close(ready[1]);
+    close(release[0]);
+    char held = 0;
+    ASSERT_EQ(1, read(ready[0], &held, 1)) << "the other user's process did not open the file";
+    close(ready[0]);
+    EXPECT_EQ(1, held) << "its mark of presence";
+    EXPECT_TRUE(db::PresenceMark::IsPresent(f.Path(), "other user"));
+    {
+        // The first user at work beside it.
+        auto first = db::Database::Open(f.Path(), kPassword);
+        EXPECT_EQ(db::kErrorInUse, CodeOf([&] { db::ExclusiveUse use(f.Path()); }));
+    }
+    close(release[1]);
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other user takes the file alone";
+    EXPECT_FALSE(db::PresenceMark::IsPresent(f.Path(), "other user"));
 }
