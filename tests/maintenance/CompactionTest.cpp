@@ -145,8 +145,11 @@ TEST_F(CompactionTest, RefusedWhileAnotherProcessHasTheFileOpen)
         const pid_t child = fork();
         if (child == 0)
         {
-            close(ready[0]);
-            close(release[1]);
+            // The program's own marks of use stay with the program: only the other process's
+            // open of the file may keep the compaction away.
+            for (int descriptor = 3; descriptor < 1024; ++descriptor)
+                if (descriptor != ready[1] && descriptor != release[0])
+                    close(descriptor);
             int code = 1;
             try
             {
