@@ -75,7 +75,10 @@ const char* const kPresenceSuffix = "+presence";
 
 CWorkstationPresence::CWorkstationPresence(const wxString& databasePath, const wxString& processId)
     : m_mark(std::make_unique<db::PresenceMark>(databasePath, CDocumentLocks::MakePresentHolder(processId))),
-      m_holderName(m_mark->IsHeld() ? CDocumentLocks::MakePresentHolder(processId) : processId)
+      // A file of several names has marks beside each: one made beside this name is not seen by
+      // workstations that came by another.
+      m_holderName(m_mark->IsHeld() && !db::HasOtherNames(databasePath) ? CDocumentLocks::MakePresentHolder(processId)
+                                                                          : processId)
 {
 }
 

@@ -11,8 +11,8 @@
 //   (CWorkstationPresence, taken by the start-up), and says so in the name it writes in its rows:
 //   its process identifier followed by "+presence". Its mark gone, it has ended.
 // - A holder without that ending makes no mark others can see: a workstation of an earlier
-//   release, or one whose mark could not be made. Nothing tells whether it runs; its rows stay
-//   until the administrator's "Снять все блокировки" asks whether to remove them.
+//   release, or one whose mark could not be made or seen. Nothing tells whether it runs; its rows
+//   stay until the administrator's "Снять все блокировки" asks whether to remove them.
 // Earlier releases read and write [Locks] with their own statements and keep working: the names
 // they write are plain process identifiers, and a name ending in "+presence" is a text to them.
 
@@ -38,8 +38,9 @@ public:
     CWorkstationPresence& operator=(const CWorkstationPresence&) = delete;
 
     // The name under which the workstation writes its rows in [Locks]: the process identifier
-    // followed by "+presence" when its mark is held, the bare identifier when the mark could not
-    // be made (then nobody takes its rows for those of an ended workstation).
+    // followed by "+presence" when its mark is held where every workstation looks for it, the bare
+    // identifier when the mark could not be made or may not be seen (a file with hard links in other
+    // folders): then nobody takes its rows for those of an ended workstation.
     const wxString& GetHolderName() const { return m_holderName; }
 
 private:

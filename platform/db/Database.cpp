@@ -876,6 +876,12 @@ wxString ResolvePath(const wxString& path)
     return FromUtf8(Resolved(ToUtf8(path)));
 }
 
+bool HasOtherNames(const wxString& path)
+{
+    struct stat file;
+    return ::stat(ToUtf8(path).c_str(), &file) == 0 && file.st_nlink > 1;
+}
+
 bool SameFile(const wxString& a, const wxString& b)
 {
     struct stat first, second;

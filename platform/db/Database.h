@@ -188,6 +188,10 @@ bool SameFile(const wxString& a, const wxString& b);
 // yet, its folder's; the path as given when not even that can be followed). What replaces a file
 // in its folder (a compaction's rename) replaces the file itself there, not a link to it.
 wxString ResolvePath(const wxString& path);
+// Whether the file has names in other folders that no link leads from (hard links): the marks
+// beside the file lie beside one of its names, and a workstation that came by another one looks
+// beside that.
+bool HasOtherNames(const wxString& path);
 
 // The file for the holder alone while the object lives: no Database can open it meanwhile
 // (kErrorInUse). Throws kErrorInUse when some connection has the file open now; kErrorFileNotFound

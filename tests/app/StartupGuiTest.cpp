@@ -206,8 +206,9 @@ private:
 
 // The program starts while other workstations compose new cards on its file: one of an earlier
 // release, one of another OS user on the salon's shared folder, one that reached the file through
-// a link from another folder. The start keeps every card they compose, its line and its mark; the
-// card of a workstation that was killed is what it removes.
+// a link from another folder, one by a second name of the file (a hard link). The start keeps every
+// card they compose, its line and its mark; the card of a workstation that was killed is what it
+// removes.
 TEST(VelmoraProgram, TheStartKeepsTheCardsOtherWorkstationsCompose)
 {
     TempFolder folder;
@@ -242,6 +243,14 @@ TEST(VelmoraProgram, TheStartKeepsTheCardsOtherWorkstationsCompose)
     ComposingWorkstation killed(path, 904, true);
     ASSERT_TRUE(killed.IsComposing());
     killed.Kill();
+    // A name of the file in another folder that no link leads from: marks beside it are not seen
+    // beside the file's first name, and the workstation does not say it has one.
+    const wxString secondName = elsewhere.File("salon-second-name.mdb");
+    ASSERT_EQ(::link(path.utf8_str(), secondName.utf8_str()), 0);
+    ComposingWorkstation bySecondName(secondName, 905, true);
+    ASSERT_TRUE(bySecondName.IsComposing());
+    EXPECT_FALSE(bySecondName.MarksPresence());
+    composed.push_back(905);
 
     const ProgramRun run = RunVelmora(folder, "login=anna password=secret");
     EXPECT_EQ(run.status, 0) << run.output;
@@ -265,6 +274,7 @@ TEST(VelmoraProgram, TheStartKeepsTheCardsOtherWorkstationsCompose)
     EXPECT_EQ(count("SELECT Count(*) FROM [Sales] WHERE [Number]=10"), 1);
     EXPECT_TRUE(earlier.End());
     EXPECT_TRUE(throughALink.End());
+    EXPECT_TRUE(bySecondName.End());
     if (otherUser)
     {
         EXPECT_TRUE(otherUser->End());
