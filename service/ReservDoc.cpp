@@ -382,11 +382,8 @@ void CReservDoc::AfterMasterWrite(db::Recordset&)
 {
     db::Database& database = RequireAppDatabase();
     // The header goes into every line; the salary reports compute the card's salary again.
-    wxString assignments;
-    for (const char* field : kHeaderFieldsOfLines)
-        assignments += wxString::Format("s.[%s]=sm.[%s], ", field, field);
-    const wxString copy = MakeSql("UPDATE [Sales] s, [SalesMaster] sm SET " + assignments +
-                                      "sm.[SalarySum]=Null WHERE sm.ID=s.Number AND s.Number={0} ",
+    const wxString copy = MakeSql("UPDATE [Sales] s, [SalesMaster] sm SET " + HeaderOfLinesAssignments() +
+                                      ", sm.[SalarySum]=Null WHERE sm.ID=s.Number AND s.Number={0} ",
                                   IntToText(GetHeaderId()));
     database.Execute(copy);
     if (m_headerWatch.writeSpecialLines)

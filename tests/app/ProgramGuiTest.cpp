@@ -110,6 +110,7 @@
 #include "service/ReservDoc.h"
 #include "service/ReservTotals.h"
 #include "service/ReservView.h"
+#include "clients/ClientCards.h"
 #include "app/DaoComboBox.h"
 #include "records/RecSpinButton.h"
 #include "tests/support/EveryOrder.h"
@@ -1603,6 +1604,79 @@ TEST_F(ProgramGuiTest, AReceptionistsCardPaidAsTheMastersWorkCostsTheMastersSala
                                           kept.empty() ? wxString("Null") : kept, number));
     ExecuteSql(database, "DELETE FROM [UsersRoles] WHERE [Login]='desk'");
     ExecuteSql(database, "DELETE FROM [Users] WHERE [Login]='desk'");
+}
+
+// The card's window once its panes are up, and its header form.
+CReservView* OpenedCardForm(wxDocument* document)
+{
+    auto* split = dynamic_cast<CSplitFrameView*>(document->GetFirstView());
+    if (!split || !split->GetSplitFrame())
+        return nullptr;
+    WaitFor([split] { return split->GetSplitFrame()->IsInitialised(); }, std::chrono::seconds(5));
+    Settle();
+    wxWindow* form = wxWindow::FindWindowByName("IDD_RESERV", document->GetFirstView()->GetFrame());
+    return form ? dynamic_cast<CReservView*>(form->GetParent()) : nullptr;
+}
+
+// A line the form adds to a stored card (its discount, its bonuses) takes the stored header at
+// once: the card closed without saving keeps lines with its time, client, master and client card,
+// which the client's card counts.
+TEST_F(ProgramGuiTest, TheLinesTheFormAddsToAStoredCardCarryItsHeader)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    db::Database& database = *g_app->GetDatabase();
+    const SpecialArticuls articuls = SpecialArticuls::Read();
+    const wxString special =
+        "(s.ProductArticul=" + SqlTextLiteral(articuls.discount) + " OR s.ProductArticul=" + SqlTextLiteral(articuls.bonus) + ")";
+    // A stored card of a past day of a client whose card gathers bonuses, without a discount,
+    // bonuses or lines on an invoice.
+    const int number = SelectInt(
+        database, "SELECT Max(sm.ID) FROM (SalesMaster AS sm INNER JOIN ClientCards AS cc ON cc.ID=sm.ClientCardID) "
+                  "INNER JOIN CardsType AS ct ON ct.ID=cc.TypeID WHERE cc.IsClosed=False AND ct.IsNoBonus=False AND "
+                  "sm.ClientEmployeeID Is Null AND sm.AccountingDate Is Not Null AND sm.[Time]<Date() AND NOT EXISTS (SELECT * FROM Sales "
+                  "AS s WHERE s.Number=sm.ID AND (s.TransferID Is Not Null OR " + special + "))");
+    ASSERT_GT(number, 0);
+    const wxString header = wxString::Format(" FROM SalesMaster WHERE ID=%d", number);
+    const wxString balance = "SELECT Debit2 FROM ClientCards WHERE ID=" + IntToText(SelectInt(database, "SELECT ClientCardID" + header));
+    ClientCardRecalcs recalc;
+    recalc.Add(SelectInt(database, "SELECT ClientID" + header), VariantToDate(SelectFirstValue(database, "SELECT [Time]" + header)));
+    ASSERT_TRUE(recalc.Run());
+    const double bonuses = SelectDouble(database, balance);
+
+    g_app->OpenSaleCard(number);
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    wxDocument* document = manager->GetDocumentsVector()[0];
+    CReservView* view = OpenedCardForm(document);
+    ASSERT_NE(view, nullptr);
+    wxWindow* frame = document->GetFirstView()->GetFrame();
+    CardControl<wxTextCtrl>(frame, 1271)->SetValue("10");
+    view->OnDiscountKillFocus();
+    CardControl<wxTextCtrl>(frame, 1275)->SetValue("2");
+    view->OnBonusKillFocus();
+    Settle();
+    const wxString added = wxString::Format(" FROM Sales AS s WHERE s.Number=%d AND ", number) + special;
+    ASSERT_EQ(SelectInt(database, "SELECT Count(*)" + added), 2);
+
+    g_responder.ClearLog();
+    g_responder.Answer("", ui::IDNO);
+    EXPECT_TRUE(manager->CloseDocument(document, false));
+    Settle();
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_EQ(SelectInt(database, "SELECT Count(*)" + added +
+                                      " AND EXISTS (SELECT * FROM SalesMaster AS sm WHERE sm.ID=s.Number AND "
+                                      "s.[Time]=sm.[Time] AND s.AccountingDate=sm.AccountingDate AND "
+                                      "s.ClientID=sm.ClientID AND s.EmployeeID=sm.EmployeeID AND s.ClientEmployeeID Is "
+                                      "Null AND s.ClientCardID=sm.ClientCardID)"),
+              2);
+    // The two bonuses spent are taken off (the lines' amounts may take an earned bonus away too).
+    EXPECT_LE(SelectDouble(database, balance), bonuses - 2);
+
+    ExecuteSql(database, wxString::Format("DELETE FROM Sales WHERE Number=%d AND (ProductArticul=%s OR ProductArticul=%s)",
+                                          number, SqlTextLiteral(articuls.discount), SqlTextLiteral(articuls.bonus)));
+    EXPECT_TRUE(recalc.Run());
 }
 
 // Every window closes by every way the user has: Ctrl+F4, "Окна → Закрыть", the tab's own close
