@@ -157,8 +157,30 @@ bool CReservDoc::OnOpenDocument(const wxString& criteria)
         return false;
     }
     m_storedLines = ReadStoredLines();
+    NoteCountedBonus();
     UpdateTitle();
     return true;
+}
+
+void CReservDoc::NoteCountedBonus()
+{
+    m_countedBonus.clear();
+    try
+    {
+        db::Recordset spent(RequireAppDatabase());
+        spent.Open(db::Recordset::OpenType::ForwardOnly,
+                   MakeSql("SELECT [ClientCardID], Sum([Quantity]) FROM [Sales] WHERE [Number]={0} AND "
+                           "[ProductArticul]={1} AND [ClientCardID] Is Not Null GROUP BY [ClientCardID]",
+                           IntToText(GetHeaderId()), SqlTextLiteral(GetMessageText("common/bonus-articul"))),
+                   db::ReadOnly);
+        for (; !spent.IsEOF(); spent.MoveNext())
+            m_countedBonus[VariantToInt(spent.GetFieldValue(0))] = VariantToDouble(spent.GetFieldValue(1));
+    }
+    catch (const db::Exception&)
+    {
+        // Nothing given back: the user is asked rather than let spend bonuses twice.
+        m_countedBonus.clear();
+    }
 }
 
 void CReservDoc::SetOpenedState(const ole::DateTime& time, int clientId)
@@ -324,7 +346,12 @@ bool CReservDoc::ValidateMaster(db::Recordset& master)
         const double spent = QueryDouble("SELECT Sum(Quantity) FROM Sales WHERE ProductArticul={0} AND Number={1}",
                                          bonus, card);
         const int bonusCard = IsInnerSaleRecord(master) ? 0 : GetClientCardID();
-        const double balance = QueryDouble("SELECT Debit2 FROM ClientCards WHERE ID={0}", IntToText(bonusCard));
+        // The balance as stored has already taken off what the card's lines spent when they were
+        // last stored for that client card (by a save for the form's computation too): those are
+        // given back, so that the card's spending counts once.
+        const auto counted = m_countedBonus.find(bonusCard);
+        const double balance = QueryDouble("SELECT Debit2 FROM ClientCards WHERE ID={0}", IntToText(bonusCard)) +
+                               (bonusCard > 0 && counted != m_countedBonus.end() ? counted->second : 0.0);
         if (spent > balance &&
             ui::MessageBox(FormatMessageText("reserv/not-enough-bonus", double(float(spent - balance))), wxString(),
                            ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
@@ -396,9 +423,15 @@ void CReservDoc::AfterMasterWrite(db::Recordset&)
     }
     // The client cards' balances follow the card as stored, in the same change.
     m_saveRecalcs.RunInside(database);
-    // A new card's goods are sold by this save: the stock is checked again where another
+    if (!m_newCard)
+        return;
+    // A header written for the form's computation is no save of the user's: the card is still
+    // being composed (its form's mark says so while it is open), and a row beside the mark says
+    // that the user has not saved it, so that a start after its workstation ended removes it. The
+    // user's first save sells the card's goods: the stock is checked again where another
     // workstation's sale of the same items is seen.
-    if (m_newCard && !m_headerStored)
+    MarkComputedHeader(database, GetHeaderId(), m_savingForComputation && !m_storedByUser);
+    if (!m_savingForComputation && !m_storedByUser)
     {
         const wxString refusal = FindStockSoldMeanwhile(GetHeaderId());
         if (!refusal.empty())
@@ -443,13 +476,17 @@ bool CReservDoc::SaveForRecalculation()
     db::Recordset* master = GetMasterRecordset();
     if (!master || master->GetEditMode() == db::Recordset::EditMode::None)
         return true;
+    m_savingForComputation = true;
     try
     {
-        if (!SaveCard(false))
+        const bool saved = SaveCard(false);
+        m_savingForComputation = false;
+        if (!saved)
             return false;
     }
     catch (const CUserException&)
     {
+        m_savingForComputation = false;
         // The form said what is missing; the card stays as it is being edited.
         return false;
     }
@@ -471,7 +508,13 @@ bool CReservDoc::SaveCard(bool printCheque)
         return false;
     }
     if (m_newCard)
+    {
         m_headerStored = true;
+        m_storedByUser = m_storedByUser || !m_savingForComputation;
+    }
+    // What the client cards' balances took off for the card's bonuses, now that the save
+    // recalculated them.
+    NoteCountedBonus();
     // Until the end of the save, however it ends.
     const std::shared_ptr<void> busy = Services().showBusy ? Services().showBusy() : nullptr;
     try
@@ -837,18 +880,6 @@ int CReservDoc::DeleteRows(const std::vector<long>& absolutePositions, CRecordse
 
 // Dropping and deleting the card
 
-void CReservDoc::DropNewCardRows(db::Database& database, int cardId)
-{
-    const wxString card = IntToText(cardId);
-    database.Execute(MakeSql("DELETE FROM Sales WHERE Number={0}", card));
-    database.Execute(MakeSql("DELETE FROM SalesMaster WHERE ID={0}", card));
-    database.Execute(MakeSql("DELETE * FROM Certificates WHERE SalesNumber={0} AND TypeID={1}", card,
-                             IntToText(kIssueCertificateOperation)));
-    database.Execute(MakeSql("DELETE * FROM Certificates AS ct WHERE SalesNumber={0} AND TypeID={1} AND NOT "
-                             "EXISTS(SELECT * FROM Sales WHERE CertificateOperation={1} AND CertificateID=ct.ID)",
-                             card, IntToText(kIssueDepositOperation)));
-}
-
 void CReservDoc::CancelAddMaster()
 {
     const int id = GetHeaderId();
@@ -863,7 +894,7 @@ void CReservDoc::CancelAddMaster()
         if (master->GetEditMode() != db::Recordset::EditMode::None)
             master->CancelUpdate();
         if (id > 0)
-            DropNewCardRows(database, id);
+            DropNewSaleCardRows(database, id);
         recalcs.RunInside(database);
         together.Commit();
         m_recalculatedLines = ReadStoredLines();
@@ -931,7 +962,7 @@ void CReservDoc::DeleteDocument()
                 master->CancelUpdate();
             DeleteIssuedCertificates(database, id);
             if (m_newCard)
-                DropNewCardRows(database, id);
+                DropNewSaleCardRows(database, id);
             database.Execute(wxString::Format("DELETE FROM Sales WHERE Number=%d", id));
             database.Execute(wxString::Format("DELETE FROM SalesMaster WHERE ID=%d", id));
             recalcs.RunInside(database);
@@ -992,8 +1023,9 @@ bool CReservDoc::CanCloseFrame()
 
 void CReservDoc::OnCloseDocument()
 {
-    // A new card whose header was never written takes its lines along, however its window ends.
-    if (m_newCard && !m_headerStored && !m_dropped)
+    // A new card the user never saved takes its lines along, however its window ends, also when
+    // its header was written for the form's computation.
+    if (m_newCard && !m_storedByUser && !m_dropped)
         CancelAddMaster();
     CMasterRecDoc::OnCloseDocument();
 }

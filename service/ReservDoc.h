@@ -14,6 +14,7 @@
 // reads the form.
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "clients/ClientCards.h"
@@ -210,10 +211,11 @@ private:
     // was opened with and the current client's from the card's time (the earlier of the two when
     // the client stayed).
     ClientCardRecalcs ClientCardsToRecalc() const;
-    // Deletes the rows of a dropped new card; throws db::Exception.
-    void DropNewCardRows(db::Database& database, int cardId);
     // The card's lines as the table holds them, every column; empty when they cannot be read.
     wxString ReadStoredLines();
+    // The bonuses the card's lines spend as stored now, by client card: what the balances took off
+    // for this card when they were last recalculated (when it was opened, or by a save).
+    void NoteCountedBonus();
 
     // Read once, when the card is made.
     int m_discountingPrograms = 0;
@@ -237,6 +239,12 @@ private:
     int m_headerId = 0;
     // The new card's header row has been written (a save); dropping the card removes it again.
     bool m_headerStored = false;
+    // The user's own save has stored the new card (not only a save for the form's computation).
+    bool m_storedByUser = false;
+    // The save running now writes the header for the form's computation.
+    bool m_savingForComputation = false;
+    // The bonuses the card's lines spent as the client cards' balances count them, by client card.
+    std::map<int, double> m_countedBonus;
     // The document itself wrote into the new card's header (a booking for a master and a time).
     bool m_headerChanged = false;
     // The new card was dropped (closed without saving or deleted): nothing of it is left.

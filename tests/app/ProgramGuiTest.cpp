@@ -110,6 +110,7 @@
 #include "service/ReservDoc.h"
 #include "service/ReservTotals.h"
 #include "service/ReservView.h"
+#include "service/SaleCardDelete.h"
 #include "clients/ClientCards.h"
 #include "app/DaoComboBox.h"
 #include "records/RecSpinButton.h"
@@ -1616,6 +1617,91 @@ CReservView* OpenedCardForm(wxDocument* document)
     Settle();
     wxWindow* form = wxWindow::FindWindowByName("IDD_RESERV", document->GetFirstView()->GetFrame());
     return form ? dynamic_cast<CReservView*>(form->GetParent()) : nullptr;
+}
+
+// A new card whose sale type "Оплата работы мастера" made the form write its header (the master's
+// salary is computed from the stored card) is still a card being composed: its lines, which took
+// that header, are no sale for the automatic invoices while its form is open, and its save does not
+// count the bonuses it spends twice (the balance as stored already took them off for the
+// computation). Saved and closed, it is a sale.
+TEST_F(ProgramGuiTest, ANewCardWrittenForItsSaleTypeIsComposedUntilTheUserSavesIt)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    db::Database& database = *g_app->GetDatabase();
+    // The client with the most bonuses on a card in force, as the rows make them now.
+    const int client = SelectInt(database, "SELECT TOP 1 cc.ClientID FROM (ClientCards AS cc INNER JOIN CardsType AS ct "
+                                           "ON ct.ID=cc.TypeID) INNER JOIN Clients AS c ON c.ID=cc.ClientID WHERE "
+                                           "cc.IsClosed=False AND ct.IsNoBonus=False AND c.IsInner=False AND "
+                                           "cc.CreateDate<=Date() ORDER BY cc.Debit2 DESC, cc.ClientID");
+    ASSERT_GT(client, 0);
+    ClientCardRecalcs recalc;
+    recalc.Add(client, ole::DateTime::Now());
+    ASSERT_TRUE(recalc.Run());
+    const wxString inForce = wxString::Format("SELECT Debit2 FROM ClientCards WHERE ClientID=%d AND IsClosed=False AND "
+                                              "CreateDate<=Date() ORDER BY CreateDate DESC",
+                                              client);
+    const int bonuses = static_cast<int>(SelectDouble(database, inForce));
+    ASSERT_GE(bonuses, 10);
+
+    wxDocument* document = g_app->OpenDocumentByType("reserv");
+    ASSERT_NE(document, nullptr);
+    CReservView* view = OpenedCardForm(document);
+    ASSERT_NE(view, nullptr);
+    CReservDoc* card = GetReservDoc(document);
+    wxWindow* frame = document->GetFirstView()->GetFrame();
+    const int number = card->GetHeaderId();
+    CardControl<wxTextCtrl>(frame, 1164)->SetValue(SelectString(database, "SELECT Code FROM Clients WHERE ID=" +
+                                                                              IntToText(client)));
+    view->OnClientCodeKillFocus();
+    ASSERT_EQ(card->GetClientID(), client);
+    CardControl<wxTextCtrl>(frame, 1090)->SetValue(QueryString("SELECT Code FROM Employees WHERE ID=1"));
+    CardControl<CRecSpinButton>(frame, 1134)->GetLogic().FindByCode();
+    CReservDetailPage* page = nullptr;
+    for (wxWindow* window = wxWindow::FindWindowByName("IDD_RESERV_DETAIL", frame); window && !page;
+         window = window->GetParent())
+        page = dynamic_cast<CReservDetailPage*>(window);
+    ASSERT_NE(page, nullptr);
+    auto* articul = dynamic_cast<wxTextCtrl*>(page->FindWindow(1054));
+    auto* add = dynamic_cast<wxButton*>(page->FindWindow(1011));
+    ASSERT_TRUE(articul && add);
+    articul->SetValue(Text("У-001"));
+    wxFocusEvent left(wxEVT_KILL_FOCUS, articul->GetId());
+    left.SetEventObject(articul);
+    articul->GetEventHandler()->ProcessEvent(left);
+    Settle();
+    wxCommandEvent pressed(wxEVT_BUTTON, add->GetId());
+    pressed.SetEventObject(add);
+    add->GetEventHandler()->ProcessEvent(pressed);
+    Settle();
+    // All the client's bonuses spent, then the sale type that needs the master's salary.
+    CardControl<wxTextCtrl>(frame, 1275)->SetValue(IntToText(bonuses));
+    view->OnBonusKillFocus();
+    CardControl<wxCheckBox>(frame, 1024)->SetValue(false);
+    view->OnPrintChequeCheck();
+    CardControl<wxChoice>(frame, 1286)->SetSelection(kSaleMasterWork);
+    view->OnSaleTypeChange();
+    Settle();
+    EXPECT_FALSE(view->HasCalculationError()) << view->GetCalculationErrorText();
+    const wxString lines = wxString::Format(" WHERE Number=%d", number);
+    ASSERT_EQ(SelectInt(database, "SELECT Count(*) FROM SalesMaster WHERE ID=" + IntToText(number)), 1)
+        << "the header is written for the salary";
+    ASSERT_GE(SelectInt(database, "SELECT Count(*) FROM Sales" + lines + " AND ClientID Is Not Null"), 2);
+    EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM SalesOfStoredCards" + lines), 0)
+        << "no invoice takes what is still composed";
+
+    g_responder.ClearLog();
+    card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+    Settle();
+    for (const auto& question : g_responder.GetQuestions())
+        ADD_FAILURE() << question.text;
+    EXPECT_EQ(manager->GetDocumentsVector().size(), 0u) << "saved and closed";
+    EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM SalesOfStoredCards" + lines),
+              SelectInt(database, "SELECT Count(*) FROM Sales" + lines));
+    EXPECT_TRUE(DeleteSaleCard(number));
+    manager->CloseDocuments(true);
+    Settle();
 }
 
 // A line the form adds to a stored card (its discount, its bonuses) takes the stored header at

@@ -20,6 +20,7 @@
 #include "app/AppDatabase.h"
 #include "app/ErrorReport.h"
 #include "app/Localizer.h"
+#include "app/MessageText.h"
 #include "platform/ole/Clock.h"
 #include "reports/ReportDialogs.h"
 #include "service/ReservDoc.h"
@@ -290,6 +291,71 @@ TEST_F(ReservDocTest, AsksAboutMissingBonusesAndRefusesADepositWithoutACardInFor
     ASSERT_EQ(1u, database.Responder().GetQuestions().size());
     EXPECT_TRUE(database.Responder().GetQuestions()[0].text.Contains("-200.00"))
         << database.Responder().GetQuestions()[0].text;
+}
+
+// The bonus check counts the card's own spending once: the balance of the client card as stored has
+// already taken off what the card's lines spent when they were last stored for it, by the card's
+// own save or by the save the form makes for a computation (the master's salary). Client 7 holds
+// the balance before the card; the questions name the shortfalls, in order.
+TEST_F(ReservDocTest, TheBonusCheckCountsTheCardsOwnSpendingOnce)
+{
+    const wxString bonus = GetMessageText("common/bonus-articul");
+    struct Case
+    {
+        const char* name;
+        double stored;  // the bonuses an existing card spent as stored; -1 for a new card
+        double balance; // the client's bonuses without this card
+        double spent;
+        std::vector<double> shortfalls;
+    } cases[] = {
+        {"a new card written for a computation, within the balance", -1, 67, 61, {}},
+        {"a new card written for a computation, beyond the balance", -1, 67, 80, {13, 13}},
+        {"an existing card saved again as it was", 61, 67, 61, {}},
+        {"an existing card spending more, within the balance", 10, 67, 61, {}},
+        {"an existing card spending more, beyond the balance", 10, 50, 61, {11}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        database.Execute("DELETE FROM Sales");
+        // The card before carries the balance into the card in force, whose stored balance has taken
+        // off what the stored card spent.
+        database.Execute(wxString::Format("UPDATE ClientCards SET Debit2=%g WHERE ID=1", c.balance));
+        database.Execute(wxString::Format("UPDATE ClientCards SET Debit2=%g WHERE ID=2",
+                                          c.balance - std::max(c.stored, 0.0)));
+        database.Responder().ClearLog();
+        database.Responder().AnswerAlways(U("бонусов"), ui::IDYES);
+        std::unique_ptr<CReservDoc> card;
+        if (c.stored < 0)
+        {
+            card = Open();
+            AddLine(*card, "S1", 1, 500);
+            UpsertSpecialLine(card->GetCardNumber(), bonus, 0, c.spent, 0);
+            WriteHeader(*card, 7, 6);
+            ASSERT_TRUE(card->SaveForRecalculation());
+        }
+        else
+        {
+            database.AddLine(bonus, c.stored, ", ClientCardID", ", 2");
+            card = Open("ID=40");
+            UpsertSpecialLine(40, bonus, 0, c.spent, 0);
+            WriteHeader(*card, 7, 6);
+        }
+        EXPECT_TRUE(card->SaveMaster());
+        std::vector<wxString> expected;
+        for (double shortfall : c.shortfalls)
+            expected.push_back(FormatMessageText("reserv/not-enough-bonus", double(float(shortfall))));
+        std::vector<wxString> asked;
+        for (const auto& question : database.Responder().GetQuestions())
+            asked.push_back(question.text);
+        EXPECT_EQ(asked, expected);
+        EXPECT_EQ(c.balance - c.spent, database.Number("SELECT Debit2 FROM ClientCards WHERE ID=2"))
+            << "the save's recalculation takes the card's spending off once";
+        if (c.stored < 0)
+            card->CancelAddMaster();
+        card->OnCloseDocument();
+    }
+    EXPECT_EQ(wxString(), LineDatabase::Errors());
 }
 
 // The cheque when the card is saved with "Печатать чек", and what a user who must print it sees.
