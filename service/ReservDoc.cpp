@@ -401,8 +401,11 @@ void CReservDoc::AfterMasterWrite(db::Recordset&)
         }
         catch (const ReservSaveRefusal& refusal)
         {
-            RefuseAfterwards(refusal.text);
-            throw CUserException();
+            if (!m_savingForRecalculation)
+            {
+                RefuseAfterwards(refusal.text);
+                throw CUserException();
+            }
         }
         database.Execute(copy);
     }
@@ -411,7 +414,7 @@ void CReservDoc::AfterMasterWrite(db::Recordset&)
     const double total = RoundToKopecks(
         VariantToDouble(SelectFirstValue(database, MakeSql("SELECT Sum(Income) FROM Sales WHERE Number={0}",
                                                            IntToText(GetHeaderId())))));
-    if (total < 0)
+    if (total < 0 && !m_savingForRecalculation)
     {
         RefuseAfterwards(FormatMessageText("reserv/total-below-zero", wxString::Format("%0.2f", total)));
         throw CUserException();
@@ -465,16 +468,21 @@ bool CReservDoc::SaveForRecalculation()
     db::Recordset* master = GetMasterRecordset();
     if (!master || master->GetEditMode() == db::Recordset::EditMode::None)
         return true;
+    // The card as it stands is written for the salary report, whose figure the recalculation then
+    // turns into the correction: what that card comes to is for the user's own save to weigh.
+    m_savingForRecalculation = true;
+    bool saved = false;
     try
     {
-        if (!SaveCard(false))
-            return false;
+        saved = SaveCard(false);
     }
     catch (const CUserException&)
     {
         // The form said what is missing; the card stays as it is being edited.
-        return false;
     }
+    m_savingForRecalculation = false;
+    if (!saved)
+        return false;
     EditHeaderAgain();
     return true;
 }

@@ -472,6 +472,22 @@ TEST_F(ReservDocTest, ACardBelowZeroIsStoredByNoRole)
         database.Execute("UPDATE SalesMaster SET EmployeeID=Null, ChequePrinted=False");
         EXPECT_EQ(wxString(), LineDatabase::Errors());
     }
+
+    // The recalculation's own save, for the salary report, writes the card as it stands: the
+    // correction it then computes is what the user's save weighs.
+    auto card = Open("ID=40");
+    card->WatchHeaderForm({{}, {}, [&card] {
+                               ReservTotalsInput input;
+                               input.card = 40;
+                               input.discountPercent = 100;
+                               input.bonusCount = 10;
+                               WriteReservSpecialLines(*card->GetRecordset(), input, {});
+                           }});
+    WriteHeader(*card, 7, 5);
+    database.Responder().ClearLog();
+    EXPECT_TRUE(card->SaveForRecalculation());
+    EXPECT_TRUE(database.Responder().GetQuestions().empty());
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM SalesMaster WHERE ID=40 AND EmployeeID=5"));
 }
 
 // The line numbers: each top-level line followed by its lines depth first, a line without its
