@@ -241,8 +241,6 @@ private:
     bool m_headerStored = false;
     // The user's own save has stored the new card (not only a save for the form's computation).
     bool m_storedByUser = false;
-    // The save running now writes the header for the form's computation.
-    bool m_savingForComputation = false;
     // The bonuses the card's lines spent as the client cards' balances count them, by client card.
     std::map<int, double> m_countedBonus;
     // The document itself wrote into the new card's header (a booking for a master and a time).
@@ -251,6 +249,9 @@ private:
     bool m_dropped = false;
     // The save running now has written the special lines.
     bool m_linesWrittenBySave = false;
+    // The save running now is the recalculation's, for the salary report: it stores the card as
+    // it stands, whatever it comes to.
+    bool m_savingForRecalculation = false;
     // An existing card's lines when it was opened or last saved.
     wxString m_storedLines;
     // The lines as they stood when a save or a deletion recalculated the client cards in its own
