@@ -158,30 +158,8 @@ bool CReservDoc::OnOpenDocument(const wxString& criteria)
         return false;
     }
     m_storedLines = ReadStoredLines();
-    NoteCountedBonus();
     UpdateTitle();
     return true;
-}
-
-void CReservDoc::NoteCountedBonus()
-{
-    m_countedBonus.clear();
-    try
-    {
-        db::Recordset spent(RequireAppDatabase());
-        spent.Open(db::Recordset::OpenType::ForwardOnly,
-                   MakeSql("SELECT [ClientCardID], Sum([Quantity]) FROM [Sales] WHERE [Number]={0} AND "
-                           "[ProductArticul]={1} AND [ClientCardID] Is Not Null GROUP BY [ClientCardID]",
-                           IntToText(GetHeaderId()), SqlTextLiteral(GetMessageText("common/bonus-articul"))),
-                   db::ReadOnly);
-        for (; !spent.IsEOF(); spent.MoveNext())
-            m_countedBonus[VariantToInt(spent.GetFieldValue(0))] = VariantToDouble(spent.GetFieldValue(1));
-    }
-    catch (const db::Exception&)
-    {
-        // Nothing given back: the user is asked rather than let spend bonuses twice.
-        m_countedBonus.clear();
-    }
 }
 
 void CReservDoc::SetOpenedState(const ole::DateTime& time, int clientId)
@@ -347,12 +325,14 @@ bool CReservDoc::ValidateMaster(db::Recordset& master)
         const double spent = QueryDouble("SELECT Sum(Quantity) FROM Sales WHERE ProductArticul={0} AND Number={1}",
                                          bonus, card);
         const int bonusCard = IsInnerSaleRecord(master) ? 0 : GetClientCardID();
-        // The balance as stored has already taken off what the card's lines spent when they were
-        // last stored for that client card (by a save for the form's computation too): those are
-        // given back, so that the card's spending counts once.
-        const auto counted = m_countedBonus.find(bonusCard);
-        const double balance = QueryDouble("SELECT Debit2 FROM ClientCards WHERE ID={0}", IntToText(bonusCard)) +
-                               (bonusCard > 0 && counted != m_countedBonus.end() ? counted->second : 0.0);
+        // A new card that a save has written (the form's save for a computation too) is in that
+        // client card's stored balance already, its bonuses spent and what its amount earned: the
+        // balance it is checked against is the one from before it counted there, so that its
+        // spending counts once.
+        const double balance =
+            m_newCard && bonusCard > 0 && bonusCard == m_bonusesBeforeCard.clientCard
+                ? m_bonusesBeforeCard.bonuses
+                : QueryDouble("SELECT Debit2 FROM ClientCards WHERE ID={0}", IntToText(bonusCard));
         if (spent > balance &&
             ui::MessageBox(FormatMessageText("reserv/not-enough-bonus", double(float(spent - balance))), wxString(),
                            ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
@@ -442,6 +422,17 @@ void CReservDoc::AfterMasterWrite(db::Recordset&)
     {
         RefuseAfterwards(FormatMessageText("reserv/total-below-zero", wxString::Format("%0.2f", total)));
         throw CUserException();
+    }
+    // The bonuses of the client card a new card counts on, before it first counts there.
+    m_bonusesBeforeSave = m_bonusesBeforeCard;
+    if (m_newCard)
+    {
+        const int clientCard = VariantToInt(SelectFirstValue(
+            database, MakeSql("SELECT ClientCardID FROM SalesMaster WHERE ID={0}", IntToText(GetHeaderId()))));
+        if (clientCard != m_bonusesBeforeSave.clientCard)
+            m_bonusesBeforeSave = {clientCard, VariantToDouble(SelectFirstValue(
+                                                   database, MakeSql("SELECT Debit2 FROM ClientCards WHERE ID={0}",
+                                                                     IntToText(clientCard))))};
     }
     // The client cards' balances follow the card as stored, in the same change.
     m_saveRecalcs.RunInside(database);
@@ -534,10 +525,8 @@ bool CReservDoc::SaveCard(bool printCheque)
     {
         m_headerStored = true;
         m_storedByUser = m_storedByUser || !m_savingForRecalculation;
+        m_bonusesBeforeCard = m_bonusesBeforeSave;
     }
-    // What the client cards' balances took off for the card's bonuses, now that the save
-    // recalculated them.
-    NoteCountedBonus();
     // Until the end of the save, however it ends.
     const std::shared_ptr<void> busy = Services().showBusy ? Services().showBusy() : nullptr;
     try

@@ -14,7 +14,6 @@
 // reads the form.
 
 #include <functional>
-#include <map>
 #include <memory>
 
 #include "clients/ClientCards.h"
@@ -213,9 +212,6 @@ private:
     ClientCardRecalcs ClientCardsToRecalc() const;
     // The card's lines as the table holds them, every column; empty when they cannot be read.
     wxString ReadStoredLines();
-    // The bonuses the card's lines spend as stored now, by client card: what the balances took off
-    // for this card when they were last recalculated (when it was opened, or by a save).
-    void NoteCountedBonus();
 
     // Read once, when the card is made.
     int m_discountingPrograms = 0;
@@ -241,8 +237,16 @@ private:
     bool m_headerStored = false;
     // The user's own save has stored the new card (not only a save for the form's computation).
     bool m_storedByUser = false;
-    // The bonuses the card's lines spent as the client cards' balances count them, by client card.
-    std::map<int, double> m_countedBonus;
+    // The bonuses of the client card a stored new card counts on, as they were before the card
+    // first counted there (its save's balance check is against these); the save running now
+    // keeps what it finds until it has stored the card.
+    struct BonusesBeforeCard
+    {
+        int clientCard = 0;
+        double bonuses = 0;
+    };
+    BonusesBeforeCard m_bonusesBeforeCard;
+    BonusesBeforeCard m_bonusesBeforeSave;
     // The document itself wrote into the new card's header (a booking for a master and a time).
     bool m_headerChanged = false;
     // The new card was dropped (closed without saving or deleted): nothing of it is left.

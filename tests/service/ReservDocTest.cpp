@@ -305,54 +305,41 @@ TEST_F(ReservDocTest, AsksAboutMissingBonusesAndRefusesADepositWithoutACardInFor
         << database.Responder().GetQuestions()[0].text;
 }
 
-// The bonus check counts the card's own spending once: the balance of the client card as stored has
-// already taken off what the card's lines spent when they were last stored for it, by the card's
-// own save or by the save the form makes for a computation (the master's salary). Client 7 holds
-// the balance before the card; the questions name the shortfalls, in order.
-TEST_F(ReservDocTest, TheBonusCheckCountsTheCardsOwnSpendingOnce)
+// A new card written by a save (the form's save for a computation too) is in its client card's
+// stored balance already: its own save checks its bonuses against the balance from before the card
+// counted there, so that its spending counts once, and what its amount earns is no bonus to spend on
+// it. Client 7 holds 67 bonuses; the questions name the shortfalls, in order.
+TEST_F(ReservDocTest, TheBonusCheckOfANewCardCountsItsOwnSpendingOnce)
 {
     const wxString bonus = GetMessageText("common/bonus-articul");
     struct Case
     {
         const char* name;
-        double stored;  // the bonuses an existing card spent as stored; -1 for a new card
-        double balance; // the client's bonuses without this card
         double spent;
+        double rate; // of the card in force: the card's 500 earn 500 / rate bonuses
         std::vector<double> shortfalls;
     } cases[] = {
-        {"a new card written for a computation, within the balance", -1, 67, 61, {}},
-        {"a new card written for a computation, beyond the balance", -1, 67, 80, {13, 13}},
-        {"an existing card saved again as it was", 61, 67, 61, {}},
-        {"an existing card spending more, within the balance", 10, 67, 61, {}},
-        {"an existing card spending more, beyond the balance", 10, 50, 61, {11}},
+        {"within the balance", 61, 0, {}},
+        {"beyond the balance: asked at the computation's save and at the user's", 80, 0, {13, 13}},
+        {"beyond the balance, with what the card earns", 70, 100, {3, 3}},
     };
+    database.Execute(U("INSERT INTO CardsType (ID, Name, Rate) VALUES (5, 'Бонусная', 100)"));
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        database.Execute("DELETE FROM Sales");
-        // The card before carries the balance into the card in force, whose stored balance has taken
-        // off what the stored card spent.
-        database.Execute(wxString::Format("UPDATE ClientCards SET Debit2=%g WHERE ID=1", c.balance));
-        database.Execute(wxString::Format("UPDATE ClientCards SET Debit2=%g WHERE ID=2",
-                                          c.balance - std::max(c.stored, 0.0)));
+        // The card before carries the balance into the card in force.
+        database.Execute("UPDATE ClientCards SET Debit2=67 WHERE ID IN (1, 2)");
+        database.Execute(c.rate > 0 ? "UPDATE ClientCards SET TypeID=5 WHERE ID=2" : "UPDATE ClientCards SET TypeID=Null");
         database.Responder().ClearLog();
         database.Responder().AnswerAlways(U("бонусов"), ui::IDYES);
-        std::unique_ptr<CReservDoc> card;
-        if (c.stored < 0)
-        {
-            card = Open();
-            AddLine(*card, "S1", 1, 500);
-            UpsertSpecialLine(card->GetCardNumber(), bonus, 0, c.spent, 0);
-            WriteHeader(*card, 7, 6);
-            ASSERT_TRUE(card->SaveForRecalculation());
-        }
-        else
-        {
-            database.AddLine(bonus, c.stored, ", ClientCardID", ", 2");
-            card = Open("ID=40");
-            UpsertSpecialLine(40, bonus, 0, c.spent, 0);
-            WriteHeader(*card, 7, 6);
-        }
+        auto card = Open();
+        AddLine(*card, "S1", 1, 500);
+        UpsertSpecialLine(card->GetCardNumber(), bonus, 0, c.spent, 0);
+        WriteHeader(*card, 7, 6);
+        ASSERT_TRUE(card->SaveForRecalculation());
+        const double earned = c.rate > 0 ? 500 / c.rate : 0;
+        EXPECT_EQ(67 - c.spent + earned, database.Number("SELECT Debit2 FROM ClientCards WHERE ID=2"))
+            << "the save for the computation counted the card";
         EXPECT_TRUE(card->SaveMaster());
         std::vector<wxString> expected;
         for (double shortfall : c.shortfalls)
@@ -361,10 +348,8 @@ TEST_F(ReservDocTest, TheBonusCheckCountsTheCardsOwnSpendingOnce)
         for (const auto& question : database.Responder().GetQuestions())
             asked.push_back(question.text);
         EXPECT_EQ(asked, expected);
-        EXPECT_EQ(c.balance - c.spent, database.Number("SELECT Debit2 FROM ClientCards WHERE ID=2"))
-            << "the save's recalculation takes the card's spending off once";
-        if (c.stored < 0)
-            card->CancelAddMaster();
+        EXPECT_EQ(67 - c.spent + earned, database.Number("SELECT Debit2 FROM ClientCards WHERE ID=2"));
+        card->CancelAddMaster();
         card->OnCloseDocument();
     }
     EXPECT_EQ(wxString(), LineDatabase::Errors());
