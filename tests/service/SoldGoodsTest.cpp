@@ -324,9 +324,8 @@ TEST_F(SoldGoodsTest, TheNextStartRemovesWhatAKilledFormComposed)
 TEST_F(SoldGoodsTest, ACardWrittenForAComputationIsNoSaleUntilTheUserSavesIt)
 {
     AddStoredSales();
-    const wxString running = "FRONTDESK_2011_03_15_09_00_00_2";
-    const db::PresenceMark presence(database.Get().GetPath(), running);
-    WireMarks(database.Get(), running);
+    const CWorkstationPresence presence(database.Get().GetPath(), "FRONTDESK_2011_03_15_09_00_00_2");
+    WireMarks(database.Get(), presence.GetHolderName());
     auto card = ComposeCard();
     const int number = card->GetHeaderId();
     ASSERT_TRUE(WriteHeaderForComputation(*card, 0));
@@ -382,9 +381,8 @@ TEST_F(SoldGoodsTest, TheNextStartRemovesACardAKilledFormWroteForAComputation)
     ASSERT_EQ(Lines(killed), 5);
     ASSERT_DOUBLE_EQ(Bonuses(), 62) << "the save for the computation took the card's bonuses off";
 
-    const wxString running = "FRONTDESK_2011_03_15_09_00_00_2";
-    const db::PresenceMark presence(database.Get().GetPath(), running);
-    WireMarks(database.Get(), running);
+    const CWorkstationPresence presence(database.Get().GetPath(), "FRONTDESK_2011_03_15_09_00_00_2");
+    WireMarks(database.Get(), presence.GetHolderName());
     auto card = ComposeCard();
     const int composed = card->GetHeaderId();
     ASSERT_TRUE(WriteHeaderForComputation(*card, 0));
