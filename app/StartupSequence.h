@@ -16,10 +16,11 @@
 //   (db::ForgetKeptKeys, ForgetPreparedVerification). Only ahead of the start: its failures are
 //   met again, and reported, on the program's thread.
 // - The data work (CStartupSubsystems::BeginDataWork, the program's CBackgroundStartupWork): the
-//   automatic reminders, then the orphan sale lines with the marks of ended workstations before
-//   them, on a thread and a connection of its own while the program is used; its failures are told
-//   on the program's thread once it is over. Where it cannot run aside the sequence does both
-//   itself, on the application's connection.
+//   automatic reminders, then the orphan sale lines, before them the marks of ended workstations
+//   with the cards their forms wrote only for a computation (scripting/StartupFixes.h), on a thread
+//   and a connection of its own while the program is used; its failures are told on the program's
+//   thread once it is over. Where it cannot run aside the sequence does both itself, on the
+//   application's connection.
 // - The automatic backup of the start (CBackgroundBackup) follows the data work, on a thread of
 //   its own and a connection opened for it on the program's thread.
 // - The SMS sender (CMessager), when this computer is the one that sends, on a thread and a
