@@ -73,8 +73,9 @@ private:
 };
 
 // The other file's definitions that no release shipped (the salon's own reports, options, scripts,
-// messages and rights, and shipped ones it changed) replace this file's; those it kept as an
-// earlier release shipped them stay as this release ships them.
+// messages and rights, and shipped ones it changed, with the journal options they go with) replace
+// this file's; those it kept as an earlier release shipped them stay as this release ships them, and
+// a right it lacks is taken away only where its release had that right.
 void KeepSalonDefinitions(const wxString& sourcePath, const wxString& password)
 {
     const definitions::Shipped& shipped = definitions::GetShipped();
@@ -83,10 +84,16 @@ void KeepSalonDefinitions(const wxString& sourcePath, const wxString& password)
         return;
     try
     {
-        const definitions::Units salon = definitions::Read(*db::Database::Open(sourcePath, password));
+        definitions::Units salon;
+        wxString mark;
+        {
+            const auto source = db::Database::Open(sourcePath, password);
+            salon = definitions::Read(*source);
+            mark = definitions::ReadMark(*source);
+        }
         const CHeldErrorReports held;
         db::Transaction transaction(*database);
-        const int written = definitions::KeepSalonDefinitions(*database, salon, shipped).kept;
+        const int written = definitions::KeepSalonDefinitions(*database, salon, mark, shipped).kept;
         transaction.Commit();
         // The message texts are read again: the other file's came as new rows.
         if (written > 0 && GetLocalizer().IsOpen())
