@@ -17,6 +17,7 @@
 #include "reports/ReportDialogs.h"
 #include "service/ReservHeader.h"
 #include "service/ReservLine.h"
+#include "service/ReservTotals.h"
 #include "service/SaleCardDelete.h"
 
 namespace {
@@ -394,8 +395,29 @@ void CReservDoc::AfterMasterWrite(db::Recordset&)
         // The special lines follow the card as stored (the master's salary is computed from its
         // lines), and a line they add takes the header too.
         m_linesWrittenBySave = true;
-        m_headerWatch.writeSpecialLines();
+        try
+        {
+            m_headerWatch.writeSpecialLines();
+        }
+        catch (const ReservSaveRefusal& refusal)
+        {
+            if (!m_savingForRecalculation)
+            {
+                RefuseAfterwards(refusal.text);
+                throw CUserException();
+            }
+        }
         database.Execute(copy);
+    }
+    // A card that comes to less than nothing is no sale, whoever saves it: it stays open to be
+    // corrected, and the day's revenue never sees it.
+    const double total = RoundToKopecks(
+        VariantToDouble(SelectFirstValue(database, MakeSql("SELECT Sum(Income) FROM Sales WHERE Number={0}",
+                                                           IntToText(GetHeaderId())))));
+    if (total < 0 && !m_savingForRecalculation)
+    {
+        RefuseAfterwards(FormatMessageText("reserv/total-below-zero", wxString::Format("%0.2f", total)));
+        throw CUserException();
     }
     // The client cards' balances follow the card as stored, in the same change.
     m_saveRecalcs.RunInside(database);
@@ -446,16 +468,21 @@ bool CReservDoc::SaveForRecalculation()
     db::Recordset* master = GetMasterRecordset();
     if (!master || master->GetEditMode() == db::Recordset::EditMode::None)
         return true;
+    // The card as it stands is written for the salary report, whose figure the recalculation then
+    // turns into the correction: what that card comes to is for the user's own save to weigh.
+    m_savingForRecalculation = true;
+    bool saved = false;
     try
     {
-        if (!SaveCard(false))
-            return false;
+        saved = SaveCard(false);
     }
     catch (const CUserException&)
     {
         // The form said what is missing; the card stays as it is being edited.
-        return false;
     }
+    m_savingForRecalculation = false;
+    if (!saved)
+        return false;
     EditHeaderAgain();
     return true;
 }

@@ -243,6 +243,9 @@ private:
     bool m_dropped = false;
     // The save running now has written the special lines.
     bool m_linesWrittenBySave = false;
+    // The save running now is the recalculation's, for the salary report: it stores the card as
+    // it stands, whatever it comes to.
+    bool m_savingForRecalculation = false;
     // An existing card's lines when it was opened or last saved.
     wxString m_storedLines;
     // The lines as they stood when a save or a deletion recalculated the client cards in its own

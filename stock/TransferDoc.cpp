@@ -783,7 +783,10 @@ void CTransferDoc::CreateAutomatic(int kind)
         CloseWindow();
         return;
     }
-    FillAutomatic(kind);
+    // A fill that took no sale at all leaves an invoice of nothing: it is said so (by the fill)
+    // and not kept for a save that would store it empty.
+    if (FillAutomatic(kind) && m_takenSales.empty())
+        CloseWindow();
 }
 
 bool CTransferDoc::FillFromSales(bool allTime, const ole::DateTime& from, const ole::DateTime& to)
@@ -808,6 +811,7 @@ bool CTransferDoc::FillAutomatic(int kind)
     const wxString start = SqlDateTimeLiteral(m_periodStart);
     const wxString end = SqlDateTimeLiteral(m_periodEnd);
     bool filled = false;
+    bool noLines = false;
     std::vector<int> taken;
     try
     {
@@ -863,6 +867,7 @@ bool CTransferDoc::FillAutomatic(int kind)
         const std::vector<long> lines = ReadStoredLineIds(GetHeaderId());
         together->Commit();
         filled = true;
+        noLines = lines.empty();
         HoldLines(lines, false);
 
         db::Recordset* master = GetMasterRecordset();
@@ -893,5 +898,7 @@ bool CTransferDoc::FillAutomatic(int kind)
     }
     SetBaseTitle(GetBaseTitle() + GetMessageText(kind == 0 ? "transfer/sales-summary" : "transfer/services-summary"));
     UpdateViews(nullptr, kHintFilled);
+    if (noLines)
+        ui::MessageBox(GetMessageText("transfer/nothing-to-fill"), wxString(), ui::MB_OK | ui::MB_ICONINFORMATION);
     return filled;
 }

@@ -96,6 +96,7 @@
 #include "reports/ReportViewLogic.h"
 #include "reports/ReportWindows.h"
 #include "scripting/Backup.h"
+#include "records/AutoChoiceDlg.h"
 #include "records/RecListView.h"
 #include "records/RecPageView.h"
 #include "records/RecordDocument.h"
@@ -1371,6 +1372,79 @@ TEST_F(ProgramGuiTest, TheCardsClientIsChosenByCodeByATypedNameAndFromTheList)
     Settle();
     EXPECT_EQ(card->GetClientID(), client->GetSelectedKey());
     EXPECT_EQ(client->GetValue(), nameOf(byCode));
+
+    g_responder.Answer("", ui::IDNO);
+    manager->CloseDocuments(true);
+    Settle();
+    g_responder.ClearLog();
+}
+
+// A client chosen in the chooser that a part of a code opens brings her own card and bonuses to the
+// header: the code's handler, run while the chooser was up, must not leave the client shown before
+// as the card's (nor her card in the information).
+TEST_F(ProgramGuiTest, TheCardsClientInformationFollowsAClientChosenByAPartOfHerCode)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    db::Database& database = *g_app->GetDatabase();
+    const int first = SelectInt(database, "SELECT TOP 1 ClientID FROM ClientCards WHERE IsClosed=False AND Debit2>0 "
+                                          "ORDER BY Debit2 DESC, ID");
+    const wxString part = "0";
+    ASSERT_GE(SelectInt(database, "SELECT Count(*) FROM ClientsQuery WHERE Code LIKE '*0*'"), 2);
+    const int second = SelectInt(database, "SELECT TOP 1 ID FROM ClientsQuery WHERE Code LIKE '*0*' AND ID<>" +
+                                               IntToText(first) + " ORDER BY ID DESC");
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    const auto codeOf = [](int id) { return QueryString("SELECT Code FROM Clients WHERE ID=" + IntToText(id)); };
+    const wxString firstCard = QueryString(
+        "SELECT TOP 1 CardNumber FROM ClientCards WHERE IsClosed=False AND Debit2>0 AND ClientID=" + IntToText(first));
+
+    wxDocument* document = g_app->OpenDocumentByType("reserv");
+    ASSERT_NE(document, nullptr);
+    Settle();
+    CReservDoc* card = GetReservDoc(document);
+    ASSERT_NE(card, nullptr);
+    wxWindow* frame = document->GetFirstView()->GetFrame();
+    auto* view = dynamic_cast<CReservView*>(wxWindow::FindWindowByName("IDD_RESERV", frame)->GetParent());
+    auto* clientCode = CardControl<wxTextCtrl>(frame, 1164);
+    auto* client = CardControl<CDaoComboBox>(frame, 1017);
+    auto* info = CardControl<wxStaticText>(frame, 1281);
+    ASSERT_TRUE(view && clientCode && client && info);
+    clientCode->SetValue(codeOf(first));
+    view->OnClientCodeKillFocus();
+    EXPECT_EQ(card->GetClientID(), first);
+    EXPECT_TRUE(info->GetLabel().Contains(firstCard)) << info->GetLabel();
+
+    // A part of several codes, and the focus leaves: the chooser opens; while it is up its loop
+    // runs what waits (the form's own handling of the code), then the other client is chosen.
+    g_responder.AnswerDialog("IDD_AUTO_CHOICE", wxID_OK, [&](wxDialog& dialog) {
+        Settle();
+        CAutoRecListView* list = dynamic_cast<CAutoChoiceDlg&>(dialog).GetListView();
+        long row = -1;
+        for (long i = 0; i < list->GetItemCount() && row < 0; ++i)
+            for (int column = 0; column < list->GetColumnCount(); ++column)
+                if (list->GetCellText(i, column) == codeOf(second))
+                    row = i;
+        ASSERT_GE(row, 0);
+        list->SelectOnly(row);
+    });
+    clientCode->SetFocus();
+    clientCode->SetValue(part);
+    wxFocusEvent left(wxEVT_KILL_FOCUS, clientCode->GetId());
+    left.SetEventObject(clientCode);
+    clientCode->GetEventHandler()->ProcessEvent(left);
+    Settle();
+    EXPECT_EQ(client->GetSelectedKey(), second);
+    EXPECT_EQ(clientCode->GetValue(), codeOf(second));
+    EXPECT_EQ(card->GetClientID(), second);
+    EXPECT_FALSE(info->GetLabel().Contains(firstCard)) << info->GetLabel();
+    const wxString secondCard =
+        QueryString("SELECT TOP 1 CardNumber FROM ClientCards WHERE IsClosed=False AND ClientID=" + IntToText(second));
+    if (!secondCard.empty())
+    {
+        EXPECT_TRUE(info->GetLabel().Contains(secondCard)) << info->GetLabel();
+    }
 
     g_responder.Answer("", ui::IDNO);
     manager->CloseDocuments(true);
