@@ -210,8 +210,6 @@ private:
     // was opened with and the current client's from the card's time (the earlier of the two when
     // the client stayed).
     ClientCardRecalcs ClientCardsToRecalc() const;
-    // Deletes the rows of a dropped new card; throws db::Exception.
-    void DropNewCardRows(db::Database& database, int cardId);
     // The card's lines as the table holds them, every column; empty when they cannot be read.
     wxString ReadStoredLines();
 
@@ -237,6 +235,18 @@ private:
     int m_headerId = 0;
     // The new card's header row has been written (a save); dropping the card removes it again.
     bool m_headerStored = false;
+    // The user's own save has stored the new card (not only a save for the form's computation).
+    bool m_storedByUser = false;
+    // The bonuses of the client card a stored new card counts on, as they were before the card
+    // first counted there (its save's balance check is against these); the save running now
+    // keeps what it finds until it has stored the card.
+    struct BonusesBeforeCard
+    {
+        int clientCard = 0;
+        double bonuses = 0;
+    };
+    BonusesBeforeCard m_bonusesBeforeCard;
+    BonusesBeforeCard m_bonusesBeforeSave;
     // The document itself wrote into the new card's header (a booking for a master and a time).
     bool m_headerChanged = false;
     // The new card was dropped (closed without saving or deleted): nothing of it is left.

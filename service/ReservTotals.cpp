@@ -10,6 +10,7 @@
 #include "platform/db/Recordset.h"
 #include "reports/ReportEngine.h"
 #include "reports/WorkTables.h"
+#include "service/ReservCard.h"
 
 namespace {
 
@@ -127,6 +128,12 @@ void UpsertSpecialLine(int card, const wxString& articul, double price, double q
     Run("INSERT INTO Sales ([Number], [LineNumber], [ProductArticul], [SinglePrice], [Quantity], [Income], "
         "[Discount]) VALUES ({0},0,{1},{2},{3},{4},0)",
         IntToText(card), SqlTextLiteral(articul), Number(price), Number(quantity), Number(income));
+    // A line added to a stored card takes the stored header at once, as the line page's lines do:
+    // a card closed without saving keeps it as the stored card's line, which the reports, the
+    // salary and the client's card count. A new card's lines take the header with its save.
+    Run("UPDATE [Sales] s, [SalesMaster] sm SET " + HeaderOfLinesAssignments() +
+            " WHERE sm.ID=s.Number AND s.Number={0} AND s.ProductArticul={1}",
+        IntToText(card), SqlTextLiteral(articul));
 }
 
 std::vector<wxString> CardSalaryReportArguments(const wxString& masterCode, int card)

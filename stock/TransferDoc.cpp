@@ -376,7 +376,8 @@ bool CTransferDoc::MarkSalesTransferred()
     db::Database& database = AppDatabase();
     // The lines the fill put on the invoice, a few hundred at a time. A line another invoice took
     // meanwhile (or that was deleted) is not stamped, and then the invoice must not be saved: its
-    // lines would write those goods off a second time.
+    // lines would write those goods off a second time. Nor is a line that no longer counts as sold
+    // (SalesOfStoredCards): the fill's own condition, looked at again in the write.
     const size_t chunk = 500;
     long stamped = 0;
     for (size_t start = 0; start < m_takenSales.size(); start += chunk)
@@ -389,7 +390,8 @@ bool CTransferDoc::MarkSalesTransferred()
             list += IntToText(m_takenSales[i]);
         }
         database.Execute(wxString::Format("UPDATE [Sales] SET [TransferID]=%d WHERE [ID] IN (%s) AND "
-                                          "[TransferID] Is Null",
+                                          "[TransferID] Is Null AND EXISTS (SELECT * FROM [SalesOfStoredCards] AS "
+                                          "st WHERE st.[ID]=[Sales].[ID])",
                                           id, list));
         stamped += database.GetRecordsAffected();
     }

@@ -21,6 +21,7 @@
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
 #include "app/Localizer.h"
+#include "app/MessageText.h"
 #include "platform/ole/Clock.h"
 #include "reports/ReportDialogs.h"
 #include "service/ReservDoc.h"
@@ -302,6 +303,56 @@ TEST_F(ReservDocTest, AsksAboutMissingBonusesAndRefusesADepositWithoutACardInFor
     ASSERT_EQ(1u, database.Responder().GetQuestions().size());
     EXPECT_TRUE(database.Responder().GetQuestions()[0].text.Contains("-200.00"))
         << database.Responder().GetQuestions()[0].text;
+}
+
+// A new card written by a save (the form's save for a computation too) is in its client card's
+// stored balance already: its own save checks its bonuses against the balance from before the card
+// counted there, so that its spending counts once, and what its amount earns is no bonus to spend on
+// it. Client 7 holds 67 bonuses; the questions name the shortfalls, in order.
+TEST_F(ReservDocTest, TheBonusCheckOfANewCardCountsItsOwnSpendingOnce)
+{
+    const wxString bonus = GetMessageText("common/bonus-articul");
+    struct Case
+    {
+        const char* name;
+        double spent;
+        double rate; // of the card in force: the card's 500 earn 500 / rate bonuses
+        std::vector<double> shortfalls;
+    } cases[] = {
+        {"within the balance", 61, 0, {}},
+        {"beyond the balance: asked at the computation's save and at the user's", 80, 0, {13, 13}},
+        {"beyond the balance, with what the card earns", 70, 100, {3, 3}},
+    };
+    database.Execute(U("INSERT INTO CardsType (ID, Name, Rate) VALUES (5, 'Бонусная', 100)"));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The card before carries the balance into the card in force.
+        database.Execute("UPDATE ClientCards SET Debit2=67 WHERE ID IN (1, 2)");
+        database.Execute(c.rate > 0 ? "UPDATE ClientCards SET TypeID=5 WHERE ID=2" : "UPDATE ClientCards SET TypeID=Null");
+        database.Responder().ClearLog();
+        database.Responder().AnswerAlways(U("бонусов"), ui::IDYES);
+        auto card = Open();
+        AddLine(*card, "S1", 1, 500);
+        UpsertSpecialLine(card->GetCardNumber(), bonus, 0, c.spent, 0);
+        WriteHeader(*card, 7, 6);
+        ASSERT_TRUE(card->SaveForRecalculation());
+        const double earned = c.rate > 0 ? 500 / c.rate : 0;
+        EXPECT_EQ(67 - c.spent + earned, database.Number("SELECT Debit2 FROM ClientCards WHERE ID=2"))
+            << "the save for the computation counted the card";
+        EXPECT_TRUE(card->SaveMaster());
+        std::vector<wxString> expected;
+        for (double shortfall : c.shortfalls)
+            expected.push_back(FormatMessageText("reserv/not-enough-bonus", double(float(shortfall))));
+        std::vector<wxString> asked;
+        for (const auto& question : database.Responder().GetQuestions())
+            asked.push_back(question.text);
+        EXPECT_EQ(asked, expected);
+        EXPECT_EQ(67 - c.spent + earned, database.Number("SELECT Debit2 FROM ClientCards WHERE ID=2"));
+        card->CancelAddMaster();
+        card->OnCloseDocument();
+    }
+    EXPECT_EQ(wxString(), LineDatabase::Errors());
 }
 
 // The cheque when the card is saved with "Печатать чек", and what a user who must print it sees.
