@@ -138,6 +138,7 @@ bool CStartupSequence::Run(const StartupOptions& options)
     FinishStretchingAhead();
 
     UpgradeFile();
+    m_subsystems.RecoverInterruptedRuns();
     m_windows.ShowSplash();
 
     m_stoppedAt = Step::MainFrame;

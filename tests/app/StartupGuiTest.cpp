@@ -16,47 +16,16 @@
 #include "StartupDatabase.h"
 #include "app/Secrets.h"
 #include "app/ShippedDefinitions.h"
+#include "tests/support/ProgramProcess.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/SchemaDatabase.h"
 
 namespace {
 
-struct ProgramRun
-{
-    wxString output;
-    int status = -1;
-};
-
-// The program started in the folder with the profile, tracing, as a user starts it from there.
-ProgramRun RunProgram(const wxString& folder, const wxString& profile, const wxString& arguments)
-{
-    const char* runDir = std::getenv("VELMORA_RUN_DIR");
-    wxString command = "cd '" + folder + "' && VELMORA_TEST_TRACE=1 " +
-                       "VELMORA_TEST_ACCEPT_DIALOGS=CStartupDlg=1246 WEBKIT_DISABLE_COMPOSITING_MODE=1 " +
-                       "VELMORA_PROFILE='" + profile + "' timeout 120 '" + wxString(runDir) + "/velmora' " + arguments +
-                       " 2>/dev/null";
-    ProgramRun run;
-    FILE* pipe = popen(command.utf8_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[1024];
-    std::string output;
-    while (size_t read = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, read);
-    run.status = pclose(pipe);
-    run.output = wxString::FromUTF8(output);
-    return run;
-}
-
-ProgramRun RunVelmora(const TempFolder& folder, const wxString& arguments)
-{
-    // The database is named in the profile (after what a test wrote there): the default one
-    // lies beside the program.
-    wxFFile(folder.File("profile.conf"), "a")
-        .Write("\n[Settings]\nDBPath=" + folder.File("salon_2_8_0.mdb") + "\n");
-    return RunProgram(folder.GetPath(), folder.File("profile.conf"), arguments);
-}
+using testsupport::RunProgram;
+using testsupport::RunVelmora;
+using ProgramRun = testsupport::ProgramOutput;
 
 // The README's run command starts the program in the run folder on the database beside it, which
 // the program writes into (its definitions' mark among the rest). The demonstration database as
