@@ -28,6 +28,7 @@
 #include "app/Secrets.h"
 #include "platform/db/Database.h"
 #include "platform/ui/TestResponder.h"
+#include "tests/support/SchemaDatabase.h"
 #include "tests/support/TempFolder.h"
 #include <wx/filefn.h>
 #include "records/RecSpinButton.h"
@@ -409,11 +410,9 @@ class DemoDatabase
 public:
     DemoDatabase() : m_folder("servicedemo")
     {
-        wxString runDir;
-        wxGetEnv("VELMORA_RUN_DIR", &runDir);
         const wxString copy = m_folder.File("salon_2_8_0.mdb");
-        if (!wxCopyFile(runDir + "/salon_2_8_0.mdb", copy))
-            throw std::runtime_error("no demonstration database in " + runDir.utf8_string());
+        if (!wxCopyFile(testsupport::ShippedDatabase(), copy))
+            throw std::runtime_error("no demonstration database " + testsupport::ShippedDatabase().utf8_string());
         m_database = db::Database::Open(copy, GetDatabasePassword());
         SetAppDatabase(m_database.get());
         GetLocalizer().Open();
