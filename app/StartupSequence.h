@@ -13,7 +13,7 @@
 //   (PrepareVerification) while the program's thread probes the HTML engine. The program's thread
 //   takes the key it derived when it opens the file, and its answer when it logs in; the thread is
 //   joined once the start has logged in or stopped, and what nobody took is wiped then
-//   (db::ForgetKeptKeys, ForgetPreparedVerification). Only ahead of the start: its failures are
+//   (db::ForgetKeptKeys, ForgetPreparedVerification; both kept by db::MadeAhead). Only ahead of the start: its failures are
 //   met again, and reported, on the program's thread.
 // - The data work (CStartupSubsystems::BeginDataWork, the program's CBackgroundStartupWork): the
 //   automatic reminders, then the orphan sale lines, before them the marks of ended workstations
