@@ -16,6 +16,7 @@
 #include "app/CommandIds.h"
 #include "app/MainFrameLogic.h"
 #include "app/PageSetupDlg.h"
+#include "app/ProgressDlg.h"
 #include "app/MessageText.h"
 #include "app/ScannerEvent.h"
 #include "app/StatusLine.h"
@@ -181,6 +182,10 @@ CMainFrame::~CMainFrame()
     m_tabCloser.reset();
     HideBalloonTip();
     SetStatusLineHandler({});
+    // A bar in the status bar goes with the frame: work that still runs aside shows its progress
+    // anew, in the progress window.
+    if (const CProgressDlg* progress = GetProgressDlg(); progress && progress->GetMode() == CProgressDlg::Mode::StatusBar)
+        EndProgress();
     SetLoginShownHandler({});
 }
 

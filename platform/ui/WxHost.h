@@ -54,6 +54,8 @@ private:
     class EscapeWatch;
 
     void Repaint(wxWindow* window);
+    // The text in the status bar's first pane, beside the bar.
+    void ShowStatusText(const wxString& text);
     // An Esc the watch saw or that is down now, besides one taken from the queue.
     bool TakeEscape(bool queued);
 

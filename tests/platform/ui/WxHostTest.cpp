@@ -112,6 +112,11 @@ TEST_F(WxTest, ProgressInTheStatusBar)
 
     SetProgressText("step");
     EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "step");
+    EXPECT_EQ(gauge->GetPosition().x, 150);
+    // A text longer than the place left of the bar is not hidden under it.
+    const wxString longText = wxString::FromUTF8("Резервное копирование базы данных...");
+    SetProgressText(longText);
+    EXPECT_GT(gauge->GetPosition().x, m_frame->GetStatusBar()->GetTextExtent(longText).x);
     SetProgressCaption("ignored");  // no window to name
     SetProgress(42);
     EXPECT_EQ(gauge->GetValue(), 42);
@@ -119,6 +124,7 @@ TEST_F(WxTest, ProgressInTheStatusBar)
     EndProgress();
     Settle();
     EXPECT_FALSE(gauge);
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), wxString()) << "the work's text stays after it";
 }
 
 TEST_F(WxTest, WaitWindowAppearsOnceAndGoes)
