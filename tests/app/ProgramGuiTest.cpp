@@ -83,6 +83,7 @@
 #include "platform/ui/ModalRun.h"
 #include "platform/ui/Profile.h"
 #include "platform/ui/TestResponder.h"
+#include "platform/ui/WxHost.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/PreviewAndPrint.h"
 #include "products/GoodsTreeView.h"
@@ -3002,6 +3003,36 @@ TEST_F(ProgramGuiTest, TheFramesOwnKeysWorkWhenTheUserPressesThem)
     EXPECT_TRUE(WaitFor([] { return CountOpenWindows() > 0; }, 5s)) << "F12 opens the staff report";
     g_app->GetDocManager()->CloseDocuments(true);
     Settle();
+}
+
+// Esc answers "Нет" on the program's own Yes/No boxes, as it closes the toolkit's: the question
+// whether to leave the program, shown in the program's own box, keeps the program running.
+TEST_F(ProgramGuiTest, EscAnswersNoToTheQuestionWhetherToLeaveTheProgram)
+{
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(QueryString("SELECT [Value] FROM [Constants] WHERE [Name]='%ask_on_exit%'").IsSameAs("True", false));
+    ui::WxHost boxes;
+    ui::ScopedHost shown(boxes);
+    bool answeredByEscape = false;
+    MainFrame()->CallAfter([&answeredByEscape] {
+        // Inside the box's own modal run.
+        wxWeakRef<wxDialog> box;
+        WaitFor([&box] {
+            box = dynamic_cast<wxDialog*>(wxWindow::FindWindowByName("velmora-message-box"));
+            return box && box->IsActive();
+        }, 5s);
+        if (!box)
+            return;
+        WaitFor([] { return false; }, 200ms);
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        answeredByEscape = WaitFor([&box] { return !box || !box->IsModal(); }, 5s);
+        if (box && box->IsModal())
+            box->EndModal(wxID_NO);
+    });
+    MainFrame()->Close();
+    Settle();
+    EXPECT_TRUE(answeredByEscape) << "Esc left the question open";
+    ASSERT_NE(MainFrame(), nullptr) << "Esc ended the program";
 }
 
 // The keys typed into a field of a report page reach it: the main window leaves the focus to the
