@@ -218,12 +218,24 @@ bool CMainFrame::CreateToolBarWithButtons()
     return toolBar->Realize();
 }
 
+namespace {
+
+// Pane 0 the framework's messages, 1 the status text, 2 the login, 3 the rest.
+const int kStatusTextPane = 1;
+const int kStatusTextLeastWidth = 120;
+
+void SetStatusPaneWidths(wxStatusBar& status, int statusTextWidth)
+{
+    const int widths[] = {-1, statusTextWidth, 80, -1};
+    status.SetStatusWidths(WXSIZEOF(widths), widths);
+}
+
+} // namespace
+
 void CMainFrame::CreateStatusPanes()
 {
-    // Pane 0 the framework's messages, 1 the status text, 2 the login, 3 the rest.
     wxStatusBar* status = CreateStatusBar(4);
-    const int widths[] = {-1, 120, 80, -1};
-    status->SetStatusWidths(4, widths);
+    SetStatusPaneWidths(*status, kStatusTextLeastWidth);
     status->SetMinHeight(5);
 }
 
@@ -563,6 +575,11 @@ void CMainFrame::ShowInPane(int pane, const wxString& text)
     if (wxStatusBar* status = GetStatusBar(); status && pane < status->GetFieldsCount())
     {
         status->SetStatusText(text, pane);
+        // The status text ("Запись 26 из 3140") is read whole: its pane grows to it, with the
+        // pane's margins.
+        if (pane == kStatusTextPane)
+            SetStatusPaneWidths(*status, std::max(kStatusTextLeastWidth,
+                                                  status->GetTextExtent(text).x + status->FromDIP(20)));
         status->Update();
     }
 }

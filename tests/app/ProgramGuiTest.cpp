@@ -2704,6 +2704,42 @@ TEST_F(ProgramGuiTest, TheCardsSaveRefusesAnEditedLineAsTheLinesOwnSaveDoes)
     constants->SetConstant("%permit_negative_balance%", permitNegative, false);
 }
 
+// The status line's record pane is as wide as the position it shows: the user reads the whole of
+// "Запись 26 из 31" when the 26th client of the journal is chosen.
+TEST_F(ProgramGuiTest, TheStatusLineShowsTheWholeRecordPosition)
+{
+    using namespace std::chrono_literals;
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_CLIENTS_JOURNAL));
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    auto* view = dynamic_cast<CSplitFrameView*>(manager->GetDocumentsVector()[0]->GetFirstView());
+    ASSERT_TRUE(view && view->GetSplitFrame());
+    WaitFor([view] { return view->GetSplitFrame()->IsInitialised(); }, 5s);
+    CAutoRecListView* list = view->GetSplitFrame()->GetListView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->GetItemCount(), 26);
+    MainFrame()->Raise();
+    list->SetFocus();
+    ASSERT_TRUE(WaitFor([list] { return list->ListHasFocus(); }, 5s));
+    list->SelectOnly(25);
+    Settle();
+    wxStatusBar* status = MainFrame()->GetStatusBar();
+    const wxString position = status->GetStatusText(1);
+    ASSERT_EQ(position, FormatRecordPosition(26, list->GetItemCount()));
+    status->Refresh();
+    status->Update();
+    Settle();
+    wxRect pane;
+    ASSERT_TRUE(status->GetFieldRect(1, pane));
+    EXPECT_GT(pane.width, status->GetTextExtent(position).x + 10) << pane.width;
+    EXPECT_FALSE(status->GetField(1).IsEllipsized()) << "the position is cut short";
+    manager->CloseDocuments(true);
+    Settle();
+}
+
 // A report link that opens the clients journal on a client (as the service card's ">" button
 // does) while the journal holds an unsaved edit asks first, as the list's own moves ask: Cancel
 // stays with the edit, No drops it and goes to the client.
