@@ -137,6 +137,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
                      : wxString();
     m_tabCloser = std::make_unique<ui::MdiTabCloser>(*this, [this](wxMDIChildFrame& child) { CloseChild(child); },
                                                      closeText);
+    m_workspace = std::make_unique<ui::MdiWorkspace>(*this);
 
     // Keys of commands that have no menu item.
     wxAcceleratorEntry keys[] = {
@@ -180,6 +181,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
 CMainFrame::~CMainFrame()
 {
     m_tabCloser.reset();
+    m_workspace.reset();
     HideBalloonTip();
     SetStatusLineHandler({});
     // A bar in the status bar goes with the frame: work that still runs aside shows its progress
@@ -425,13 +427,24 @@ void CMainFrame::CloseActiveChild()
 
 void CMainFrame::CloseChild(wxMDIChildFrame& child)
 {
+    wxWeakRef<wxMDIChildFrame> active(GetActiveChild());
+    if (active == &child)
+    {
+        CloseActiveChild();
+        return;
+    }
     // The user sees the window that asks about its edits.
-    if (GetActiveChild() != &child)
-        child.Activate();
+    wxWeakRef<wxMDIChildFrame> closing(&child);
+    child.Activate();
     if (GetActiveChild() == &child)
         CloseActiveChild();
     else
         child.Close();
+    // Gone or going, it gives the front back to the window the user was in; kept (Cancel), it
+    // stays in front with the edits it asked about.
+    const bool gone = !closing || closing->IsBeingDeleted() || wxTheApp->IsScheduledForDestruction(closing.get());
+    if (gone && active)
+        active->Activate();
 }
 
 void CMainFrame::UpdateWindowList()

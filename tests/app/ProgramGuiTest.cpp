@@ -20,6 +20,8 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/dialog.h>
 #include <wx/dir.h>
 #include <wx/docview.h>
@@ -83,6 +85,7 @@
 #include "platform/ui/ModalRun.h"
 #include "platform/ui/Profile.h"
 #include "platform/ui/TestResponder.h"
+#include "platform/ui/ToolTips.h"
 #include "platform/ui/WxHost.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/PreviewAndPrint.h"
@@ -166,6 +169,65 @@ bool ClickTab(wxMDIChildFrame& child, bool middle)
     Settle();
     user.MouseClick(middle ? wxMOUSE_BTN_MIDDLE : wxMOUSE_BTN_LEFT);
     return true;
+}
+
+// Opens a window by its command; the window, once it is the active one, or null.
+wxMDIChildFrame* OpenWindow(int command)
+{
+    using namespace std::chrono_literals;
+    const size_t before = MainFrame()->GetChildFrames().size();
+    MainFrame()->ProcessCommand(ToWxCommandId(command));
+    Settle();
+    if (!WaitFor([before] { return MainFrame()->GetChildFrames().size() == before + 1 && MainFrame()->GetActiveChild(); },
+                 5s))
+        return nullptr;
+    const wxDocVector documents = g_app->GetDocManager()->GetDocumentsVector();
+    if (auto* view = dynamic_cast<CSplitFrameView*>(documents.empty() ? nullptr : documents.back()->GetFirstView());
+        view && view->GetSplitFrame())
+        WaitFor([view] { return view->GetSplitFrame()->IsInitialised(); }, 5s);
+    Settle();
+    return MainFrame()->GetActiveChild();
+}
+
+// The colour shown at the middle of the window.
+wxColour ShownColour(wxWindow& window)
+{
+    const wxSize size = window.GetClientSize();
+    wxClientDC screen(&window);
+    wxBitmap copy(size);
+    wxMemoryDC memory(copy);
+    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    const wxImage image = copy.ConvertToImage();
+    return wxColour(image.GetRed(size.x / 2, size.y / 2), image.GetGreen(size.x / 2, size.y / 2),
+                    image.GetBlue(size.x / 2, size.y / 2));
+}
+
+// The toolbar among the window's children that has the tool.
+wxToolBar* FindToolBar(wxWindow& window, int tool)
+{
+    for (wxWindow* child : window.GetChildren())
+    {
+        if (auto* bar = dynamic_cast<wxToolBar*>(child); bar && bar->FindById(tool))
+            return bar;
+        if (wxToolBar* bar = FindToolBar(*child, tool))
+            return bar;
+    }
+    return nullptr;
+}
+
+// The pointer comes to rest on the tool until its tip shows; false when no tip came.
+bool HoverTool(wxToolBar& bar, int tool)
+{
+    using namespace std::chrono_literals;
+    const wxRect place = ui::GetToolScreenRect(bar, tool);
+    if (place.IsEmpty())
+        return false;
+    wxUIActionSimulator user;
+    user.MouseMove(place.GetLeft() + 2, place.GetTop() + 2);
+    Settle();
+    user.MouseMove(place.GetLeft() + place.width / 2, place.GetTop() + place.height / 2);
+    return WaitFor([] { return ui::IsToolTipShown(); }, 5s);
 }
 
 // Starts the program once for the whole test program, as its main() would (ProgramRun.h).
@@ -1774,6 +1836,99 @@ TEST_F(ProgramGuiTest, ATabsCloseButtonAsksAboutTheFormsEditAsCtrlF4Does)
     EXPECT_EQ(g_responder.GetQuestions().size(), 1u);
     EXPECT_EQ(g_responder.CountUnusedAnswers(), 0);
     manager->CloseDocuments(true);
+    Settle();
+}
+
+// A tab behind the active one closed by its close button or by a middle click goes, and the window
+// the user works in stays in front.
+TEST_F(ProgramGuiTest, ClosingATabBehindKeepsTheActiveWindowInFront)
+{
+    using namespace std::chrono_literals;
+    g_app->GetDocManager()->CloseDocuments(true);
+    Settle();
+    wxMDIChildFrame* staff = OpenWindow(CMainFrame::ID_STAFF_JOURNAL);
+    ASSERT_NE(staff, nullptr);
+    // Each time the tab closed is the neighbour of another that the toolkit would bring to the front.
+    for (const int command : {CMainFrame::ID_EXPENSES_JOURNAL, CMainFrame::ID_REMINDERS_JOURNAL})
+    {
+        ASSERT_NE(OpenWindow(command), nullptr);
+    }
+    for (const bool middle : {false, true})
+    {
+        SCOPED_TRACE(middle ? "a middle click" : "the close button");
+        staff->Activate();
+        Settle();
+        ASSERT_EQ(MainFrame()->GetActiveChild(), staff);
+        const std::vector<wxMDIChildFrame*> tabs = MainFrame()->GetChildFrames();
+        ASSERT_EQ(tabs.size(), 3u);
+        ASSERT_EQ(tabs[0], staff);
+        ASSERT_TRUE(ClickTab(*tabs[1], middle));
+        ASSERT_TRUE(WaitFor([] { return MainFrame()->GetChildFrames().size() == 2; }, 5s));
+        WaitFor([] { return false; }, 200ms);
+        EXPECT_EQ(MainFrame()->GetActiveChild(), staff);
+        // The expenses journal closed first comes back after the reminders.
+        if (!middle)
+            ASSERT_NE(OpenWindow(CMainFrame::ID_EXPENSES_JOURNAL), nullptr);
+    }
+    EXPECT_TRUE(g_responder.GetQuestions().empty());
+    g_app->GetDocManager()->CloseDocuments(true);
+    Settle();
+}
+
+// With no window open the main window shows the empty workspace, not a blank page's white; the
+// tabs of open windows keep the theme's colours.
+TEST_F(ProgramGuiTest, TheMainWindowWithoutWindowsShowsTheEmptyWorkspace)
+{
+    using namespace std::chrono_literals;
+    g_app->GetDocManager()->CloseDocuments(true);
+    Settle();
+    wxWindow& area = *MainFrame()->GetClientWindow();
+    const wxColour empty = ui::MdiWorkspace::GetEmptyColour();
+    ASSERT_NE(empty, wxColour(*wxWHITE));
+    wxMDIChildFrame* journal = OpenWindow(CMainFrame::ID_CLIENTS_JOURNAL);
+    ASSERT_NE(journal, nullptr);
+    EXPECT_NE(area.GetBackgroundColour(), empty) << "the tabs are drawn in the workspace's colour";
+    // The last window goes by its tab's close button.
+    ASSERT_TRUE(ClickTab(*journal, false));
+    ASSERT_TRUE(WaitFor([] { return CountOpenWindows() == 0; }, 5s));
+    WaitFor([] { return false; }, 200ms);
+    EXPECT_EQ(ShownColour(area).GetAsString(wxC2S_HTML_SYNTAX), empty.GetAsString(wxC2S_HTML_SYNTAX));
+}
+
+// The tip of a toolbar button goes with the button's click: it covers neither the window nor the
+// dialog that the click opened.
+TEST_F(ProgramGuiTest, AToolbarButtonsTipGoesWithItsClick)
+{
+    using namespace std::chrono_literals;
+    g_app->GetDocManager()->CloseDocuments(true);
+    Settle();
+    MainFrame()->Raise();
+    WaitFor([] { return MainFrame()->IsActive(); }, 3s);
+    wxUIActionSimulator user;
+
+    // "Журнал клиентов" opens the clients journal.
+    const int clients = ToWxCommandId(CMainFrame::ID_CLIENTS_JOURNAL);
+    ASSERT_TRUE(HoverTool(*MainFrame()->GetToolBar(), clients)) << "no tip";
+    user.MouseClick();
+    ASSERT_TRUE(WaitFor([] { return CountOpenWindows() == 1 && MainFrame()->GetActiveChild(); }, 5s));
+    WaitFor([] { return false; }, 500ms);
+    EXPECT_FALSE(ui::IsToolTipShown()) << "over the journal";
+
+    // "Новая запись" of the journal opens the new client's sheet.
+    wxToolBar* records = FindToolBar(*MainFrame()->GetActiveChild(), ID_RECORD_NEW);
+    ASSERT_NE(records, nullptr);
+    WaitFor([] { return false; }, 300ms);
+    bool tipOverSheet = true;
+    g_responder.AnswerDialog("CNewRecordPropSheet", wxID_CANCEL, [&tipOverSheet](wxDialog&) {
+        WaitFor([] { return false; }, 500ms);
+        tipOverSheet = ui::IsToolTipShown();
+    });
+    ASSERT_TRUE(HoverTool(*records, ID_RECORD_NEW)) << "no tip";
+    user.MouseClick();
+    ASSERT_TRUE(WaitFor([] { return !g_responder.GetDialogRuns().empty(); }, 5s));
+    EXPECT_FALSE(tipOverSheet) << "over the new client's sheet";
+    EXPECT_EQ(g_responder.GetDialogRuns(), std::vector<wxString>{"CNewRecordPropSheet"});
+    g_app->GetDocManager()->CloseDocuments(true);
     Settle();
 }
 
