@@ -102,6 +102,7 @@
 #include "scripting/Backup.h"
 #include "records/RecListView.h"
 #include "records/RecPageView.h"
+#include "records/MasterRecDoc.h"
 #include "records/RecordDocument.h"
 #include "records/RecordsetDoc.h"
 #include "records/SplitFrame.h"
@@ -228,6 +229,25 @@ bool HoverTool(wxToolBar& bar, int tool)
     Settle();
     user.MouseMove(place.GetLeft() + place.width / 2, place.GetTop() + place.height / 2);
     return WaitFor([] { return ui::IsToolTipShown(); }, 5s);
+}
+
+// Closes every window without saving: each form asks whether to save it (or its edits), and the
+// answer is No. False when the forms did not ask once each.
+bool CloseWithoutSaving()
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    size_t forms = 0;
+    for (wxDocument* document : manager->GetDocumentsVector())
+        if (dynamic_cast<CMasterRecDoc*>(GetRecordsetDoc(document)))
+            ++forms;
+    const size_t asked = g_responder.GetQuestions().size();
+    for (size_t form = 0; form < forms; ++form)
+        g_responder.Answer(Text("Сохранить"), ui::IDNO);
+    manager->CloseDocuments(true);
+    Settle();
+    const bool askedOnce = g_responder.GetQuestions().size() == asked + forms && g_responder.CountUnusedAnswers() == 0;
+    g_responder.ClearAnswers();
+    return askedOnce;
 }
 
 // Starts the program once for the whole test program, as its main() would (ProgramRun.h).
@@ -951,9 +971,14 @@ TEST_F(ProgramGuiTest, TheServiceCardOpensFromItsKeyAndTheReportCommandsBookAndD
     EXPECT_TRUE(card->IsCommandEnabled(ID_RESERV_PRINT_VERSION, handled) && handled);
     EXPECT_TRUE(card->IsCommandEnabled(ID_MASTER_DELETE_DOCUMENT, handled) && handled);
     EXPECT_FALSE(card->IsCommandEnabled(ID_RECORD_DELETE, handled)) << "no line to delete";
+    // Untouched, it asks whether to save it all the same; No leaves nothing of it.
+    const wxString title = card->GetTitle();
+    g_responder.Answer(Text("Сохранить новый документ"), ui::IDNO);
     manager->CloseDocuments(true);
     Settle();
-    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_EQ(g_responder.GetQuestions()[0].text, FormatMessageText("master-rec-doc/confirm-new-doc-close", title));
+    g_responder.ClearLog();
     EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM SalesMaster"), cards);
 
     g_app->RunReportCommand("PlanSaleNew(3,20110315123000)", nullptr);
@@ -1523,8 +1548,9 @@ TEST_F(ProgramGuiTest, TheCardsClientButtonsAndItsIntervalDiscountAct)
         EXPECT_EQ(box->GetValue(), GetAppConstants()->GetConstant("%print_cheque_default%") == "True");
     }
     EXPECT_NE(document, nullptr);
-    manager->CloseDocuments(true);
-    Settle();
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    EXPECT_TRUE(CloseWithoutSaving());
+    g_responder.ClearLog();
     ASSERT_TRUE(LogIn("admin", GetDemoPassword()));
     ExecuteSql(database, "DELETE FROM [UsersRoles] WHERE [Login]='desk'");
     ExecuteSql(database, "DELETE FROM [Users] WHERE [Login]='desk'");
@@ -1533,9 +1559,13 @@ TEST_F(ProgramGuiTest, TheCardsClientButtonsAndItsIntervalDiscountAct)
 
 // A page opened from a file enters the File menu's recent files, reopens from there, and one whose
 // file is gone is named and leaves the list.
-// A card opened from the journal and closed as it was goes without a question; one whose header
-// was changed asks. While it is open, the report command that deletes cards leaves it alone.
-TEST_F(ProgramGuiTest, AServiceCardNobodyChangedClosesWithoutAQuestion)
+// A card asks before it closes whether or not anything was changed: one opened from the journal
+// and closed as it was asks whether to save its changes (No closes it and lets its lock go), one
+// whose comment was typed the same (No leaves it as stored), and a new card whose only edit is its
+// comment (a booking whose client is not known yet) whether to save it, where Cancel keeps it with
+// the comment and No leaves nothing of it. While a stored card is open, the report command that
+// deletes cards leaves it alone.
+TEST_F(ProgramGuiTest, AServiceCardAsksBeforeItClosesWhetherOrNotItWasChanged)
 {
     wxDocManager* manager = g_app->GetDocManager();
     db::Database& database = *g_app->GetDatabase();
@@ -1578,10 +1608,14 @@ TEST_F(ProgramGuiTest, AServiceCardNobodyChangedClosesWithoutAQuestion)
     EXPECT_EQ(SelectInt(database, wxString::Format("SELECT Count(*) FROM SalesMaster WHERE ID=%d", number)), 1);
 
     g_responder.ClearLog();
+    const wxString title = GetReservDoc(document)->GetTitle();
+    g_responder.Answer(Text("Сохранить"), ui::IDNO);
     EXPECT_TRUE(manager->CloseDocument(document, false));
     Settle();
     EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
-    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_EQ(g_responder.GetQuestions()[0].text, FormatMessageText("master-rec-doc/confirm-edit-doc-close", title));
+    EXPECT_EQ(g_responder.GetQuestions()[0].style, long(ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION));
     EXPECT_TRUE(CDocumentLocks(database, g_app->GetProcessId()).GetHolder("reserv").empty());
 
     // A comment typed on it is asked about; No leaves the card as it was stored.
@@ -1603,6 +1637,27 @@ TEST_F(ProgramGuiTest, AServiceCardNobodyChangedClosesWithoutAQuestion)
               0);
     manager->CloseDocuments(true);
     Settle();
+
+    const int cards = SelectInt(database, "SELECT Count(*) FROM SalesMaster");
+    wxMDIChildFrame* card = OpenWindow(CMainFrame::ID_CLIENT_SERVICE);
+    ASSERT_NE(card, nullptr);
+    comments = CardControl<wxTextCtrl>(card, 1103);
+    ASSERT_NE(comments, nullptr);
+    comments->SetValue(Text("перезвонит, запишется"));
+    g_responder.ClearLog();
+    g_responder.Answer(Text("Сохранить новый документ"), ui::IDCANCEL);
+    ASSERT_TRUE(ClickTab(*card, false));
+    ASSERT_TRUE(WaitFor([] { return !g_responder.GetQuestions().empty(); }, std::chrono::seconds(5)))
+        << "the card closed without a question";
+    Settle();
+    EXPECT_EQ(MainFrame()->GetChildFrames(), std::vector<wxMDIChildFrame*>{card});
+    EXPECT_EQ(comments->GetValue(), Text("перезвонит, запишется"));
+    g_responder.Answer(Text("Сохранить новый документ"), ui::IDNO);
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_WINDOW_CLOSE));
+    EXPECT_TRUE(WaitFor([] { return CountOpenWindows() == 0; }, std::chrono::seconds(5)));
+    EXPECT_EQ(g_responder.GetQuestions().size(), 2u);
+    EXPECT_EQ(g_responder.CountUnusedAnswers(), 0);
+    EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM SalesMaster"), cards);
 }
 
 // A receptionist's card of sale type "Оплата работы мастера" costs the master's salary for the
@@ -1691,7 +1746,7 @@ TEST_F(ProgramGuiTest, EveryWindowClosesByEveryWayTheUserHas)
         const char* name;
         std::function<void()> open;
         bool form;
-        bool asks = false; // an unchanged form that asks whether to save it all the same (No)
+        bool asks = false; // a form: it asks whether to save it, changed or not (No)
     };
     const auto command = [](int id) { return [id] { MainFrame()->ProcessCommand(ToWxCommandId(id)); }; };
     const Opener openers[] = {
@@ -1710,12 +1765,12 @@ TEST_F(ProgramGuiTest, EveryWindowClosesByEveryWayTheUserHas)
              Settle();
              manager->CloseDocument(manager->GetDocumentsVector().front(), true);
          },
-         true},
+         true, true},
         {"a card from a report link", [card] { g_app->RunReportCommand(wxString::Format("EditService(%d)", card), nullptr); },
-         true},
-        {"a new card", command(CMainFrame::ID_CLIENT_SERVICE), false},
+         true, true},
+        {"a new card", command(CMainFrame::ID_CLIENT_SERVICE), false, true},
         {"a transfer invoice", [] { g_app->RunReportCommand("OpenForm(Transfer,ID=1)", nullptr); }, false, true},
-        {"a new transfer invoice", command(CMainFrame::ID_TRANSFER_NEW), false},
+        {"a new transfer invoice", command(CMainFrame::ID_TRANSFER_NEW), false, true},
         {"the older service window", command(CMainFrame::ID_CLIENT_SERVICE_OLD), false},
         {"the clients journal", command(CMainFrame::ID_CLIENTS_JOURNAL), false},
         {"the staff journal", command(CMainFrame::ID_STAFF_JOURNAL), false},
@@ -1729,6 +1784,7 @@ TEST_F(ProgramGuiTest, EveryWindowClosesByEveryWayTheUserHas)
         std::string name;
         std::function<bool()> close; // false when the way could not be taken
         bool formOnly;
+        bool asks = true; // a form asks its question
     };
     const Way ways[] = {
         {"Ctrl+F4",
@@ -1767,7 +1823,7 @@ TEST_F(ProgramGuiTest, EveryWindowClosesByEveryWayTheUserHas)
              MainFrame()->ProcessCommand(ToWxCommandId(ID_MASTER_SAVE_AND_CLOSE));
              return true;
          },
-         true},
+         true, false},
     };
     for (const Way& way : ways)
     {
@@ -1779,8 +1835,9 @@ TEST_F(ProgramGuiTest, EveryWindowClosesByEveryWayTheUserHas)
             g_responder.ClearLog();
             opener.open();
             Settle();
-            if (opener.asks)
-                g_responder.Answer(Text("Сохранить изменения"), ui::IDNO);
+            const bool asks = opener.asks && way.asks;
+            if (asks)
+                g_responder.Answer(Text("Сохранить"), ui::IDNO);
             ASSERT_TRUE(WaitFor([] { return CountOpenWindows() == 1 && MainFrame()->GetActiveChild(); }, 5s))
                 << CountOpenWindows();
             WaitFor([] { return false; }, 100ms);
@@ -1788,7 +1845,7 @@ TEST_F(ProgramGuiTest, EveryWindowClosesByEveryWayTheUserHas)
             EXPECT_TRUE(WaitFor([] { return CountOpenWindows() == 0; }, 5s));
             Settle();
             EXPECT_TRUE(manager->GetDocumentsVector().empty());
-            EXPECT_EQ(g_responder.GetQuestions().size(), opener.asks ? 1u : 0u);
+            EXPECT_EQ(g_responder.GetQuestions().size(), asks ? 1u : 0u);
             EXPECT_EQ(g_responder.CountUnusedAnswers(), 0);
             manager->CloseDocuments(true);
             Settle();

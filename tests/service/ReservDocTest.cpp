@@ -20,6 +20,7 @@
 #include "app/AppDatabase.h"
 #include "app/ErrorReport.h"
 #include "app/Localizer.h"
+#include "app/MessageText.h"
 #include "platform/ole/Clock.h"
 #include "reports/ReportDialogs.h"
 #include "service/ReservDoc.h"
@@ -173,40 +174,38 @@ TEST_F(ReservDocTest, NewAndExistingCardsSaveWithTheHeaderCopiedIntoEveryLine)
     EXPECT_EQ(wxString(), LineDatabase::Errors());
 }
 
-// A new card nobody touched closes without a word and leaves nothing; one with a client chosen
-// asks first.
-TEST_F(ReservDocTest, AsksBeforeClosingANewCardOnlyWhenSomethingWasEntered)
+// Closing asks whether or not anything was changed: a new card whether to save it (No leaves
+// nothing of it), an existing one whether to save its changes (Cancel keeps it open, No ends the
+// edit as it stands).
+TEST_F(ReservDocTest, AsksBeforeClosingWhetherOrNotAnythingWasChanged)
 {
     const int cards = database.Count("SELECT Count(*) FROM SalesMaster");
-    auto untouched = Open();
-    EXPECT_TRUE(untouched->CanCloseFrame());
-    EXPECT_TRUE(database.Responder().GetQuestions().empty());
-    auto booked = Open();
-    booked->SetClient(7);
-    database.Responder().Answer("", ui::IDNO);
-    EXPECT_TRUE(booked->CanCloseFrame());
-    EXPECT_EQ(1u, database.Responder().GetQuestions().size());
-    EXPECT_EQ(cards, database.Count("SELECT Count(*) FROM SalesMaster"));
+    for (const bool touched : {false, true})
+    {
+        SCOPED_TRACE(touched ? "a client chosen" : "nothing entered");
+        database.Responder().ClearLog();
+        auto card = Open();
+        if (touched)
+            card->SetClient(7);
+        database.Responder().Answer("", ui::IDNO);
+        EXPECT_TRUE(card->CanCloseFrame());
+        ASSERT_EQ(1u, database.Responder().GetQuestions().size());
+        EXPECT_EQ(database.Responder().GetQuestions()[0].text,
+                  FormatMessageText("master-rec-doc/confirm-new-doc-close", card->GetTitle()));
+        EXPECT_EQ(database.Responder().GetQuestions()[0].style, long(ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION));
+        EXPECT_EQ(cards, database.Count("SELECT Count(*) FROM SalesMaster"));
+    }
 
-    // An existing card closes without a word while its lines and its header form are as stored.
     database.Responder().ClearLog();
-    bool headerEdited = false;
     auto existing = Open("ID=40");
-    existing->WatchHeaderForm({[&headerEdited] { return headerEdited; }, [&headerEdited] { headerEdited = false; }});
-    EXPECT_TRUE(existing->CanCloseFrame());
-    EXPECT_TRUE(database.Responder().GetQuestions().empty());
-    headerEdited = true;
-    database.Responder().Answer("", ui::IDCANCEL);
+    for (const int answer : {ui::IDCANCEL, ui::IDNO})
+        database.Responder().Answer("", answer);
     EXPECT_FALSE(existing->CanCloseFrame());
-    headerEdited = false;
-    AddLine(*existing, "S1", 1, 500);
-    database.Responder().Answer("", ui::IDCANCEL);
-    EXPECT_FALSE(existing->CanCloseFrame());
-    EXPECT_EQ(2u, database.Responder().GetQuestions().size());
-    // Saved, it has nothing more to ask.
-    EXPECT_TRUE(existing->SaveMaster());
     EXPECT_TRUE(existing->CanCloseFrame());
-    EXPECT_EQ(2u, database.Responder().GetQuestions().size());
+    ASSERT_EQ(2u, database.Responder().GetQuestions().size());
+    EXPECT_EQ(database.Responder().GetQuestions()[1].text,
+              FormatMessageText("master-rec-doc/confirm-edit-doc-close", existing->GetTitle()));
+    EXPECT_EQ(database.Responder().CountUnusedAnswers(), 0);
 }
 
 TEST_F(ReservDocTest, GivesTheLinePageTheCardItEdits)
@@ -1004,7 +1003,7 @@ TEST_F(ReservDocTest, ASaveKilledAtAnyMomentLeavesTheWholeCard)
     {
         auto card = Open("ID=40");
         WriteHeader(*card, 7, 3);
-        card->WatchHeaderForm({{}, {}, [&card] {
+        card->WatchHeaderForm({{}, [&card] {
                                    ReservTotalsInput input;
                                    input.card = 40;
                                    input.discountPercent = 10;
@@ -1127,7 +1126,8 @@ TEST_F(ReservDocTest, TheClientCardsAreRecalculatedInTheSaveOrDeletionItself)
         EXPECT_EQ(0, database.Count(saved));
         EXPECT_EQ(999, database.Count(balance));
     }
-    database.Responder().AnswerAlways("", ui::IDYES);
+    // Yes to the deletion: the questions of closing are answered one by one.
+    database.Responder().AnswerAlways(U("Удалить документ"), ui::IDYES);
     EXPECT_FALSE(DeleteSaleCard(40));
     EXPECT_NE(wxString(), LineDatabase::Errors());
     ClearRecentErrorReports();
@@ -1150,6 +1150,7 @@ TEST_F(ReservDocTest, TheClientCardsAreRecalculatedInTheSaveOrDeletionItself)
     EXPECT_EQ(1, database.Count(saved));
     EXPECT_NE(999, database.Count(balance)) << "recalculated by the save";
     database.Execute("UPDATE ClientCards SET AccumSum=999 WHERE ID=2");
+    database.Responder().Answer("", ui::IDNO);
     EXPECT_TRUE(card->CanCloseFrame());
     EXPECT_EQ(999, database.Count(balance)) << "nothing written since the save: nothing recalculated";
 
