@@ -2924,12 +2924,9 @@ TEST_F(ProgramGuiTest, TheStatusLineShowsTheWholeRecordPosition)
     wxDocManager* manager = g_app->GetDocManager();
     manager->CloseDocuments(true);
     Settle();
-    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_CLIENTS_JOURNAL));
-    Settle();
-    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    ASSERT_NE(OpenWindow(CMainFrame::ID_CLIENTS_JOURNAL), nullptr);
     auto* view = dynamic_cast<CSplitFrameView*>(manager->GetDocumentsVector()[0]->GetFirstView());
     ASSERT_TRUE(view && view->GetSplitFrame());
-    WaitFor([view] { return view->GetSplitFrame()->IsInitialised(); }, 5s);
     CAutoRecListView* list = view->GetSplitFrame()->GetListView();
     ASSERT_NE(list, nullptr);
     ASSERT_GE(list->GetItemCount(), 26);
