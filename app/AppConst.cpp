@@ -48,8 +48,10 @@ CAppConst::~CAppConst() = default;
 
 void CAppConst::LoadConstants()
 {
-    ReadPairsOf(m_database, m_sql, "app/errors/global-var-error",
-                [this](const wxString& name, const wxString& value) { SetConstant(name, value, false); });
+    ReadPairsOf(m_database, m_sql, "app/errors/global-var-error", [this](const wxString& name, const wxString& value) {
+        if (!m_runOnly.count(name))
+            SetConstant(name, value, false);
+    });
     // Report texts keep their escapes: the pages they go into read them.
     ReadPairsOf(m_database, "SELECT SysName, TextRU FROM [Messages] WHERE [SysName] LIKE 're/msg/*'",
                 "app/errors/global-var-error-messages",
@@ -82,6 +84,12 @@ bool CAppConst::SetConstant(const wxString& key, const wxString& value, bool wri
     m_values[key] = value;
     m_reportTexts.erase(key);
     return true;
+}
+
+void CAppConst::SetRunConstant(const wxString& key, const wxString& value)
+{
+    SetConstant(key, value, false);
+    m_runOnly.insert(key);
 }
 
 bool CAppConst::WriteConstant(const wxString& key, const wxString& value)

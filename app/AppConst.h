@@ -35,6 +35,9 @@ public:
     // Keeps the value; with writeBack also writes it to [Constants] at once. When that write
     // fails (it is reported) the previous value stays and the answer is false.
     bool SetConstant(const wxString& key, const wxString& value, bool writeBack);
+    // A value of this run only, which no reload of the file's constants replaces: the signed-in
+    // user's login, whose row in [Constants] stays empty.
+    void SetRunConstant(const wxString& key, const wxString& value);
 
     // Replaces in the text every occurrence of every key by its value, key after key.
     void ExpandConstants(wxString& text) const;
@@ -53,6 +56,7 @@ private:
     db::Database* m_database;
     std::map<wxString, wxString> m_values;
     std::set<wxString> m_reportTexts;
+    std::set<wxString> m_runOnly;
 };
 
 // The store the application uses (null before start-up made it); the application owns it.

@@ -321,6 +321,11 @@ wxString FormatIntText(int value)
     return IntToText(value);
 }
 
+double RoundToKopecks(double amount)
+{
+    return std::round(amount * 100) / 100 + 0.0;
+}
+
 wxString DoubleToText(double value)
 {
     return FormatC("%.14g", value);

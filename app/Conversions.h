@@ -32,6 +32,8 @@ bool ParseNumberText(const wxString& text, double& value);
 // The number printf-formatted with a format of one conversion such as "%0.2f" (C locale).
 wxString FormatNumberText(const char* format, double value);
 wxString BoolToText(bool value);
+// A sum of money to whole kopecks, halves away from zero; what rounds to nothing is 0, never -0.
+double RoundToKopecks(double amount);
 // Rounds to multiples of step (a negative step -n rounds to multiples of 1/n), going up when the
 // fraction reaches the threshold. Everything in single precision, as prices were always rounded.
 // A step of 0 returns the value unchanged.

@@ -1,8 +1,6 @@
 #include "app/PasswordHash.h"
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +11,8 @@
 
 #include <wx/arrstr.h>
 #include <wx/strconv.h>
+
+#include "platform/db/MadeAhead.h"
 
 namespace {
 
@@ -102,29 +102,21 @@ namespace {
 
 // The one check worked out ahead (PrepareVerification), until a check of the same password
 // against the same stored form takes it.
-struct PreparedCheck
+db::MadeAhead<PasswordMatch>& Prepared()
 {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool held = false;
-    bool ready = false;
-    wxString password;
-    wxString stored;
-    PasswordMatch match = PasswordMatch::None;
-
-    void Clear()
-    {
-        held = ready = false;
-        password.assign(password.length(), wxUniChar('\0'));
-        password.clear();
-        stored.clear();
-    }
-};
-
-PreparedCheck& Prepared()
-{
-    static PreparedCheck prepared;
+    static db::MadeAhead<PasswordMatch> prepared(1);
     return prepared;
+}
+
+// What names a check: the password and the stored form.
+db::SecretBytes CheckInputs(const wxString& password, const wxString& stored)
+{
+    db::SecretBytes inputs;
+    const wxScopedCharBuffer utf8 = password.utf8_str();
+    inputs.bytes.assign(utf8.data(), utf8.length());
+    inputs.bytes += '\0';
+    inputs.bytes += stored.utf8_string();
+    return inputs;
 }
 
 PasswordMatch Verify(const wxString& password, const wxString& stored);
@@ -133,64 +125,29 @@ PasswordMatch Verify(const wxString& password, const wxString& stored);
 
 void PrepareVerification(const wxString& password, const wxString& stored)
 {
-    PreparedCheck& prepared = Prepared();
-    {
-        std::lock_guard<std::mutex> lock(prepared.mutex);
-        if (prepared.held)
-            return;
-        prepared.held = true;
-        prepared.password = password;
-        prepared.stored = stored;
-    }
-    PasswordMatch match = PasswordMatch::None;
-    bool made = true;
+    auto ticket = Prepared().Reserve(CheckInputs(password, stored).bytes);
+    if (!ticket)
+        return;
     try
     {
-        match = Verify(password, stored);
+        ticket->Keep(Verify(password, stored));
     }
     catch (const std::exception&)
     {
-        // The check itself fails the same way when it is made.
-        made = false;
+        // Given up: the check itself fails the same way when it is made.
     }
-    {
-        std::lock_guard<std::mutex> lock(prepared.mutex);
-        if (made)
-        {
-            prepared.match = match;
-            prepared.ready = true;
-        }
-        else
-            prepared.Clear();
-    }
-    prepared.done.notify_all();
 }
 
 void ForgetPreparedVerification()
 {
-    PreparedCheck& prepared = Prepared();
-    std::lock_guard<std::mutex> lock(prepared.mutex);
-    if (prepared.ready)
-        prepared.Clear();
+    Prepared().ForgetMade();
 }
 
 PasswordMatch VerifyPassword(const wxString& password, const wxString& stored)
 {
-    PreparedCheck& prepared = Prepared();
-    {
-        std::unique_lock<std::mutex> lock(prepared.mutex);
-        const auto same = [&] { return prepared.held && prepared.password == password && prepared.stored == stored; };
-        if (same())
-        {
-            prepared.done.wait(lock, [&] { return !same() || prepared.ready; });
-            if (same())
-            {
-                const PasswordMatch match = prepared.match;
-                prepared.Clear();
-                return match;
-            }
-        }
-    }
+    PasswordMatch match = PasswordMatch::None;
+    if (Prepared().Take(CheckInputs(password, stored).bytes, [&](PasswordMatch prepared) { match = prepared; }))
+        return match;
     return Verify(password, stored);
 }
 

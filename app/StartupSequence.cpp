@@ -138,6 +138,7 @@ bool CStartupSequence::Run(const StartupOptions& options)
     FinishStretchingAhead();
 
     UpgradeFile();
+    m_subsystems.RecoverInterruptedRuns();
     m_windows.ShowSplash();
 
     m_stoppedAt = Step::MainFrame;
@@ -325,11 +326,13 @@ void CStartupSequence::UpgradeFile()
     const auto text = [&](const wxString& key) { return definitions::ShippedMessage(shipped, key); };
     ui::BeginProgress(text("app/upgrade/definitions"), std::max(indexesDue, 1));
     ui::SetProgressCaption(text("app/upgrade/caption"));
+    std::vector<wxString> toCheck;
     if (definitionsDue)
     {
         try
         {
             const definitions::Outcome outcome = definitions::Upgrade(*m_database, shipped);
+            toCheck = outcome.toCheck;
             // The texts and constants read before are read again: rewritten rows are new rows.
             if (outcome.added + outcome.updated > 0)
                 ReopenStores();
@@ -357,6 +360,14 @@ void CStartupSequence::UpgradeFile()
         ui::EndProgress();
         ReportDaoError(error, "app/upgrade/indexes-failed", error.GetSql(), __FILE__, __LINE__);
     }
+    // The salon's reports and settings that read what this release changed under them: the
+    // administrator is told once, after the file's transaction, which of them to look at.
+    if (toCheck.empty())
+        return;
+    wxString names;
+    for (const wxString& name : toCheck)
+        names += (names.empty() ? "" : ", ") + name;
+    ui::MessageBox(FormatChecked(text("app/upgrade/check-kept"), {FormatArg(names)}), wxString(), ui::MB_ICONEXCLAMATION);
 }
 
 void CStartupSequence::StartupWork(bool dataWorkAside)

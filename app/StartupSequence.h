@@ -64,6 +64,9 @@ public:
     virtual void RunAutoBackup() = 0;
     virtual void DeleteOrphanSales() = 0;
     virtual void EnsureCurrencyRate() = 0;
+    // What runs that were killed left in the file (links to another file's tables, an import that
+    // did not end) is removed or finished, and the user told; once logged in, before the main window.
+    virtual void RecoverInterruptedRuns() {}
     // Begins the automatic reminders and then the removal of the orphan sale lines where they do
     // not hold the window, the program being used meanwhile; once they are over the flag of due
     // reminders is asked again (RecheckActiveReminders). False when they cannot be done so: the

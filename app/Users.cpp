@@ -60,7 +60,7 @@ bool LogIn(const wxString& login, const wxString& password)
     if (!CheckUserPassword(login, password))
         return false;
     if (CAppConst* constants = GetAppConstants())
-        constants->SetConstant(kCurrentLoginKey, login, false);
+        constants->SetRunConstant(kCurrentLoginKey, login);
     if (g_loginShown)
         g_loginShown(login);
     g_isAdmin = UserHasRole(kAdminRole);

@@ -58,6 +58,7 @@
 #include "platform/ui/Xrc.h"
 #include "scripting/BackgroundBackup.h"
 #include "scripting/BackgroundStartupWork.h"
+#include "scripting/Import.h"
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
 #include "service/SalesFrame.h"
@@ -802,6 +803,11 @@ bool CVelmoraApp::BeginDataWork()
 void CVelmoraApp::EnsureCurrencyRate()
 {
     CScripter().EnsureCurrencyRate();
+}
+
+void CVelmoraApp::RecoverInterruptedRuns()
+{
+    import::RecoverInterruptedRuns();
 }
 
 bool CVelmoraApp::CreateAssistant()

@@ -182,6 +182,7 @@ private:
     void DeleteOrphanSales() override;
     bool BeginDataWork() override;
     void EnsureCurrencyRate() override;
+    void RecoverInterruptedRuns() override;
     bool CreateAssistant() override;
     void DeleteAssistant() override;
     void ConnectDevices(wxWindow* mainWindow) override;

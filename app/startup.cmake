@@ -18,14 +18,15 @@ add_custom_command(
 list(APPEND APPCORE_SOURCES ShippedIndexes.cpp ${VELMORA_SHIPPED_INDEXES_CPP})
 set_source_files_properties(${VELMORA_SHIPPED_INDEXES_CPP} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 # The definitions this release ships in the database (reports, saved queries, options, messages,
-# scripts, rights, constants), read from the built database, with the hashes of every text earlier
+# scripts, rights, constants), read from the database as built from its text (never the run
+# folder's copy, which the program writes into), with the hashes of every text earlier
 # releases shipped: a file of an earlier release gets those its salon has not changed.
 list(APPEND APPCORE_SOURCES ShippedDefinitions.cpp)
 set(VELMORA_SHIPPED_DEFINITIONS_CPP ${CMAKE_CURRENT_BINARY_DIR}/ShippedDefinitionsData.cpp)
 set(VELMORA_DEFINITION_HISTORY ${PROJECT_SOURCE_DIR}/database/history/shipped-definitions.tsv)
 add_custom_command(
   OUTPUT ${VELMORA_SHIPPED_DEFINITIONS_CPP}
-  COMMAND vmdefs source ${VELMORA_RUN_DIR}/salon_2_8_0.mdb ${VELMORA_DEFINITION_HISTORY} ${VELMORA_SHIPPED_DEFINITIONS_CPP}
-  DEPENDS vmdefs demo_database ${VELMORA_RUN_DIR}/salon_2_8_0.mdb ${VELMORA_DEFINITION_HISTORY}
+  COMMAND vmdefs source ${VELMORA_SHIPPED_DATABASE} ${VELMORA_DEFINITION_HISTORY} ${VELMORA_SHIPPED_DEFINITIONS_CPP}
+  DEPENDS vmdefs demo_database ${VELMORA_SHIPPED_DATABASE} ${VELMORA_DEFINITION_HISTORY}
   COMMENT "Listing the shipped definitions")
 set_source_files_properties(${VELMORA_SHIPPED_DEFINITIONS_CPP} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

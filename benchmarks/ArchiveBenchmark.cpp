@@ -1,6 +1,6 @@
 // The document archive on a busy year: 10,000 service cards of 2008 with 100,000 lines and 365
 // invoices with 1,095 lines, beside one card and one invoice of January 2009, in a copy of the
-// demonstration database (read from VELMORA_RUN_DIR, default build/run).
+// demonstration database (the build's own, or $VELMORA_SHIPPED_DATABASE).
 //
 //   ArchiveYearAndBringBack: "За последний месяц" puts the whole of 2008 into the archive in one
 //                            transaction ("archive_s"), then "Все данные в работе" brings it

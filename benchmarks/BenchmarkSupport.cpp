@@ -19,6 +19,7 @@
 #include "app/AppDatabase.h"
 #include "app/Localizer.h"
 #include "app/Secrets.h"
+#include "benchmarks/FiveYearFile.h"
 #include "database/tools/DatabaseText.h"
 #include "reports/ReportPage.h"
 #include "platform/db/Database.h"
@@ -84,12 +85,9 @@ db::Database& BenchDatabase::Create(const wxString& fileName)
 
 db::Database& BenchDatabase::CopyDemonstration(const wxString& fileName)
 {
-    wxString runDir;
-    if (!wxGetEnv("VELMORA_RUN_DIR", &runDir))
-        runDir = VELMORA_RUN_DIR;
     MakeFolder();
     m_path = m_folder + "/" + fileName;
-    wxCopyFile(runDir + "/salon_2_8_0.mdb", m_path);
+    wxCopyFile(ShippedDatabase(), m_path);
     m_database = db::Database::Open(m_path, GetDatabasePassword());
     return *m_database;
 }

@@ -52,7 +52,7 @@ public:
 
     bool IsMade() const { return m_database != nullptr; }
     // A new empty file in the folder, a copy of the demonstration database as the build made it
-    // (VELMORA_RUN_DIR), or a file that exists elsewhere, open.
+    // (bench::ShippedDatabase()), or a file that exists elsewhere, open.
     db::Database& Create(const wxString& fileName);
     db::Database& CopyDemonstration(const wxString& fileName);
     db::Database& Open(const wxString& path, const wxString& password);

@@ -30,7 +30,7 @@
 //                                     and definitions that did not come whole (0 is the goal).
 //
 // The file: $VELMORA_FIVE_YEAR_FILE, made when missing at scale $VELMORA_FIVE_YEAR_SCALE (1 unless
-// set) from the demonstration database of $VELMORA_RUN_DIR; the actions that change it run on
+// set) from the demonstration database the build made (bench::ShippedDatabase()); the actions that change it run on
 // copies. Made once, the file is kept for the next run (about 400 MB at scale 1).
 
 #include <benchmark/benchmark.h>
@@ -587,7 +587,7 @@ void EarlierReleaseImport(benchmark::State& state)
     {
         state.PauseTiming();
         const wxString target = wxString::FromUTF8(bench::ScratchFile("velmora-five-year-import"));
-        wxCopyFile(bench::RunDir() + "/salon_2_8_0.mdb", target, true);
+        wxCopyFile(bench::ShippedDatabase(), target, true);
         auto setting = std::make_unique<ProgramSetting>(target);
         ClearRecentErrorReports();
         state.ResumeTiming();

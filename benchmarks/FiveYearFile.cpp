@@ -12,6 +12,7 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
@@ -611,6 +612,14 @@ long Count(db::Database& database, const char* table)
 }
 
 } // namespace
+
+wxString ShippedDatabase()
+{
+    wxString path;
+    if (!wxGetEnv("VELMORA_SHIPPED_DATABASE", &path))
+        path = VELMORA_SHIPPED_DATABASE;
+    return path;
+}
 
 FiveYearCounts MakeFiveYearFile(const wxString& demoFile, const wxString& target, double scale,
                                 const std::function<void(const wxString&)>& progress)

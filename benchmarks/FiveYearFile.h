@@ -14,6 +14,10 @@
 
 namespace bench {
 
+// The demonstration database as the build made it from its text ($VELMORA_SHIPPED_DATABASE, else
+// the build's own), which no program changes.
+wxString ShippedDatabase();
+
 struct FiveYearCounts
 {
     long clients = 0;

@@ -70,7 +70,7 @@ const wxString& FiveYearPath()
         std::fprintf(stderr, "Making the five-year file %s at scale %g ...\n", static_cast<const char*>(path.utf8_str()),
                      scale);
         const auto start = std::chrono::steady_clock::now();
-        MakeFiveYearFile(RunDir() + "/salon_2_8_0.mdb", path + ".making", scale, [](const wxString& table) {
+        MakeFiveYearFile(ShippedDatabase(), path + ".making", scale, [](const wxString& table) {
             std::fprintf(stderr, "  %s\n", static_cast<const char*>(table.utf8_str()));
         });
         wxRenameFile(path + ".making", path);

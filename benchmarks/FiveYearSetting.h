@@ -18,7 +18,7 @@ class Database;
 
 namespace bench {
 
-// The run folder of the build (VELMORA_RUN_DIR), where the demonstration database lies.
+// The run folder of the build (VELMORA_RUN_DIR), where the programs lie.
 wxString RunDir();
 
 // $VELMORA_FIVE_YEAR_FILE, made when missing at scale $VELMORA_FIVE_YEAR_SCALE (1 unless set) from

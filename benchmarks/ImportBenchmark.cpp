@@ -2,7 +2,7 @@
 // questions) from a busy salon's file: 20,000 clients with a client card each and 100,000 sale
 // lines on 10,000 service cards, the lines and cards without the values the fix-ups fill in
 // (accounting dates, certificate operations, card types). Source and target are copies of the
-// demonstration database (read from VELMORA_RUN_DIR, default build/run).
+// demonstration database (the build's own, or $VELMORA_SHIPPED_DATABASE).
 //
 //   ImportBusySalon: the whole import into a fresh copy, safety copy included, as the user waits
 //                    for it; "fixups_s" is a second run of the fix-ups alone on the result.

@@ -1,5 +1,5 @@
 // make_five_year_file TARGET [SCALE]: makes the five-year file of the benchmarks (see
-// FiveYearFile.h) from the demonstration database of the build's run folder (or $VELMORA_RUN_DIR).
+// FiveYearFile.h) from the demonstration database the build made (or $VELMORA_SHIPPED_DATABASE).
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -20,13 +20,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const double scale = argc > 2 ? std::atof(argv[2]) : 1.0;
-    wxString runDir;
-    if (!wxGetEnv("VELMORA_RUN_DIR", &runDir))
-        runDir = VELMORA_RUN_DIR;
     try
     {
         const bench::FiveYearCounts counts = bench::MakeFiveYearFile(
-            runDir + "/salon_2_8_0.mdb", wxString::FromUTF8(argv[1]), scale,
+            bench::ShippedDatabase(), wxString::FromUTF8(argv[1]), scale,
             [](const wxString& table) { std::fprintf(stderr, "%s\n", static_cast<const char*>(table.utf8_str())); });
         std::printf("clients %ld, client cards %ld, employees %ld, products %ld, service cards %ld, sale lines %ld, "
                     "invoices %ld, invoice lines %ld, reminders %ld, bonus transfers %ld, certificates %ld, "

@@ -8,7 +8,7 @@
 //                            demonstration data, as the report run writes it.
 //   BookingJournalQueries:   the queries of its components and of the journal's page alone (the
 //                            day's shift, masters, service cards, lines and visits).
-// The demonstration database is read from VELMORA_RUN_DIR (default build/run). The program shows a
+// The demonstration database is the one the build made (bench::ShippedDatabase()). The program shows a
 // progress window while it writes a page, and each drawing of it costs about a millisecond on a
 // real display (it lets the window's events through); here a responder stands in for the window,
 // and the page benchmarks count the drawings a page asks for ("drawings").

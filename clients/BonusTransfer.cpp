@@ -54,6 +54,28 @@ void RecalculateParties(const LoyaltySql& sql, const BonusTransferValues& transf
         FindCardAtDateAnswered(sql, transfer.clientToId, transfer.createDate, answers);
 }
 
+// The transfer would take more bonuses than the sender holds: what the sender holds.
+struct Overdrawn
+{
+    double held = 0;
+};
+
+void TellOverdrawn(double held, double count)
+{
+    ui::MessageBox(FormatMessageText("bonus-transfer/not-enough-bonuses", DoubleToText(held), DoubleToText(count)),
+                   wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+}
+
+// Above this a count is more than a balance (counts are kept in single precision).
+constexpr double kBonusTolerance = 1e-4;
+
+// The bonuses of the sender's card in force at the transfer's date, the card a transfer counts for.
+double SenderBalance(const LoyaltySql& sql, const BonusTransferValues& transfer)
+{
+    const int card = ClientCardAtDate(sql, transfer.clientFromId, DatePart(transfer.createDate));
+    return card == 0 ? 0 : sql.Double(MakeSql("SELECT Debit2 FROM ClientCards WHERE ID={0}", IntToText(card)));
+}
+
 bool ReadTransfer(const LoyaltySql& sql, int id, BonusTransferValues& transfer)
 {
     const wxString key = IntToText(id);
@@ -147,6 +169,29 @@ bool SaveBonusTransfer(BonusTransferValues& transfer)
         TellTransferGone();
         return false;
     }
+    // Bonuses handed over from this salon leave the sender's card: no more than it holds (the
+    // transfer being changed gives its own count back first).
+    const bool fromHere = transfer.officeFromId == thisOffice;
+    if (fromHere)
+    {
+        double held = 0;
+        try
+        {
+            held = SenderBalance(LoyaltySql(*database), transfer);
+        }
+        catch (const db::Exception& error)
+        {
+            ReportDaoError(error, "app/errors/cannot-execute-query", wxString(), __FILE__, __LINE__);
+            return false;
+        }
+        if (existing && old.officeFromId == thisOffice && old.clientFromId == transfer.clientFromId)
+            held += old.count;
+        if (transfer.count > held + kBonusTolerance)
+        {
+            TellOverdrawn(held, transfer.count);
+            return false;
+        }
+    }
     // Every question before the first write, so that no lock of the database waits for the user.
     std::set<std::pair<int, double>> parties;
     if (existing)
@@ -180,11 +225,26 @@ bool SaveBonusTransfer(BonusTransferValues& transfer)
         if (existing)
             RecalculateParties(sql, old, thisOffice, answers);
         RecalculateParties(sql, transfer, thisOffice, answers);
+        // Again as stored: another workstation may have spent or moved the sender's bonuses since.
+        if (fromHere)
+        {
+            const double left = SenderBalance(sql, transfer);
+            if (left < -kBonusTolerance)
+                throw Overdrawn{left + transfer.count};
+        }
         together.Commit();
         return true;
     }
     catch (const TransferGone&)
     {
+    }
+    catch (const Overdrawn& overdrawn)
+    {
+        // Said once the transaction has ended.
+        if (!existing)
+            transfer.id = 0;
+        TellOverdrawn(overdrawn.held, transfer.count);
+        return false;
     }
     catch (const db::Exception& error)
     {

@@ -44,9 +44,11 @@ bool ReadBonusTransfer(int id, BonusTransferValues& transfer);
 
 // Stores the transfer (a new one gets its ID) and recalculates the cards of its old and new
 // parties on this salon's side; the archive questions of their cards come before anything is
-// written. Refuses, with its text, a count that is not above 0 and a transfer that another
-// workstation deleted meanwhile ("bonus-transfer/not-found"). False when refused or when a
-// statement failed (reported; nothing written).
+// written. Refuses, with its text, a count that is not above 0, a transfer that another
+// workstation deleted meanwhile ("bonus-transfer/not-found") and one handed over from this salon
+// that takes more bonuses than the sender's card in force at its date holds
+// ("bonus-transfer/not-enough-bonuses", checked again inside the write). False when refused or
+// when a statement failed (reported; nothing written).
 bool SaveBonusTransfer(BonusTransferValues& transfer);
 
 // Deletes the transfer and recalculates its parties' cards at its date.

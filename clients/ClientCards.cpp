@@ -143,6 +143,11 @@ bool AskChain(const LoyaltySql& sql, int clientId, int cardId, bool silent, Arch
 
 } // namespace
 
+int ClientCardAtDate(const LoyaltySql& sql, int clientId, const ole::DateTime& date)
+{
+    return CardAtDate(sql, clientId, date);
+}
+
 bool AskArchivedCards(int clientId, int cardId, bool silent, ArchivedCardAnswers& answers,
                       const ole::DateTime& firstDay, int leftOutCardId)
 {

@@ -36,6 +36,10 @@ int FindCardAtDate(int clientId, const ole::DateTime& date, bool silent);
 // From the card, with the carry of the card before it.
 int RecalcClientCardFrom(int cardId, bool silent);
 
+// The card in force at the date (as FindCardAtDate takes it); 0 when the client has none. Throws
+// the layer's exception.
+int ClientCardAtDate(const LoyaltySql& sql, int clientId, const ole::DateTime& date);
+
 // From the client's first card with nothing carried in; 0 when the client has no card.
 int RecalcAllClientCards(int clientId, bool silent);
 

@@ -42,7 +42,8 @@ if(VELMORA_TESTS)
     add_library(${form} STATIC ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp)
     target_link_libraries(${form} PUBLIC GTest::gtest wxbase)
     target_compile_definitions(${form} PRIVATE VELMORA_BUILD_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                               VELMORA_BUILD_RUN_DIR="${VELMORA_RUN_DIR}")
+                               VELMORA_BUILD_RUN_DIR="${VELMORA_RUN_DIR}"
+                               VELMORA_BUILD_SHIPPED_DATABASE="${VELMORA_SHIPPED_DATABASE}")
   endforeach()
   target_compile_definitions(velmora_test_main PRIVATE VELMORA_TEST_STARTS_WX=1)
   target_compile_definitions(velmora_gui_test_main PRIVATE VELMORA_TEST_STARTS_WX=0)
@@ -82,7 +83,7 @@ function(velmora_test name)
              WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   endif()
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELMORA_RUN_DIR=${VELMORA_RUN_DIR}")
+    ENVIRONMENT "VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELMORA_RUN_DIR=${VELMORA_RUN_DIR};VELMORA_SHIPPED_DATABASE=${VELMORA_SHIPPED_DATABASE}")
   if(A_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
   endif()

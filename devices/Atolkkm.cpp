@@ -124,7 +124,7 @@ bool CAtolkkm::PrintReceipt(db::Recordset* lines, int payMethodId)
                     return true;
                 if (line.income < 0)
                 {
-                    discount -= line.income;
+                    discount = RoundToKopecks(discount - line.income);
                     return true;
                 }
                 PutLineName(name);

@@ -1,17 +1,11 @@
 #include "devices/KKM.h"
 
+#include "app/Conversions.h"
 #include "app/MessageText.h"
 #include "devices/KkmCommon.h"
 #include "devices/ReceiptLines.h"
 #include "platform/devices/Automation.h"
 #include "platform/ui/MessageBox.h"
-
-namespace {
-
-// Below this a sum is no money: the lines' single-precision amounts may leave it over from zero.
-constexpr double kHalfKopeck = 0.005;
-
-} // namespace
 
 CKKM::CKKM() = default;
 
@@ -139,7 +133,8 @@ bool CKKM::PrintReceipt(db::Recordset* lines, int payMethodId)
             return true;
         }))
         return false;
-    if (total < -kHalfKopeck)
+    total = RoundToKopecks(total);
+    if (total < 0)
     {
         ui::MessageBox(FormatMessageText("kkm/negative-cheque", wxString::Format("%0.2f", total)), wxString(),
                        ui::MB_OK | ui::MB_ICONEXCLAMATION);

@@ -308,7 +308,7 @@ bool CMercurykkm::PrintLinesA(db::Recordset* lines)
             return true;
         }))
         return false;
-    const double total = positiveSum + negativeSum;
+    const double total = RoundToKopecks(positiveSum + negativeSum);
 
     int index = 1;
     double printed = 0;
@@ -320,9 +320,9 @@ bool CMercurykkm::PrintLinesA(db::Recordset* lines)
                 return true;
             double amount = income;
             if (negativeSum < 0)
-                amount = index == positiveCount ? remaining : income * total / positiveSum;
-            printed += amount;
-            remaining -= amount;
+                amount = RoundToKopecks(index == positiveCount ? remaining : income * total / positiveSum);
+            printed = RoundToKopecks(printed + amount);
+            remaining = RoundToKopecks(remaining - amount);
             Method(kSaleA, {Text(line.name.Left(kLongestName)), Money(amount / quantity), kFalse,
                             Int(Department(line.department)), Int(0), Int(0),
                             Int(MercuryQuantity(quantity)), Int(2), Int(0), kEmpty, Int(0)});
@@ -345,10 +345,10 @@ bool CMercurykkm::PrintLinesB(db::Recordset* lines, int line)
             const double quantity = SinglePrecisionDecimal(row.quantity);
             if (quantity == 0)
                 return true;
-            printed += income;
+            printed = RoundToKopecks(printed + income);
             if (income < 0)
             {
-                negativeSum += income;
+                negativeSum = RoundToKopecks(negativeSum + income);
                 return true;
             }
             Method(kNameB, {Text(row.name.Left(kLongestName)), Int(0), Int(0), Int(line)});

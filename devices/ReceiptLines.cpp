@@ -66,7 +66,8 @@ bool ForEachReceiptLine(db::Recordset* lines, bool withDepartment,
         {
             ReceiptLine line;
             line.name = VariantToText(lines->GetFieldValue("ProductName"));
-            line.income = VariantToDouble(lines->GetFieldValue("Income"));
+            // A register takes whole kopecks: a sum below one goes as nothing.
+            line.income = RoundToKopecks(VariantToDouble(lines->GetFieldValue("Income")));
             line.quantity = VariantToDouble(lines->GetFieldValue("Quantity"));
             if (withDepartment)
                 line.department = VariantToInt(lines->GetFieldValue("Department"));

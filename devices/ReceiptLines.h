@@ -13,7 +13,7 @@ class Recordset;
 struct ReceiptLine
 {
     wxString name;        // "ProductName"
-    double income = 0;    // "Income": the line's sum after discount, negative for discounts
+    double income = 0;    // "Income" in whole kopecks: the line's sum after discount, negative for discounts
     double quantity = 0;  // "Quantity"
     int department = 0;   // "Department", read only when asked for
 };

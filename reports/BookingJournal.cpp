@@ -68,8 +68,8 @@ std::string ClockText(int second)
     return text;
 }
 
-// The message texts a page repeats on every card, looked up once for the page: a busy day has
-// hundreds of cards, and each lookup is a search of the message table.
+// The message texts and picture addresses a page repeats on every card, looked up once for the
+// page: a busy day has hundreds of cards, and each lookup is a search of the message table.
 struct CardTexts
 {
     // The tooltips of the links that open and delete a card, escaped for an attribute.
@@ -82,6 +82,11 @@ struct CardTexts
     Links service{Escape("re/edit-service-card"), Escape("re/delete-service-card")};
     std::string number = Escape("common/number");
     std::string mastersNote = Escape("re/edit-masters-card");
+    std::string editImage = ImageUrl("edit.gif");
+    std::string deleteImage = ImageUrl("delete.gif");
+    std::string goodsImage = ImageUrl("product_icon.gif");
+    std::string servicesImage = ImageUrl("service_icon.gif");
+    std::string lampImage = ImageUrl("lamp.gif");
 
     static std::string Escape(const char* key)
     {
@@ -91,12 +96,15 @@ struct CardTexts
     }
 };
 
-// The links that open and delete a visit's card, each a picture with its tooltip.
-void WriteCardLinks(PageText& page, int visitId, const CardTexts::Links& texts)
+// The links that open and delete a visit's card, each a picture with its tooltip; the rows of the
+// lists put their pictures to the left ("align=\"left\" ").
+void WriteCardLinks(PageText& page, int visitId, const CardTexts& texts, const CardTexts::Links& titles,
+                    const char* imageAttributes)
 {
-    page.Format("<a class=\"icon edit\" href=\"rc:PlanSaleSale(%d)\" title=\"%s\"></a>", visitId, texts.edit.c_str());
-    page.Format("<a class=\"icon delete\" href=\"rc:PlanSaleDelete(%d)\" title=\"%s\"></a>", visitId,
-                texts.remove.c_str());
+    page.Format("<a href=\"rc:PlanSaleSale(%d)\"><img %ssrc=\"%s\" title=\"%s\"></img></a>", visitId, imageAttributes,
+                texts.editImage.c_str(), titles.edit.c_str());
+    page.Format("<a href=\"rc:PlanSaleDelete(%d)\"><img %ssrc=\"%s\" title=\"%s\"></img></a>", visitId,
+                imageAttributes, texts.deleteImage.c_str(), titles.remove.c_str());
 }
 
 // One line of a visit as the tooltips list it.
@@ -164,9 +172,8 @@ private:
     void ReadVisits(std::vector<Visit>& visits);
     bool ReadWorkingHours(int shiftId, int& begin, int& end, int& minutes);
 
-    void WriteLayout(int columnWidth, int cellHeight);
-    void WriteGrid(const std::vector<CAppointmentTime>& rows, int tableWidth);
-    void WriteTotals(int boxHeight);
+    void WriteGrid(const std::vector<CAppointmentTime>& rows, int columnWidth, int tableWidth);
+    void WriteTotals(int boxHeight, int columnWidth);
     void WriteNowLine(const std::vector<CAppointmentTime>& rows, int tableWidth);
     void WriteVisit(const Visit& visit, const std::vector<CAppointmentTime>& rows, int columnWidth);
     void WriteNotPlaced(int tableWidth);
@@ -357,12 +364,11 @@ int JournalWriter::Write(db::Recordset& row)
 
     const int columnWidth = (tableWidth - kTimeColumnWidth) / static_cast<int>(m_masters.ids.size());
     const int boxHeight = static_cast<int>(rows.size()) * cellHeight + 140;
-    WriteLayout(columnWidth, cellHeight);
     m_page.Format("<div class=\"big_box\" style=\"position: relative; width: %dpx; height: %dpx;\">", tableWidth,
                   boxHeight);
-    WriteGrid(rows, tableWidth);
+    WriteGrid(rows, columnWidth, tableWidth);
     ReadLines();
-    WriteTotals(boxHeight);
+    WriteTotals(boxHeight, columnWidth);
     WriteNowLine(rows, tableWidth);
 
     std::vector<Visit> visits;
@@ -374,101 +380,66 @@ int JournalWriter::Write(db::Recordset& row)
     return 0;
 }
 
-// What every page of the journal lays out alike, once for the page: the grid's rows and columns,
-// the places of the cards, the pictures of the links and one listener for the cards' clicks. The
-// rows, cards and links then carry only their own values, which keeps a busy day's page light for
-// the browser engine.
-void JournalWriter::WriteLayout(int columnWidth, int cellHeight)
+void JournalWriter::WriteGrid(const std::vector<CAppointmentTime>& rows, int columnWidth, int tableWidth)
 {
-    const int masters = static_cast<int>(m_masters.ids.size());
-    m_page.Put("<style>\n");
-    m_page.Format(".big_box .slots { position: absolute; left: 0; top: %dpx; display: grid; grid-template-columns: "
-                  "%dpx repeat(%d, %dpx); grid-auto-rows: %dpx; }\n",
-                  kFirstRowTop, kTimeColumnWidth, masters, columnWidth, cellHeight);
-    m_page.Put(".big_box .slots a.cell { display: block; }\n");
-    m_page.Format(".big_box .header_box { display: grid; grid-template-columns: repeat(%d, %dpx); grid-template-rows: "
-                  "%dpx; }\n",
-                  masters, columnWidth, kHeaderHeight);
-    m_page.Format(".big_box .header_box .tab_head { overflow: hidden; }\n"
-                  ".big_box .totals { position: absolute; left: 0; display: grid; grid-template-columns: %dpx "
-                  "repeat(%d, %dpx); grid-template-rows: %dpx; }\n",
-                  kTimeColumnWidth, masters, columnWidth, kTotalsHeight);
-    m_page.Put(".big_box .task, .big_box .task_product { position: absolute; }\n"
-               ".big_box .task_product { z-index: 2; }\n"
-               ".task_icons { float: right; }\n"
-               ".icon { display: inline-block; width: 16px; height: 16px; vertical-align: middle; background: "
-               "no-repeat center; -webkit-print-color-adjust: exact; }\n"
-               ".cell_border .icon { float: left; }\n");
-    const struct
-    {
-        const char* name;
-        const char* file;
-    } icons[] = {{"edit", "edit.gif"},
-                 {"delete", "delete.gif"},
-                 {"goods", "product_icon.gif"},
-                 {"services", "service_icon.gif"},
-                 {"lamp", "lamp.gif"}};
-    for (const auto& icon : icons)
-        m_page.Format(".icon.%s { background-image: url(\"%s\"); }\n", icon.name, ImageUrl(icon.file).c_str());
-    m_page.Put(".icon.lamp { width: 24px; height: 24px; }\n</style>\n");
-    m_page.Put("<script>document.addEventListener(\"click\", function (event) { var card = event.target.closest ? "
-               "event.target.closest(\".task, .task_product\") : null; if (card && window.click_card) "
-               "click_card(card); }, false);</script>\n");
-}
-
-void JournalWriter::WriteGrid(const std::vector<CAppointmentTime>& rows, int tableWidth)
-{
-    // Each row: its time, then a link per master that books a client with the master then.
-    m_page.Put("<div class=\"slots\">\n");
     for (const CAppointmentTime& row : rows)
     {
         const std::string time = ClockText(row.from);
-        m_page.Format("<div class=\"cell\">%s</div>", time.c_str());
+        m_page.Format("<div class=\"cell\" style=\"position: absolute; width: %dpx; height: %dpx; left: %dpx; top: "
+                      "%dpx \">\n%s\n</div>\n",
+                      kTimeColumnWidth, row.height, 0, row.top, time.c_str());
         char slot[32];
         std::snprintf(slot, sizeof slot, "%04d%02d%02d%02d%02d%02d", m_day.GetYear() % 10000, m_day.GetMonth(),
                       m_day.GetDay(), row.from / 3600 % 100, row.from / 60 % 60, row.from % 60);
-        for (const int master : m_masters.ids)
-            m_page.Format("<a class=\"cell\" href=\"rc:PlanSaleNew(%d, %s)\" title=\"Записать клиента на %s\"></a>",
-                          master, slot, time.c_str());
-        m_page.Put("\n");
+        for (size_t j = 0; j < m_masters.ids.size(); ++j)
+            m_page.Format("<div onClick=\"window.navigate('rc:PlanSaleNew(%d, %s)')\" class=\"cell\" style=\"position: "
+                          "absolute; width: %dpx; height: %dpx; left: %dpx; top: %dpx\" title=\"Записать клиента на "
+                          "%s\">\n</div>\n",
+                          m_masters.ids[j], slot, columnWidth, row.height,
+                          kTimeColumnWidth + static_cast<int>(j) * columnWidth, row.top, time.c_str());
     }
-    m_page.Put("</div>\n");
     m_page.Format("<div class=\"tab_head\" style=\"position: absolute; width: %dpx; height: %dpx; left: %dpx; top: "
                   "%dpx\">&nbsp;</div>\n",
                   kTimeColumnWidth, kHeaderHeight, 0, 0);
     m_page.Format("<div id=\"main\" class=\"header_box\" style=\"position: absolute; left : %dpx; width: %dpx; height: "
                   "%dpx; top : %dpx\">",
                   kTimeColumnWidth, tableWidth - kTimeColumnWidth, kHeaderHeight, 0);
-    for (const int master : m_masters.ids)
+    for (size_t j = 0; j < m_masters.ids.size(); ++j)
     {
-        m_page.Put("<div class=\"tab_head\">");
-        m_page.Escaped(m_masters.names[master]);
-        m_page.Put("</div>");
+        m_page.Format("<div class=\"tab_head\" style=\"position: absolute; width: %dpx; height: %dpx; left: %dpx; top: "
+                      "%dpx;overflow:hidden\">",
+                      columnWidth, kHeaderHeight, static_cast<int>(j) * columnWidth, 0);
+        m_page.Escaped(m_masters.names[m_masters.ids[j]]);
+        m_page.Put("</div>\n");
     }
     m_page.Put("</div>\n");
 }
 
-void JournalWriter::WriteTotals(int boxHeight)
+void JournalWriter::WriteTotals(int boxHeight, int columnWidth)
 {
     const struct
     {
         const char* label;
         const std::map<int, double>* sums;
         int top;
-    } kinds[] = {{"re/total-for-services", &m_serviceTotals, boxHeight - 90},
-                 {"re/total-for-goods", &m_goodsTotals, boxHeight - 90 + kTotalsHeight}};
+        const char* close;
+    } kinds[] = {{"re/total-for-services", &m_serviceTotals, boxHeight - 90, " >"},
+                 {"re/total-for-goods", &m_goodsTotals, boxHeight - 90 + kTotalsHeight, ">"}};
     for (const auto& kind : kinds)
     {
-        m_page.Format("<div class=\"totals\" style=\"top: %dpx\"><div class=\"tab_foot\">", kind.top);
+        m_page.Format("<div class=\"tab_foot\" style=\"position: absolute; width: %dpx; height: %dpx; left: %dpx; top: "
+                      "%dpx\">",
+                      kTimeColumnWidth, kTotalsHeight, 0, kind.top);
         m_page.Escaped(GetMessageText(kind.label));
-        m_page.Put("</div>");
-        for (const int master : m_masters.ids)
-        {
-            const auto found = kind.sums->find(master);
-            m_page.Format("<div class=\"tab_foot\">%s</div>",
-                          found != kind.sums->end() ? Amount(found->second).c_str() : "&nbsp;");
-        }
         m_page.Put("</div>\n");
+        for (size_t j = 0; j < m_masters.ids.size(); ++j)
+        {
+            const auto found = kind.sums->find(m_masters.ids[j]);
+            m_page.Format("<div class=\"tab_foot\" style=\"position: absolute; width: %dpx; height: %dpx; left: %dpx; "
+                          "top: %dpx\"%s%s</div>\n",
+                          columnWidth, kTotalsHeight, kTimeColumnWidth + static_cast<int>(j) * columnWidth, kind.top,
+                          kind.close, found != kind.sums->end() ? Amount(found->second).c_str() : "&nbsp;");
+        }
     }
 }
 
@@ -536,11 +507,11 @@ void JournalWriter::WriteMastersCardNote(PageText& page, const Visit& visit) con
     }
     if (!any)
         return;
-    page.Put("<i class=\"icon lamp\" title=\"");
+    page.Format("<img src=\"%s\" title=\"", m_texts.lampImage.c_str());
     page.Put(m_texts.mastersNote);
     page.Put("\n");
     page.Put(note.Text());
-    page.Put("\"></i>");
+    page.Put("\"></img>");
 }
 
 const wxString& JournalWriter::OtherMasterName(int employeeId)
@@ -567,15 +538,17 @@ std::string JournalWriter::NotPlacedRow(const Visit& visit, const wxString& mast
         row.Escaped(visit.comments + visit.productName);
     row.Put("</td><td class=\"cell_border\"><div>");
     if (visit.countProduct > 0)
-        row.Format("<nobr><span title=\"%s\"><i class=\"icon goods\"></i>%sр </span></nobr><br>\n",
-                   ServiceList(visit.id, false, visit.countProduct).c_str(), Amount(visit.goodsSum).c_str());
+        row.Format("<nobr><span title=\"%s\"><img src=\"%s\"></img>%sр </span></nobr><br>\n",
+                   ServiceList(visit.id, false, visit.countProduct).c_str(), m_texts.goodsImage.c_str(),
+                   Amount(visit.goodsSum).c_str());
     if (visit.countService > 0)
-        row.Format("<nobr><span title=\"%s\"><i class=\"icon services\"></i>%sр </span></nobr>\n",
-                   ServiceList(visit.id, true, visit.countService).c_str(), Amount(visit.serviceSum).c_str());
+        row.Format("<nobr><span title=\"%s\"><img src=\"%s\"></img>%sр </span></nobr>\n",
+                   ServiceList(visit.id, true, visit.countService).c_str(), m_texts.servicesImage.c_str(),
+                   Amount(visit.serviceSum).c_str());
     if (visit.countProduct <= 0 && visit.countService <= 0)
         row.Put("&nbsp;");
     row.Put("</div>\n</td><td class=\"cell_border\">");
-    WriteCardLinks(row, visit.id, m_texts.service);
+    WriteCardLinks(row, visit.id, m_texts, m_texts.service, "align=\"left\" ");
     row.Put("</td></tr>");
     return row.Text();
 }
@@ -621,9 +594,11 @@ void JournalWriter::WriteVisit(const Visit& visit, const std::vector<CAppointmen
     if (visit.countProduct > 0 && visit.countService <= 0)
     {
         const std::string goods = ServiceList(visit.id, false, visit.countProduct);
-        m_page.Format("<div class=\"task_product\" style=\"left: %dpx; top: %dpx\">\n", left + (columnWidth - 17) - 30, y1);
-        m_page.Format("<span title=\"%s\"><a class=\"icon goods\" href=\"rc:PlanSaleSale(%d)\" title=\"%s\"></a>%sр",
-                      goods.c_str(), visit.id, goods.c_str(), Amount(visit.goodsSum).c_str());
+        m_page.Format("<div onclick=\"click_card(this)\"  class=\"task_product\"  style=\"z-index: 2; position: "
+                      "absolute; left: %dpx; top: %dpx\">\n",
+                      left + (columnWidth - 17) - 30, y1);
+        m_page.Format("<span title=\"%s\"><a href=\"rc:PlanSaleSale(%d)\"><img src=\"%s\" title=\"%s\"></img></a>%sр",
+                      goods.c_str(), visit.id, m_texts.goodsImage.c_str(), goods.c_str(), Amount(visit.goodsSum).c_str());
         if (visit.countProduct > 1)
             m_page.Format(" (%dп)", visit.countProduct);
         m_page.Put("</span></div>\n");
@@ -631,13 +606,15 @@ void JournalWriter::WriteVisit(const Visit& visit, const std::vector<CAppointmen
     }
 
     const bool booking = visit.countSales <= 0;
-    m_page.Format("<div class=\"task\" style=\"width: %dpx; height: %dpx; left: %dpx; top: %dpx\">\n",
+    m_page.Format("<div onclick=\"click_card(this)\" class=\"task\" style=\"position: absolute; width: %dpx; height: "
+                  "%dpx; left: %dpx; top: %dpx\">\n",
                   columnWidth - 17, height, left, y1);
-    m_page.Put("<div class=\"task_head\"><span class=\"task_icons\">");
+    m_page.Format("<table style=\"width: 100%%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td align=\"left\">\n%s%d\n"
+                  "</td><td align=\"right\">\n",
+                  m_texts.number.c_str(), visit.id);
     WriteMastersCardNote(m_page, visit);
-    WriteCardLinks(m_page, visit.id, booking ? m_texts.appointment : m_texts.service);
-    m_page.Put("</span>");
-    m_page.Format("%s%d</div>\n", m_texts.number.c_str(), visit.id);
+    WriteCardLinks(m_page, visit.id, m_texts, booking ? m_texts.appointment : m_texts.service, "");
+    m_page.Put("</td></tr></table>\n");
     for (const wxString* line : {&visit.clientName, &visit.productName, &visit.comments})
     {
         if (line != &visit.clientName && line->empty())
@@ -647,9 +624,9 @@ void JournalWriter::WriteVisit(const Visit& visit, const std::vector<CAppointmen
         m_page.Put("</div>\n");
     }
     const auto sum = [&](bool services, double amount, int count) {
-        m_page.Format("<nobr><span title=\"%s\"><i class=\"icon %s\"></i>%sр",
-                      ServiceList(visit.id, services, count).c_str(), services ? "services" : "goods",
-                      Amount(amount).c_str());
+        m_page.Format("<nobr><span title=\"%s\"><img src=\"%s\"></img>%sр",
+                      ServiceList(visit.id, services, count).c_str(),
+                      (services ? m_texts.servicesImage : m_texts.goodsImage).c_str(), Amount(amount).c_str());
         if (count > 1)
             m_page.Format(" (%dп)", count);
         m_page.Put("</span></nobr>\n");

@@ -127,10 +127,14 @@ void CReportEngine::GetCompatibleReports(std::vector<wxString>& labels, std::vec
             wxString arguments, label;
             // The defaults of R's hidden parameters that no current value fills: a run of R takes
             // them itself when they come last, so they are written only before a further value.
+            // They make R compatible only beside a parameter the current values fill: a report of
+            // hidden parameters alone shares nothing with this one.
             wxString hiddenDefaults;
+            bool filled = false;
             const auto addArguments = [&](const wxString& values) {
                 arguments += hiddenDefaults + values + ",";
                 hiddenDefaults.clear();
+                filled = true;
             };
             bool toDateCovered = false, yearCovered = false, compatible = true;
             for (; found; found = parameters.FindNext(filter))
@@ -184,7 +188,7 @@ void CReportEngine::GetCompatibleReports(std::vector<wxString>& labels, std::vec
                         label += FieldText(parameters, "ShortLabel") + " " + m_params[current].GetDisplayText() + " ";
                 }
             }
-            if (!compatible)
+            if (!compatible || !filled)
                 continue;
             if (!arguments.empty())
                 arguments.RemoveLast();

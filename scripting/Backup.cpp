@@ -127,7 +127,7 @@ bool CopyOpenDatabase(const wxString& path, wxString* error)
     return CopyDatabase(GetAppDatabase(), path, db::ExistingCopy::kReplace, nullptr, error);
 }
 
-bool MakeSafetyCopy(const wxString& prefix, wxString* error)
+bool MakeSafetyCopy(const wxString& prefix, wxString* error, wxString* written)
 {
     const wxString folder = GetBackupFolder();
     if (folder.empty())
@@ -138,13 +138,13 @@ bool MakeSafetyCopy(const wxString& prefix, wxString* error)
     }
     const wxString name = (prefix.empty() ? wxString("COPY_") : prefix) +
                           ole::Clock::Now().Format(kCopyTimePattern) + ".mdb";
-    return CopyDatabase(GetAppDatabase(), folder + "/" + name, db::ExistingCopy::kKeep, nullptr, error);
+    return CopyDatabase(GetAppDatabase(), folder + "/" + name, db::ExistingCopy::kKeep, written, error);
 }
 
-bool EnsureSafetyCopy(const wxString& prefix)
+bool EnsureSafetyCopy(const wxString& prefix, wxString* written)
 {
     wxString error;
-    if (MakeSafetyCopy(prefix, &error))
+    if (MakeSafetyCopy(prefix, &error, written))
         return true;
     ui::MessageBox(FormatMessageText("scripter/backup/safety-copy-failed", error), wxString(),
                    ui::MB_OK | ui::MB_ICONSTOP);

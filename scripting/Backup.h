@@ -44,10 +44,11 @@ wxString GetBackupFolder();
 // "%Y_%m_%d_%H%M%S" + ".mdb" ("COPY_" for an empty prefix); a complete copy already of that name
 // (another made in the same second) stays, and this one takes the name with "_2", "_3", ….
 // Shows nothing: false, with the reason in error, when no copy was made.
-bool MakeSafetyCopy(const wxString& prefix, wxString* error = nullptr);
+// written, when given, learns the path of the copy.
+bool MakeSafetyCopy(const wxString& prefix, wxString* error = nullptr, wxString* written = nullptr);
 // The same for an operation that must not run without its copy: a failure is shown to the user
 // (the operation is cancelled, and why), and the caller stops.
-bool EnsureSafetyCopy(const wxString& prefix);
+bool EnsureSafetyCopy(const wxString& prefix, wxString* written = nullptr);
 
 // Copies the open database to the path, replacing a file there (the manual backup, whose user
 // chose to replace it); false with the reason in error.

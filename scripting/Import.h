@@ -28,6 +28,18 @@ wxString GetPhotoFolder();
 // nothing after Cancel.
 std::optional<wxString> ChooseDatabaseFile();
 
+// Whether the name is one of a link that an operation makes to another file for its run only and
+// removes at its end: the import's, the table transport's ("lnk_" and a name), the message import's.
+bool IsOperationLink(const wxString& name);
+
+// At a start, what runs that were killed left in the open database: their links are removed, an
+// import that had carried its tables over is finished (the other file linked again, the steps after
+// the transport run), and the user is told of each, also of an import killed before its tables
+// came (nothing of it stays) or one that cannot be finished (the other file cannot be read: how
+// to repeat it, from its safety copy). Nothing is touched while an import runs on another
+// workstation, whose links these may be. Failures are reported.
+void RecoverInterruptedRuns();
+
 // Whether two paths name the same file: compared as canonical paths (links resolved, relative
 // paths made absolute), without regard to case.
 bool IsSameFile(const wxString& a, const wxString& b);

@@ -220,6 +220,8 @@ void LocalizeReportTexts()
         constants->LoadConstants();
 }
 
+const char* const kImportedMessagesLink = "MessagesNew";
+
 void ImportMessages(const PasswordAsker& askPassword)
 {
     const std::optional<wxString> path = import::ChooseDatabaseFile();
@@ -241,7 +243,7 @@ bool ImportMessagesFrom(const wxString& path, const wxString& password)
     db::Database* database = GetAppDatabase();
     if (!database)
         return false;
-    const wxString link = "MessagesNew";
+    const wxString link = kImportedMessagesLink;
     CScripter host;
     // No password given: a file of this system has the application's own key, as the import of a
     // database takes it; a file without a key after that. Whatever "MessagesNew" an earlier run

@@ -45,6 +45,9 @@ void LocalizeReportTexts();
 // The password of the other file, asked under a title and a prompt; nothing after Cancel.
 using PasswordAsker = std::function<std::optional<wxString>(const wxString& title, const wxString& prompt)>;
 
+// The link of the message import to the other file's messages (a killed import leaves it).
+extern const char* const kImportedMessagesLink;
+
 // The message import as the developer starts it: the file chosen, its password asked (Cancel
 // says "scripter/transport/stopped"), then ImportMessagesFrom.
 void ImportMessages(const PasswordAsker& askPassword);

@@ -697,13 +697,18 @@ wxString LinkName(const wxString& table)
     return "lnk_" + table;
 }
 
+bool IsLinkName(const wxString& name)
+{
+    return name.length() > 4 && name.Left(4).CmpNoCase("lnk_") == 0;
+}
+
 bool RunScenario(const wxString& path, const wxString& password, int scenario, Outcome* outcome,
-                 bool replacingDemoData, const Progress& progress)
+                 bool replacingDemoData, const Progress& progress, const Committing& committing)
 {
     if (outcome)
         *outcome = Outcome{scenario, {}, {}};
     if (scenario == kServiceCatalogScenario)
-        return ImportServiceCatalog(path, password, replacingDemoData);
+        return ImportServiceCatalog(path, password, replacingDemoData, committing);
     db::Database* database = GetAppDatabase();
     if (!database)
         return false;
@@ -758,26 +763,31 @@ bool RunScenario(const wxString& path, const wxString& password, int scenario, O
             RemoveDemoData(*database, statements);
         for (const TableRow& row : emptied)
             statements.Run("DELETE * FROM " + Bracket(row.table));
+        Outcome done{scenario, {}, {}};
         if (appending)
         {
             Appended appended = AppendScenario(*database, statements, ready);
             renumberedCards = appended.renumberedCards;
             renumberedInvoices = appended.renumberedInvoices;
-            if (outcome)
-                outcome->appended = std::move(appended.ids);
+            done.appended = std::move(appended.ids);
         }
         else
+        {
             for (size_t i = 0; i < ready.size(); ++i)
             {
                 CarryOver(*database, statements, ready[i]);
                 tablesDone.Done(i);
             }
-        transaction.Commit();
-        if (outcome && !appending)
             for (const std::vector<TableRow>* list : {&ready, &emptied})
                 for (const TableRow& row : *list)
                     if (row.type == 1 || row.type == 4)
-                        outcome->replaced.push_back(row.table);
+                        done.replaced.push_back(row.table);
+        }
+        if (committing)
+            committing(done);
+        transaction.Commit();
+        if (outcome)
+            *outcome = std::move(done);
     }
     catch (const db::Exception& error)
     {
@@ -795,7 +805,7 @@ bool RunScenario(const wxString& path, const wxString& password, int scenario, O
 }
 
 bool TransportByScenario(const wxString& path, const wxString& password, bool useFirstScenario, Outcome* outcome,
-                         bool replacingDemoData, const Progress& progress)
+                         bool replacingDemoData, const Progress& progress, const Committing& committing)
 {
     int scenario = 1;
     if (!useFirstScenario)
@@ -805,10 +815,11 @@ bool TransportByScenario(const wxString& path, const wxString& password, bool us
             return false;
         scenario = *chosen;
     }
-    return RunScenario(path, password, scenario, outcome, replacingDemoData, progress);
+    return RunScenario(path, password, scenario, outcome, replacingDemoData, progress, committing);
 }
 
-bool ImportServiceCatalog(const wxString& path, const wxString& password, bool replacingDemoData)
+bool ImportServiceCatalog(const wxString& path, const wxString& password, bool replacingDemoData,
+                          const Committing& committing)
 {
     db::Database* database = GetAppDatabase();
     if (!database)
@@ -863,6 +874,8 @@ bool ImportServiceCatalog(const wxString& path, const wxString& password, bool r
                        " FROM " + products + " WHERE IsService=TRUE AND GroupID=" + DoubleToText(sourceRoot));
         statements.Run(target + MakeSql(columns, "GroupID+" + DoubleToText(offset)) +
                        " FROM " + products + " WHERE IsService=TRUE AND GroupID<>" + DoubleToText(sourceRoot));
+        if (committing)
+            committing(Outcome{kServiceCatalogScenario, {}, {}});
         transaction.Commit();
         return true;
     }

@@ -61,22 +61,31 @@ struct Outcome
 //
 // progress, when given, hears the share (0 to 1) of the other file's rows carried over so far, after
 // each table; Esc stops the statement running, and the transaction undoes the scenario.
+//
+// committing, when given, runs inside the scenario's transaction just before it commits, with what
+// the scenario did: what it writes commits with the tables, and its failure (a db::Exception) undoes
+// the scenario as any other.
 using Progress = std::function<void(double share)>;
+using Committing = std::function<void(const Outcome& outcome)>;
 bool RunScenario(const wxString& path, const wxString& password, int scenario, Outcome* outcome = nullptr,
-                 bool replacingDemoData = false, const Progress& progress = {});
+                 bool replacingDemoData = false, const Progress& progress = {}, const Committing& committing = {});
 
 // The transport as its callers start it: scenario 1 without a question, or the scenario the user
 // chooses (false after Cancel, nothing done).
 bool TransportByScenario(const wxString& path, const wxString& password, bool useFirstScenario,
-                         Outcome* outcome = nullptr, bool replacingDemoData = false, const Progress& progress = {});
+                         Outcome* outcome = nullptr, bool replacingDemoData = false, const Progress& progress = {},
+                         const Committing& committing = {});
 
 // Scenario 11: the open database's services become obsolete (articuls prefixed "_", moved into a
 // new group "Устаревшие услуги" under the root group "Услуги"), and the service groups and
 // services of the other file are copied in under the root, their group IDs shifted above every
 // group ID of the open database.
-bool ImportServiceCatalog(const wxString& path, const wxString& password, bool replacingDemoData = false);
+bool ImportServiceCatalog(const wxString& path, const wxString& password, bool replacingDemoData = false,
+                          const Committing& committing = {});
 
 // The link name of a table of the other file.
 wxString LinkName(const wxString& table);
+// Whether the name is one the transport gives its links (a killed transport leaves them).
+bool IsLinkName(const wxString& name);
 
 } // namespace transport

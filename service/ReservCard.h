@@ -3,6 +3,8 @@
 // priced and discounted, the card's date and number, its certificate issue lines, and its line
 // recordset. The service card document implements it; the line page never reaches further.
 
+#include <wx/string.h>
+
 #include "platform/ole/DateTime.h"
 
 class CRecordsetDoc;
@@ -11,6 +13,16 @@ class CRecordsetDoc;
 // its lines, and a line added to a stored card takes them at once.
 inline constexpr const char* kHeaderFieldsOfLines[] = {"Time",     "AccountingDate",   "ClientID",
                                                        "EmployeeID", "ClientEmployeeID", "ClientCardID"};
+
+// Those fields of the lines s taken from their header sm ("s.[Time]=sm.[Time], ..."), for a statement
+// "UPDATE [Sales] s, [SalesMaster] sm SET ... WHERE sm.ID=s.Number ...".
+inline wxString HeaderOfLinesAssignments()
+{
+    wxString assignments;
+    for (const char* field : kHeaderFieldsOfLines)
+        assignments += wxString::Format("%ss.[%s]=sm.[%s]", assignments.empty() ? "" : ", ", field, field);
+    return assignments;
+}
 
 class IReservCard
 {

@@ -334,7 +334,12 @@ void CReservDetailPage::OnArticulKillFocus()
 {
     if (m_loading)
         return;
-    m_articulSpin->GetLogic().FindByCode();
+    CRecSpinCtrl& spin = m_articulSpin->GetLogic();
+    spin.FindByCode();
+    // An articul erased leaves no product: the page drops the kind, sum and certificate of the one
+    // it showed, as choosing a product sets them.
+    if (m_articul->GetValue().Strip(wxString::both).empty() && (m_line.m_productType != 0 || !m_line.m_total.empty()))
+        OnRecSpinChanged(&spin);
     ShowStockBalance();
 }
 

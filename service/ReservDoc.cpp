@@ -17,6 +17,7 @@
 #include "reports/ReportDialogs.h"
 #include "service/ReservHeader.h"
 #include "service/ReservLine.h"
+#include "service/ReservTotals.h"
 #include "service/SaleCardDelete.h"
 
 namespace {
@@ -295,7 +296,14 @@ bool CReservDoc::ValidateMaster(db::Recordset& master)
         const double spent = QueryDouble("SELECT Sum(Quantity) FROM Sales WHERE ProductArticul={0} AND Number={1}",
                                          bonus, card);
         const int bonusCard = IsInnerSaleRecord(master) ? 0 : GetClientCardID();
-        const double balance = QueryDouble("SELECT Debit2 FROM ClientCards WHERE ID={0}", IntToText(bonusCard));
+        // A new card that a save has written (the form's save for a computation too) is in that
+        // client card's stored balance already, its bonuses spent and what its amount earned: the
+        // balance it is checked against is the one from before it counted there, so that its
+        // spending counts once.
+        const double balance =
+            m_newCard && bonusCard > 0 && bonusCard == m_bonusesBeforeCard.clientCard
+                ? m_bonusesBeforeCard.bonuses
+                : QueryDouble("SELECT Debit2 FROM ClientCards WHERE ID={0}", IntToText(bonusCard));
         if (spent > balance &&
             ui::MessageBox(FormatMessageText("reserv/not-enough-bonus", double(float(spent - balance))), wxString(),
                            ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
@@ -353,11 +361,8 @@ void CReservDoc::AfterMasterWrite(db::Recordset&)
 {
     db::Database& database = RequireAppDatabase();
     // The header goes into every line; the salary reports compute the card's salary again.
-    wxString assignments;
-    for (const char* field : kHeaderFieldsOfLines)
-        assignments += wxString::Format("s.[%s]=sm.[%s], ", field, field);
-    const wxString copy = MakeSql("UPDATE [Sales] s, [SalesMaster] sm SET " + assignments +
-                                      "sm.[SalarySum]=Null WHERE sm.ID=s.Number AND s.Number={0} ",
+    const wxString copy = MakeSql("UPDATE [Sales] s, [SalesMaster] sm SET " + HeaderOfLinesAssignments() +
+                                      ", sm.[SalarySum]=Null WHERE sm.ID=s.Number AND s.Number={0} ",
                                   IntToText(GetHeaderId()));
     database.Execute(copy);
     if (m_headerWatch.writeSpecialLines)
@@ -365,14 +370,52 @@ void CReservDoc::AfterMasterWrite(db::Recordset&)
         // The special lines follow the card as stored (the master's salary is computed from its
         // lines), and a line they add takes the header too.
         m_linesWrittenBySave = true;
-        m_headerWatch.writeSpecialLines();
+        try
+        {
+            m_headerWatch.writeSpecialLines();
+        }
+        catch (const ReservSaveRefusal& refusal)
+        {
+            if (!m_savingForRecalculation)
+            {
+                RefuseAfterwards(refusal.text);
+                throw CUserException();
+            }
+        }
         database.Execute(copy);
+    }
+    // A card that comes to less than nothing is no sale, whoever saves it: it stays open to be
+    // corrected, and the day's revenue never sees it.
+    const double total = RoundToKopecks(
+        VariantToDouble(SelectFirstValue(database, MakeSql("SELECT Sum(Income) FROM Sales WHERE Number={0}",
+                                                           IntToText(GetHeaderId())))));
+    if (total < 0 && !m_savingForRecalculation)
+    {
+        RefuseAfterwards(FormatMessageText("reserv/total-below-zero", wxString::Format("%0.2f", total)));
+        throw CUserException();
+    }
+    // The bonuses of the client card a new card counts on, before it first counts there.
+    m_bonusesBeforeSave = m_bonusesBeforeCard;
+    if (m_newCard)
+    {
+        const int clientCard = VariantToInt(SelectFirstValue(
+            database, MakeSql("SELECT ClientCardID FROM SalesMaster WHERE ID={0}", IntToText(GetHeaderId()))));
+        if (clientCard != m_bonusesBeforeSave.clientCard)
+            m_bonusesBeforeSave = {clientCard, VariantToDouble(SelectFirstValue(
+                                                   database, MakeSql("SELECT Debit2 FROM ClientCards WHERE ID={0}",
+                                                                     IntToText(clientCard))))};
     }
     // The client cards' balances follow the card as stored, in the same change.
     m_saveRecalcs.RunInside(database);
-    // A new card's goods are sold by this save: the stock is checked again where another
+    if (!m_newCard)
+        return;
+    // A header written for the form's computation is no save of the user's: the card is still
+    // being composed (its form's mark says so while it is open), and a row beside the mark says
+    // that the user has not saved it, so that a start after its workstation ended removes it. The
+    // user's first save sells the card's goods: the stock is checked again where another
     // workstation's sale of the same items is seen.
-    if (m_newCard && !m_headerStored)
+    MarkComputedHeader(database, GetHeaderId(), m_savingForRecalculation && !m_storedByUser);
+    if (!m_savingForRecalculation && !m_storedByUser)
     {
         const wxString refusal = FindStockSoldMeanwhile(GetHeaderId());
         if (!refusal.empty())
@@ -417,16 +460,21 @@ bool CReservDoc::SaveForRecalculation()
     db::Recordset* master = GetMasterRecordset();
     if (!master || master->GetEditMode() == db::Recordset::EditMode::None)
         return true;
+    // The card as it stands is written for the salary report, whose figure the recalculation then
+    // turns into the correction: what that card comes to is for the user's own save to weigh.
+    m_savingForRecalculation = true;
+    bool saved = false;
     try
     {
-        if (!SaveCard(false))
-            return false;
+        saved = SaveCard(false);
     }
     catch (const CUserException&)
     {
         // The form said what is missing; the card stays as it is being edited.
-        return false;
     }
+    m_savingForRecalculation = false;
+    if (!saved)
+        return false;
     EditHeaderAgain();
     return true;
 }
@@ -445,7 +493,11 @@ bool CReservDoc::SaveCard(bool printCheque)
         return false;
     }
     if (m_newCard)
+    {
         m_headerStored = true;
+        m_storedByUser = m_storedByUser || !m_savingForRecalculation;
+        m_bonusesBeforeCard = m_bonusesBeforeSave;
+    }
     // Until the end of the save, however it ends.
     const std::shared_ptr<void> busy = Services().showBusy ? Services().showBusy() : nullptr;
     try
@@ -799,18 +851,6 @@ int CReservDoc::DeleteRows(const std::vector<long>& absolutePositions, CRecordse
 
 // Dropping and deleting the card
 
-void CReservDoc::DropNewCardRows(db::Database& database, int cardId)
-{
-    const wxString card = IntToText(cardId);
-    database.Execute(MakeSql("DELETE FROM Sales WHERE Number={0}", card));
-    database.Execute(MakeSql("DELETE FROM SalesMaster WHERE ID={0}", card));
-    database.Execute(MakeSql("DELETE * FROM Certificates WHERE SalesNumber={0} AND TypeID={1}", card,
-                             IntToText(kIssueCertificateOperation)));
-    database.Execute(MakeSql("DELETE * FROM Certificates AS ct WHERE SalesNumber={0} AND TypeID={1} AND NOT "
-                             "EXISTS(SELECT * FROM Sales WHERE CertificateOperation={1} AND CertificateID=ct.ID)",
-                             card, IntToText(kIssueDepositOperation)));
-}
-
 void CReservDoc::CancelAddMaster()
 {
     const int id = GetHeaderId();
@@ -825,7 +865,7 @@ void CReservDoc::CancelAddMaster()
         if (master->GetEditMode() != db::Recordset::EditMode::None)
             master->CancelUpdate();
         if (id > 0)
-            DropNewCardRows(database, id);
+            DropNewSaleCardRows(database, id);
         recalcs.RunInside(database);
         together.Commit();
         m_recalculatedLines = ReadStoredLines();
@@ -893,7 +933,7 @@ void CReservDoc::DeleteDocument()
                 master->CancelUpdate();
             DeleteIssuedCertificates(database, id);
             if (m_newCard)
-                DropNewCardRows(database, id);
+                DropNewSaleCardRows(database, id);
             database.Execute(wxString::Format("DELETE FROM Sales WHERE Number=%d", id));
             database.Execute(wxString::Format("DELETE FROM SalesMaster WHERE ID=%d", id));
             recalcs.RunInside(database);
@@ -940,8 +980,9 @@ void CReservDoc::DeleteDocument()
 
 void CReservDoc::OnCloseDocument()
 {
-    // A new card whose header was never written takes its lines along, however its window ends.
-    if (m_newCard && !m_headerStored && !m_dropped)
+    // A new card the user never saved takes its lines along, however its window ends, also when
+    // its header was written for the form's computation.
+    if (m_newCard && !m_storedByUser && !m_dropped)
         CancelAddMaster();
     CMasterRecDoc::OnCloseDocument();
 }

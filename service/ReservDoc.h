@@ -198,8 +198,6 @@ private:
     // was opened with and the current client's from the card's time (the earlier of the two when
     // the client stayed).
     ClientCardRecalcs ClientCardsToRecalc() const;
-    // Deletes the rows of a dropped new card; throws db::Exception.
-    void DropNewCardRows(db::Database& database, int cardId);
     // The card's lines as the table holds them, every column; empty when they cannot be read.
     wxString ReadStoredLines();
 
@@ -225,10 +223,25 @@ private:
     int m_headerId = 0;
     // The new card's header row has been written (a save); dropping the card removes it again.
     bool m_headerStored = false;
+    // The user's own save has stored the new card (not only a save for the form's computation).
+    bool m_storedByUser = false;
+    // The bonuses of the client card a stored new card counts on, as they were before the card
+    // first counted there (its save's balance check is against these); the save running now
+    // keeps what it finds until it has stored the card.
+    struct BonusesBeforeCard
+    {
+        int clientCard = 0;
+        double bonuses = 0;
+    };
+    BonusesBeforeCard m_bonusesBeforeCard;
+    BonusesBeforeCard m_bonusesBeforeSave;
     // The new card was dropped (closed without saving or deleted): nothing of it is left.
     bool m_dropped = false;
     // The save running now has written the special lines.
     bool m_linesWrittenBySave = false;
+    // The save running now is the recalculation's, for the salary report: it stores the card as
+    // it stands, whatever it comes to.
+    bool m_savingForRecalculation = false;
     // The lines as they stood when a save or a deletion recalculated the client cards in its own
     // transaction: while they stay so, the end of the edit has nothing to recalculate.
     wxString m_recalculatedLines;

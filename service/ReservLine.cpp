@@ -104,10 +104,13 @@ void CReservLine::Reset()
     m_price = 0;
     m_material = false;
     m_productType = 0;
-    // The empty page shows no discount of the line before: the next product's discount is
-    // computed when it is chosen, or typed.
-    m_discount = false;
-    m_discountPercent = 0;
+    // The discount and the unit stay for the next line (with a client, the next product's discount
+    // is computed when it is chosen). What the added line did with a certificate was that line's:
+    // the empty page shows no payment or inclusion it would not make.
+    m_includeInCertificate = false;
+    m_payByCertificate = false;
+    m_certificateNumber.clear();
+    ClearCertificate();
 }
 
 bool CReservLine::IsDiscountSumLine() const

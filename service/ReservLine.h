@@ -122,8 +122,8 @@ public:
 
     // A product was found or stepped to: its type, its inner price when it has a row.
     void OnProductChosen(bool hasProduct, int typeId, float innerPrice);
-    // The new-line page after an add: the product, the sum and the discount are cleared, the rest
-    // stays.
+    // The new-line page after an add: the product, the sum and the certificate it was paid with or
+    // included in are cleared; the discount and the unit stay.
     void Reset();
     ReservLineControls GetControls() const;
     bool IsDiscountSumLine() const;

@@ -10,13 +10,9 @@
 #include "platform/db/Recordset.h"
 #include "reports/ReportEngine.h"
 #include "reports/WorkTables.h"
+#include "service/ReservCard.h"
 
 namespace {
-
-double ToKopecks(double amount)
-{
-    return std::round(amount * 100) / 100;
-}
 
 wxString Number(double value)
 {
@@ -117,8 +113,8 @@ wxString SpecialArticuls::CorrectionOf(int saleTypeIndex) const
 
 void UpsertSpecialLine(int card, const wxString& articul, double price, double quantity, double income)
 {
-    price = ToKopecks(price);
-    income = ToKopecks(income);
+    price = RoundToKopecks(price);
+    income = RoundToKopecks(income);
     // By statement, not through the lines recordset: its current row is the one the line pages
     // show, and the framework's save writes the pages into it.
     const int line = VariantToInt(
@@ -132,6 +128,12 @@ void UpsertSpecialLine(int card, const wxString& articul, double price, double q
     Run("INSERT INTO Sales ([Number], [LineNumber], [ProductArticul], [SinglePrice], [Quantity], [Income], "
         "[Discount]) VALUES ({0},0,{1},{2},{3},{4},0)",
         IntToText(card), SqlTextLiteral(articul), Number(price), Number(quantity), Number(income));
+    // A line added to a stored card takes the stored header at once, as the line page's lines do:
+    // a card closed without saving keeps it as the stored card's line, which the reports, the
+    // salary and the client's card count. A new card's lines take the header with its save.
+    Run("UPDATE [Sales] s, [SalesMaster] sm SET " + HeaderOfLinesAssignments() +
+            " WHERE sm.ID=s.Number AND s.Number={0} AND s.ProductArticul={1}",
+        IntToText(card), SqlTextLiteral(articul));
 }
 
 std::vector<wxString> CardSalaryReportArguments(const wxString& masterCode, int card)
@@ -307,16 +309,32 @@ ReservTotalsResult WriteSpecialLines(db::Recordset& lines, const ReservTotalsInp
                              "(p.NormaCurrency=c.Currency))WHERE   (s.Number={0}) AND (c.Year=Year(s.Time)) "
                              "AND (c.Month=Month(s.Time))  AND (p.TypeID<>50)",
                              card);
-            // Everything else on the card, its discount, bonuses and certificate payment included:
-            // the correction comes last, so that the card costs what its sale type says however it
-            // is discounted or paid, and never less than nothing.
-            const double rest =
+            // What the card sells, its discounts included: the correction takes it to what the sale
+            // type says the card costs, however it is discounted. Bonuses, certificates and deposits
+            // are payments: they pay toward that cost, and never more than it, so that nothing is
+            // spent on the card for nothing.
+            const double cost = salary + materials;
+            const double sold =
                 Amount("SELECT Sum(Income) FROM Sales WHERE Number={0} AND ProductArticul<>{1} AND ProductArticul<>{2} "
-                       "AND ProductArticul<>{3}",
+                       "AND ProductArticul<>{3} AND ProductArticul<>{4} AND ProductArticul<>{5}",
                        card, SqlTextLiteral(articuls.materials), SqlTextLiteral(articuls.expenses),
-                       SqlTextLiteral(articuls.salary));
-            const double value = -(rest - salary - materials);
+                       SqlTextLiteral(articuls.salary), SqlTextLiteral(articuls.bonus),
+                       SqlTextLiteral(articuls.certificate));
+            const double value = -(sold - cost);
             UpsertSpecialLine(input.card, correction, value, 1, value);
+            const double payments = -Amount("SELECT Sum(Income) FROM Sales WHERE Number={0} AND (ProductArticul={1} OR "
+                                            "ProductArticul={2})",
+                                            card, SqlTextLiteral(articuls.bonus), SqlTextLiteral(articuls.certificate));
+            if (RoundToKopecks(payments - cost) > 0)
+            {
+                result.error = true;
+                result.paymentAboveCost = true;
+                result.errorText = FormatMessageText("reserv/payment-above-cost",
+                                                     wxString::Format("%0.2f", RoundToKopecks(payments)),
+                                                     wxString::Format("%0.2f", RoundToKopecks(cost)));
+                if (insideSave)
+                    throw ReservSaveRefusal{result.errorText};
+            }
             std::vector<wxString> others;
             for (const wxString& articul : {articuls.materials, articuls.expenses, articuls.salary})
                 if (articul != correction)
@@ -337,7 +355,7 @@ ReservTotalsResult WriteSpecialLines(db::Recordset& lines, const ReservTotalsInp
         return result;
     }
     const double total = Amount("SELECT Sum(Income) FROM Sales WHERE Number={0}", card);
-    result.totalText = wxString::Format("%0.2f", ToKopecks(total));
+    result.totalText = wxString::Format("%0.2f", RoundToKopecks(total));
     return result;
 }
 

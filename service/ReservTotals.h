@@ -51,6 +51,9 @@ struct ReservTotalsResult
     wxString errorText;
     // The certificate correction line went: the views are told with hint 0x20200.
     bool certificateLineRemoved = false;
+    // A cost-only sale type's card whose bonuses, certificates and deposits pay more than it costs
+    // (the error text names both): no save stores it.
+    bool paymentAboveCost = false;
 };
 
 // The articuls of the special lines the form writes, from their message keys.
@@ -66,6 +69,12 @@ struct SpecialArticuls
 // 0, discount 0). Values are written rounded to kopecks. Throws db::Exception.
 void UpsertSpecialLine(int card, const wxString& articul, double price, double quantity, double income);
 
+// A save that must not store the card: what to tell the user once the save is undone.
+struct ReservSaveRefusal
+{
+    wxString text;
+};
+
 // Rewrites the special lines from the input, has the lines numbered, and gives the total. The
 // lines recordset is read again and stays on the line that was current.
 ReservTotalsResult RecalcReservTotals(db::Recordset& lines, const ReservTotalsInput& input,
@@ -73,6 +82,7 @@ ReservTotalsResult RecalcReservTotals(db::Recordset& lines, const ReservTotalsIn
 // The same inside a save that undoes itself on a failure: a database failure is thrown (and
 // reported by whoever undoes the save), never reported here. A salary report that could not run
 // has said why: CUserException is thrown, and the save is undone without storing the card.
+// Payments above what a cost-only card costs throw ReservSaveRefusal with the error text.
 ReservTotalsResult WriteReservSpecialLines(db::Recordset& lines, const ReservTotalsInput& input,
                                            const ReservTotalsServices& services);
 

@@ -629,6 +629,11 @@ void CReservView::OnRecSpinChanged(CRecSpinCtrl* control)
     m_card.SetClient(IsInnerSale() ? 0 : GetFieldInt(row, "ID"));
     m_card.SetClientDiscount(GetFieldDouble(row, "Discount"));
     m_card.UpdateViews(this, kHintClientChosen);
+    // However the client was reached (a code, the chooser a part of one opens, the arrows), her
+    // card and bonuses follow her: the code's own handler may have run while the chooser was up.
+    m_lastClientKey = ComboKey(m_client);
+    m_lastClientCodeText = m_clientCode->GetValue();
+    UpdateClientInfo();
 }
 
 void CReservView::OnServiceChanged()

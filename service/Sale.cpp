@@ -18,11 +18,6 @@ void CSale::SetEmployee(int employeeId, const wxString& name)
     m_EmployeeName = name;
 }
 
-double RoundKopecks(double amount)
-{
-    return std::round(amount * 100.0) / 100.0;
-}
-
 void CSalesSet::Open(OpenType type, const wxString& sql, int options)
 {
     db::Recordset::Open(type, sql, options);
@@ -46,9 +41,9 @@ void CSalesSet::WriteFields(const CSale& sale)
         SetFieldValue("AccountingDate", ole::Variant(sale.m_AccountingDate));
     SetFieldValue("ProductArticul", ole::Variant(sale.m_ProductArticul));
     SetFieldValue("Quantity", ole::Variant(sale.m_Quantity));
-    SetFieldValue("SinglePrice", ole::Variant(RoundKopecks(sale.m_SinglePrice)));
+    SetFieldValue("SinglePrice", ole::Variant(RoundToKopecks(sale.m_SinglePrice)));
     SetFieldValue("Discount", ole::Variant(sale.m_Discount));
-    SetFieldValue("Income", ole::Variant(RoundKopecks(sale.m_Income)));
+    SetFieldValue("Income", ole::Variant(RoundToKopecks(sale.m_Income)));
     SetFieldValue("CalculationType", ole::Variant(sale.m_CalculationType));
     SetFieldValue("ClientID", ole::Variant(static_cast<int32_t>(sale.m_ClientID)));
     SetFieldValue("EmployeeID", ole::Variant(static_cast<int32_t>(sale.m_EmployeeID)));
@@ -123,8 +118,8 @@ bool CSalesSet::HoldsSale(const CSale& sale) const
     const bool sameTime = stored.m_Time.IsNull() == sale.m_Time.IsNull() &&
                           (stored.m_Time.IsNull() || std::fabs(stored.m_Time - sale.m_Time) < 1.0 / 86400.0);
     return sameTime && stored.m_Number == sale.m_Number && stored.m_ProductArticul == sale.m_ProductArticul &&
-           stored.m_Quantity == sale.m_Quantity && stored.m_SinglePrice == RoundKopecks(sale.m_SinglePrice) &&
-           stored.m_Discount == sale.m_Discount && stored.m_Income == RoundKopecks(sale.m_Income) &&
+           stored.m_Quantity == sale.m_Quantity && stored.m_SinglePrice == RoundToKopecks(sale.m_SinglePrice) &&
+           stored.m_Discount == sale.m_Discount && stored.m_Income == RoundToKopecks(sale.m_Income) &&
            stored.m_CalculationType == sale.m_CalculationType && stored.m_ClientID == sale.m_ClientID &&
            stored.m_EmployeeID == sale.m_EmployeeID && stored.m_HasClientEmployee == sale.m_HasClientEmployee &&
            (!sale.m_HasClientEmployee || stored.m_ClientEmployeeID == sale.m_ClientEmployeeID);

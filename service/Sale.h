@@ -44,9 +44,6 @@ public:
     int m_TransferID = 0;
 };
 
-// A sum rounded to kopecks.
-double RoundKopecks(double amount);
-
 class CSalesSet : public db::Recordset
 {
 public:

@@ -119,6 +119,75 @@ bool DeleteSaleCard(int cardId)
     return true;
 }
 
+wxString ComputedHeaderMark(int cardId)
+{
+    return CDocumentLocks::GetNewDocumentMark(CDocumentLocks::GetLockName("reserv"), cardId) + " computed";
+}
+
+void MarkComputedHeader(db::Database& database, int cardId, bool computed)
+{
+    const wxString row = SqlTextLiteral(ComputedHeaderMark(cardId));
+    if (!computed)
+    {
+        database.Execute("DELETE * FROM [Locks] WHERE [LockObject]=" + row);
+        return;
+    }
+    const wxString mark =
+        SqlTextLiteral(CDocumentLocks::GetNewDocumentMark(CDocumentLocks::GetLockName("reserv"), cardId));
+    database.Execute(MakeSql("INSERT INTO [Locks] ([LockObject], [ProcessID]) SELECT {0}, [ProcessID] FROM [Locks] "
+                             "WHERE [LockObject]={1} AND NOT EXISTS (SELECT * FROM [Locks] WHERE [LockObject]={0})",
+                             row, mark));
+}
+
+std::vector<int> ReadComputedHeaderCards(db::Database& database)
+{
+    const wxString sample = ComputedHeaderMark(0);
+    const wxString prefix = sample.BeforeFirst('0');
+    const wxString suffix = sample.AfterFirst('0');
+    std::vector<int> cards;
+    db::Recordset rows(database);
+    rows.Open(db::Recordset::OpenType::Snapshot,
+              "SELECT [LockObject] FROM [Locks] WHERE [LockObject] LIKE " + SqlTextLiteral(prefix + "*" + suffix),
+              db::ReadOnly | db::ForwardOnlyOption);
+    for (; !rows.IsEOF(); rows.MoveNext())
+    {
+        const wxString name = VariantToText(rows.GetFieldValue(0));
+        const int card = TextToInt(name.Mid(prefix.length(), name.length() - prefix.length() - suffix.length()));
+        // Only a row of exactly that form names a card.
+        if (card > 0 && name == ComputedHeaderMark(card))
+            cards.push_back(card);
+    }
+    return cards;
+}
+
+void DropNewSaleCardRows(db::Database& database, int cardId)
+{
+    const wxString card = IntToText(cardId);
+    database.Execute(MakeSql("DELETE FROM Sales WHERE Number={0}", card));
+    database.Execute(MakeSql("DELETE FROM SalesMaster WHERE ID={0}", card));
+    database.Execute(MakeSql("DELETE * FROM Certificates WHERE SalesNumber={0} AND TypeID={1}", card,
+                             IntToText(kIssueCertificateOperation)));
+    database.Execute(MakeSql("DELETE * FROM Certificates AS ct WHERE SalesNumber={0} AND TypeID={1} AND NOT "
+                             "EXISTS(SELECT * FROM Sales WHERE CertificateOperation={1} AND CertificateID=ct.ID)",
+                             card, IntToText(kIssueDepositOperation)));
+    MarkComputedHeader(database, cardId, false);
+}
+
+void DropUnsavedSaleCard(db::Database& database, int cardId)
+{
+    ClientCardRecalcs recalcs;
+    {
+        db::Recordset header(database);
+        header.Open(db::Recordset::OpenType::Snapshot,
+                    MakeSql("SELECT [ClientID], [Time] FROM [SalesMaster] WHERE [ID]={0}", IntToText(cardId)),
+                    db::ReadOnly);
+        if (!header.IsEOF())
+            recalcs.Add(VariantToInt(header.GetFieldValue(0)), VariantToDate(header.GetFieldValue(1)));
+    }
+    DropNewSaleCardRows(database, cardId);
+    recalcs.RunInside(database);
+}
+
 wxString OpenSaleCardMessage(int cardId)
 {
     return wxString::Format(wxString::FromUTF8("Карточка обслуживания № %d открыта в окне программы. Закройте её "

@@ -4,6 +4,8 @@
 // written off keep their card, and so does a certificate or deposit already spent on another card.
 // The open card's own deletion (CReservDoc) uses the same checks and statements.
 
+#include <vector>
+
 #include <wx/string.h>
 
 namespace db {
@@ -38,6 +40,28 @@ void DeleteIssuedCertificates(db::Database& database, int cardId);
 // The refusal for a card that a window of this program shows: its window would save a header
 // that is no longer there.
 wxString OpenSaleCardMessage(int cardId);
+
+// The row of [Locks] that says a new card's header was written only for a computation of its form
+// (the master's salary is computed from the stored card): the user has not saved the card. It has
+// the holder of the card's mark of a new form ("new reserv N", CDocumentLocks::MarkNewDocument), so
+// that the two end together, and goes when the user saves the card or the card is dropped. While
+// its workstation runs, the mark alone keeps the card from being a sale; once that workstation has
+// ended, the row says that the card is none.
+wxString ComputedHeaderMark(int cardId);
+// Writes the row (once, under the holder of the card's mark; nothing without a mark) or removes it.
+// Throws db::Exception.
+void MarkComputedHeader(db::Database& database, int cardId, bool computed);
+// The cards that such rows name.
+std::vector<int> ReadComputedHeaderCards(db::Database& database);
+
+// What a new card that is dropped leaves nothing of: its lines, its header (also when a save wrote
+// it), the certificates it issued, the deposits no line of any card refers to, and the row of a
+// header written for a computation. Throws db::Exception.
+void DropNewSaleCardRows(db::Database& database, int cardId);
+// The same for a card whose form ended without the user saving it, no window open on it: the
+// client cards in force for its header's client at its time are recalculated, inside the caller's
+// transaction and asking nothing (an archived card stops the recalculation). Throws db::Exception.
+void DropUnsavedSaleCard(db::Database& database, int cardId);
 
 class CDocumentLocks;
 

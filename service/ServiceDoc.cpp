@@ -212,7 +212,7 @@ double CServiceDoc::GetTotal() const
     double total = 0;
     for (const CSale& sale : m_sales)
         total += sale.m_Income;
-    return RoundKopecks(total);
+    return RoundToKopecks(total);
 }
 
 int CServiceDoc::GetNewNumber()

@@ -113,8 +113,8 @@ void CServiceForm::OnUpdate()
 
 void CServiceForm::RecalcPrice()
 {
-    m_priceWithDiscount = RoundKopecks(m_useDiscount ? m_price - m_discount * m_price : m_price);
-    m_lineTotal = RoundKopecks(m_priceWithDiscount * m_quantity);
+    m_priceWithDiscount = RoundToKopecks(m_useDiscount ? m_price - m_discount * m_price : m_price);
+    m_lineTotal = RoundToKopecks(m_priceWithDiscount * m_quantity);
 }
 
 void CServiceForm::StepQuantity(int step)
@@ -355,7 +355,7 @@ bool CServiceForm::OnPriceChanged(double previousPrice)
 {
     RecalcPrice();
     m_window.ShowForm();
-    if (m_articul.empty() || RoundKopecks(m_price) == RoundKopecks(previousPrice))
+    if (m_articul.empty() || RoundToKopecks(m_price) == RoundToKopecks(previousPrice))
         return false;
     // Only who may edit the catalogue changes its price; anyone else sells at this price once.
     if (!HasRight("Products"))
@@ -369,7 +369,7 @@ bool CServiceForm::OnPriceChanged(double previousPrice)
     if (ui::MessageBox(text, wxString(), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
         return true;
     ExecuteSql(*GetAppDatabase(), wxString::Format("UPDATE [Products] SET [Price]=%s WHERE [Articul]=",
-                                                    wxString::FromCDouble(RoundKopecks(m_price), 6)) +
+                                                    wxString::FromCDouble(RoundToKopecks(m_price), 6)) +
                                       SqlTextLiteral(m_articul));
     return true;
 }
@@ -384,9 +384,9 @@ void CServiceForm::OnAddPurchase()
     sale.m_Time = m_time;
     // Whole units, stored as typed: the column holds any quantity.
     sale.m_Quantity = m_quantity;
-    sale.m_SinglePrice = RoundKopecks(m_price);
+    sale.m_SinglePrice = RoundToKopecks(m_price);
     sale.m_Discount = m_discount;
-    sale.m_Income = RoundKopecks(m_lineTotal);
+    sale.m_Income = RoundToKopecks(m_lineTotal);
     sale.m_CalculationType = m_calculationType;
     sale.m_HasClientEmployee = m_internalSale;
     if (m_internalSale)

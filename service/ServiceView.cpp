@@ -341,7 +341,7 @@ void CServiceView::ShowForm()
     m_time->SetValue(ui::ToWxDateTime(m_form.m_time));
     m_overallTime->SetValue(ui::ToWxDateTime(m_form.m_overallTime));
     m_internal->SetValue(m_form.m_internalSale);
-    m_discount->ChangeValue(wxString::FromCDouble(RoundKopecks(m_form.GetDiscountPercent())));
+    m_discount->ChangeValue(wxString::FromCDouble(RoundToKopecks(m_form.GetDiscountPercent())));
     m_useDiscount->SetValue(m_form.m_useDiscount);
     m_masterCode->ChangeValue(m_form.m_masterCode);
     m_masterID->ChangeValue(wxString::Format("%d", m_form.m_masterID));

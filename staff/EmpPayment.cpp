@@ -41,11 +41,6 @@ bool CEmpPayment::Exists() const
     return m_new || QueryExists("SELECT ID FROM EmpPayments WHERE ID={0}", IntToText(m_paymentId));
 }
 
-double RoundToKopecks(double value)
-{
-    return std::floor(value * 100 + 0.5) / 100;
-}
-
 double ComputeSalaryDue(int employeeId, const ole::DateTime& fromDate, const ole::DateTime& toDate,
                         double accrued)
 {

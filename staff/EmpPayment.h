@@ -63,9 +63,6 @@ private:
 double ComputeSalaryDue(int employeeId, const ole::DateTime& fromDate, const ole::DateTime& toDate,
                         double accrued);
 
-// Half up to 0.01.
-double RoundToKopecks(double value);
-
 // The payment of that number set up for editing; false, after telling the user, when it is gone.
 bool PrepareEditPayment(CEmpPayment& payment, int paymentId);
 // The employee's salary of the period set up for editing; false, after telling the user, when the

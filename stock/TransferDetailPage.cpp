@@ -21,6 +21,9 @@
 
 namespace {
 
+// The largest quantity a line takes: the top of the quantity's spin.
+constexpr int kLargestQuantity = 100000;
+
 // The product list of the spin for a price kind: the third column is the price of that kind as
 // text with a point and two decimals.
 wxString ProductsSql(int priceKind, bool initial)
@@ -104,7 +107,7 @@ CTransferDetailPage::CTransferDetailPage(wxWindow* parent, CTransferDoc* documen
             if (wxWindow* button = FindWindow(name))
                 button->Hide();
 
-    m_quantitySpin->SetRange(1, 100000);
+    m_quantitySpin->SetRange(1, kLargestQuantity);
     m_quantitySpin->Bind(wxEVT_SPIN, [this](wxSpinEvent& event) {
         m_quantity->ChangeValue(IntToText(event.GetPosition()));
         RecomputeTotal(true);
@@ -328,6 +331,16 @@ void CTransferDetailPage::SaveRecord(db::Recordset& recordset)
     {
         ui::MessageBox(GetMessageText("transfer/currency-not-specified"), wxString(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
         FocusDlgItem(m_currency);
+        throw CUserException();
+    }
+    // What the quantity's spin offers, typed past it or not: nothing, a quantity moved back or one
+    // beyond the range is no line of an invoice; a fraction the product's units allow is one.
+    const float entered = ReadQuantity();
+    if (!(entered > 0) || entered > kLargestQuantity)
+    {
+        ui::MessageBox(FormatMessageText("transfer/quantity-out-of-range", kLargestQuantity), wxString(),
+                       ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        FocusDlgItem(m_quantity, true);
         throw CUserException();
     }
     // A quantity that cannot be converted into the product's unit would move nothing.

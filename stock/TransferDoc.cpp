@@ -368,7 +368,8 @@ bool CTransferDoc::MarkSalesTransferred()
     db::Database& database = AppDatabase();
     // The lines the fill put on the invoice, a few hundred at a time. A line another invoice took
     // meanwhile (or that was deleted) is not stamped, and then the invoice must not be saved: its
-    // lines would write those goods off a second time.
+    // lines would write those goods off a second time. Nor is a line that no longer counts as sold
+    // (SalesOfStoredCards): the fill's own condition, looked at again in the write.
     const size_t chunk = 500;
     long stamped = 0;
     for (size_t start = 0; start < m_takenSales.size(); start += chunk)
@@ -381,7 +382,8 @@ bool CTransferDoc::MarkSalesTransferred()
             list += IntToText(m_takenSales[i]);
         }
         database.Execute(wxString::Format("UPDATE [Sales] SET [TransferID]=%d WHERE [ID] IN (%s) AND "
-                                          "[TransferID] Is Null",
+                                          "[TransferID] Is Null AND EXISTS (SELECT * FROM [SalesOfStoredCards] AS "
+                                          "st WHERE st.[ID]=[Sales].[ID])",
                                           id, list));
         stamped += database.GetRecordsAffected();
     }
@@ -775,7 +777,10 @@ void CTransferDoc::CreateAutomatic(int kind)
         CloseWindow();
         return;
     }
-    FillAutomatic(kind);
+    // A fill that took no sale at all leaves an invoice of nothing: it is said so (by the fill)
+    // and not kept for a save that would store it empty.
+    if (FillAutomatic(kind) && m_takenSales.empty())
+        CloseWindow();
 }
 
 bool CTransferDoc::FillFromSales(bool allTime, const ole::DateTime& from, const ole::DateTime& to)
@@ -800,6 +805,7 @@ bool CTransferDoc::FillAutomatic(int kind)
     const wxString start = SqlDateTimeLiteral(m_periodStart);
     const wxString end = SqlDateTimeLiteral(m_periodEnd);
     bool filled = false;
+    bool noLines = false;
     std::vector<int> taken;
     try
     {
@@ -855,6 +861,7 @@ bool CTransferDoc::FillAutomatic(int kind)
         const std::vector<long> lines = ReadStoredLineIds(GetHeaderId());
         together->Commit();
         filled = true;
+        noLines = lines.empty();
         HoldLines(lines, false);
 
         db::Recordset* master = GetMasterRecordset();
@@ -885,5 +892,7 @@ bool CTransferDoc::FillAutomatic(int kind)
     }
     SetBaseTitle(GetBaseTitle() + GetMessageText(kind == 0 ? "transfer/sales-summary" : "transfer/services-summary"));
     UpdateViews(nullptr, kHintFilled);
+    if (noLines)
+        ui::MessageBox(GetMessageText("transfer/nothing-to-fill"), wxString(), ui::MB_OK | ui::MB_ICONINFORMATION);
     return filled;
 }

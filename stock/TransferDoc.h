@@ -103,7 +103,8 @@ public:
 
     // The new invoice's lines from the goods sold (kind 0) or the materials used (kind 1) that no
     // invoice took yet, of a period or of all time; the sales lines taken are stamped with the
-    // invoice's number when it is first saved.
+    // invoice's number when it is first saved. A fill that finds no line says so; one that took no
+    // sale either closes the invoice.
     void CreateTransferFromSales();
     void CreateTransferFromSetEntries();
     // Whether the user may make the automatic invoice of that kind (0: from the goods sold, 1:

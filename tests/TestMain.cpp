@@ -41,6 +41,7 @@ int main(int argc, char** argv)
     // What CTest sets wins; without it the folders of the build that made this program.
     setenv("VELMORA_SOURCE_DIR", VELMORA_BUILD_SOURCE_DIR, 0);
     setenv("VELMORA_RUN_DIR", VELMORA_BUILD_RUN_DIR, 0);
+    setenv("VELMORA_SHIPPED_DATABASE", VELMORA_BUILD_SHIPPED_DATABASE, 0);
     testing::InitGoogleTest(&argc, argv);
     std::unique_ptr<wxInitializer> wx;
     if (VELMORA_TEST_STARTS_WX)

@@ -36,6 +36,26 @@ CREATE TABLE [TablesTransport] (
     [DelFilter] TEXT(255)
 );
 
+-- An import from another database that began and has not ended: the import writes its row once it
+-- has linked the other file, marks it carried over in the transaction that carries the tables over,
+-- and deletes it at its end. Mark names the import's mark of presence beside the file (gone with its
+-- process however it ends). A start that finds a row whose mark is gone removes what the killed
+-- import left and finishes it, or says that it could not. SourceKeyed: the other file opened with
+-- the application's key (else without one); Silent: the start-up form; Invoices: the invoices it
+-- brought, "*" for all of them, else their IDs separated by ",".
+CREATE TABLE [ImportsUnderWay] (
+    [ID] COUNTER PRIMARY KEY,
+    [Mark] TEXT(255) NOT NULL,
+    [SourcePath] MEMO,
+    [SourceKeyed] YESNO DEFAULT False,
+    [SafetyCopy] MEMO,
+    [Started] DATETIME,
+    [Silent] YESNO DEFAULT False,
+    [CarriedOver] YESNO DEFAULT False,
+    [CardsReplaced] YESNO DEFAULT False,
+    [Invoices] MEMO
+);
+
 -- The transport scenarios the user chooses from ("TransportScenarioChoice"): the numbered ones
 -- that have an IsInScenario<N> column above, 10 (append missing documents) and 11 (replace the
 -- catalogue of services).

@@ -2,7 +2,11 @@
 //
 //   vmdefs source DATABASE HISTORY OUTPUT.cpp   the C++ source that gives the program this release's
 //                                               definitions and the history of earlier releases' hashes
-//   vmdefs hashes DATABASE                      "key<TAB>hash" of every definition, for the history
+//   vmdefs record HISTORY COMMIT[,COMMIT…] DATABASE   adds the definitions of a database the text of
+//                                               those commits built to the history, as one release
+//   vmdefs unbuilt HISTORY COMMIT[,COMMIT…]     records commits whose text made no database
+//   vmdefs release HISTORY DATABASE             the commits of the release of the history that made
+//                                               a file, as the program finds it
 //   vmdefs diff FROM TO OUTPUT                  the definitions that turn TO's into FROM's: FROM's units
 //                                               that differ, and an empty unit for each that FROM lacks
 #include <cstdio>
@@ -11,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include <wx/arrstr.h>
 #include <wx/init.h>
 
 #include "app/Secrets.h"
@@ -86,9 +91,36 @@ int main(int argc, char** argv)
                                "    definitions::SetShipped(kUnits, kHistory);\n}\n");
             return 0;
         }
-        if (mode == "hashes" && argc == 3)
+        if ((mode == "record" && argc == 5) || (mode == "unbuilt" && argc == 4))
         {
-            std::cout << definitions::HashesToText(ReadFile(argv[2]));
+            const std::string text = ReadText(argv[2]);
+            definitions::History history = definitions::HistoryFromText(text);
+            std::vector<wxString> commits;
+            for (const wxString& commit : wxSplit(wxString::FromUTF8(argv[3]), ','))
+                commits.push_back(commit);
+            if (mode == "record")
+                definitions::AddRelease(history, commits, ReadFile(argv[4]));
+            else
+                history.unbuilt.insert(history.unbuilt.end(), commits.begin(), commits.end());
+            // The comments at the top stay.
+            std::string comments;
+            std::istringstream lines(text);
+            for (std::string line; std::getline(lines, line) && (line.empty() || line[0] == '#');)
+                comments += line + "\n";
+            WriteText(argv[2], comments + definitions::HistoryToText(history));
+            return 0;
+        }
+        if (mode == "release" && argc == 4)
+        {
+            const definitions::History history = definitions::HistoryFromText(ReadText(argv[2]));
+            auto database = db::Database::Open(wxString::FromUTF8(argv[3]), GetDatabasePassword());
+            const auto release =
+                definitions::FileRelease(definitions::Read(*database), definitions::ReadMark(*database), history);
+            if (!release)
+                std::cout << "none\n";
+            else
+                for (const wxString& commit : history.releases[*release].commits)
+                    std::cout << commit.utf8_string() << "\n";
             return 0;
         }
         if (mode == "diff" && argc == 5)
@@ -119,6 +151,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vmdefs: %s\n", error.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: vmdefs source DATABASE HISTORY OUTPUT.cpp | hashes DATABASE | diff FROM TO OUTPUT\n");
+    std::fprintf(stderr, "usage: vmdefs source DATABASE HISTORY OUTPUT.cpp | record HISTORY COMMITS DATABASE | "
+                         "unbuilt HISTORY COMMITS | release HISTORY DATABASE | diff FROM TO OUTPUT\n");
     return 2;
 }

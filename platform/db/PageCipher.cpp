@@ -1,10 +1,9 @@
 #include "platform/db/PageCipher.h"
 
-#include <algorithm>
+#include "platform/db/MadeAhead.h"
+
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
-#include <list>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -182,35 +181,19 @@ int Hmac(void* ctx, int algorithm, const unsigned char* key, int keySize, const 
     return written == static_cast<size_t>(DigestSize(algorithm)) ? SQLITE_OK : SQLITE_ERROR;
 }
 
-// Keys a thread derived ahead (KeepDerivedKeys) for an open of the same file soon after: each is
-// used once, then wiped; one still being derived is waited for.
-struct KeptKey
+// Keys a thread derived ahead (KeepDerivedKeys) for an open of the same file soon after.
+void WipeKey(std::vector<unsigned char>& key)
 {
-    std::string inputs; // the algorithm, work factor, size, salt and password
-    std::vector<unsigned char> key;
-    bool ready = false;
-};
+    WipeBytes(key.data(), key.size());
+}
 
-struct KeptKeys
+MadeAhead<std::vector<unsigned char>>& Kept()
 {
-    std::mutex mutex;
-    std::condition_variable done;
-    std::list<KeptKey> keys;
-};
-
-KeptKeys& Kept()
-{
-    static KeptKeys kept;
+    static MadeAhead<std::vector<unsigned char>> kept(8, WipeKey);
     return kept;
 }
 
 thread_local bool t_keepKeys = false;
-
-void Wipe(KeptKey& kept)
-{
-    OPENSSL_cleanse(kept.inputs.data(), kept.inputs.size());
-    OPENSSL_cleanse(kept.key.data(), kept.key.size());
-}
 
 int Derive(int algorithm, const unsigned char* pass, int passSize, const unsigned char* salt, int saltSize,
            int workfactor, int keySize, unsigned char* key)
@@ -229,61 +212,25 @@ int Kdf(void*, int algorithm, const unsigned char* pass, int passSize, const uns
 {
     if (passSize < 0 || saltSize < 0 || keySize <= 0)
         return SQLITE_ERROR;
-    std::string inputs = std::to_string(algorithm) + "/" + std::to_string(workfactor) + "/" + std::to_string(keySize) +
-                         "/" + std::to_string(saltSize) + "/";
-    inputs.append(reinterpret_cast<const char*>(salt), static_cast<size_t>(saltSize));
-    inputs.append(reinterpret_cast<const char*>(pass), static_cast<size_t>(passSize));
-    KeptKeys& kept = Kept();
-    std::unique_lock<std::mutex> lock(kept.mutex);
-    const auto same = [&](const KeptKey& k) { return k.inputs == inputs; };
-    auto found = std::find_if(kept.keys.begin(), kept.keys.end(), same);
-    if (found != kept.keys.end() && !t_keepKeys)
-    {
-        kept.done.wait(lock, [&] {
-            found = std::find_if(kept.keys.begin(), kept.keys.end(), same);
-            return found == kept.keys.end() || found->ready;
-        });
-        if (found != kept.keys.end())
-        {
-            const bool made = found->key.size() == static_cast<size_t>(keySize);
-            if (made)
-                std::memcpy(key, found->key.data(), found->key.size());
-            Wipe(*found);
-            kept.keys.erase(found);
-            if (made)
-            {
-                OPENSSL_cleanse(inputs.data(), inputs.size());
-                return SQLITE_OK;
-            }
-        }
-    }
+    SecretBytes inputs{std::to_string(algorithm) + "/" + std::to_string(workfactor) + "/" + std::to_string(keySize) +
+                       "/" + std::to_string(saltSize) + "/"};
+    inputs.bytes.append(reinterpret_cast<const char*>(salt), static_cast<size_t>(saltSize));
+    inputs.bytes.append(reinterpret_cast<const char*>(pass), static_cast<size_t>(passSize));
     if (!t_keepKeys)
     {
-        lock.unlock();
-        OPENSSL_cleanse(inputs.data(), inputs.size());
-        return Derive(algorithm, pass, passSize, salt, saltSize, workfactor, keySize, key);
+        bool taken = false;
+        Kept().Take(inputs.bytes, [&](const std::vector<unsigned char>& kept) {
+            taken = kept.size() == static_cast<size_t>(keySize);
+            if (taken)
+                std::memcpy(key, kept.data(), kept.size());
+        });
+        return taken ? SQLITE_OK : Derive(algorithm, pass, passSize, salt, saltSize, workfactor, keySize, key);
     }
-    // Derived for an open to come: marked first, so that one asking meanwhile waits for it.
-    constexpr size_t kMostKept = 8;
-    while (kept.keys.size() >= kMostKept)
-    {
-        Wipe(kept.keys.front());
-        kept.keys.pop_front();
-    }
-    kept.keys.push_back({inputs, {}, false});
-    lock.unlock();
+    // Derived for an open to come; one asking meanwhile waits for it.
+    auto ticket = Kept().Reserve(inputs.bytes);
     const int result = Derive(algorithm, pass, passSize, salt, saltSize, workfactor, keySize, key);
-    lock.lock();
-    found = std::find_if(kept.keys.begin(), kept.keys.end(), same);
-    if (found != kept.keys.end())
-    {
-        if (result == SQLITE_OK)
-            found->key.assign(key, key + keySize);
-        found->ready = true;
-    }
-    OPENSSL_cleanse(inputs.data(), inputs.size());
-    lock.unlock();
-    kept.done.notify_all();
+    if (ticket && result == SQLITE_OK)
+        ticket->Keep(std::vector<unsigned char>(key, key + keySize));
     return result;
 }
 
@@ -418,21 +365,7 @@ void KeepDerivedKeys(bool keep)
 
 void ForgetDerivedKeys()
 {
-    KeptKeys& kept = Kept();
-    {
-        std::lock_guard<std::mutex> lock(kept.mutex);
-        for (auto k = kept.keys.begin(); k != kept.keys.end();)
-        {
-            if (!k->ready)
-            {
-                ++k;
-                continue;
-            }
-            Wipe(*k);
-            k = kept.keys.erase(k);
-        }
-    }
-    kept.done.notify_all();
+    Kept().ForgetMade();
 }
 
 void InstallPageCipher()

@@ -98,9 +98,25 @@ WebKitWebView* NativeView(wxWebView& web)
     return WEBKIT_WEB_VIEW(web.GetNativeBackend());
 }
 
-// Prints the page with the operation's settings and sheet, and waits for the engine's word: the
-// reason it failed, or nothing.
-wxString PrintAndWait(WebKitPrintOperation* operation)
+// The engine lays the page out in pages to print it and leaves the gaps of the page breaks in the
+// page on screen after it: the page is laid out again as a whole, where it was scrolled to and with
+// the field that had the focus. It runs apart from the page's own scripts.
+void LayOutForScreen(WebKitWebView* view)
+{
+    static const char script[] =
+        "(function () {"
+        " var root = document.documentElement; if (!root) return;"
+        " var x = window.scrollX, y = window.scrollY, focused = document.activeElement, display = root.style.display;"
+        " root.style.display = 'none'; void root.offsetHeight; root.style.display = display;"
+        " if (focused && focused !== document.body && focused.focus) focused.focus({preventScroll: true});"
+        " window.scrollTo(x, y);"
+        "})();";
+    webkit_web_view_evaluate_javascript(view, script, -1, "velmora-print", nullptr, nullptr, nullptr, nullptr);
+}
+
+// Prints the view's page with the operation's settings and sheet, and waits for the engine's word:
+// the reason it failed, or nothing.
+wxString PrintAndWait(WebKitWebView* view, WebKitPrintOperation* operation)
 {
     Outcome outcome;
     const gulong finished = g_signal_connect(operation, "finished", G_CALLBACK(OnFinished), &outcome);
@@ -110,6 +126,7 @@ wxString PrintAndWait(WebKitPrintOperation* operation)
         outcome.error = "timeout";
     g_signal_handler_disconnect(operation, finished);
     g_signal_handler_disconnect(operation, failed);
+    LayOutForScreen(view);
     return outcome.error;
 }
 
@@ -210,7 +227,7 @@ bool PrintWebPageToPdf(wxWebView& web, const PageSetup& setup, const wxString& p
     GObjectRef<WebKitPrintOperation> operation(webkit_print_operation_new(NativeView(web)));
     webkit_print_operation_set_print_settings(operation.object, settings.object);
     webkit_print_operation_set_page_setup(operation.object, page.object);
-    error = PrintAndWait(operation.object);
+    error = PrintAndWait(NativeView(web), operation.object);
     return error.empty();
 }
 
@@ -259,7 +276,7 @@ PrintResult PrintWebPage(wxWebView& web, const PageSetup& setup, ui::Profile& pr
     GObjectRef<WebKitPrintOperation> operation(webkit_print_operation_new(NativeView(web)));
     webkit_print_operation_set_print_settings(operation.object, settings.object);
     webkit_print_operation_set_page_setup(operation.object, page.object);
-    error = PrintAndWait(operation.object);
+    error = PrintAndWait(NativeView(web), operation.object);
     return error.empty() ? PrintResult::Printed : PrintResult::Failed;
 }
 

@@ -961,12 +961,14 @@ private:
     ExprPtr ParseIntDiv() { return ParseRun(&Parser::ParseMul, {{Keyword::None, L"\\", Operator::IntDivide}}); }
     ExprPtr ParseMul()
     {
-        return ParseRun(&Parser::ParseUnary,
+        return ParseRun(&Parser::ParsePower,
                         {{Keyword::None, L"*", Operator::Multiply}, {Keyword::None, L"/", Operator::Divide}});
     }
 
-    // Negation stands below ^: -2 ^ 2 is -(2 ^ 2). As the right operand of ^ it takes the powers
-    // that follow with it: 2 ^ -1 ^ 2 is 2 ^ -(1 ^ 2).
+    // Negation stands above ^, as in the language's own table: -2 ^ 2 is (-2) ^ 2, and a negated
+    // right operand takes only its own value: 2 ^ -1 ^ 2 is (2 ^ -1) ^ 2.
+    ExprPtr ParsePower() { return ParseRun(&Parser::ParseUnary, {{Keyword::None, L"^", Operator::Power}}); }
+
     ExprPtr ParseUnary()
     {
         const Token& t = Peek();
@@ -979,22 +981,7 @@ private:
                 return operand;
             return std::make_unique<NegateExpr>(t.line, t.column, std::move(operand));
         }
-        return ParsePower();
-    }
-
-    ExprPtr ParsePower()
-    {
-        ExprPtr left = ParsePrimary();
-        int operands = 1;
-        while (Peek().Is(L"^"))
-        {
-            const Token& t = Take();
-            if (++operands > kMaxOperands)
-                Fail(kOutOfStack, t);
-            ExprPtr right = Peek().Is(L"-") || Peek().Is(L"+") ? ParseUnary() : ParsePrimary();
-            left = std::make_unique<BinaryExpr>(t.line, t.column, Operator::Power, std::move(left), std::move(right));
-        }
-        return left;
+        return ParsePrimary();
     }
 
     ExprPtr ParsePrimary()

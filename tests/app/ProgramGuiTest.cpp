@@ -100,6 +100,7 @@
 #include "reports/ReportViewLogic.h"
 #include "reports/ReportWindows.h"
 #include "scripting/Backup.h"
+#include "records/AutoChoiceDlg.h"
 #include "records/RecListView.h"
 #include "records/RecPageView.h"
 #include "records/MasterRecDoc.h"
@@ -115,6 +116,8 @@
 #include "service/ReservDoc.h"
 #include "service/ReservTotals.h"
 #include "service/ReservView.h"
+#include "service/SaleCardDelete.h"
+#include "clients/ClientCards.h"
 #include "app/DaoComboBox.h"
 #include "records/RecSpinButton.h"
 #include "tests/support/EveryOrder.h"
@@ -1466,6 +1469,79 @@ TEST_F(ProgramGuiTest, TheCardsClientIsChosenByCodeByATypedNameAndFromTheList)
     g_responder.ClearLog();
 }
 
+// A client chosen in the chooser that a part of a code opens brings her own card and bonuses to the
+// header: the code's handler, run while the chooser was up, must not leave the client shown before
+// as the card's (nor her card in the information).
+TEST_F(ProgramGuiTest, TheCardsClientInformationFollowsAClientChosenByAPartOfHerCode)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    db::Database& database = *g_app->GetDatabase();
+    const int first = SelectInt(database, "SELECT TOP 1 ClientID FROM ClientCards WHERE IsClosed=False AND Debit2>0 "
+                                          "ORDER BY Debit2 DESC, ID");
+    const wxString part = "0";
+    ASSERT_GE(SelectInt(database, "SELECT Count(*) FROM ClientsQuery WHERE Code LIKE '*0*'"), 2);
+    const int second = SelectInt(database, "SELECT TOP 1 ID FROM ClientsQuery WHERE Code LIKE '*0*' AND ID<>" +
+                                               IntToText(first) + " ORDER BY ID DESC");
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    const auto codeOf = [](int id) { return QueryString("SELECT Code FROM Clients WHERE ID=" + IntToText(id)); };
+    const wxString firstCard = QueryString(
+        "SELECT TOP 1 CardNumber FROM ClientCards WHERE IsClosed=False AND Debit2>0 AND ClientID=" + IntToText(first));
+
+    wxDocument* document = g_app->OpenDocumentByType("reserv");
+    ASSERT_NE(document, nullptr);
+    Settle();
+    CReservDoc* card = GetReservDoc(document);
+    ASSERT_NE(card, nullptr);
+    wxWindow* frame = document->GetFirstView()->GetFrame();
+    auto* view = dynamic_cast<CReservView*>(wxWindow::FindWindowByName("IDD_RESERV", frame)->GetParent());
+    auto* clientCode = CardControl<wxTextCtrl>(frame, 1164);
+    auto* client = CardControl<CDaoComboBox>(frame, 1017);
+    auto* info = CardControl<wxStaticText>(frame, 1281);
+    ASSERT_TRUE(view && clientCode && client && info);
+    clientCode->SetValue(codeOf(first));
+    view->OnClientCodeKillFocus();
+    EXPECT_EQ(card->GetClientID(), first);
+    EXPECT_TRUE(info->GetLabel().Contains(firstCard)) << info->GetLabel();
+
+    // A part of several codes, and the focus leaves: the chooser opens; while it is up its loop
+    // runs what waits (the form's own handling of the code), then the other client is chosen.
+    g_responder.AnswerDialog("IDD_AUTO_CHOICE", wxID_OK, [&](wxDialog& dialog) {
+        Settle();
+        CAutoRecListView* list = dynamic_cast<CAutoChoiceDlg&>(dialog).GetListView();
+        long row = -1;
+        for (long i = 0; i < list->GetItemCount() && row < 0; ++i)
+            for (int column = 0; column < list->GetColumnCount(); ++column)
+                if (list->GetCellText(i, column) == codeOf(second))
+                    row = i;
+        ASSERT_GE(row, 0);
+        list->SelectOnly(row);
+    });
+    clientCode->SetFocus();
+    clientCode->SetValue(part);
+    wxFocusEvent left(wxEVT_KILL_FOCUS, clientCode->GetId());
+    left.SetEventObject(clientCode);
+    clientCode->GetEventHandler()->ProcessEvent(left);
+    Settle();
+    EXPECT_EQ(client->GetSelectedKey(), second);
+    EXPECT_EQ(clientCode->GetValue(), codeOf(second));
+    EXPECT_EQ(card->GetClientID(), second);
+    EXPECT_FALSE(info->GetLabel().Contains(firstCard)) << info->GetLabel();
+    const wxString secondCard =
+        QueryString("SELECT TOP 1 CardNumber FROM ClientCards WHERE IsClosed=False AND ClientID=" + IntToText(second));
+    if (!secondCard.empty())
+    {
+        EXPECT_TRUE(info->GetLabel().Contains(secondCard)) << info->GetLabel();
+    }
+
+    g_responder.Answer("", ui::IDNO);
+    manager->CloseDocuments(true);
+    Settle();
+    g_responder.ClearLog();
+}
+
 TEST_F(ProgramGuiTest, TheCardsClientButtonsAndItsIntervalDiscountAct)
 {
     wxDocManager* manager = g_app->GetDocManager();
@@ -1721,6 +1797,169 @@ TEST_F(ProgramGuiTest, AReceptionistsCardPaidAsTheMastersWorkCostsTheMastersSala
                                           kept.empty() ? wxString("Null") : kept, number));
     ExecuteSql(database, "DELETE FROM [UsersRoles] WHERE [Login]='desk'");
     ExecuteSql(database, "DELETE FROM [Users] WHERE [Login]='desk'");
+}
+
+// The card's window once its panes are up, and its header form.
+CReservView* OpenedCardForm(wxDocument* document)
+{
+    auto* split = dynamic_cast<CSplitFrameView*>(document->GetFirstView());
+    if (!split || !split->GetSplitFrame())
+        return nullptr;
+    WaitFor([split] { return split->GetSplitFrame()->IsInitialised(); }, std::chrono::seconds(5));
+    Settle();
+    wxWindow* form = wxWindow::FindWindowByName("IDD_RESERV", document->GetFirstView()->GetFrame());
+    return form ? dynamic_cast<CReservView*>(form->GetParent()) : nullptr;
+}
+
+// A new card whose sale type "Оплата работы мастера" made the form write its header (the master's
+// salary is computed from the stored card) is still a card being composed: its lines, which took
+// that header, are no sale for the automatic invoices while its form is open, and its save does not
+// count the bonuses it spends twice (the balance as stored already took them off for the
+// computation). Saved and closed, it is a sale.
+TEST_F(ProgramGuiTest, ANewCardWrittenForItsSaleTypeIsComposedUntilTheUserSavesIt)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    db::Database& database = *g_app->GetDatabase();
+    // The client with the most bonuses on a card in force, as the rows make them now.
+    const int client = SelectInt(database, "SELECT TOP 1 cc.ClientID FROM (ClientCards AS cc INNER JOIN CardsType AS ct "
+                                           "ON ct.ID=cc.TypeID) INNER JOIN Clients AS c ON c.ID=cc.ClientID WHERE "
+                                           "cc.IsClosed=False AND ct.IsNoBonus=False AND c.IsInner=False AND "
+                                           "cc.CreateDate<=Date() ORDER BY cc.Debit2 DESC, cc.ClientID");
+    ASSERT_GT(client, 0);
+    ClientCardRecalcs recalc;
+    recalc.Add(client, ole::DateTime::Now());
+    ASSERT_TRUE(recalc.Run());
+    const wxString inForce = wxString::Format("SELECT Debit2 FROM ClientCards WHERE ClientID=%d AND IsClosed=False AND "
+                                              "CreateDate<=Date() ORDER BY CreateDate DESC",
+                                              client);
+    const int bonuses = static_cast<int>(SelectDouble(database, inForce));
+    ASSERT_GE(bonuses, 10);
+    // A bonus worth a rouble: all of them pay less than the master's salary for the card.
+    const wxString bonusProduct = " WHERE Articul=" + SqlTextLiteral(GetMessageText("common/bonus-articul"));
+    const double bonusPrice = SelectDouble(database, "SELECT Price FROM Products" + bonusProduct);
+    ASSERT_TRUE(ExecuteSql(database, "UPDATE Products SET Price=1" + bonusProduct));
+
+    wxDocument* document = g_app->OpenDocumentByType("reserv");
+    ASSERT_NE(document, nullptr);
+    CReservView* view = OpenedCardForm(document);
+    ASSERT_NE(view, nullptr);
+    CReservDoc* card = GetReservDoc(document);
+    wxWindow* frame = document->GetFirstView()->GetFrame();
+    const int number = card->GetHeaderId();
+    CardControl<wxTextCtrl>(frame, 1164)->SetValue(SelectString(database, "SELECT Code FROM Clients WHERE ID=" +
+                                                                              IntToText(client)));
+    view->OnClientCodeKillFocus();
+    ASSERT_EQ(card->GetClientID(), client);
+    CardControl<wxTextCtrl>(frame, 1090)->SetValue(QueryString("SELECT Code FROM Employees WHERE ID=1"));
+    CardControl<CRecSpinButton>(frame, 1134)->GetLogic().FindByCode();
+    CReservDetailPage* page = nullptr;
+    for (wxWindow* window = wxWindow::FindWindowByName("IDD_RESERV_DETAIL", frame); window && !page;
+         window = window->GetParent())
+        page = dynamic_cast<CReservDetailPage*>(window);
+    ASSERT_NE(page, nullptr);
+    auto* articul = dynamic_cast<wxTextCtrl*>(page->FindWindow(1054));
+    auto* add = dynamic_cast<wxButton*>(page->FindWindow(1011));
+    ASSERT_TRUE(articul && add);
+    articul->SetValue(Text("У-001"));
+    wxFocusEvent left(wxEVT_KILL_FOCUS, articul->GetId());
+    left.SetEventObject(articul);
+    articul->GetEventHandler()->ProcessEvent(left);
+    Settle();
+    wxCommandEvent pressed(wxEVT_BUTTON, add->GetId());
+    pressed.SetEventObject(add);
+    add->GetEventHandler()->ProcessEvent(pressed);
+    Settle();
+    // All the client's bonuses spent, then the sale type that needs the master's salary.
+    CardControl<wxTextCtrl>(frame, 1275)->SetValue(IntToText(bonuses));
+    view->OnBonusKillFocus();
+    CardControl<wxCheckBox>(frame, 1024)->SetValue(false);
+    view->OnPrintChequeCheck();
+    CardControl<wxChoice>(frame, 1286)->SetSelection(kSaleMasterWork);
+    view->OnSaleTypeChange();
+    Settle();
+    EXPECT_FALSE(view->HasCalculationError()) << view->GetCalculationErrorText();
+    const wxString lines = wxString::Format(" WHERE Number=%d", number);
+    ASSERT_EQ(SelectInt(database, "SELECT Count(*) FROM SalesMaster WHERE ID=" + IntToText(number)), 1)
+        << "the header is written for the salary";
+    ASSERT_GE(SelectInt(database, "SELECT Count(*) FROM Sales" + lines + " AND ClientID Is Not Null"), 2);
+    EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM SalesOfStoredCards" + lines), 0)
+        << "no invoice takes what is still composed";
+
+    g_responder.ClearLog();
+    card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+    Settle();
+    for (const auto& question : g_responder.GetQuestions())
+        ADD_FAILURE() << question.text;
+    EXPECT_EQ(manager->GetDocumentsVector().size(), 0u) << "saved and closed";
+    EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM SalesOfStoredCards" + lines),
+              SelectInt(database, "SELECT Count(*) FROM Sales" + lines));
+    EXPECT_TRUE(DeleteSaleCard(number));
+    manager->CloseDocuments(true);
+    Settle();
+    ExecuteSql(database, "UPDATE Products SET Price=" + DoubleToText(bonusPrice) + bonusProduct);
+}
+
+// A line the form adds to a stored card (its discount, its bonuses) takes the stored header at
+// once: the card closed without saving keeps lines with its time, client, master and client card,
+// which the client's card counts.
+TEST_F(ProgramGuiTest, TheLinesTheFormAddsToAStoredCardCarryItsHeader)
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    db::Database& database = *g_app->GetDatabase();
+    const SpecialArticuls articuls = SpecialArticuls::Read();
+    const wxString special =
+        "(s.ProductArticul=" + SqlTextLiteral(articuls.discount) + " OR s.ProductArticul=" + SqlTextLiteral(articuls.bonus) + ")";
+    // A stored card of a past day of a client whose card gathers bonuses, without a discount,
+    // bonuses or lines on an invoice.
+    const int number = SelectInt(
+        database, "SELECT Max(sm.ID) FROM (SalesMaster AS sm INNER JOIN ClientCards AS cc ON cc.ID=sm.ClientCardID) "
+                  "INNER JOIN CardsType AS ct ON ct.ID=cc.TypeID WHERE cc.IsClosed=False AND ct.IsNoBonus=False AND "
+                  "sm.ClientEmployeeID Is Null AND sm.AccountingDate Is Not Null AND sm.[Time]<Date() AND NOT EXISTS (SELECT * FROM Sales "
+                  "AS s WHERE s.Number=sm.ID AND (s.TransferID Is Not Null OR " + special + "))");
+    ASSERT_GT(number, 0);
+    const wxString header = wxString::Format(" FROM SalesMaster WHERE ID=%d", number);
+    const wxString balance = "SELECT Debit2 FROM ClientCards WHERE ID=" + IntToText(SelectInt(database, "SELECT ClientCardID" + header));
+    ClientCardRecalcs recalc;
+    recalc.Add(SelectInt(database, "SELECT ClientID" + header), VariantToDate(SelectFirstValue(database, "SELECT [Time]" + header)));
+    ASSERT_TRUE(recalc.Run());
+    const double bonuses = SelectDouble(database, balance);
+
+    g_app->OpenSaleCard(number);
+    Settle();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    wxDocument* document = manager->GetDocumentsVector()[0];
+    CReservView* view = OpenedCardForm(document);
+    ASSERT_NE(view, nullptr);
+    wxWindow* frame = document->GetFirstView()->GetFrame();
+    CardControl<wxTextCtrl>(frame, 1271)->SetValue("10");
+    view->OnDiscountKillFocus();
+    CardControl<wxTextCtrl>(frame, 1275)->SetValue("2");
+    view->OnBonusKillFocus();
+    Settle();
+    const wxString added = wxString::Format(" FROM Sales AS s WHERE s.Number=%d AND ", number) + special;
+    ASSERT_EQ(SelectInt(database, "SELECT Count(*)" + added), 2);
+
+    g_responder.ClearLog();
+    g_responder.Answer("", ui::IDNO);
+    EXPECT_TRUE(manager->CloseDocument(document, false));
+    Settle();
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_EQ(SelectInt(database, "SELECT Count(*)" + added +
+                                      " AND EXISTS (SELECT * FROM SalesMaster AS sm WHERE sm.ID=s.Number AND "
+                                      "s.[Time]=sm.[Time] AND s.AccountingDate=sm.AccountingDate AND "
+                                      "s.ClientID=sm.ClientID AND s.EmployeeID=sm.EmployeeID AND s.ClientEmployeeID Is "
+                                      "Null AND s.ClientCardID=sm.ClientCardID)"),
+              2);
+    // The two bonuses spent are taken off (the lines' amounts may take an earned bonus away too).
+    EXPECT_LE(SelectDouble(database, balance), bonuses - 2);
+
+    ExecuteSql(database, wxString::Format("DELETE FROM Sales WHERE Number=%d AND (ProductArticul=%s OR ProductArticul=%s)",
+                                          number, SqlTextLiteral(articuls.discount), SqlTextLiteral(articuls.bonus)));
+    EXPECT_TRUE(recalc.Run());
 }
 
 // Every window closes by every way the user has: Ctrl+F4, "Окна → Закрыть", the tab's own close

@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Profile.h"
 #include "tests/app/MenuSweep.h"
+#include "tests/support/SchemaDatabase.h"
 
 namespace programtest {
 
@@ -21,7 +22,7 @@ bool ProgramRun::Start(ui::Host& host, ui::Launcher& launcher, const std::vector
 {
     const wxString runFolder = wxGetenv("VELMORA_RUN_DIR");
     const wxString database = m_folder.File("salon_2_8_0.mdb");
-    if (!wxCopyFile(runFolder + "/salon_2_8_0.mdb", database))
+    if (!wxCopyFile(testsupport::ShippedDatabase(), database))
         return false;
     // The manuals lie beside the database, as they do in an installation.
     for (const char* manual : {"Руководство пользователя.html", "Быстрый Старт!.html"})

@@ -1,5 +1,7 @@
 // The program itself under the test display: it reaches its main window logged in on a
-// demonstration database, and falls back to the login dialog after a wrong command-line login.
+// demonstration database, and falls back to the login dialog after a wrong command-line login;
+// started as the README's run command starts it, it leaves the tests' demonstration database and
+// the shipped definitions as the build made them.
 // VELMORA_TEST_TRACE makes it write what it shows and answer for the user.
 
 #include <cstdio>
@@ -9,42 +11,47 @@
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
+#include <wx/filefn.h>
 
 #include "StartupDatabase.h"
 #include "app/Secrets.h"
+#include "app/ShippedDefinitions.h"
+#include "tests/support/ProgramProcess.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/SchemaDatabase.h"
 
 namespace {
 
-struct ProgramRun
-{
-    wxString output;
-    int status = -1;
-};
+using testsupport::RunProgram;
+using testsupport::RunVelmora;
+using ProgramRun = testsupport::ProgramOutput;
 
-ProgramRun RunVelmora(const TempFolder& folder, const wxString& arguments)
+// The README's run command starts the program in the run folder on the database beside it, which
+// the program writes into (its definitions' mark among the rest). The demonstration database as
+// the build made it, which the tests copy and the shipped definitions are read from, stays as it
+// was: a file an earlier release's definitions are put into is taken for an earlier release's.
+TEST(VelmoraProgram, ARunOnTheRunFoldersDatabaseLeavesTheTestsFixtureAndTheShippedDefinitions)
 {
-    const char* runDir = std::getenv("VELMORA_RUN_DIR");
-    // The database is named in the profile (after what a test wrote there): the default one
-    // lies beside the program.
-    wxFFile(folder.File("profile.conf"), "a")
-        .Write("\n[Settings]\nDBPath=" + folder.File("salon_2_8_0.mdb") + "\n");
-    wxString command = "cd '" + folder.GetPath() + "' && VELMORA_TEST_TRACE=1 " +
-                       "VELMORA_TEST_ACCEPT_DIALOGS=CStartupDlg=1246 WEBKIT_DISABLE_COMPOSITING_MODE=1 " +
-                       "VELMORA_PROFILE='" + folder.File("profile.conf") + "' timeout 120 '" +
-                       wxString(runDir) + "/velmora' " + arguments + " 2>/dev/null";
-    ProgramRun run;
-    FILE* pipe = popen(command.utf8_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[1024];
-    std::string output;
-    while (size_t read = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, read);
-    run.status = pclose(pipe);
-    run.output = wxString::FromUTF8(output);
-    return run;
+    InstallShippedDefinitions();
+    const definitions::Shipped& shipped = definitions::GetShipped();
+    const wxString fixture = testsupport::ShippedDatabase();
+    const std::string before = testsupport::ReadTextFile(fixture);
+    TempFolder folder;
+    wxFFile(folder.File("profile.conf"), "w").Write("[Settings]\n");
+
+    const ProgramRun run = RunProgram(wxString::FromUTF8(std::getenv("VELMORA_RUN_DIR")), folder.File("profile.conf"), "");
+    EXPECT_TRUE(run.output.Contains("started: ")) << run.output;
+    {
+        auto database = db::Database::Open(wxString::FromUTF8(std::getenv("VELMORA_RUN_DIR")) + "/salon_2_8_0.mdb",
+                                           GetDatabasePassword());
+        EXPECT_EQ(definitions::ReadMark(*database), shipped.mark) << "the program did not start on the run folder's file";
+    }
+    EXPECT_TRUE(testsupport::ReadTextFile(fixture) == before) << "the program wrote into the tests' fixture";
+    ASSERT_TRUE(wxCopyFile(fixture, folder.File("fixture.mdb")));
+    auto copy = db::Database::Open(folder.File("fixture.mdb"), GetDatabasePassword());
+    EXPECT_TRUE(definitions::NeedsUpgrade(*copy, shipped));
+    EXPECT_EQ(definitions::MarkOf(definitions::Read(*copy)), shipped.mark);
 }
 
 TEST(VelmoraProgram, DemonstrationDatabaseReachesTheMainWindowAsAdmin)

@@ -777,7 +777,8 @@ TEST_F(StartupTest, AFileOfAnEarlierReleaseGetsTheShippedDefinitionsBeforeTheMai
     {
         auto database = db::Database::Open(m_folder.File("salon_2_8_0.mdb"), GetDatabasePassword());
         const definitions::Units file = definitions::Read(*database);
-        history = "message:access/wrong-password\t" + file.at("message:access/wrong-password").Hash().utf8_string() + "\n";
+        history = "release\tearlier\tc0ffee\nmessage:access/wrong-password\t" +
+                  file.at("message:access/wrong-password").Hash().utf8_string() + "\t0\n";
     }
     const std::string units = definitions::ToText(shipped);
     definitions::SetShipped(units.c_str(), history.c_str());
@@ -787,6 +788,41 @@ TEST_F(StartupTest, AFileOfAnEarlierReleaseGetsTheShippedDefinitionsBeforeTheMai
     EXPECT_FALSE(definitions::NeedsUpgrade(*GetAppDatabase(), definitions::GetShipped()));
     definitions::SetShipped(nullptr, nullptr);
     EXPECT_EQ(atMainFrame, wxString::FromUTF8("Новый текст|Новый пароль"));
+    ExpectCleanShutDown();
+}
+
+// A salon's report that reads a column of a saved query the upgrade rewrote without it is named to
+// the administrator once the file's definitions are written, and the start goes on.
+TEST_F(StartupTest, TheAdministratorIsToldOfASalonsReportReadingWhatTheUpgradeTookFromAQuery)
+{
+    StartupDatabaseContent content;
+    content.demoData = true;
+    MakeDatabase(content);
+    std::string history;
+    {
+        auto database = db::Database::Open(m_folder.File("salon_2_8_0.mdb"), GetDatabasePassword());
+        database->CreateQueryDef("UserNames", "SELECT [ID], [Login] AS [Shown] FROM [Users]");
+        database->Execute("INSERT INTO [Reports] ([ID], [Name], [SysName]) VALUES (900, 'Our users', 'our_users')");
+        database->Execute("INSERT INTO [ReportComponents] ([ReportID], [SQL], [ParentID], [LocalID]) "
+                          "VALUES (900, 'SELECT u.[Shown] FROM [UserNames] AS u', -1, 1)");
+        const definitions::Units file = definitions::Read(*database);
+        history = "release\tearlier\tc0ffee\nquery:UserNames\t" + file.at("query:UserNames").Hash().utf8_string() + "\t0\n";
+    }
+    definitions::Units shipped;
+    shipped["query:UserNames"] = definitions::Unit{
+        "query:UserNames",
+        {definitions::Row{"MSysQueryDefs", {{"Name", ole::Variant(wxString("UserNames"))},
+                                            {"JetSql", ole::Variant(wxString("SELECT [ID] FROM [Users]"))}}}}};
+    shipped["message:app/upgrade/check-kept"] = definitions::Unit{
+        "message:app/upgrade/check-kept",
+        {definitions::Row{"Messages", {{"SysName", ole::Variant(wxString("app/upgrade/check-kept"))},
+                                       {"TextRU", ole::Variant(wxString("Check: %s."))}}}}};
+    const std::string units = definitions::ToText(shipped);
+    definitions::SetShipped(units.c_str(), history.c_str());
+    EXPECT_TRUE(Start());
+    definitions::SetShipped(nullptr, nullptr);
+    ASSERT_EQ(MessageTexts(), std::vector<wxString>{wxString::FromUTF8("Check: «Our users».")});
+    EXPECT_EQ(m_responder.GetQuestions()[0].style & ui::MB_ICONMASK, ui::MB_ICONEXCLAMATION);
     ExpectCleanShutDown();
 }
 

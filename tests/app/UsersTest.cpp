@@ -173,6 +173,12 @@ TEST_F(UsersTest, LoginSetsTheCurrentUserInMemoryOnly)
     EXPECT_TRUE(IsCurrentUserAdmin());
     ASSERT_TRUE(LogIn("anna", ""));
     EXPECT_FALSE(IsCurrentUserAdmin());
+
+    // The file's row of the key stays empty, as shipped: reading the constants again (after an
+    // import, an archive, a report command) keeps the user signed in.
+    ExecSql("INSERT INTO [Constants] ([Name], [Value]) VALUES ('%cur_login%', Null)");
+    m_constants.LoadConstants();
+    EXPECT_EQ(GetCurrentLogin(), "anna");
 }
 
 TEST_F(UsersTest, AnOldScrambledPasswordIsAcceptedOnceAndRewrittenHashed)

@@ -10,7 +10,7 @@ velmora_test(app_startup_gui_tests
   SOURCES StartupGuiTest.cpp
   DEPS app_startup_test_db appcore
   LABELS gui)
-add_dependencies(app_startup_gui_tests velmora)
+add_dependencies(app_startup_gui_tests velmora velmora_xrc velmora_bitmaps demo_database)
 
 # A file of an earlier release brought up to this release's definitions, on the shipped ones.
 velmora_test(app_shipped_definitions_tests

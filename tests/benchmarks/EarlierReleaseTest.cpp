@@ -14,6 +14,7 @@
 #include "benchmarks/FiveYearFile.h"
 #include "platform/db/Database.h"
 #include "scripting/Scripter.h"
+#include "tests/support/SchemaDatabase.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
@@ -33,9 +34,8 @@ protected:
     {
         InstallShippedDefinitions();
         s_folder = new testsupport::TempFolder("velmora-earlier-release");
-        const wxString runDir = wxString::FromUTF8(std::getenv("VELMORA_RUN_DIR"));
         const wxString sourceDir = wxString::FromUTF8(std::getenv("VELMORA_SOURCE_DIR"));
-        bench::MakeFiveYearFile(runDir + "/salon_2_8_0.mdb", s_folder->File("five.mdb"), 0.003);
+        bench::MakeFiveYearFile(testsupport::ShippedDatabase(), s_folder->File("five.mdb"), 0.003);
         bench::MakeEarlierReleaseFile(s_folder->File("five.mdb"), EarlierFile(),
                                       sourceDir + "/database/history/previous-release.defs");
     }

@@ -9,6 +9,7 @@
 #include "app/Secrets.h"
 #include "benchmarks/FiveYearFile.h"
 #include "platform/db/Database.h"
+#include "tests/support/SchemaDatabase.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -19,12 +20,9 @@ protected:
     static void SetUpTestSuite()
     {
         s_folder = new testsupport::TempFolder("velmora-five-year");
-        const char* runDir = std::getenv("VELMORA_RUN_DIR");
-        ASSERT_NE(runDir, nullptr);
-        s_counts = bench::MakeFiveYearFile(wxString::FromUTF8(runDir) + "/salon_2_8_0.mdb", s_folder->File("five.mdb"),
-                                           0.003);
+        s_counts = bench::MakeFiveYearFile(testsupport::ShippedDatabase(), s_folder->File("five.mdb"), 0.003);
         s_database = db::Database::Open(s_folder->File("five.mdb"), GetDatabasePassword()).release();
-        auto demo = db::Database::Open(wxString::FromUTF8(runDir) + "/salon_2_8_0.mdb", GetDatabasePassword());
+        auto demo = db::Database::Open(testsupport::ShippedDatabase(), GetDatabasePassword());
         s_demoCards = SelectInt(*demo, "SELECT Max([ID]) FROM [SalesMaster]");
     }
     static void TearDownTestSuite()

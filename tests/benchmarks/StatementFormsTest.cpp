@@ -27,6 +27,7 @@
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
 #include "stock/StockBalance.h"
+#include "tests/support/SchemaDatabase.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -40,8 +41,7 @@ testsupport::TempFolder& Folder()
 // The two files, made once: the demonstration database and a small five-year file.
 wxString Original(const std::string& which)
 {
-    const char* runDir = std::getenv("VELMORA_RUN_DIR");
-    const wxString demo = wxString::FromUTF8(runDir ? runDir : ".") + "/salon_2_8_0.mdb";
+    const wxString demo = testsupport::ShippedDatabase();
     if (which == "demo")
         return demo;
     const wxString generated = Folder().File("five-year.mdb");

@@ -55,6 +55,13 @@ protected:
         return transfer;
     }
 
+    // The client receives the bonuses from the other salon, so that she has them to hand on.
+    void Receive(int client, double count, const ole::DateTime& day)
+    {
+        BonusTransferValues received = Transfer(false, true, client, -1, 2, count, day);
+        ASSERT_TRUE(SaveBonusTransfer(received));
+    }
+
     ClientsDatabase database;
 };
 
@@ -76,12 +83,13 @@ TEST_F(BonusTransferTest, TheChoiceNamesThePartiesOrIsRefused)
 
 TEST_F(BonusTransferTest, WithinTheSalonBothClientsCardsAreRecalculated)
 {
+    Receive(kA, 12, ole::DateTime(2011, 2, 1));
     BonusTransferValues transfer = Transfer(true, false, kA, kB, -1, 10, ole::DateTime(2011, 2, 10, 15, 0, 0));
     ASSERT_TRUE(SaveBonusTransfer(transfer));
     EXPECT_EQ(database.Count("SELECT Count(*) FROM BonusTransfers WHERE ClientFromID=7 AND ClientToID=8 AND "
                              "OfficeFromID=1 AND OfficeToID=1 AND [Count]=10 AND CreateDate=#2/10/2011#"),
               1);
-    EXPECT_DOUBLE_EQ(Units(12), -10);
+    EXPECT_DOUBLE_EQ(Units(12), 2);
     EXPECT_DOUBLE_EQ(Units(21), 10);
 }
 
@@ -102,12 +110,13 @@ TEST_F(BonusTransferTest, ReceivedFromAnotherSalonOnlyTheClientIsRecalculated)
 
 TEST_F(BonusTransferTest, DeletingAHandingOverRecalculatesTheClientsCard)
 {
+    Receive(kA, 3, ole::DateTime(2011, 2, 1));
     BonusTransferValues transfer = Transfer(false, false, kA, -1, 2, 3, ole::DateTime(2011, 2, 10));
     ASSERT_TRUE(SaveBonusTransfer(transfer));
-    EXPECT_DOUBLE_EQ(Units(12), -3);
-    ASSERT_TRUE(DeleteBonusTransfer(transfer.id));
-    EXPECT_EQ(database.Count("SELECT Count(*) FROM BonusTransfers"), 0);
     EXPECT_DOUBLE_EQ(Units(12), 0);
+    ASSERT_TRUE(DeleteBonusTransfer(transfer.id));
+    EXPECT_EQ(database.Count("SELECT Count(*) FROM BonusTransfers"), 1);
+    EXPECT_DOUBLE_EQ(Units(12), 3);
 }
 
 // The archive question of a later card comes before the transfer is written, never while the
@@ -115,10 +124,14 @@ TEST_F(BonusTransferTest, DeletingAHandingOverRecalculatesTheClientsCard)
 TEST_F(BonusTransferTest, TheArchiveQuestionComesBeforeTheTransfersTransaction)
 {
     database.Execute("INSERT INTO ArcSales (ClientID, [Time], Income) VALUES (7, #2/3/2011 10:00:00#, 999)");
+    // A received the bonuses she hands on in January (stored as recalculated).
+    database.Execute("INSERT INTO BonusTransfers (ClientFromID, ClientToID, OfficeFromID, OfficeToID, [Count], "
+                     "CreateDate) VALUES (7, 7, 2, 1, 10, #1/1/2011#)");
     for (const int answer : {ui::IDYES, ui::IDNO})
     {
         SCOPED_TRACE(answer);
-        database.Execute("DELETE FROM BonusTransfers");
+        database.Execute("DELETE FROM BonusTransfers WHERE OfficeFromID=1");
+        database.Execute("UPDATE ClientCards SET Debit2=10 WHERE ID=11");
         database.Execute("UPDATE ClientCards SET Debit2=-99 WHERE ID=12");
         database.Responder().ClearLog();
         database.Responder().Answer(GetMessageText("client-card/ask-card-in-archive"), answer);
@@ -126,14 +139,14 @@ TEST_F(BonusTransferTest, TheArchiveQuestionComesBeforeTheTransfersTransaction)
         ASSERT_TRUE(SaveBonusTransfer(transfer));
         EXPECT_EQ(database.Responder().GetQuestions().size(), 1u);
         EXPECT_EQ(database.QuestionsInTransaction(), 0);
-        EXPECT_DOUBLE_EQ(Units(11), -10);
-        EXPECT_DOUBLE_EQ(Units(12), answer == ui::IDYES ? -10 : -99);
+        EXPECT_DOUBLE_EQ(Units(11), 0);
+        EXPECT_DOUBLE_EQ(Units(12), answer == ui::IDYES ? 0 : -99);
         EXPECT_DOUBLE_EQ(Units(21), 10);
     }
     // Deleting it asks before its transaction as well.
     database.Responder().Answer(GetMessageText("client-card/ask-card-in-archive"), ui::IDYES);
     ASSERT_TRUE(DeleteBonusTransfer(database.Count("SELECT Max(ID) FROM BonusTransfers")));
-    EXPECT_DOUBLE_EQ(Units(12), 0);
+    EXPECT_DOUBLE_EQ(Units(12), 10);
     EXPECT_EQ(database.QuestionsInTransaction(), 0);
     EXPECT_EQ(ClientsDatabase::Errors(), "");
 }
@@ -153,6 +166,49 @@ TEST_F(BonusTransferTest, ATransferDeletedMeanwhileIsNotStoredAgain)
     EXPECT_DOUBLE_EQ(Units(12), -99);
     ASSERT_EQ(database.Responder().GetQuestions().size(), 1u);
     EXPECT_EQ(database.Responder().GetQuestions()[0].text, GetMessageText("bonus-transfer/not-found"));
+}
+
+// Bonuses handed on from this salon leave the sender's card in force at the transfer's date: no
+// more than it holds, checked before the questions and again inside the write, where another
+// workstation's spending is seen. A transfer being changed gives its own count back first.
+TEST_F(BonusTransferTest, NoMoreThanTheSenderHoldsIsHandedOn)
+{
+    Receive(kA, 9, ole::DateTime(2011, 2, 1));
+    const auto refused = [this](BonusTransferValues transfer, const char* held, const char* count) {
+        database.Responder().ClearLog();
+        const int rows = database.Count("SELECT Count(*) FROM BonusTransfers");
+        EXPECT_FALSE(SaveBonusTransfer(transfer));
+        EXPECT_EQ(database.Count("SELECT Count(*) FROM BonusTransfers"), rows);
+        ASSERT_EQ(database.Responder().GetQuestions().size(), 1u);
+        EXPECT_EQ(database.Responder().GetQuestions()[0].text,
+                  FormatMessageText("bonus-transfer/not-enough-bonuses", held, count));
+        EXPECT_EQ(database.QuestionsInTransaction(), 0);
+    };
+    // Within the salon and to another salon.
+    refused(Transfer(true, false, kA, kB, -1, 500, ole::DateTime(2011, 3, 15)), "9", "500");
+    refused(Transfer(false, false, kA, -1, 2, 9.5, ole::DateTime(2011, 3, 15)), "9", "9.5");
+    EXPECT_DOUBLE_EQ(Units(12), 9);
+    EXPECT_DOUBLE_EQ(Units(21), -99);
+
+    // Another workstation spent them after this one read the card: refused inside the write.
+    database.Execute("UPDATE ClientCards SET Debit2=600 WHERE ID=12");
+    refused(Transfer(true, false, kA, kB, -1, 500, ole::DateTime(2011, 3, 15)), "9", "500");
+    EXPECT_DOUBLE_EQ(Units(12), 600);
+    EXPECT_DOUBLE_EQ(Units(21), -99);
+
+    // All she holds may go; a change gives its own count back before it is weighed.
+    BonusTransferValues transfer = Transfer(true, false, kA, kB, -1, 5, ole::DateTime(2011, 3, 15));
+    ASSERT_TRUE(SaveBonusTransfer(transfer));
+    EXPECT_DOUBLE_EQ(Units(12), 4);
+    transfer.count = 9;
+    ASSERT_TRUE(SaveBonusTransfer(transfer));
+    EXPECT_DOUBLE_EQ(Units(12), 0);
+    EXPECT_DOUBLE_EQ(Units(21), 9);
+    transfer.count = 10;
+    refused(transfer, "9", "10");
+    EXPECT_DOUBLE_EQ(Units(12), 0);
+    // Receiving from another salon takes nothing from a card here.
+    Receive(kB, 1000, ole::DateTime(2011, 3, 15));
 }
 
 // A count of bonuses moves them forward: nothing at all, or a negative count that would move them

@@ -98,10 +98,9 @@ class DatabaseCompleteness : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        const char* runDir = std::getenv("VELMORA_RUN_DIR");
-        ASSERT_NE(runDir, nullptr);
-        s_database = db::Database::Open(wxString::FromUTF8(std::string(runDir) + "/salon_2_8_0.mdb"),
-                                        GetDatabasePassword());
+        const char* shipped = std::getenv("VELMORA_SHIPPED_DATABASE");
+        ASSERT_NE(shipped, nullptr);
+        s_database = db::Database::Open(wxString::FromUTF8(shipped), GetDatabasePassword());
         for (const auto& key : Column(*s_database, "SELECT [SysName] FROM [Messages]"))
         {
             s_messages.insert(key);

@@ -127,6 +127,12 @@ TEST_F(AmcBackendTest, Cheques)
          false,
          {"KKM: Строка отклонена"},
          2},
+        {"sums go in whole kopecks: a typed price of 0.997 and a bonus of 1",
+         {{"A", 0.997, 1, 1}, {"Бонусы", -1, 1, 0}},
+         {"cbAddSale(cp1251\"A\", 1.0, 1.0, 1)", "cbAddSale(cp1251\"Бонусы\", -1.0, 1.0, 1)", "cbGetSalesCount()",
+          "SendSales()"},
+         true,
+         {}},
         {"an empty card", {}, {"cbGetSalesCount()"}, true, {}},
     };
     for (const Case& c : cases)

@@ -109,6 +109,11 @@ TEST_F(AtolBackendTest, Cheques)
          kEnterCheque + Registered("0123456789", "10.0", "1.0", 1) + Registered("0123456789", "10.0", "1.0", 1) +
              Closed(1),
          10},
+        {"sums go in whole kopecks: a typed price of 0.997 and a bonus of 1",
+         {{"A", 0.997, 1, 1}, {"Бонусы", -1, 1, 0}},
+         1,
+         kEnterCheque + Registered("A", "1.0", "1.0", 1) +
+             Calls{"get 209", "put 44 1.0", "put 107 0", "call 105()"} + Closed(0)},
         {"lines of no quantity register nothing", {{"Бонус", 50, 0, 1}, {"Стрижка", 500, 2, 1}}, 2,
          kEnterCheque + Calls{"get 209"} + Registered("Стрижка", "250.0", "2.0", 1) + Closed(1)},
     };

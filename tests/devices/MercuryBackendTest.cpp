@@ -168,6 +168,14 @@ TEST_F(MercuryBackendTest, Cheques)
          kHeaderB + SaleB("A", "9999900", 11) + SaleB("B", "203000", 13) +
              Calls{"call 226(0, 0, 15, 0)", "call 227(0, CY(10202900), CY(0), \"\", 0, 0, 16, 0)",
                    "call 228(0, 0, 17, 0)", "call 213()"}},
+        // A typed price of 0.997 and a bonus of 1: each line goes in whole kopecks, and the card of
+        // less than half a kopeck below zero sells at nothing.
+        {"sums go in whole kopecks (set A)", 1, {{"A", 0.997, 1, 1}, {"Бонусы", -1, 1, 1}},
+         kHeaderA + Calls{SaleA("A", "0"), PaymentA("0")}},
+        {"sums go in whole kopecks (set B)", 7, {{"A", 0.997, 1, 1}, {"Бонусы", -1, 1, 1}},
+         kHeaderB + SaleB("A", "10000", 11) +
+             Calls{"call 225(CY(-10000), 0, 0, 0, 13, 0)", "call 226(0, 0, 14, 0)",
+                   "call 227(0, CY(0), CY(0), \"\", 0, 0, 15, 0)", "call 228(0, 0, 16, 0)", "call 213()"}},
         {"set B (type code 0) without lines", 0, {},
          kHeaderB + Calls{"call 226(0, 0, 11, 0)", "call 227(0, CY(0), CY(0), \"\", 0, 0, 12, 0)",
                           "call 228(0, 0, 13, 0)", "call 213()"}},

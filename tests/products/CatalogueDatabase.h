@@ -14,7 +14,7 @@ class CatalogueDatabase : public testsupport::TestDatabase
 {
 public:
     // A database of the shipped schema, or a copy of the demonstration database as the build made
-    // it (VELMORA_RUN_DIR), the administrator logged in.
+    // it (VELMORA_SHIPPED_DATABASE), the administrator logged in.
     enum class Kind
     {
         Schema,

@@ -3,10 +3,13 @@
 // notices of a day that cannot be drawn, and the month calendar.
 #include <gtest/gtest.h>
 
+#include <wx/regex.h>
+
 #include "ReportsDatabase.h"
 #include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
+#include "app/MessageText.h"
 #include "reports/BookingJournal.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportPages.h"
@@ -80,57 +83,37 @@ TEST_F(BookingJournalTest, PlacesEachVisitInItsMastersColumnAtItsTime)
     const wxString page = Page(kDay);
 
     EXPECT_TRUE(page.Contains(U("SessionName.innerHTML = \"Будни\"")));
-    // 24 half-hour rows from 9:00 of 40 px, the masters' columns 470 px wide: the grid box is
-    // 24 × 40 + 140 high; each row holds its time and, per master, the link that books him then.
+    // 24 half-hour rows from 9:00: the grid box is 24 × 40 + 140 high.
     EXPECT_TRUE(page.Contains("class=\"big_box\" style=\"position: relative; width: 1000px; height: 1100px;\""));
-    EXPECT_TRUE(page.Contains("grid-template-columns: 60px repeat(2, 470px); grid-auto-rows: 40px;"));
-    const wxString row2030 = U("<div class=\"cell\">20:30</div><a class=\"cell\" href=\"rc:PlanSaleNew(2, 20300314203000)\" "
-                               "title=\"Записать клиента на 20:30\"></a><a class=\"cell\" href=\"rc:PlanSaleNew(1, "
-                               "20300314203000)\" title=\"Записать клиента на 20:30\"></a>\n");
-    EXPECT_TRUE(page.Contains(row2030));
+    EXPECT_TRUE(page.Contains("rc:PlanSaleNew(2, 20300314203000)"));
     EXPECT_FALSE(page.Contains("rc:PlanSaleNew(2, 20300314210000)"));
-    size_t slots = 0;
-    for (size_t at = page.find("rc:PlanSaleNew("); at != wxString::npos; at = page.find("rc:PlanSaleNew(", at + 1))
-        ++slots;
-    EXPECT_EQ(slots, 48u);
-    // The masters' names head their columns in the same order.
-    EXPECT_TRUE(page.Matches(U("*<div id=\"main\" class=\"header_box\"*><div class=\"tab_head\">*</div>"
-                               "<div class=\"tab_head\">*</div></div>*")));
-    // Cards react to a click through one listener of the page, not a script of their own.
-    EXPECT_FALSE(page.Lower().Contains("onclick"));
-    EXPECT_TRUE(page.Contains("closest(\".task, .task_product\")"));
 
     // The booking: column 0 (left 60 + 3), from 10:00 (top 130 − 1) to 10:59:59 (row 10:30 at 170,
     // 39 px into it): 80 px high; the appointment texts on its icons.
-    EXPECT_TRUE(page.Contains("class=\"task\" style=\"width: 453px; height: 80px; left: 63px; top: 129px\""));
-    EXPECT_TRUE(page.Contains(U("<a class=\"icon edit\" href=\"rc:PlanSaleSale(9001)\" title=\"Открыть предварительную "
-                                "запись\"></a><a class=\"icon delete\" href=\"rc:PlanSaleDelete(9001)\" title=\"Удалить "
-                                "предварительную запись\"></a></span>№9001</div>")));
+    EXPECT_TRUE(page.Contains("class=\"task\" style=\"position: absolute; width: 453px; height: 80px; left: 63px; "
+                              "top: 129px\""));
+    EXPECT_TRUE(page.Contains(U("edit.gif\" title=\"Открыть предварительную запись\"")));
     // The served visit without a length: 15 px at 12:00 in column 1; the lamp names the client's
     // other master of the day with the number and time of that visit.
-    EXPECT_TRUE(page.Contains("class=\"task\" style=\"width: 453px; height: 15px; left: 533px; top: 289px\""));
-    EXPECT_TRUE(page.Contains(U("<a class=\"icon edit\" href=\"rc:PlanSaleSale(9002)\" title=\"Открыть карточку "
-                                "обслуживания\"></a><a class=\"icon delete\" href=\"rc:PlanSaleDelete(9002)\" "
-                                "title=\"Удалить карточку обслуживания\"></a>")));
+    EXPECT_TRUE(page.Contains("class=\"task\" style=\"position: absolute; width: 453px; height: 15px; left: 533px; "
+                              "top: 289px\""));
+    EXPECT_TRUE(page.Contains(U("edit.gif\" title=\"Открыть карточку обслуживания\"")));
     // A booking of no length is drawn at its start too (16:00, the fifteenth row), not listed as
     // outside the working time.
-    EXPECT_TRUE(page.Contains("class=\"task\" style=\"width: 453px; height: 15px; left: 63px; top: 609px\""));
+    EXPECT_TRUE(page.Contains("class=\"task\" style=\"position: absolute; width: 453px; height: 15px; left: 63px; "
+                              "top: 609px\""));
     EXPECT_EQ(page.find("<td class=\"cell_border\">9007</td>"), wxString::npos);
-    EXPECT_TRUE(page.Contains(U("<i class=\"icon lamp\" title=\"")));
-    EXPECT_TRUE(page.Contains(U("\n № 9001( 10:00 )\"></i>")));
-    EXPECT_TRUE(page.Contains(U("\n № 9002( 12:00 )\"></i>")));
-    EXPECT_TRUE(page.Contains(U("<i class=\"icon services\"></i>1500р</span>")));
-    // Goods only: a marker 30 px left of the card's right edge, its link opening the card; its
-    // tooltip gives the quantity.
-    EXPECT_TRUE(page.Contains("class=\"task_product\" style=\"left: 956px; top: 449px\""));
-    EXPECT_TRUE(page.Contains("<a class=\"icon goods\" href=\"rc:PlanSaleSale(9006)\""));
+    EXPECT_TRUE(page.Contains(U("\n № 9001( 10:00 )\"></img>")));
+    EXPECT_TRUE(page.Contains(U("\n № 9002( 12:00 )\"></img>")));
+    EXPECT_TRUE(page.Contains(U("1500р</span>")));
+    // Goods only: a marker 30 px left of the card's right edge; its tooltip gives the quantity.
+    EXPECT_TRUE(page.Contains("class=\"task_product\"  style=\"z-index: 2; position: absolute; left: 956px; top: "
+                              "449px\""));
     EXPECT_TRUE(page.Contains(" 2.5"));
-    // Takings per master, in the columns' order: master 2 has none, master 1 1500 of services and
-    // 300 of goods.
-    EXPECT_TRUE(page.Contains(U("<div class=\"totals\" style=\"top: 1010px\"><div class=\"tab_foot\">Услуги</div><div "
-                                "class=\"tab_foot\">&nbsp;</div><div class=\"tab_foot\">1500</div></div>")));
-    EXPECT_TRUE(page.Contains(U("<div class=\"totals\" style=\"top: 1040px\"><div class=\"tab_foot\">Товары</div><div "
-                                "class=\"tab_foot\">&nbsp;</div><div class=\"tab_foot\">300</div></div>")));
+    // Takings per master: master 2 has none, master 1 1500 of services and 300 of goods.
+    EXPECT_TRUE(page.Contains("left: 60px; top: 1010px\" >&nbsp;</div>"));
+    EXPECT_TRUE(page.Contains("left: 530px; top: 1010px\" >1500</div>"));
+    EXPECT_TRUE(page.Contains("left: 530px; top: 1040px\">300</div>"));
 
     // Not placed: 9003 after working time, 9004 of a master outside the shift; 9005 nowhere.
     const size_t outOfTime = page.find(U("Карточки не вошедшие в рабочее время:"));
@@ -140,11 +123,106 @@ TEST_F(BookingJournalTest, PlacesEachVisitInItsMastersColumnAtItsTime)
     const size_t row9003 = page.find("<td class=\"cell_border\">9003</td>");
     const size_t row9004 = page.find("<td class=\"cell_border\">9004</td>");
     EXPECT_TRUE(outOfTime < row9003 && row9003 < outOfShift && outOfShift < row9004);
-    // Their rows keep the links to the card.
-    EXPECT_TRUE(page.Contains(U("<a class=\"icon edit\" href=\"rc:PlanSaleSale(9004)\" title=\"Открыть карточку "
-                                "обслуживания\"></a><a class=\"icon delete\" href=\"rc:PlanSaleDelete(9004)\"")));
     EXPECT_EQ(page.find(">9005<"), wxString::npos);
     EXPECT_TRUE(page.Contains("out_sales_warning.innerHTML"));
+}
+
+// What a salon's style sheet and script rely on: the journal's pieces with their classes, ids,
+// positions and click_card calls, in the page's order; from the last row of the grid to the list
+// of visits not placed, the header, the takings and the cards follow each other with nothing
+// between them. The pictures are the program's resources wherever the program lies.
+TEST_F(BookingJournalTest, ThePageIsTheJournalsMarkupInItsOrder)
+{
+    AddVisit(9001, "10:00:00", "#1:00:00#", 2, 5); // a booking of an hour, column 0
+    AddVisit(9002, "12:00:00", "Null", 1, 5);      // served, column 1; the same client
+    AddLine(9002, "12:00:00", 1, U("У-001"), 1, 1500);
+    AddVisit(9004, "11:00:00", "Null", 3, 12);     // a master without a column
+    wxString page = Page(kDay);
+    wxRegEx picture("src=\"file://[^\"]*/resources/([a-z_]+\\.gif)\"");
+    ASSERT_TRUE(picture.IsValid());
+    EXPECT_GT(picture.ReplaceAll(&page, "src=\"resources/\\1\""), 0);
+
+    const auto name = [this](const char* sql) { return SelectString(shipped.Get(), sql); };
+    const wxString master1 = name("SELECT NameForList FROM EmployeesQuery WHERE ID=1");
+    const wxString master2 = name("SELECT NameForList FROM EmployeesQuery WHERE ID=2");
+    const wxString master3 = name("SELECT NameForList FROM EmployeesQuery WHERE ID=3");
+    const wxString client5 = name("SELECT ClientNameForList FROM SalesAppointmentsQuery WHERE ID=9001");
+    const wxString client12 = name("SELECT ClientNameForList FROM SalesAppointmentsQuery WHERE ID=9004");
+    const wxString service = name("SELECT ProductName FROM SalesReportQuery WHERE [Number]=9002");
+    const wxString product = name("SELECT ProductName FROM SalesAppointmentsQuery WHERE ID=9002");
+    ASSERT_FALSE(master1.empty() || master2.empty() || client5.empty() || service.empty());
+
+    // A booking cell of the grid: master, slot, left, top, time.
+    const auto slot = [](int master, const char* time, int left, int top) {
+        const wxString digits = wxString(time).Left(2) + wxString(time).Right(2);
+        return wxString::Format(U("<div onClick=\"window.navigate('rc:PlanSaleNew(%d, 20300314%s00)')\" class=\"cell\" "
+                                  "style=\"position: absolute; width: 470px; height: 40px; left: %dpx; top: %dpx\" "
+                                  "title=\"Записать клиента на %s\">\n</div>\n"),
+                                master, digits, left, top, time);
+    };
+    const wxString cardHead = "<table style=\"width: 100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td align=\"left\">\n" +
+                              GetMessageText("common/number");
+    const auto links = [](int visit, const char* edit, const char* remove, const char* align) {
+        return wxString::Format(U("<a href=\"rc:PlanSaleSale(%d)\"><img %ssrc=\"resources/edit.gif\" title=\"%s\"></img></a>"
+                                  "<a href=\"rc:PlanSaleDelete(%d)\"><img %ssrc=\"resources/delete.gif\" title=\"%s\"></img></a>"),
+                                visit, align, U(edit), visit, align, U(remove));
+    };
+    const wxString lamp = "<img src=\"resources/lamp.gif\" title=\"" + GetMessageText("re/edit-masters-card") + "\n\n";
+    const std::vector<wxString> pieces = {
+        U("<script>document.all.SessionName.innerHTML = \"Будни\";</script><table  cellspacing=0 "),
+        "</table>\n<br><div class=\"big_box\" style=\"position: relative; width: 1000px; height: 1100px;\">"
+        "<div class=\"cell\" style=\"position: absolute; width: 60px; height: 40px; left: 0px; top: 50px \">\n09:00\n</div>\n" +
+            slot(2, "09:00", 60, 50) + slot(1, "09:00", 530, 50) +
+            "<div class=\"cell\" style=\"position: absolute; width: 60px; height: 40px; left: 0px; top: 90px \">\n09:30\n</div>\n",
+        slot(1, "20:30", 530, 970) +
+            "<div class=\"tab_head\" style=\"position: absolute; width: 60px; height: 53px; left: 0px; top: 0px\">&nbsp;</div>\n"
+            "<div id=\"main\" class=\"header_box\" style=\"position: absolute; left : 60px; width: 940px; height: 53px; top : 0px\">"
+            "<div class=\"tab_head\" style=\"position: absolute; width: 470px; height: 53px; left: 0px; top: 0px;overflow:hidden\">" +
+            master2 +
+            "</div>\n<div class=\"tab_head\" style=\"position: absolute; width: 470px; height: 53px; left: 470px; top: "
+            "0px;overflow:hidden\">" +
+            master1 + "</div>\n</div>\n" +
+        U("<div class=\"tab_foot\" style=\"position: absolute; width: 60px; height: 30px; left: 0px; top: 1010px\">Услуги</div>\n"
+          "<div class=\"tab_foot\" style=\"position: absolute; width: 470px; height: 30px; left: 60px; top: 1010px\" >&nbsp;</div>\n"
+          "<div class=\"tab_foot\" style=\"position: absolute; width: 470px; height: 30px; left: 530px; top: 1010px\" >1500</div>\n"
+          "<div class=\"tab_foot\" style=\"position: absolute; width: 60px; height: 30px; left: 0px; top: 1040px\">Товары</div>\n"
+          "<div class=\"tab_foot\" style=\"position: absolute; width: 470px; height: 30px; left: 60px; top: 1040px\">&nbsp;</div>\n"
+          "<div class=\"tab_foot\" style=\"position: absolute; width: 470px; height: 30px; left: 530px; top: 1040px\">&nbsp;</div>\n") +
+        "<div onclick=\"click_card(this)\" class=\"task\" style=\"position: absolute; width: 453px; height: 80px; left: 63px; "
+        "top: 129px\">\n" + cardHead + "9001\n</td><td align=\"right\">\n" + lamp + master1 + U("\n № 9002( 12:00 )\"></img>") +
+            links(9001, "Открыть предварительную запись", "Удалить предварительную запись", "") +
+            "</td></tr></table>\n<div class=\"task_line\">" + client5 + "</div>\n</div>\n" +
+        "<div onclick=\"click_card(this)\" class=\"task\" style=\"position: absolute; width: 453px; height: 15px; left: 533px; "
+        "top: 289px\">\n" + cardHead + "9002\n</td><td align=\"right\">\n" + lamp + master2 + U("\n № 9001( 10:00 )\"></img>") +
+            links(9002, "Открыть карточку обслуживания", "Удалить карточку обслуживания", "") +
+            "</td></tr></table>\n<div class=\"task_line\">" + client5 + "</div>\n" +
+            (product.empty() ? wxString() : "<div class=\"task_line\">" + product + "</div>\n") + "<nobr><span title=\"" +
+            service + U("\"><img src=\"resources/service_icon.gif\"></img>1500р</span></nobr>\n</div>\n") +
+        U("</div>\n<a name=\"out_sales_table\"></a><script>document.all.out_sales_warning.innerHTML = \"* есть карточки, не "
+          "вошедшие в смену\";</script><br><b>Карточки мастеров, не входящих в смену:</b><br><br><table class=\"table_border\" "
+          "style=\"width: 1000px\" cellspacing=\"0\" cellpadding=\"4\"><tr><td class=\"cell_border\" "
+          "style=\"width:10%\"><strong>№</strong></td>"),
+        "<tr><td class=\"cell_border\">9004</td><td class=\"cell_border\">11:00</td><td class=\"cell_border\">" + master3 +
+            "</td><td class=\"cell_border\">" + client12 +
+            "</td><td class=\"cell_border\">&nbsp;</td><td class=\"cell_border\"><div>&nbsp;</div>\n</td><td "
+            "class=\"cell_border\">" +
+            links(9004, "Открыть карточку обслуживания", "Удалить карточку обслуживания", "align=\"left\" ") +
+            "</td></tr></table>",
+    };
+    size_t at = 0;
+    for (const wxString& piece : pieces)
+    {
+        const size_t found = page.find(piece, at);
+        ASSERT_NE(found, wxString::npos) << "not found after " << at << ":\n" << piece << "\nin\n" << page.Mid(at);
+        at = found + piece.length();
+    }
+    EXPECT_FALSE(page.Mid(at).Contains("class=\"")) << page.Mid(at);
+    // Each card answers a click through the report's own function.
+    size_t cards = 0;
+    for (size_t next = page.find("onclick=\"click_card(this)\""); next != wxString::npos;
+         next = page.find("onclick=\"click_card(this)\"", next + 1))
+        ++cards;
+    EXPECT_EQ(cards, 2u);
 }
 
 TEST_F(BookingJournalTest, DayWithoutAShiftOrWithWrongConstantsSaysSo)

@@ -32,7 +32,12 @@ TEST(OnlineBookingPage, WithoutASessionThePageSaysSo)
     SetAppBookingSync(nullptr);
     EXPECT_TRUE(engine.GetPageAddress().empty());
     EXPECT_FALSE(client.GetLastError().empty());
-    EXPECT_TRUE(ReportsDatabase::ReadFile(path).Contains(wxString::FromUTF8("Не удалось войти в сервис онлайн-записи")));
+    // The service's settings have no window: the page sends the user to the administrator, as the
+    // exchange does.
+    const wxString page = ReportsDatabase::ReadFile(path);
+    EXPECT_TRUE(page.Contains(wxString::FromUTF8("Не удалось войти в сервис онлайн-записи. Адрес сервиса, имя и пароль "
+                                                 "салона в нём вводит администратор программы — обратитесь к нему.")))
+        << page;
 }
 
 // The menu's day, as the service writes it, is the day of the journal: the service's page is

@@ -127,9 +127,13 @@ TEST_F(CompatibleTest, LabelsWithoutShownParametersAndListsInCommands)
 }
 
 // A hidden parameter is never asked, so a report with one the current values lack is still offered:
-// its run takes the default, which the command carries only where a value follows it.
+// its run takes the default, which the command carries only where a value follows it. A report of
+// hidden parameters alone takes nothing from the current values and is not offered.
 TEST_F(CompatibleTest, HiddenParametersTheValuesLackTakeTheirDefaults)
 {
+    database.AddReport(14, "only_hidden", "Only hidden", "", "", "", 2);
+    database.AddParameter(14, "TableName", "TEXT", "Table", "Places", false, false, "", "", true);
+    database.AddParameter(14, "QueryFilter", "TEXT", "Filter", "NULL", false, false, "", "", true);
     database.AddReport(10, "in_parts", "In parts", "", "", "", 2);
     database.AddParameter(10, "FromDate", "DATE", "From", "", false, true);
     database.AddParameter(10, "ToDate", "DATE", "To", "", false, true);

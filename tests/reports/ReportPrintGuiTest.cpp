@@ -203,4 +203,37 @@ TEST_F(ReportPrintGuiTest, ACancelledPrintPrintsNothingAndAFailedOneSaysWhy)
     EXPECT_EQ(questions[0].style & ui::MB_ICONMASK, long(ui::MB_ICONERROR));
 }
 
+// The report on screen after a preview, and after a print, is laid out as before them: the page
+// breaks of the printed pages leave no gap between its rows, and it stays where it was scrolled to.
+TEST_F(ReportPrintGuiTest, AfterAPreviewOrAPrintTheReportOnScreenHasNoPageBreaks)
+{
+    CHtmlViewEx* view = ShowLongReport();
+    ASSERT_NE(view, nullptr);
+    wxWebView* web = view->GetWebView();
+    // Where the last row stands below the first, how high the page is and where it is scrolled to.
+    const auto layout = [web] {
+        wxString result;
+        web->RunScript("var rows = document.querySelectorAll('tr'); "
+                       "Math.round(rows[rows.length - 1].getBoundingClientRect().top - rows[0].getBoundingClientRect().top) + "
+                       "',' + document.documentElement.scrollHeight + ',' + Math.round(window.scrollY)",
+                       &result);
+        return result;
+    };
+    web->RunScript("window.scrollTo(0, 400)");
+    const wxString before = layout();
+    ASSERT_TRUE(before.EndsWith(",400")) << before;
+    ASSERT_GT(Preview(wxID_CANCEL).pages, 2);
+    Settle();
+    EXPECT_EQ(layout(), before) << "after the preview";
+
+    const wxString printed = m_folder.File("printed.pdf");
+    ui::GetProfile().SetString("Print", "printer", print::GetFilePrinterName());
+    ui::GetProfile().SetString("Print", "output-uri", wxFileName::FileNameToURL(wxFileName(printed)));
+    database.Responder().AnswerDialog("Print", wxID_OK);
+    RunCommand(Id::ID_FILE_PRINT);
+    ASSERT_TRUE(wxFileExists(printed));
+    Settle();
+    EXPECT_EQ(layout(), before) << "after the print";
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 // page carries; each invoice keeps its columns, its lines and its link to the form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <wx/regex.h>
@@ -179,6 +180,32 @@ TEST_F(TransferJournalTest, AShortPeriodIsOnePageAndAGoneFirstInvoiceStartsAtThe
     EXPECT_EQ(LinkArguments(tail, U("&lt;&lt; предыдущие 100")),
               (std::vector<wxString>{"stock_transfers", kFrom, kTo, IntToText(order[1])}));
     EXPECT_FALSE(tail.Contains(U("следующие")));
+}
+
+// The reports offered beside the journal share its period (a whole month, so also as the month);
+// the editors of the places and of the discount programmes, whose parameters are hidden and take
+// nothing from it, are not among them.
+// Beside another report of a period the journal itself is offered on that period, from its start.
+TEST_F(TransferJournalTest, TheReportsOfferedBesideItShareItsPeriod)
+{
+    const auto offered = [this](const std::vector<wxString>& arguments) {
+        CReportEngine engine(shipped.Get());
+        wxString path;
+        EXPECT_TRUE(engine.RunBySysName(arguments, path, false)) << DescribeErrorReports();
+        std::vector<wxString> labels, commands;
+        engine.GetCompatibleReports(labels, commands);
+        EXPECT_TRUE(GetRecentErrorReports().empty()) << DescribeErrorReports();
+        commands.erase(std::remove(commands.begin(), commands.end(), wxString()), commands.end());
+        return commands;
+    };
+    const std::vector<wxString> beside = offered({"stock_transfers", kFrom, kTo});
+    ASSERT_FALSE(beside.empty());
+    for (const wxString& command : beside)
+        EXPECT_TRUE(command.Contains(wxString(",") + kFrom + "," + kTo) || command.EndsWith(",3,2031)")) << command;
+
+    const std::vector<wxString> toJournal = offered({"reminders_for_period", kFrom, kTo});
+    EXPECT_NE(std::find(toJournal.begin(), toJournal.end(), wxString("Report(stock_transfers,") + kFrom + "," + kTo + ")"),
+              toJournal.end());
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "ScriptingDatabase.h"
 
 #include "app/AppConst.h"
+#include "app/Conversions.h"
 #include "app/DbFunctions.h"
 #include "app/ErrorReport.h"
 #include "app/MessageText.h"
 #include "app/Secrets.h"
 #include "platform/ui/MessageBox.h"
 #include "scripting/Import.h"
+#include "scripting/ReportTools.h"
 #include "scripting/Scripter.h"
 #include "scripting/Transport.h"
 
@@ -90,6 +92,8 @@ TEST_F(ImportTest, TheStartupFormBringsAnOlderModelUpToDate)
 {
     MakeOlderModel();
     ASSERT_TRUE(database.Get().TableExists("SalesMaster"));
+    // A file of an earlier release, without the table that records an import under way.
+    database.Get().DeleteTable("ImportsUnderWay");
     ASSERT_TRUE(CScripter().ImportDatabase(source, true)) << GetRecentErrorReports().size();
     for (const auto& report : GetRecentErrorReports())
         ADD_FAILURE() << report.description.utf8_string() << " " << report.additional.utf8_string();
@@ -121,9 +125,10 @@ TEST_F(ImportTest, TheStartupFormBringsAnOlderModelUpToDate)
     EXPECT_NE(shown.Find(GetMessageText("scripter/transport/claff-updated")), wxNOT_FOUND) << shown;
     EXPECT_EQ(shown.Find(GetMessageText("scripter/transport/done")), wxNOT_FOUND) << shown;
     EXPECT_EQ(shown.Find(GetMessageText("scripter/transport/corrections")), wxNOT_FOUND) << shown;
-    // Its links are gone, the safety copy was made.
+    // Its links are gone, and so is its record, the safety copy was made.
     EXPECT_FALSE(database.Get().TableExists(import::kOptionsLink));
     EXPECT_FALSE(database.Get().TableExists(import::kCasualClientsLink));
+    EXPECT_EQ(Int("SELECT Count(*) FROM ImportsUnderWay"), 0);
 
     // A second run of the fix-ups changes nothing.
     const int rules = Int("SELECT Count(*) FROM SalaryRules");
@@ -282,6 +287,38 @@ TEST_F(ImportTest, TheOpenFileThroughALinkACancelledChoiceAndAFailedTransportSto
     for (const auto& question : database.Responder().GetQuestions())
         EXPECT_NE(question.text, GetMessageText("scripter/transport/done"));
     EXPECT_FALSE(database.Get().TableExists(import::kOptionsLink));
+    EXPECT_EQ(Int("SELECT Count(*) FROM ImportsUnderWay"), 0);
+}
+
+// What a killed run left goes at a start, and the user is told; while an import runs on another
+// workstation (its mark beside the file held) its record and the links, which may be its own, stay.
+// A link of the salon's own stays always.
+TEST_F(ImportTest, AStartLeavesARunningImportAloneAndRemovesWhatAKilledOneLeft)
+{
+    CScripter host;
+    ASSERT_TRUE(host.CreateLinkedTable(source, GetDatabasePassword(), "Clients", transport::LinkName("Clients")));
+    ASSERT_TRUE(host.CreateLinkedTable(source, GetDatabasePassword(), "Messages", reporttools::kImportedMessagesLink));
+    ASSERT_TRUE(host.CreateLinkedTable(source, GetDatabasePassword(), "Products", "OtherPrices"));
+    database.Execute("INSERT INTO ImportsUnderWay (Mark, SourcePath, SourceKeyed, Started) VALUES ('import elsewhere', " +
+                     SqlTextLiteral(source) + ", True, #12/18/2026 10:30:00#)");
+    database.Responder().ClearLog();
+    {
+        const db::PresenceMark elsewhere(database.Get().GetPath(), "import elsewhere");
+        import::RecoverInterruptedRuns();
+        EXPECT_TRUE(database.Messages().empty());
+        EXPECT_EQ(Int("SELECT Count(*) FROM ImportsUnderWay"), 1);
+        EXPECT_TRUE(database.Get().IsLinkedTable("lnk_Clients"));
+    }
+    import::RecoverInterruptedRuns();
+    EXPECT_EQ(database.Messages(),
+              (std::vector<wxString>{FormatMessageText("scripter/transport/leftover-links", "lnk_Clients, MessagesNew"),
+                                     FormatMessageText("scripter/transport/interrupted-before", source,
+                                                       "18.12.2026 10:30")}));
+    EXPECT_FALSE(database.Get().TableExists("lnk_Clients"));
+    EXPECT_FALSE(database.Get().TableExists(reporttools::kImportedMessagesLink));
+    EXPECT_TRUE(database.Get().IsLinkedTable("OtherPrices"));
+    EXPECT_EQ(Int("SELECT Count(*) FROM ImportsUnderWay"), 0);
+    EXPECT_TRUE(GetRecentErrorReports().empty());
 }
 
 } // namespace

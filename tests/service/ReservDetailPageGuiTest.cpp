@@ -28,6 +28,7 @@
 #include "app/Secrets.h"
 #include "platform/db/Database.h"
 #include "platform/ui/TestResponder.h"
+#include "tests/support/SchemaDatabase.h"
 #include "tests/support/TempFolder.h"
 #include <wx/filefn.h>
 #include "records/RecSpinButton.h"
@@ -155,14 +156,50 @@ TEST_F(ReservDetailPageGuiTest, TheNewLinePageAddsGoodsTypedInAnotherUnit)
     EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE Number=40"));
     EXPECT_EQ(U("Нельзя добавлять материал без указания услуги."), database.Responder().GetQuestions().back().text);
 
-    // A line added with a discount leaves a page that shows none.
+    // The discount of a line added stays on the page for the next one.
     Control<wxCheckBox>(*page, "1270")->SetValue(false);
     Control<wxCheckBox>(*page, "1179")->SetValue(true);
     Type(Control<wxTextCtrl>(*page, "1032"), "5");
     Press(Control<wxButton>(*page, "1011"));
     EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE Number=40 AND Quantity=1 AND Discount>0.049"));
-    EXPECT_FALSE(Control<wxCheckBox>(*page, "1179")->GetValue());
-    EXPECT_EQ("0", Control<wxTextCtrl>(*page, "1032")->GetValue());
+    EXPECT_TRUE(Control<wxCheckBox>(*page, "1179")->GetValue());
+    EXPECT_EQ("5", Control<wxTextCtrl>(*page, "1032")->GetValue());
+}
+
+// The new-line page shows what it holds: a line paid from a deposit leaves no payment behind it
+// once added, and an articul erased takes the product's kind and sum with it.
+TEST_F(ReservDetailPageGuiTest, TheNewLinePageShowsWhatItHolds)
+{
+    database.Execute("INSERT INTO Certificates (ID, [Number], TypeID, ClientID, IsClosed, IsUnlimitedLifeTime) "
+                     "VALUES (900, 'CT000900', 70, 7, False, True)");
+    database.AddLine("DEP", 1, ", CertificateID, CertificateOperation, CertificateTransferSum", ", 900, 70, 5000", 41);
+    CReservDetailPage* page = Page(true);
+    auto* articul = Control<wxTextCtrl>(*page, "1054");
+    auto* pay = Control<wxCheckBox>(*page, "1182");
+    Type(articul, "S1");
+    pay->SetValue(true);
+    wxCommandEvent clicked(wxEVT_CHECKBOX, pay->GetId());
+    clicked.SetEventObject(pay);
+    clicked.SetInt(1);
+    pay->GetEventHandler()->ProcessEvent(clicked);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ("CT000900", Control<wxTextCtrl>(*page, "1028")->GetValue());
+    Press(Control<wxButton>(*page, "1011"));
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE Number=40 AND ProductArticul='S1' AND "
+                                "CertificateID=900 AND CertificateOperation=-70 AND CertificateTransferSum=500"));
+    EXPECT_FALSE(pay->GetValue());
+    EXPECT_EQ(wxString(), Control<wxTextCtrl>(*page, "1028")->GetValue());
+    EXPECT_EQ(0, page->GetLine().m_certificateId);
+
+    // A service chosen, then its articul erased: no kind, no sum, no icon.
+    Type(articul, "S1");
+    EXPECT_EQ("500.00", Control<wxTextCtrl>(*page, "1130")->GetValue());
+    EXPECT_TRUE(Control<wxStaticBitmap>(*page, "1173")->GetBitmap().IsOk());
+    Type(articul, "");
+    EXPECT_EQ(wxString(), Control<wxTextCtrl>(*page, "1130")->GetValue());
+    EXPECT_EQ(wxString(), Control<wxTextCtrl>(*page, "1133")->GetValue());
+    EXPECT_FALSE(Control<wxStaticBitmap>(*page, "1173")->GetBitmap().IsOk());
+    EXPECT_EQ(0, page->GetLine().m_productType);
 }
 
 TEST_F(ReservDetailPageGuiTest, ATypedArticulIsFoundExactlyThenByPartOrRefused)
@@ -373,11 +410,9 @@ class DemoDatabase
 public:
     DemoDatabase() : m_folder("servicedemo")
     {
-        wxString runDir;
-        wxGetEnv("VELMORA_RUN_DIR", &runDir);
         const wxString copy = m_folder.File("salon_2_8_0.mdb");
-        if (!wxCopyFile(runDir + "/salon_2_8_0.mdb", copy))
-            throw std::runtime_error("no demonstration database in " + runDir.utf8_string());
+        if (!wxCopyFile(testsupport::ShippedDatabase(), copy))
+            throw std::runtime_error("no demonstration database " + testsupport::ShippedDatabase().utf8_string());
         m_database = db::Database::Open(copy, GetDatabasePassword());
         SetAppDatabase(m_database.get());
         GetLocalizer().Open();

@@ -19,6 +19,7 @@
 #include "app/DbFunctions.h"
 #include "app/AppDatabase.h"
 #include "app/ErrorReport.h"
+#include "app/MessageText.h"
 #include "app/Localizer.h"
 #include "app/MessageText.h"
 #include "platform/ole/Clock.h"
@@ -106,6 +107,17 @@ protected:
     {
         database.Execute(U("INSERT INTO Products (Articul, Name, GroupID, TypeID, IsService, Price, MeasureUnit, "
                            "IsObsolete, IsAbonement) VALUES ('СКИДКА', 'Скидка', 1, 50, False, 0, 'шт', False, False)"));
+    }
+
+    // The user "desk", a receptionist who may not close a card before its cheque is printed.
+    void AddReceptionistWhoMustPrint()
+    {
+        database.Execute("INSERT INTO Users ([Login], [Password]) VALUES ('desk', Null)");
+        database.Execute("INSERT INTO UsersRoles ([Login], [RoleSysName]) VALUES ('desk', 'receptionist')");
+        for (const char* object : {"Reserv", "ReservEdit", "AbortReservSaveWithoutCheque"})
+            database.Execute(wxString::Format("INSERT INTO RolesRightsForObjects (RoleSysName, ObjectSysName) VALUES "
+                                              "('receptionist', '%s')",
+                                              object));
     }
 
     // The header fields the form writes.
@@ -291,15 +303,60 @@ TEST_F(ReservDocTest, AsksAboutMissingBonusesAndRefusesADepositWithoutACardInFor
         << database.Responder().GetQuestions()[0].text;
 }
 
+// A new card written by a save (the form's save for a computation too) is in its client card's
+// stored balance already: its own save checks its bonuses against the balance from before the card
+// counted there, so that its spending counts once, and what its amount earns is no bonus to spend on
+// it. Client 7 holds 67 bonuses; the questions name the shortfalls, in order.
+TEST_F(ReservDocTest, TheBonusCheckOfANewCardCountsItsOwnSpendingOnce)
+{
+    const wxString bonus = GetMessageText("common/bonus-articul");
+    struct Case
+    {
+        const char* name;
+        double spent;
+        double rate; // of the card in force: the card's 500 earn 500 / rate bonuses
+        std::vector<double> shortfalls;
+    } cases[] = {
+        {"within the balance", 61, 0, {}},
+        {"beyond the balance: asked at the computation's save and at the user's", 80, 0, {13, 13}},
+        {"beyond the balance, with what the card earns", 70, 100, {3, 3}},
+    };
+    database.Execute(U("INSERT INTO CardsType (ID, Name, Rate) VALUES (5, 'Бонусная', 100)"));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The card before carries the balance into the card in force.
+        database.Execute("UPDATE ClientCards SET Debit2=67 WHERE ID IN (1, 2)");
+        database.Execute(c.rate > 0 ? "UPDATE ClientCards SET TypeID=5 WHERE ID=2" : "UPDATE ClientCards SET TypeID=Null");
+        database.Responder().ClearLog();
+        database.Responder().AnswerAlways(U("бонусов"), ui::IDYES);
+        auto card = Open();
+        AddLine(*card, "S1", 1, 500);
+        UpsertSpecialLine(card->GetCardNumber(), bonus, 0, c.spent, 0);
+        WriteHeader(*card, 7, 6);
+        ASSERT_TRUE(card->SaveForRecalculation());
+        const double earned = c.rate > 0 ? 500 / c.rate : 0;
+        EXPECT_EQ(67 - c.spent + earned, database.Number("SELECT Debit2 FROM ClientCards WHERE ID=2"))
+            << "the save for the computation counted the card";
+        EXPECT_TRUE(card->SaveMaster());
+        std::vector<wxString> expected;
+        for (double shortfall : c.shortfalls)
+            expected.push_back(FormatMessageText("reserv/not-enough-bonus", double(float(shortfall))));
+        std::vector<wxString> asked;
+        for (const auto& question : database.Responder().GetQuestions())
+            asked.push_back(question.text);
+        EXPECT_EQ(asked, expected);
+        EXPECT_EQ(67 - c.spent + earned, database.Number("SELECT Debit2 FROM ClientCards WHERE ID=2"));
+        card->CancelAddMaster();
+        card->OnCloseDocument();
+    }
+    EXPECT_EQ(wxString(), LineDatabase::Errors());
+}
+
 // The cheque when the card is saved with "Печатать чек", and what a user who must print it sees.
 TEST_F(ReservDocTest, PrintsTheChequeOnSaveByItsPath)
 {
-    database.Execute("INSERT INTO Users ([Login], [Password]) VALUES ('desk', Null)");
-    database.Execute("INSERT INTO UsersRoles ([Login], [RoleSysName]) VALUES ('desk', 'receptionist')");
-    for (const char* object : {"Reserv", "ReservEdit", "AbortReservSaveWithoutCheque"})
-        database.Execute(wxString::Format("INSERT INTO RolesRightsForObjects (RoleSysName, ObjectSysName) VALUES "
-                                          "('receptionist', '%s')",
-                                          object));
+    AddReceptionistWhoMustPrint();
     struct Case
     {
         const char* name;
@@ -386,6 +443,100 @@ TEST_F(ReservDocTest, PrintsTheChequeOnSaveByItsPath)
         EXPECT_EQ(0, printedWithoutWaitCursor) << "the save shows the wait cursor while it prints";
         EXPECT_EQ(0, busy) << "and ends it on every way out";
     }
+}
+
+// A card that comes to less than nothing (a 100 % discount and 10 bonuses at 32: -320.00) is
+// stored by no role: the administrator's save is refused as the receptionist's, before any cheque,
+// and told once the save is undone; the card stays open to be corrected and saves once it is. A
+// cost-only card whose bonuses pay more than it costs is refused naming both sums.
+TEST_F(ReservDocTest, ACardBelowZeroIsStoredByNoRole)
+{
+    AddReceptionistWhoMustPrint();
+    AddDiscountProduct();
+    database.Execute(U("INSERT INTO Products (Articul, Name, GroupID, TypeID, IsService, Price, MeasureUnit, "
+                       "IsObsolete, IsAbonement) VALUES ('БОНУС', 'Бонус', 1, 50, False, 32, 'шт', False, False)"));
+    database.AddLine("S1", 1, ", Income", ", 600");
+    database.SetConstant("%use_kkm%", "True");
+    // Every purchase rate known: the master's salary alone is what the cost-only card costs.
+    database.Execute("INSERT INTO CurrencyRates (Month, [Year], Currency, Rate) VALUES (3, 2011, 'RUR', 1)");
+    database.Execute("UPDATE Products SET NormaCurrency='RUR'");
+    struct Case
+    {
+        const char* user;
+        int saleType;
+        double discount;
+        wxString refusal;
+    };
+    const Case cases[] = {
+        {"boss", 0, 100, FormatMessageText("reserv/total-below-zero", "-320.00")},
+        {"desk", 0, 100, FormatMessageText("reserv/total-below-zero", "-320.00")},
+        {"boss", 4, 0, FormatMessageText("reserv/payment-above-cost", "320.00", "300.00")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(wxString::Format("%s, sale type %d", c.user, c.saleType).utf8_string());
+        database.LogInAs(c.user);
+        receipts.clear();
+        auto card = Open("ID=40");
+        card->SetPrintOnSave(true);
+        int bonuses = 10;
+        card->WatchHeaderForm({{}, [&card, &bonuses, &c] {
+                               ReservTotalsInput input;
+                               input.card = 40;
+                               input.discountPercent = c.discount;
+                               input.bonusCount = bonuses;
+                               input.saleTypeIndex = c.saleType;
+                               input.master = 5;
+                               input.masterCode = "5";
+                               input.date = ole::DateTime(2011, 3, 15);
+                               ReservTotalsServices services;
+                               services.computeSalary = [](const wxString&, int, double& salary) {
+                                   salary = 300;
+                                   return true;
+                               };
+                               WriteReservSpecialLines(*card->GetRecordset(), input, services);
+                           }});
+        WriteHeader(*card, 7, 5);
+        bool closed = false;
+        card->SetCloseHandler([&closed] { closed = true; });
+        database.Responder().ClearLog();
+        card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+        EXPECT_FALSE(closed);
+        EXPECT_TRUE(receipts.empty()) << "no cheque of a card below zero";
+        ASSERT_EQ(1u, database.Responder().GetQuestions().size());
+        EXPECT_EQ(c.refusal, database.Responder().GetQuestions()[0].text);
+        EXPECT_EQ(0, database.QuestionsInTransaction());
+        EXPECT_EQ(0, database.Count("SELECT Count(*) FROM SalesMaster WHERE ID=40 AND EmployeeID=5"));
+        EXPECT_EQ(1, database.Count("SELECT Count(*) FROM Sales WHERE Number=40")) << "no special line stored";
+        EXPECT_EQ(db::Recordset::EditMode::Edit, card->GetMasterRecordset()->GetEditMode());
+
+        // Corrected, it is stored and its cheque printed.
+        bonuses = 0;
+        card->OnCommand(ID_MASTER_SAVE_AND_CLOSE);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(1u, receipts.size());
+        EXPECT_EQ(1, database.Count("SELECT Count(*) FROM SalesMaster WHERE ID=40 AND EmployeeID=5"));
+        card.reset();
+        database.Execute(U("DELETE FROM Sales WHERE Number=40 AND ProductArticul<>'S1'"));
+        database.Execute("UPDATE SalesMaster SET EmployeeID=Null, ChequePrinted=False");
+        EXPECT_EQ(wxString(), LineDatabase::Errors());
+    }
+
+    // The recalculation's own save, for the salary report, writes the card as it stands: the
+    // correction it then computes is what the user's save weighs.
+    auto card = Open("ID=40");
+    card->WatchHeaderForm({{}, [&card] {
+                           ReservTotalsInput input;
+                           input.card = 40;
+                           input.discountPercent = 100;
+                           input.bonusCount = 10;
+                           WriteReservSpecialLines(*card->GetRecordset(), input, {});
+                       }});
+    WriteHeader(*card, 7, 5);
+    database.Responder().ClearLog();
+    EXPECT_TRUE(card->SaveForRecalculation());
+    EXPECT_TRUE(database.Responder().GetQuestions().empty());
+    EXPECT_EQ(1, database.Count("SELECT Count(*) FROM SalesMaster WHERE ID=40 AND EmployeeID=5"));
 }
 
 // The line numbers: each top-level line followed by its lines depth first, a line without its
@@ -1004,11 +1155,11 @@ TEST_F(ReservDocTest, ASaveKilledAtAnyMomentLeavesTheWholeCard)
         auto card = Open("ID=40");
         WriteHeader(*card, 7, 3);
         card->WatchHeaderForm({{}, [&card] {
-                                   ReservTotalsInput input;
-                                   input.card = 40;
-                                   input.discountPercent = 10;
-                                   WriteReservSpecialLines(*card->GetRecordset(), input, {});
-                               }});
+                               ReservTotalsInput input;
+                               input.card = 40;
+                               input.discountPercent = 10;
+                               WriteReservSpecialLines(*card->GetRecordset(), input, {});
+                           }});
         ASSERT_TRUE(card->SaveMaster());
     }
     const wxString path = database.Get().GetPath();

@@ -316,15 +316,15 @@ TEST_F(ReservTotalsTest, TheMastersWorkSaleCostsTheSalaryAndTheOrdinarySaleItsGo
     EXPECT_EQ(Lines("КОРР-ЗАРПЛАТА"), 0);
 }
 
-// A cost-only sale costs what its sale type says (the purchase norms m, the master's salary for the
-// card plus m, the salary alone) also with a card discount, bonuses and a certificate payment on
-// it: its correction comes after them. Before, these came after the correction and took the card
-// below zero (300 - 120 - 30 - 500 for the master's work).
-TEST_F(ReservTotalsTest, ACostOnlySaleCostsWhatItsTypeSaysWhateverElseIsOnTheCard)
+// A cost-only sale type makes the card cost its type's figure (the purchase norms m, the salary for
+// the card plus m, the salary alone) however it is discounted: its correction comes after the card
+// discount. Bonuses, certificates and deposits are payments: they pay toward that cost, and one
+// above it is refused with both sums, so that nothing is spent on the card for nothing.
+TEST_F(ReservTotalsTest, ACostOnlySaleAbsorbsDiscountsAndTakesPaymentsUpToItsCost)
 {
     Sell("S1", 600);
     Sell("G1", 400);
-    m_db.AddLine("S2", 1, ", Income, CertificateOperation, CertificateTransferSum", ", 200, -10, 500");
+    m_db.AddLine("S2", 1, ", Income, CertificateOperation, CertificateTransferSum", ", 200, -10, 200");
     m_lines->Requery();
     m_db.Execute("INSERT INTO CurrencyRates (Month, [Year], Currency, Rate) VALUES (3, 2011, 'RUR', 1)");
     m_db.Execute("UPDATE Products SET NormaCurrency='RUR', Norma=IIf(Articul='S1', 100, IIf(Articul='G1', 60, "
@@ -337,34 +337,53 @@ TEST_F(ReservTotalsTest, ACostOnlySaleCostsWhatItsTypeSaysWhateverElseIsOnTheCar
     struct Case
     {
         int saleType;
+        int bonusCount;
         const char* correction;
-        const char* total;
+        const char* total;     // null: refused
+        const char* payments;  // what the refusal names
+        const char* cost;
     };
+    // The certificate pays 200 of every card, 10 bonuses 100.
     const Case cases[] = {
-        {kSaleMaterials, "КОРР-МАТЕРИАЛ", "200.00"},
-        {kSaleAllExpenses, "КОРР-РАСХОД", "500.00"},
-        {kSaleMasterWork, "КОРР-ЗАРПЛАТА", "300.00"},
+        {kSaleAllExpenses, 3, "КОРР-РАСХОД", "270.00"},
+        {kSaleMasterWork, 3, "КОРР-ЗАРПЛАТА", "70.00"},
+        {kSaleMasterWork, 10, "КОРР-ЗАРПЛАТА", "0.00"},
+        {kSaleMasterWork, 11, "КОРР-ЗАРПЛАТА", nullptr, "310.00", "300.00"},
+        {kSaleMaterials, 3, "КОРР-МАТЕРИАЛ", nullptr, "230.00", "200.00"},
+        {kSaleMaterials, 0, "КОРР-МАТЕРИАЛ", "0.00"},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.correction);
-        ReservTotalsInput input;
-        input.saleTypeIndex = c.saleType;
-        input.master = 3;
-        input.masterCode = "M1";
-        input.discountPercent = 10;
-        input.bonusCount = 3;
-        const ReservTotalsResult result = Recalc(input);
-        EXPECT_FALSE(result.error) << result.errorText.utf8_string();
-        EXPECT_DOUBLE_EQ(Line("СКИДКА"), -120);
-        EXPECT_DOUBLE_EQ(Line("БОНУС"), -30);
-        EXPECT_DOUBLE_EQ(Line("КОРР-СЕРТИФИКАТ"), -500);
-        EXPECT_EQ(Lines(c.correction), 1);
-        EXPECT_EQ(result.totalText, c.total);
-        EXPECT_EQ(m_db.Count(Utf8("SELECT Count(*) FROM Sales WHERE Number=40 AND ProductArticul IN "
-                                  "('КОРР-МАТЕРИАЛ', 'КОРР-РАСХОД', 'КОРР-ЗАРПЛАТА')")),
-                  1)
-            << "one sale-type correction";
+        SCOPED_TRACE(wxString::Format("%s, %d bonuses", Utf8(c.correction), c.bonusCount).utf8_string());
+        for (const double percent : {10.0, 0.0})
+        {
+            ReservTotalsInput input;
+            input.saleTypeIndex = c.saleType;
+            input.master = 3;
+            input.masterCode = "M1";
+            input.discountPercent = percent;
+            input.bonusCount = c.bonusCount;
+            const ReservTotalsResult result = Recalc(input);
+            EXPECT_DOUBLE_EQ(Line("СКИДКА"), -12 * percent);
+            EXPECT_DOUBLE_EQ(Line("БОНУС"), -10 * c.bonusCount);
+            EXPECT_DOUBLE_EQ(Line("КОРР-СЕРТИФИКАТ"), -200);
+            EXPECT_EQ(Lines(c.correction), 1);
+            EXPECT_EQ(m_db.Count(Utf8("SELECT Count(*) FROM Sales WHERE Number=40 AND ProductArticul IN "
+                                      "('КОРР-МАТЕРИАЛ', 'КОРР-РАСХОД', 'КОРР-ЗАРПЛАТА')")),
+                      1)
+                << "one sale-type correction";
+            if (c.total)
+            {
+                EXPECT_FALSE(result.error) << result.errorText.utf8_string();
+                EXPECT_EQ(result.totalText, c.total);
+            }
+            else
+            {
+                EXPECT_TRUE(result.error);
+                EXPECT_TRUE(result.paymentAboveCost);
+                EXPECT_EQ(result.errorText, FormatMessageText("reserv/payment-above-cost", c.payments, c.cost));
+            }
+        }
     }
 }
 

@@ -23,6 +23,7 @@
 #include "scripting/Scripter.h"
 #include "service/ReservDoc.h"
 #include "service/ReservLine.h"
+#include "service/ReservTotals.h"
 #include "stock/StockBalance.h"
 #include "stock/TransferDoc.h"
 
@@ -62,6 +63,35 @@ std::unique_ptr<CReservDoc> ComposeCard()
     return card;
 }
 
+// What the form writes when its sale type is "Оплата работы мастера" on a new card: the client and
+// the master, the bonuses spent, and the header saved so that the master's salary for the card can be
+// computed (the save for a recalculation); then a line added, which takes the stored header.
+bool WriteHeaderForComputation(CReservDoc& card, double bonuses)
+{
+    db::Recordset& header = *card.GetMasterRecordset();
+    header.SetFieldValue("ClientID", ole::Variant(int32_t(7)));
+    header.SetFieldValue("EmployeeID", ole::Variant(int32_t(5)));
+    card.SetClient(7);
+    if (bonuses > 0)
+        UpsertSpecialLine(card.GetHeaderId(), GetMessageText("common/bonus-articul"), 0, bonuses, 0);
+    if (!card.SaveForRecalculation())
+        return false;
+    // As the line page adds it.
+    CReservLine line(card, {});
+    line.m_articul = "G1";
+    line.m_unit = wxString::FromUTF8("шт");
+    line.m_quantity = 1;
+    line.m_price = 95;
+    line.RecalcLineTotal(true);
+    db::Recordset& lines = *card.GetRecordset();
+    lines.AddNew();
+    card.InitNewRecord(lines);
+    line.SaveFields(lines);
+    lines.Update();
+    card.RequeryLines();
+    return true;
+}
+
 class SoldGoodsTest : public testing::Test
 {
 protected:
@@ -97,6 +127,21 @@ protected:
         };
         SetRecordDocHooks(hooks);
     }
+
+    // The client's card in force, carrying 67 bonuses from the card before.
+    void GiveClientBonuses()
+    {
+        database.Execute("INSERT INTO ClientCards (ID, ClientID, CardNumber, CreateDate, IsClosed, CloseDate, Debit2) "
+                         "VALUES (1, 7, '001', #1/1/2010#, True, #12/31/2010#, 67)");
+        database.Execute("INSERT INTO ClientCards (ID, ClientID, CardNumber, CreateDate, IsClosed, Debit2) "
+                         "VALUES (2, 7, '002', #1/1/2011#, False, 67)");
+    }
+    double Bonuses() { return database.Number("SELECT Debit2 FROM ClientCards WHERE ID=2"); }
+
+    // A workstation composing a card, killed: its card (header written for a computation when
+    // computed), as it is left behind. When computed, the workstation also had a card open that
+    // its user had saved after the computation: saved.
+    void KillWhileComposing(bool computed, int& killed, int* saved = nullptr);
 
     // What a stored card (40) and a card of the older window (500) sold: one G1, a material G1 and
     // a service on each.
@@ -146,6 +191,10 @@ protected:
     }
 
     int Lines(int card) { return database.Count(wxString::Format("SELECT Count(*) FROM Sales WHERE Number=%d", card)); }
+    int Headers(int card)
+    {
+        return database.Count(wxString::Format("SELECT Count(*) FROM SalesMaster WHERE ID=%d", card));
+    }
     int Marks(int card)
     {
         return database.Count(wxString::Format("SELECT Count(*) FROM Locks WHERE LockObject='new reserv %d'", card));
@@ -185,7 +234,7 @@ TEST_F(SoldGoodsTest, TheLinesOfACardNotYetSavedAreOnNoInvoice)
 
 // The program of a workstation composing a card, killed: a connection and a mark of presence of
 // its own, the marks of its new forms wired as the program wires them.
-[[noreturn]] void ComposeUntilKilled(const wxString& path, const wxString& processId, int ready)
+[[noreturn]] void ComposeUntilKilled(const wxString& path, const wxString& processId, bool computed, int ready)
 {
     std::unique_ptr<db::Database> own = db::Database::Open(path, LineDatabase::Password());
     SetAppDatabase(own.get());
@@ -197,11 +246,42 @@ TEST_F(SoldGoodsTest, TheLinesOfACardNotYetSavedAreOnNoInvoice)
     };
     SetRecordDocHooks(hooks);
     std::unique_ptr<CReservDoc> card = ComposeCard();
-    const int number = card->GetHeaderId();
-    if (write(ready, &number, sizeof number) != sizeof number)
+    if (computed && !WriteHeaderForComputation(*card, 5))
+        _exit(3);
+    std::unique_ptr<CReservDoc> saved = computed ? ComposeCard() : nullptr;
+    if (saved && (!WriteHeaderForComputation(*saved, 0) || !saved->SaveMaster()))
+        _exit(3);
+    const int numbers[2] = {card->GetHeaderId(), saved ? saved->GetHeaderId() : 0};
+    if (write(ready, numbers, sizeof numbers) != sizeof numbers)
         _exit(3);
     for (;;)
         pause();
+}
+
+void SoldGoodsTest::KillWhileComposing(bool computed, int& killed, int* saved)
+{
+    const wxString path = database.Get().GetPath();
+    int ready[2];
+    ASSERT_EQ(0, pipe(ready));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        close(ready[0]);
+        ComposeUntilKilled(path, "OFFICE_2011_03_15_09_00_00_1", computed, ready[1]);
+    }
+    close(ready[1]);
+    int numbers[2] = {0, 0};
+    ASSERT_EQ(ssize_t(sizeof numbers), read(ready[0], numbers, sizeof numbers)) << "the composing process did not start";
+    close(ready[0]);
+    killed = numbers[0];
+    if (saved)
+        *saved = numbers[1];
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(Marks(killed), 1);
 }
 
 // After a crash: the killed workstation's card keeps its lines and its mark, which no invoice takes
@@ -211,25 +291,9 @@ TEST_F(SoldGoodsTest, TheNextStartRemovesWhatAKilledFormComposed)
 {
     AddStoredSales();
     const wxString path = database.Get().GetPath();
-    int ready[2];
-    ASSERT_EQ(0, pipe(ready));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        close(ready[0]);
-        ComposeUntilKilled(path, "OFFICE_2011_03_15_09_00_00_1", ready[1]);
-    }
-    close(ready[1]);
     int killed = 0;
-    ASSERT_EQ(ssize_t(sizeof killed), read(ready[0], &killed, sizeof killed)) << "the composing process did not start";
-    close(ready[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    KillWhileComposing(false, killed);
     ASSERT_EQ(Lines(killed), 3);
-    ASSERT_EQ(Marks(killed), 1);
 
     // This workstation runs and composes a card of its own.
     const wxString running = "FRONTDESK_2011_03_15_09_00_00_2";
@@ -251,6 +315,96 @@ TEST_F(SoldGoodsTest, TheNextStartRemovesWhatAKilledFormComposed)
     EXPECT_EQ(Lines(40) + Lines(500), 6);
     EXPECT_TRUE(GetRecentErrorReports().empty());
     card->CancelAddMaster();
+    card->OnCloseDocument();
+}
+
+// A card whose header the form wrote for a computation (the master's salary) and whose lines took
+// that header is still a card being composed while its form is open: no invoice takes its goods,
+// and closed without saving it leaves nothing, neither lines nor goods written off. Once the user
+// has saved it and its form is closed, it is a sale like any other.
+TEST_F(SoldGoodsTest, ACardWrittenForAComputationIsNoSaleUntilTheUserSavesIt)
+{
+    AddStoredSales();
+    const wxString running = "FRONTDESK_2011_03_15_09_00_00_2";
+    const db::PresenceMark presence(database.Get().GetPath(), running);
+    WireMarks(database.Get(), running);
+    auto card = ComposeCard();
+    const int number = card->GetHeaderId();
+    ASSERT_TRUE(WriteHeaderForComputation(*card, 0));
+    ASSERT_EQ(Headers(number), 1);
+    ASSERT_EQ(database.Count(wxString::Format("SELECT Count(*) FROM Sales WHERE Number=%d AND ClientID=7", number)), 4)
+        << "the lines carry the header written";
+
+    EXPECT_EQ(SaveAutomaticInvoice(0), (Quantities{{"G1", 2}}));
+    EXPECT_EQ(SaveAutomaticInvoice(1), (Quantities{{"G1", 3}}));
+    EXPECT_EQ(database.Count(wxString::Format("SELECT Count(*) FROM Sales WHERE Number=%d AND TransferID Is Null",
+                                              number)),
+              4);
+
+    database.Responder().ClearLog();
+    database.Responder().Answer("", ui::IDNO);
+    EXPECT_TRUE(card->CanCloseFrame());
+    card->OnCloseDocument();
+    card.reset();
+    EXPECT_EQ(Lines(number) + Headers(number) + Marks(number), 0);
+    EXPECT_DOUBLE_EQ(Stock(1), 8);
+    EXPECT_DOUBLE_EQ(Stock(2), 7);
+    ASSERT_TRUE(RecalcAllStockBalances());
+    EXPECT_DOUBLE_EQ(Stock(1), 8);
+    EXPECT_DOUBLE_EQ(Stock(2), 7);
+
+    // Written for a computation, then saved by the user and closed: sold.
+    card = ComposeCard();
+    const int saved = card->GetHeaderId();
+    ASSERT_TRUE(WriteHeaderForComputation(*card, 0));
+    ASSERT_TRUE(card->SaveMaster());
+    card->OnEditFinished();
+    card->OnCloseDocument();
+    card.reset();
+    EXPECT_EQ(Headers(saved), 1);
+    EXPECT_EQ(SaveAutomaticInvoice(0), (Quantities{{"G1", 2}}));
+    EXPECT_EQ(SaveAutomaticInvoice(1), (Quantities{{"G1", 2.5}}));
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+}
+
+// A workstation killed while its card's header stood written for a computation: until the next start
+// the card is no sale (no invoice takes its goods); the start removes the card with its header and
+// lines, and the client's bonuses it spent come back. A card the killed workstation's user had
+// saved stays, and so does a card whose header another workstation wrote for a computation and
+// which it still composes.
+TEST_F(SoldGoodsTest, TheNextStartRemovesACardAKilledFormWroteForAComputation)
+{
+    AddStoredSales();
+    GiveClientBonuses();
+    int killed = 0;
+    int saved = 0;
+    KillWhileComposing(true, killed, &saved);
+    ASSERT_EQ(Headers(killed), 1);
+    ASSERT_EQ(Lines(killed), 5);
+    ASSERT_DOUBLE_EQ(Bonuses(), 62) << "the save for the computation took the card's bonuses off";
+
+    const wxString running = "FRONTDESK_2011_03_15_09_00_00_2";
+    const db::PresenceMark presence(database.Get().GetPath(), running);
+    WireMarks(database.Get(), running);
+    auto card = ComposeCard();
+    const int composed = card->GetHeaderId();
+    ASSERT_TRUE(WriteHeaderForComputation(*card, 0));
+
+    EXPECT_EQ(SaveAutomaticInvoice(0), (Quantities{{"G1", 2}}));
+    EXPECT_EQ(Lines(killed), 5);
+
+    CScripter().DeleteOrphanSales();
+    EXPECT_EQ(Lines(killed) + Headers(killed) + Marks(killed), 0);
+    EXPECT_DOUBLE_EQ(Bonuses(), 67);
+    EXPECT_EQ(Headers(saved), 1);
+    EXPECT_EQ(Lines(saved), 4);
+    EXPECT_EQ(SaveAutomaticInvoice(1), (Quantities{{"G1", 5.5}})) << "the saved card's materials with the others";
+    EXPECT_EQ(Headers(composed), 1);
+    EXPECT_EQ(Lines(composed), 4);
+    EXPECT_EQ(Marks(composed), 1);
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+    database.Responder().Answer("", ui::IDNO);
+    EXPECT_TRUE(card->CanCloseFrame());
     card->OnCloseDocument();
 }
 

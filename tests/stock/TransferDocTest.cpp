@@ -1003,6 +1003,36 @@ TEST_F(TransferDocTest, SalesTakenByAnotherInvoiceMeanwhileAreNotWrittenOffTwice
     EXPECT_EQ(responder.askedInTransaction, 0);
 }
 
+// An automatic invoice that finds nothing new says so and closes: no invoice of nothing is left to
+// be stored.
+TEST_F(TransferDocTest, AnAutomaticInvoiceOfNothingSaysSoAndCloses)
+{
+    base.Execute("INSERT INTO [Sales] ([Time], [ProductArticul], [Quantity], [SinglePrice], [IsMaterial], "
+                 "[TransferID]) VALUES (#3/1/2024#, 'A', 1, 100, False, 77)");
+    const int invoices = base.Int("SELECT Count(*) FROM Transfers");
+    const int lines = base.Int("SELECT Count(*) FROM TransfersDetails");
+    CTransferDoc::SetPeriodAsker([](bool& allTime, ole::DateTime&, ole::DateTime&) {
+        allTime = true;
+        return true;
+    });
+    for (const bool sales : {true, false})
+    {
+        SCOPED_TRACE(sales);
+        base.Responder().ClearLog();
+        auto doc = NewForm();
+        if (sales)
+            doc->CreateTransferFromSales();
+        else
+            doc->CreateTransferFromSetEntries();
+        EXPECT_TRUE(closed);
+        ASSERT_EQ(base.Responder().GetQuestions().size(), 1u);
+        EXPECT_EQ(base.Responder().GetQuestions()[0].text, MessageText("transfer/nothing-to-fill"));
+    }
+    CTransferDoc::SetPeriodAsker({});
+    EXPECT_EQ(base.Int("SELECT Count(*) FROM Transfers"), invoices);
+    EXPECT_EQ(base.Int("SELECT Count(*) FROM TransfersDetails"), lines);
+}
+
 // The materials invoice takes every service line of its period, with or without a set: a service
 // that had no set when it was sold gives no materials later, when a set was added.
 TEST_F(TransferDocTest, AMaterialsInvoiceTakesEveryServiceLineOfItsPeriod)
@@ -1010,9 +1040,13 @@ TEST_F(TransferDocTest, AMaterialsInvoiceTakesEveryServiceLineOfItsPeriod)
     base.Execute("INSERT INTO [Sales] ([Time], [ProductArticul], [Quantity], [Income], [IsMaterial]) "
                  "VALUES (#3/1/2024 10:00#, 'S', 2, 1000, False)");
     auto doc = NewForm();
+    base.Responder().ClearLog();
     ASSERT_TRUE(doc->FillFromSetEntries(true, ole::DateTime(), ole::DateTime()));
     const int id = doc->GetHeaderId();
     EXPECT_EQ(LineCount(id), 0);
+    // No line to move is said; the service line taken keeps the invoice to be stored.
+    ASSERT_EQ(base.Responder().GetQuestions().size(), 1u);
+    EXPECT_EQ(base.Responder().GetQuestions()[0].text, MessageText("transfer/nothing-to-fill"));
     SetHeader(*doc, 2, 4);
     ASSERT_TRUE(doc->SaveMaster());
     doc->OnEditFinished();

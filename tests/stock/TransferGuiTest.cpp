@@ -127,16 +127,33 @@ TEST_F(TransferGuiTest, ANewInvoiceTypedByArticulIsSavedAndMovesTheBalances)
         if (auto* found = dynamic_cast<CTransferDetailPage*>(candidate); found && found->IsDetailPage())
             page = found;
     ASSERT_NE(page, nullptr);
-    const std::pair<wxString, int> lines[] = {{first, 3}, {second, 2}};
-    for (const auto& [articul, quantity] : lines)
-    {
+    const auto typeArticul = [page](const wxString& articul) {
         page->GetArticulCtrl()->ChangeValue(articul);
         wxFocusEvent left(wxEVT_KILL_FOCUS, page->GetArticulCtrl()->GetId());
         left.SetEventObject(page->GetArticulCtrl());
         page->GetArticulCtrl()->GetEventHandler()->ProcessEvent(left);
         Settle();
+    };
+    // Nothing, a quantity moved back, or one past the spin's range, typed: refused, nothing added.
+    for (const char* quantity : {"0", "-3", "100001"})
+    {
+        SCOPED_TRACE(quantity);
+        typeArticul(first);
+        page->GetQuantityCtrl()->ChangeValue(quantity);
+        m_db->Responder().ClearLog();
+        page->OnAddDetail();
+        Settle();
+        EXPECT_EQ(m_db->Int(wxString::Format("SELECT Count(*) FROM TransfersDetails WHERE TransferID=%d", id)), 0);
+        ASSERT_EQ(m_db->Responder().GetQuestions().size(), 1u);
+        EXPECT_EQ(m_db->Responder().GetQuestions()[0].text, FormatMessageText("transfer/quantity-out-of-range", 100000));
+    }
+    // A fraction of a piece is a quantity.
+    const std::pair<wxString, double> lines[] = {{first, 2.5}, {second, 2}};
+    for (const auto& [articul, quantity] : lines)
+    {
+        typeArticul(articul);
         EXPECT_FALSE(Control<wxTextCtrl>(*page, "1133")->GetValue().empty()) << articul;
-        page->GetQuantityCtrl()->ChangeValue(IntToText(quantity));
+        page->GetQuantityCtrl()->ChangeValue(DoubleToText(quantity));
         // The second through the form menu's "Добавить запись", which does what the button does.
         if (articul == second)
         {
@@ -160,7 +177,7 @@ TEST_F(TransferGuiTest, ANewInvoiceTypedByArticulIsSavedAndMovesTheBalances)
     EXPECT_EQ(m_db->Int(wxString::Format("SELECT Count(*) FROM Transfers WHERE ID=%d AND FromID=%d AND ToID=%d", id,
                                          source, destination)),
               1);
-    EXPECT_DOUBLE_EQ(Stock(source, first), firstAtSource - 3);
+    EXPECT_DOUBLE_EQ(Stock(source, first), firstAtSource - 2.5);
     EXPECT_DOUBLE_EQ(Stock(destination, second), secondAtDestination + 2);
 }
 

@@ -21,6 +21,14 @@ wxString SourceDir()
     return dir;
 }
 
+wxString ShippedDatabase()
+{
+    wxString path;
+    if (!wxGetEnv("VELMORA_SHIPPED_DATABASE", &path))
+        throw std::runtime_error("VELMORA_SHIPPED_DATABASE is not set");
+    return path;
+}
+
 std::string ReadTextFile(const wxString& path)
 {
     std::ifstream in(path.utf8_string(), std::ios::binary);

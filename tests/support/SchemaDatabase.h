@@ -16,6 +16,10 @@ namespace testsupport {
 // The source folder (VELMORA_SOURCE_DIR, set by CTest).
 wxString SourceDir();
 
+// The demonstration database as the build made it from its text (VELMORA_SHIPPED_DATABASE), which
+// no program opens: the fixture every test copies, never the run folder's copy the program writes to.
+wxString ShippedDatabase();
+
 // The whole file; throws when it cannot be read.
 std::string ReadTextFile(const wxString& path);
 

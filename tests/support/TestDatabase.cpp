@@ -111,12 +111,10 @@ void TestDatabase::Create(const wxString& fileName)
 
 void TestDatabase::CopyDemonstration()
 {
-    wxString runDir;
-    if (!wxGetEnv("VELMORA_RUN_DIR", &runDir))
-        throw std::runtime_error("VELMORA_RUN_DIR is not set");
-    if (!wxFileExists(runDir + "/salon_2_8_0.mdb"))
-        throw std::runtime_error("no demonstration database in " + runDir.utf8_string());
-    CopyOf(runDir + "/salon_2_8_0.mdb", "salon_2_8_0.mdb", GetDatabasePassword());
+    const wxString shipped = ShippedDatabase();
+    if (!wxFileExists(shipped))
+        throw std::runtime_error("no demonstration database " + shipped.utf8_string());
+    CopyOf(shipped, "salon_2_8_0.mdb", GetDatabasePassword());
 }
 
 void TestDatabase::CopyOf(const wxString& source, const wxString& fileName, const wxString& password)

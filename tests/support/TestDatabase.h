@@ -70,7 +70,7 @@ public:
     TestDatabase& operator=(const TestDatabase&) = delete;
 
     // The file: a new empty one in the folder, a copy of the demonstration database as the build
-    // made it (VELMORA_RUN_DIR) or of another file, or one that exists, opened with its password.
+    // made it (ShippedDatabase()) or of another file, or one that exists, opened with its password.
     void Create(const wxString& fileName);
     void CopyDemonstration();
     void CopyOf(const wxString& source, const wxString& fileName, const wxString& password);

@@ -8,8 +8,11 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <wx/filefn.h>
+
 #include "TestDatabase.h"
 #include "platform/db/PageCipher.h"
+#include "tests/support/ChildProcess.h"
 
 using dbtest::kPassword;
 using dbtest::Number;
@@ -273,4 +276,31 @@ TEST(PageCipher, AKeyDerivedAheadServesOneOpenWithTheSamePassword)
             EXPECT_EQ(3000, Number(*db::Database::Open(path, kPassword), "SELECT Count(*) FROM [Lines]"));
         db::ForgetKeptKeys();
     }
+}
+
+// A file whose link reaches a copy of it (a backup of the salon's own file: the same salt and
+// password) is opened ahead: each of its keys is derived twice there, and the opens after it, which
+// derive each twice too, take them or derive them, and never wait for one nobody derives.
+TEST(PageCipher, KeysDerivedTwiceAheadNeverKeepAnOpenWaiting)
+{
+    dbtest::TempFolder folder;
+    const wxString path = folder.File("salon.mdb");
+    const wxString copy = folder.File("backup.mdb");
+    Fill(*db::Database::Create(path, kPassword));
+    ASSERT_TRUE(wxCopyFile(path, copy));
+    db::Database::Open(path, kPassword)->CreateLinkedTable("lnk_Lines", copy, kPassword, "Lines");
+    std::thread ahead([&] {
+        const db::KeyKeeping keeping;
+        db::Database::Open(path, kPassword);
+    });
+    ahead.join();
+    const testsupport::ChildEnd end = testsupport::RunInChild([&] {
+        for (int open = 0; open < 2; ++open)
+            if (Number(*db::Database::Open(path, kPassword), "SELECT Count(*) FROM [lnk_Lines]") != 3000)
+                return 1;
+        return 0;
+    });
+    db::ForgetKeptKeys();
+    EXPECT_FALSE(end.timedOut) << "an open waited for a key nobody derives";
+    EXPECT_TRUE(end.exited && end.status == 0) << end.status << " " << end.signal;
 }

@@ -5,4 +5,5 @@ velmora_test(db_core_tests
     ${CMAKE_CURRENT_LIST_DIR}/KeysetTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProcessTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageCipherTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MadeAheadTest.cpp
   DEPS db test_support)
