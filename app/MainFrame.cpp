@@ -16,6 +16,7 @@
 #include "app/CommandIds.h"
 #include "app/MainFrameLogic.h"
 #include "app/PageSetupDlg.h"
+#include "app/ProgressDlg.h"
 #include "app/MessageText.h"
 #include "app/ScannerEvent.h"
 #include "app/StatusLine.h"
@@ -136,6 +137,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
                      : wxString();
     m_tabCloser = std::make_unique<ui::MdiTabCloser>(*this, [this](wxMDIChildFrame& child) { CloseChild(child); },
                                                      closeText);
+    m_workspace = std::make_unique<ui::MdiWorkspace>(*this);
 
     // Keys of commands that have no menu item.
     wxAcceleratorEntry keys[] = {
@@ -179,8 +181,13 @@ CMainFrame::CMainFrame(wxDocManager* manager)
 CMainFrame::~CMainFrame()
 {
     m_tabCloser.reset();
+    m_workspace.reset();
     HideBalloonTip();
     SetStatusLineHandler({});
+    // A bar in the status bar goes with the frame: work that still runs aside shows its progress
+    // anew, in the progress window.
+    if (const CProgressDlg* progress = GetProgressDlg(); progress && progress->GetMode() == CProgressDlg::Mode::StatusBar)
+        EndProgress();
     SetLoginShownHandler({});
 }
 
@@ -213,12 +220,24 @@ bool CMainFrame::CreateToolBarWithButtons()
     return toolBar->Realize();
 }
 
+namespace {
+
+// Pane 0 the framework's messages, 1 the status text, 2 the login, 3 the rest.
+const int kStatusTextPane = 1;
+const int kStatusTextLeastWidth = 120;
+
+void SetStatusPaneWidths(wxStatusBar& status, int statusTextWidth)
+{
+    const int widths[] = {-1, statusTextWidth, 80, -1};
+    status.SetStatusWidths(WXSIZEOF(widths), widths);
+}
+
+} // namespace
+
 void CMainFrame::CreateStatusPanes()
 {
-    // Pane 0 the framework's messages, 1 the status text, 2 the login, 3 the rest.
     wxStatusBar* status = CreateStatusBar(4);
-    const int widths[] = {-1, 120, 80, -1};
-    status->SetStatusWidths(4, widths);
+    SetStatusPaneWidths(*status, kStatusTextLeastWidth);
     status->SetMinHeight(5);
 }
 
@@ -408,13 +427,24 @@ void CMainFrame::CloseActiveChild()
 
 void CMainFrame::CloseChild(wxMDIChildFrame& child)
 {
+    wxWeakRef<wxMDIChildFrame> active(GetActiveChild());
+    if (active == &child)
+    {
+        CloseActiveChild();
+        return;
+    }
     // The user sees the window that asks about its edits.
-    if (GetActiveChild() != &child)
-        child.Activate();
+    wxWeakRef<wxMDIChildFrame> closing(&child);
+    child.Activate();
     if (GetActiveChild() == &child)
         CloseActiveChild();
     else
         child.Close();
+    // Gone or going, it gives the front back to the window the user was in; kept (Cancel), it
+    // stays in front with the edits it asked about.
+    const bool gone = !closing || closing->IsBeingDeleted() || wxTheApp->IsScheduledForDestruction(closing.get());
+    if (gone && active)
+        active->Activate();
 }
 
 void CMainFrame::UpdateWindowList()
@@ -558,6 +588,11 @@ void CMainFrame::ShowInPane(int pane, const wxString& text)
     if (wxStatusBar* status = GetStatusBar(); status && pane < status->GetFieldsCount())
     {
         status->SetStatusText(text, pane);
+        // The status text ("Запись 26 из 3140") is read whole: its pane grows to it, with the
+        // pane's margins.
+        if (pane == kStatusTextPane)
+            SetStatusPaneWidths(*status, std::max(kStatusTextLeastWidth,
+                                                  status->GetTextExtent(text).x + status->FromDIP(20)));
         status->Update();
     }
 }

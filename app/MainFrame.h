@@ -17,6 +17,7 @@
 class wxMenu;
 namespace ui {
 class MdiTabCloser;
+class MdiWorkspace;
 }
 
 // What the frame calls of the subsystems built above the core; the program fills them in.
@@ -138,8 +139,8 @@ public:
     // The windows open in the frame (its tabs), in the order of their tabs.
     std::vector<wxMDIChildFrame*> GetChildFrames() const;
     // Closes the child as Ctrl+F4 closes the active one: it comes to the front, and its document
-    // asks about unsaved edits (Cancel keeps it open). Each tab's close button and a middle click
-    // on the tab do this.
+    // asks about unsaved edits (Cancel keeps it open); once it has gone, the window that was active
+    // is so again. Each tab's close button and a middle click on the tab do this.
     void CloseChild(wxMDIChildFrame& child);
     // The close buttons of the tabs; null where the toolkit shows no tabs.
     const ui::MdiTabCloser* GetTabCloser() const { return m_tabCloser.get(); }
@@ -183,6 +184,7 @@ private:
     // The page set-up the user chose in this run.
     wxTimer m_reminderTimer;
     std::unique_ptr<ui::MdiTabCloser> m_tabCloser;
+    std::unique_ptr<ui::MdiWorkspace> m_workspace;
     // The windows the window menu lists, by position, with the titles it shows for them.
     std::vector<wxWeakRef<wxMDIChildFrame>> m_windowList;
     std::vector<wxString> m_windowListTitles;

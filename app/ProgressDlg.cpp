@@ -4,6 +4,7 @@
 
 #include "app/MessageText.h"
 #include "app/SplashState.h"
+#include "app/StatusLine.h"
 #include "platform/ui/Progress.h"
 
 namespace {
@@ -15,10 +16,11 @@ const char* const kWaitText = "Выполняется длительная оп�
 const int kRange = 100;
 
 std::unique_ptr<CProgressDlg> g_progress;
+unsigned g_showings = 0;
 
 } // namespace
 
-CProgressDlg::CProgressDlg() : m_text(GetMessageText("action/common")) {}
+CProgressDlg::CProgressDlg() : m_text(GetMessageText("action/common")), m_showing(++g_showings) {}
 
 void CProgressDlg::SetProgress(double fraction)
 {
@@ -51,24 +53,34 @@ void CProgressDlg::SetCaption(const wxString& caption)
         ui::SetProgressCaption(caption);
 }
 
-void BeginProgress()
+void CProgressDlg::Begin(bool inStatusBar)
 {
     if (!g_progress)
         g_progress.reset(new CProgressDlg);
     CProgressDlg& progress = *g_progress;
-    if (progress.m_mode != CProgressDlg::Mode::None)
+    if (progress.m_mode != Mode::None)
         return;
-    if (IsSplashShown())
+    if (inStatusBar)
     {
         // The status bar shows no text until the caller sets one.
         ui::BeginProgress(wxString(), kRange, ui::ProgressPlace::StatusBar);
-        progress.m_mode = CProgressDlg::Mode::StatusBar;
+        progress.m_mode = Mode::StatusBar;
         return;
     }
     ui::BeginProgress(progress.m_text, kRange, ui::ProgressPlace::Window);
     ui::SetProgressCaption(progress.m_caption.empty() ? wxString::FromUTF8(kCaption)
                                                       : progress.m_caption);
-    progress.m_mode = CProgressDlg::Mode::Window;
+    progress.m_mode = Mode::Window;
+}
+
+void BeginProgress()
+{
+    CProgressDlg::Begin(IsSplashShown());
+}
+
+void BeginProgressAside()
+{
+    CProgressDlg::Begin(IsStatusLineShown());
 }
 
 CProgressDlg* GetProgressDlg()

@@ -35,3 +35,8 @@ void SetStatusLineHandler(StatusLineHandler handler)
 {
     Handler() = std::move(handler);
 }
+
+bool IsStatusLineShown()
+{
+    return bool(Handler());
+}

@@ -18,3 +18,5 @@ void SetStatusLogin(const wxString& login);
 // goes; pane is the status-bar pane number.
 using StatusLineHandler = std::function<void(int pane, const wxString& text)>;
 void SetStatusLineHandler(StatusLineHandler handler);
+// Whether a main frame is up to show them.
+bool IsStatusLineShown();

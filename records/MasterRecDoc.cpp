@@ -517,25 +517,6 @@ void CMasterRecDoc::DeleteDocument()
     CloseWindow();
 }
 
-bool CMasterRecDoc::DropIfNothingEntered()
-{
-    if (IsModified())
-        return false;
-    try
-    {
-        db::Recordset* details = GetRecordset();
-        details->Requery();
-        if (!(details->IsBOF() && details->IsEOF()))
-            return false;
-    }
-    catch (const db::Exception&)
-    {
-        return false;
-    }
-    CancelAddMaster();
-    return true;
-}
-
 bool CMasterRecDoc::CanCloseFrame()
 {
     if (!CRecordsetDoc::ConfirmEndEdit())

@@ -92,10 +92,6 @@ protected:
     // A transfer invoice frees the sale lines it took into stock; no other form has such rows,
     // and the ID of another kind of document must not touch them.
     virtual void UnlinkMaster(long masterId);
-    // A new form nobody has put a line on, and whose lines are unchanged, is dropped (its header
-    // abandoned) so that it closes without a question: there is nothing to keep. False when it
-    // has lines or they cannot be read.
-    bool DropIfNothingEntered();
 
 private:
     void ApplyDetailFilter();

@@ -26,30 +26,43 @@ bool CBackgroundBackup::Start()
         bool copied = false;
     };
     auto copy = std::make_shared<Copy>();
-    copy->plan = PlanAutoBackup(ole::Clock::Now());
-    if (!copy->plan.due)
-        return false;
+    auto progress = std::make_shared<AutoBackupProgress>(AutoBackupProgress::Place::Aside);
+    copy->plan = PlanAutoBackup(ole::Clock::Now(), progress->Steps());
+    progress->Step(60);
     try
     {
-        copy->connection = database->OpenSecondConnection();
+        if (copy->plan.due)
+            copy->connection = database->OpenSecondConnection();
     }
     catch (const db::Exception&)
     {
         // As a failed copy: nothing said, the date kept for the next run.
+    }
+    if (!copy->connection)
+    {
+        progress->Step(80);
         return false;
     }
+    m_progress = progress;
     return m_run.Start(
         [copy] {
             copy->copied = CopyAutoBackup(copy->connection.get(), copy->plan);
             copy->connection.reset();
         },
-        [copy] {
+        [this, copy, progress] {
+            progress->Step(80);
             if (copy->copied)
-                FinishAutoBackup(copy->plan);
+                FinishAutoBackup(copy->plan, progress->Steps());
+            progress->End();
+            m_progress.reset();
         });
 }
 
 void CBackgroundBackup::Wait()
 {
+    // Waited for, the copy keeps the user waiting: its progress is shown meanwhile, in the
+    // progress window once the main window has gone.
+    if (m_run.IsRunning() && m_progress)
+        m_progress->Show();
     m_run.Wait();
 }

@@ -4,7 +4,8 @@
 // copy read in steps, as every backup), while the program is used. The settings are
 // read before and written after the copy on the program's thread: the date of the last backup
 // and the rotation of the folder follow a copy that was made; a failed copy says nothing and
-// leaves the date, so the next run tries again.
+// leaves the date, so the next run tries again. Its progress is shown from the start to the
+// finish, in the main window's status bar while the user works there (AutoBackupProgress).
 
 #include <functional>
 #include <memory>
@@ -35,4 +36,6 @@ public:
 
 private:
     CBackgroundRun m_run;
+    // The progress of the copy being made.
+    std::shared_ptr<AutoBackupProgress> m_progress;
 };

@@ -340,27 +340,68 @@ void FinishAutoBackup(const AutoBackupPlan& plan, const std::function<void(int)>
         wxRemoveFile(plan.folder + "/" + doomed);
 }
 
+AutoBackupProgress::AutoBackupProgress(Place place) : m_place(place)
+{
+    Step(20);
+}
+
+AutoBackupProgress::~AutoBackupProgress()
+{
+    End();
+}
+
+bool AutoBackupProgress::IsOwn() const
+{
+    const CProgressDlg* progress = GetProgressDlg();
+    return m_showing != 0 && progress && progress->GetShowing() == m_showing;
+}
+
+void AutoBackupProgress::Step(int percent)
+{
+    if (m_ended)
+        return;
+    m_percent = percent;
+    if (!IsOwn())
+    {
+        if (GetProgressDlg())
+            return;
+        if (m_place == Place::Aside)
+            BeginProgressAside();
+        else
+            BeginProgress();
+        CProgressDlg* progress = GetProgressDlg();
+        if (!progress)
+            return;
+        m_showing = progress->GetShowing();
+        progress->SetText(GetMessageText("action/reserving_copy"));
+    }
+    GetProgressDlg()->SetProgress(percent / 100.0);
+}
+
+void AutoBackupProgress::End()
+{
+    if (m_ended)
+        return;
+    Step(100);
+    m_ended = true;
+    if (IsOwn())
+        EndProgress();
+}
+
+std::function<void(int)> AutoBackupProgress::Steps()
+{
+    return [this](int percent) { Step(percent); };
+}
+
 void CScripter::RunAutoBackup()
 {
-    // The indicator is ended here only when this backup showed it.
-    const bool shown = GetProgressDlg() != nullptr;
-    BeginProgress();
-    auto progress = [](int percent) {
-        if (CProgressDlg* dialog = GetProgressDlg())
-            dialog->SetProgress(percent / 100.0);
-    };
-    if (CProgressDlg* dialog = GetProgressDlg())
-        dialog->SetText(GetMessageText("action/reserving_copy"));
-    progress(20);
-    AutoBackupPlan plan = PlanAutoBackup(ole::Clock::Now(), progress);
-    progress(60);
+    AutoBackupProgress progress(AutoBackupProgress::Place::Window);
+    AutoBackupPlan plan = PlanAutoBackup(ole::Clock::Now(), progress.Steps());
+    progress.Step(60);
     // A failed copy leaves the date as it was, so the next run tries again.
-    if (plan.due && CopyAutoBackup(GetAppDatabase(), plan))
-    {
-        progress(80);
-        FinishAutoBackup(plan, progress);
-    }
-    progress(100);
-    if (!shown)
-        EndProgress();
+    const bool copied = plan.due && CopyAutoBackup(GetAppDatabase(), plan);
+    progress.Step(80);
+    if (copied)
+        FinishAutoBackup(plan, progress.Steps());
+    progress.End();
 }

@@ -93,6 +93,42 @@ bool GetFileCreationTime(const wxString& path, int64_t& nanoseconds);
 // The automatic backups in the folder, with their creation times.
 std::vector<BackupFileInfo> ListAutoBackups(const wxString& folder, const wxString& base);
 
+// The progress indicator of one automatic backup, shown from its first step to its last: made at
+// 20 % with the text of "action/reserving_copy", ended at 100 % by End (or with the object). A
+// backup that runs aside shows it in the main window's status bar while the user works there, and
+// in the progress window where no main window is up; one the program waits for, in the progress
+// window. While another's work shows the indicator, the backup leaves it alone; when that work
+// ends it (or the status bar goes with the main window), the next step shows the backup's again.
+class AutoBackupProgress
+{
+public:
+    enum class Place
+    {
+        Window,
+        Aside,
+    };
+
+    explicit AutoBackupProgress(Place place);
+    ~AutoBackupProgress();
+    AutoBackupProgress(const AutoBackupProgress&) = delete;
+    AutoBackupProgress& operator=(const AutoBackupProgress&) = delete;
+
+    void Step(int percent);
+    // Shows the last step again where the indicator has gone meanwhile.
+    void Show() { Step(m_percent); }
+    void End();
+    // Step, for the plan and the finish below.
+    std::function<void(int)> Steps();
+
+private:
+    bool IsOwn() const;
+
+    Place m_place;
+    unsigned m_showing = 0;  // the showing of the indicator this backup began
+    int m_percent = 20;
+    bool m_ended = false;
+};
+
 // The automatic backup in its steps, so that the copy can run on a thread and a connection of
 // its own while the program is used (CBackgroundBackup): the plan and the finish read and write
 // the settings on the program's thread; the copy between them is CopyDatabase.

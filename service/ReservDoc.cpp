@@ -157,7 +157,6 @@ bool CReservDoc::OnOpenDocument(const wxString& criteria)
         ReportDaoError(error, "reserv/errors/record-init-error", wxString(), __FILE__, __LINE__);
         return false;
     }
-    m_storedLines = ReadStoredLines();
     UpdateTitle();
     return true;
 }
@@ -166,9 +165,6 @@ void CReservDoc::SetOpenedState(const ole::DateTime& time, int clientId)
 {
     m_openedTime = time;
     m_openedClientId = clientId;
-    // The form's set-up may have brought the totals' lines up to date: that is the card as opened.
-    if (!m_newCard)
-        m_storedLines = ReadStoredLines();
 }
 
 wxString CReservDoc::ReadStoredLines()
@@ -190,32 +186,10 @@ wxString CReservDoc::ReadStoredLines()
     }
     catch (const db::Exception&)
     {
-        // Unreadable lines count as changed: the user is asked.
+        // Unreadable lines count as changed: the client cards are recalculated.
         return wxString();
     }
     return rows.empty() ? wxString("<none>") : rows;
-}
-
-bool CReservDoc::IsUnchangedSinceStored()
-{
-    if (m_newCard || IsModified())
-        return false;
-    // A cheque still due from a user who must print it is asked about, as it always was.
-    if (m_printOnSave && !m_chequePrinted && HasRight("AbortReservSaveWithoutCheque"))
-        return false;
-    try
-    {
-        if (GetRecordset()->GetEditMode() != db::Recordset::EditMode::None)
-            return false;
-    }
-    catch (const db::Exception&)
-    {
-        return false;
-    }
-    if (m_headerWatch.isEdited && m_headerWatch.isEdited())
-        return false;
-    const wxString lines = ReadStoredLines();
-    return !lines.empty() && lines == m_storedLines;
 }
 
 void CReservDoc::AddPages(wxBookCtrlBase* sheet)
@@ -252,9 +226,6 @@ wxString CReservDoc::GetTitleText()
 
 void CReservDoc::SetClient(int clientId)
 {
-    // A client chosen on a new card is a booking worth a question before the card closes.
-    if (clientId > 0)
-        SetHeaderChanged();
     m_clientId = clientId;
     m_useInnerPrice = QueryBool("SELECT UseInnerPrice FROM Clients WHERE ID={0}", IntToText(clientId));
 }
@@ -531,9 +502,8 @@ bool CReservDoc::SaveCard(bool printCheque)
     const std::shared_ptr<void> busy = Services().showBusy ? Services().showBusy() : nullptr;
     try
     {
-        // Header and lines are stored: closing now has nothing to ask about, nor to recalculate.
-        m_storedLines = ReadStoredLines();
-        m_recalculatedLines = m_storedLines;
+        // Header and lines are stored: the end of the edit has nothing to recalculate.
+        m_recalculatedLines = ReadStoredLines();
         if (m_headerWatch.wasStored)
             m_headerWatch.wasStored();
         if (printCheque && m_printOnSave && !m_chequePrinted && !PrintCheque() &&
@@ -643,8 +613,6 @@ void CReservDoc::SetEmployeeAndTime(int employeeId, const ole::DateTime& time)
         return;
     }
     m_cardTime = time;
-    // A booking is an edit of the card: closing it without saving is asked about.
-    SetHeaderChanged();
     UpdateViews(nullptr, reserv_hint::kHeaderChanged);
 }
 
@@ -653,15 +621,6 @@ wxString CReservDoc::GetLineNullCellText(const wxString& fieldName) const
     const int master = fieldName == "EmployeeName" && m_headerWatch.master ? m_headerWatch.master() : -1;
     return master > 0 ? QueryString("SELECT [FullName] FROM [EmployeesQuery] WHERE [ID]={0}", IntToText(master))
                       : wxString();
-}
-
-void CReservDoc::UpdateViews(CRecordsetDocListener* sender, long hintValue, void* hintObject)
-{
-    // The form changed the card's discount, bonuses or sale type, or a line was added: the card
-    // holds something entered.
-    if (hintValue == hint::kLinesChanged)
-        SetHeaderChanged();
-    CMasterRecDoc::UpdateViews(sender, hintValue, hintObject);
 }
 
 ClientCardRecalcs CReservDoc::ClientCardsToRecalc() const
@@ -1017,20 +976,6 @@ void CReservDoc::DeleteDocument()
     }
     OnDetailsDeleted();
     CloseWindow();
-}
-
-bool CReservDoc::CanCloseFrame()
-{
-    // A new card nobody has put anything on closes without a question: there is nothing to keep.
-    if (m_newCard && !m_headerStored && !m_headerChanged && DropIfNothingEntered())
-        return true;
-    // So does an existing card nobody changed: it ends as the answer No ends it.
-    if (IsUnchangedSinceStored())
-    {
-        OnEditFinished();
-        return true;
-    }
-    return CMasterRecDoc::CanCloseFrame();
 }
 
 void CReservDoc::OnCloseDocument()

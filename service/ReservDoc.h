@@ -53,12 +53,9 @@ struct ReservDocServices
     std::function<std::shared_ptr<void>()> showBusy;
 };
 
-// What the header form tells the card about its controls, so that an existing card nobody changed
-// closes without the question whether to save it.
+// What the header form tells the card about its controls, and does for its save.
 struct ReservHeaderWatch
 {
-    // The controls show a header other than the one last loaded or stored.
-    std::function<bool()> isEdited;
     // The header as the controls show it has just been stored.
     std::function<void()> wasStored;
     // Writes the card's special lines (discount, bonuses, certificate payment, sale-type correction)
@@ -99,12 +96,10 @@ public:
     wxString GetDetailFilter() override;
     bool SaveMaster() override;
     void DeleteDocument() override;
-    bool CanCloseFrame() override;
     void OnCloseDocument() override;
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id, bool& handled) override;
     std::vector<int> GetOwnCommandIds() const override;
-    void UpdateViews(CRecordsetDocListener* sender, long hintValue, void* hintObject = nullptr) override;
     // The line page in front takes a scanned code; the event always goes on (the header form
     // and the main frame hear it too).
     bool OnScannerEvent(const wxString& code) override;
@@ -141,9 +136,6 @@ public:
     // What the list of lines shows in a cell without a value: a line not yet stored names the
     // master the header shows, whom the card's save gives it.
     wxString GetLineNullCellText(const wxString& fieldName) const;
-    // An existing card whose lines are as stored when it was opened or last saved, with no line
-    // being edited and the header form showing the stored header.
-    bool IsUnchangedSinceStored();
     const ole::DateTime& GetOpenedTime() const { return m_openedTime; }
     int GetOpenedClientID() const { return m_openedClientId; }
     // The card's time as now edited (the form sets it on load, on save and on every date change).
@@ -156,10 +148,6 @@ public:
     // Mirror of [SalesMaster].ChequePrinted: the form loads and stores it with the header.
     bool IsChequePrinted() const { return m_chequePrinted; }
     void SetChequePrinted(bool printed) { m_chequePrinted = printed; }
-    // The header was edited (a client chosen, the discount, bonuses or sale type changed by the
-    // form, a booking): a new card then asks before it is closed; one nobody touched, without
-    // lines, closes without a word.
-    void SetHeaderChanged() { m_headerChanged = true; }
 
     // The header's ID, kept once known (a new card's stays while it is open); 0 without a header.
     int GetHeaderId();
@@ -247,8 +235,6 @@ private:
     };
     BonusesBeforeCard m_bonusesBeforeCard;
     BonusesBeforeCard m_bonusesBeforeSave;
-    // The document itself wrote into the new card's header (a booking for a master and a time).
-    bool m_headerChanged = false;
     // The new card was dropped (closed without saving or deleted): nothing of it is left.
     bool m_dropped = false;
     // The save running now has written the special lines.
@@ -256,8 +242,6 @@ private:
     // The save running now is the recalculation's, for the salary report: it stores the card as
     // it stands, whatever it comes to.
     bool m_savingForRecalculation = false;
-    // An existing card's lines when it was opened or last saved.
-    wxString m_storedLines;
     // The lines as they stood when a save or a deletion recalculated the client cards in its own
     // transaction: while they stay so, the end of the edit has nothing to recalculate.
     wxString m_recalculatedLines;

@@ -107,14 +107,6 @@ double TruncateToTenth(double value)
     return std::trunc(value * 10 + (value < 0 ? -1e-7 : 1e-7)) / 10;
 }
 
-bool IsSameReservHeader(const ReservHeader& left, const ReservHeader& right)
-{
-    return left.date == right.date && left.startHour == right.startHour && left.startMinute == right.startMinute &&
-           left.duration == right.duration && left.saleTypeIndex == right.saleTypeIndex &&
-           left.payMethod == right.payMethod && left.client == right.client && left.master == right.master &&
-           left.orderType == right.orderType && left.comments == right.comments;
-}
-
 ReservHeaderRefusal CheckReservHeader(const ReservHeader& header, bool innerSale, int innerClient)
 {
     if (header.master < 0)

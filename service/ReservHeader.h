@@ -46,10 +46,6 @@ struct ReservHeader
     bool chequePrinted = false;
 };
 
-// Two headers that would store the same card: time, duration, sale type, pay method, client,
-// master, kind of service and comments (the codes typed beside them do not count).
-bool IsSameReservHeader(const ReservHeader& left, const ReservHeader& right);
-
 // SaleType of a card as a list index: Null, 0 and negative numbers are the ordinary sale (index 0).
 int SaleTypeIndexOf(const ole::Variant& saleType);
 

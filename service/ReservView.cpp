@@ -91,24 +91,6 @@ CReservView::~CReservView()
     HideBalloonTip();
 }
 
-void CReservView::RememberShownHeader()
-{
-    ReadControls(Refusal::Quiet);
-    m_shownHeader = m_header;
-    m_shownDiscountPercent = m_discountPercent;
-    m_shownBonusCount = m_bonusCount;
-}
-
-bool CReservView::IsHeaderEdited()
-{
-    if (!m_total || !m_ready)
-        return false;
-    if (!ReadControls(Refusal::Quiet))
-        return true;
-    return !IsSameReservHeader(m_header, m_shownHeader) || m_discountPercent != m_shownDiscountPercent ||
-           m_bonusCount != m_shownBonusCount;
-}
-
 bool CReservView::FindControls()
 {
     wxWindow* form = GetForm();
@@ -440,9 +422,8 @@ void CReservView::OnInitialUpdate()
     m_ready = true;
     if (m_total)
     {
-        RememberShownHeader();
-        m_card.WatchHeaderForm({[this] { return IsHeaderEdited(); }, [this] { OnHeaderStored(); },
-                                [this] { WriteSpecialLinesWithHeader(); }, [this] { return ComboKey(m_master); }});
+        m_card.WatchHeaderForm({[this] { OnHeaderStored(); }, [this] { WriteSpecialLinesWithHeader(); },
+                                [this] { return ComboKey(m_master); }});
         NoteShownMaster();
     }
 }
@@ -580,7 +561,6 @@ void CReservView::WriteSpecialLinesWithHeader()
 
 void CReservView::OnHeaderStored()
 {
-    RememberShownHeader();
     if (m_certificateLineRemovedInSave)
         m_card.UpdateViews(nullptr, kHintCertificateLineRemoved);
     m_certificateLineRemovedInSave = false;

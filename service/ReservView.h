@@ -94,9 +94,6 @@ private:
     void ShowCalculationError();
     // The card's special lines and total after the percent or the bonus count changed.
     void RecalcAfterValueChange();
-    // The header as the controls show it now is the one loaded or stored; and whether it still is.
-    void RememberShownHeader();
-    bool IsHeaderEdited();
     // What the totals are computed from: the form's values.
     ReservTotalsInput TotalsInput() const;
     // The card's save writes the special lines with its header; then tells the form it stored it.
@@ -111,10 +108,6 @@ private:
     bool m_calcError = false;
     wxString m_calcErrorText;
     bool m_ready = false;
-    // The header as loaded or last stored, for a card closed without changes.
-    ReservHeader m_shownHeader;
-    double m_shownDiscountPercent = 0;
-    int m_shownBonusCount = 0;
     // What each focus handler acted on last (GTK reports focus changes at other moments).
     wxString m_lastClientCodeText;
     int m_lastClientKey = -2;

@@ -217,14 +217,6 @@ void CTransferDoc::ApplyPending()
     ApplyTransfer(m_pendingId, m_openPairs);
 }
 
-bool CTransferDoc::CanCloseFrame()
-{
-    // A new invoice nobody has put a line on closes without a question: there is nothing to keep.
-    if (IsNewMaster() && DropIfNothingEntered())
-        return true;
-    return CMasterRecDoc::CanCloseFrame();
-}
-
 void CTransferDoc::OnEditFinished()
 {
     ApplyPending();

@@ -81,7 +81,6 @@ public:
     void OnOpenMaster(long masterId) override;
     void OnEditFinished() override;
     bool SaveMaster() override;
-    bool CanCloseFrame() override;
     void OnCloseDocument() override;
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id, bool& handled) override;

@@ -109,6 +109,10 @@ int GetMessageBoxEscape(long style)
     for (int i = 0; i < count; ++i)
         if (ids[i] == IDCANCEL)
             return IDCANCEL;
+    // Esc declines a question, as it closes every other window of the desktop.
+    for (int i = 0; i < count; ++i)
+        if (ids[i] == IDNO)
+            return IDNO;
     return 0;
 }
 

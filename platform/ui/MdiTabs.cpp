@@ -1,140 +1,16 @@
 #include "platform/ui/MdiTabs.h"
 
-#include <dlfcn.h>
-
 #include <set>
 
 #include <wx/mdi.h>
+#include <wx/settings.h>
 #include <wx/weakref.h>
+
+#include "platform/ui/GtkCalls.h"
 
 namespace ui {
 
 namespace {
-
-// The few GTK 3 calls needed, found in the GTK the program already runs on (wx links it; the
-// build has no GTK headers of its own). Widgets, events and windows are opaque pointers.
-struct Gtk
-{
-    using Widget = void;
-    using Callback = void (*)();
-    struct Allocation
-    {
-        int x, y, width, height;
-    };
-
-    unsigned long (*signalConnectData)(void*, const char*, Callback, void*, void*, int) = nullptr;
-    unsigned (*signalHandlersDisconnectMatched)(void*, int, unsigned, unsigned, void*, void*, void*) = nullptr;
-    void (*objectSetData)(void*, const char*, void*) = nullptr;
-    void* (*objectGetData)(void*, const char*) = nullptr;
-    int (*notebookGetNPages)(Widget*) = nullptr;
-    Widget* (*notebookGetNthPage)(Widget*, int) = nullptr;
-    Widget* (*notebookGetTabLabel)(Widget*, Widget*) = nullptr;
-    void (*notebookSetTabLabel)(Widget*, Widget*, Widget*) = nullptr;
-    Widget* (*boxNew)(int, int) = nullptr;
-    void (*boxPackStart)(Widget*, Widget*, int, int, unsigned) = nullptr;
-    Widget* (*labelNew)(const char*) = nullptr;
-    Widget* (*eventBoxNew)() = nullptr;
-    void (*eventBoxSetVisibleWindow)(Widget*, int) = nullptr;
-    void (*containerAdd)(Widget*, Widget*) = nullptr;
-    Widget* (*buttonNewFromIconName)(const char*, int) = nullptr;
-    void (*buttonSetRelief)(Widget*, int) = nullptr;
-    void (*widgetSetFocusOnClick)(Widget*, int) = nullptr;
-    void (*widgetSetTooltipText)(Widget*, const char*) = nullptr;
-    void (*widgetShowAll)(Widget*) = nullptr;
-    int (*widgetGetMapped)(Widget*) = nullptr;
-    void (*widgetGetAllocation)(Widget*, Allocation*) = nullptr;
-    void* (*widgetGetWindow)(Widget*) = nullptr;
-    int (*windowGetOrigin)(void*, int*, int*) = nullptr;
-    int (*eventGetButton)(const void*, unsigned*) = nullptr;
-    unsigned long (*typeFromName)(const char*) = nullptr;
-    int (*typeCheckInstanceIsA)(void*, unsigned long) = nullptr;
-
-    Gtk()
-    {
-        Find(signalConnectData, "g_signal_connect_data");
-        Find(signalHandlersDisconnectMatched, "g_signal_handlers_disconnect_matched");
-        Find(objectSetData, "g_object_set_data");
-        Find(objectGetData, "g_object_get_data");
-        Find(notebookGetNPages, "gtk_notebook_get_n_pages");
-        Find(notebookGetNthPage, "gtk_notebook_get_nth_page");
-        Find(notebookGetTabLabel, "gtk_notebook_get_tab_label");
-        Find(notebookSetTabLabel, "gtk_notebook_set_tab_label");
-        Find(boxNew, "gtk_box_new");
-        Find(boxPackStart, "gtk_box_pack_start");
-        Find(labelNew, "gtk_label_new");
-        Find(eventBoxNew, "gtk_event_box_new");
-        Find(eventBoxSetVisibleWindow, "gtk_event_box_set_visible_window");
-        Find(containerAdd, "gtk_container_add");
-        Find(buttonNewFromIconName, "gtk_button_new_from_icon_name");
-        Find(buttonSetRelief, "gtk_button_set_relief");
-        Find(widgetSetFocusOnClick, "gtk_widget_set_focus_on_click");
-        Find(widgetSetTooltipText, "gtk_widget_set_tooltip_text");
-        Find(widgetShowAll, "gtk_widget_show_all");
-        Find(widgetGetMapped, "gtk_widget_get_mapped");
-        Find(widgetGetAllocation, "gtk_widget_get_allocation");
-        Find(widgetGetWindow, "gtk_widget_get_window");
-        Find(windowGetOrigin, "gdk_window_get_origin");
-        Find(eventGetButton, "gdk_event_get_button");
-        Find(typeFromName, "g_type_from_name");
-        Find(typeCheckInstanceIsA, "g_type_check_instance_is_a");
-    }
-
-    bool Present() const
-    {
-        return signalConnectData && signalHandlersDisconnectMatched && objectSetData && objectGetData &&
-               notebookGetNPages && notebookGetNthPage && notebookGetTabLabel && notebookSetTabLabel && boxNew &&
-               boxPackStart && labelNew && eventBoxNew && eventBoxSetVisibleWindow && containerAdd &&
-               buttonNewFromIconName && buttonSetRelief && widgetSetFocusOnClick && widgetSetTooltipText &&
-               widgetShowAll && widgetGetMapped && widgetGetAllocation && widgetGetWindow && windowGetOrigin &&
-               eventGetButton && typeFromName && typeCheckInstanceIsA;
-    }
-
-    // Whether the widget is a GTK notebook: the MDI area's own widget where wx runs on GTK.
-    bool IsNotebook(Widget* widget) const
-    {
-        const unsigned long type = typeFromName("GtkNotebook");
-        return widget && type && typeCheckInstanceIsA(widget, type);
-    }
-
-    unsigned long Connect(void* instance, const char* signal, Callback callback, void* data) const
-    {
-        return signalConnectData(instance, signal, callback, data, nullptr, 0);
-    }
-
-    // Every handler of the instance that was given this data.
-    void DisconnectAll(void* instance, void* data) const
-    {
-        constexpr int kMatchData = 1 << 4;  // G_SIGNAL_MATCH_DATA
-        signalHandlersDisconnectMatched(instance, kMatchData, 0, 0, nullptr, nullptr, data);
-    }
-
-    wxRect ScreenRect(Widget* widget) const
-    {
-        if (!widget || !widgetGetMapped(widget))
-            return wxRect();
-        Allocation allocation{};
-        widgetGetAllocation(widget, &allocation);
-        int x = 0;
-        int y = 0;
-        void* window = widgetGetWindow(widget);
-        if (!window)
-            return wxRect();
-        windowGetOrigin(window, &x, &y);
-        return wxRect(x + allocation.x, y + allocation.y, allocation.width, allocation.height);
-    }
-
-    template <typename Function>
-    static void Find(Function& function, const char* name)
-    {
-        function = reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
-    }
-};
-
-const Gtk& GetGtk()
-{
-    static const Gtk gtk;
-    return gtk;
-}
 
 constexpr int kOrientationHorizontal = 0;  // GTK_ORIENTATION_HORIZONTAL
 constexpr int kIconSizeMenu = 1;           // GTK_ICON_SIZE_MENU
@@ -164,6 +40,11 @@ extern "C" void PageAdded(void* /*notebook*/, void* page, unsigned /*number*/, v
 {
     if (MdiTabCloser* closer = Living(data))
         closer->OnPageAdded(page);
+}
+
+extern "C" void WorkspacePagesChanged(void* /*notebook*/, void* /*page*/, unsigned /*number*/, void* data)
+{
+    static_cast<MdiWorkspace*>(data)->OnPagesChanged();
 }
 
 extern "C" void TabLabelChanged(void* page, void* /*property*/, void* data)
@@ -317,6 +198,43 @@ wxRect MdiTabCloser::GetCloseButtonScreenRect(const wxMDIChildFrame& child) cons
 {
     void* tab = FindTab(child);
     return tab ? GetGtk().ScreenRect(GetGtk().objectGetData(tab, kTabButton)) : wxRect();
+}
+
+MdiWorkspace::MdiWorkspace(wxMDIParentFrame& frame) : m_frame(frame)
+{
+    const Gtk& gtk = GetGtk();
+    wxWindow* area = frame.GetClientWindow();
+    if (!gtk.Present() || !area || !gtk.IsNotebook(area->GetHandle()))
+        return;
+    m_notebook = area->GetHandle();
+    for (const char* signal : {"page-added", "page-removed"})
+        gtk.Connect(m_notebook, signal, reinterpret_cast<Gtk::Callback>(&WorkspacePagesChanged), this);
+    OnPagesChanged();
+}
+
+MdiWorkspace::~MdiWorkspace()
+{
+    if (m_notebook)
+        GetGtk().DisconnectAll(m_notebook, this);
+}
+
+wxColour MdiWorkspace::GetEmptyColour()
+{
+    const wxColour workspace = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
+    return workspace != wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)
+               ? workspace
+               : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+}
+
+void MdiWorkspace::OnPagesChanged()
+{
+    wxWindow* area = m_frame.GetClientWindow();
+    if (!area)
+        return;
+    const bool empty = GetGtk().notebookGetNPages(m_notebook) == 0;
+    // Own, not inherited: the windows of the tabs keep the theme's colours.
+    area->SetOwnBackgroundColour(empty ? GetEmptyColour() : wxNullColour);
+    area->Refresh();
 }
 
 } // namespace ui

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include <wx/colour.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -48,6 +49,30 @@ private:
     wxString m_tip;
     void* m_notebook = nullptr;
     unsigned long m_pageAddedHandler = 0;
+};
+
+// The MDI area with no window open shows an application's empty workspace, as an MDI area always
+// did, where GTK would show the white of a blank page; with a window open, its tabs show as the
+// theme draws them.
+class MdiWorkspace
+{
+public:
+    explicit MdiWorkspace(wxMDIParentFrame& frame);
+    ~MdiWorkspace();
+    MdiWorkspace(const MdiWorkspace&) = delete;
+    MdiWorkspace& operator=(const MdiWorkspace&) = delete;
+
+    bool IsActive() const { return m_notebook != nullptr; }
+    // The colour of the empty workspace: the toolkit's own where it has one; GTK answers with a
+    // page's white, and the theme's shadow grey stands in.
+    static wxColour GetEmptyColour();
+
+    // The toolkit's call when a window's page comes or goes.
+    void OnPagesChanged();
+
+private:
+    wxMDIParentFrame& m_frame;
+    void* m_notebook = nullptr;
 };
 
 } // namespace ui

@@ -54,8 +54,8 @@ int GetMessageBoxButtons(long style, int (&ids)[3]);
 // the first, as the old message box did.
 int GetMessageBoxDefault(long style);
 
-// The id that Esc or the close box gives, or 0 when the box cannot be dismissed that way (Yes/No,
-// Abort/Retry/Ignore).
+// The id that Esc or the close box gives: Cancel where the box has it, No on a Yes/No box, OK on an
+// OK-only box; 0 when the box cannot be dismissed that way (Abort/Retry/Ignore).
 int GetMessageBoxEscape(long style);
 
 // Asks through the installed host (the user's window, or a test's responder). An empty caption

@@ -1,7 +1,7 @@
 #pragma once
 // The window behind ui::MessageBox: the old message box's buttons, icon and default button, with
-// its keyboard rules (Esc and the close box give Cancel when there is one, OK on an OK-only box,
-// and nothing on Yes/No and Abort/Retry/Ignore boxes).
+// its keyboard rules (Esc and the close box give Cancel when there is one, No on a Yes/No box, OK
+// on an OK-only box, and nothing on Abort/Retry/Ignore boxes).
 
 #include <wx/dialog.h>
 

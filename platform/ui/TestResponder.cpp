@@ -152,6 +152,14 @@ std::vector<wxString> TestResponder::GetDialogRuns() const
     return names;
 }
 
+void TestResponder::ClearAnswers()
+{
+    m_answers.clear();
+    m_inputAnswers.clear();
+    m_fileAnswers.clear();
+    m_dialogAnswers.clear();
+}
+
 int TestResponder::CountUnusedAnswers() const
 {
     int count = 0;

@@ -81,6 +81,8 @@ public:
     std::vector<wxString> GetDialogRuns() const;
     // Scripted answers (used once) that no question has taken yet.
     int CountUnusedAnswers() const;
+    // Drops every scripted answer (the ones for always too), so that none is left for a later question.
+    void ClearAnswers();
     void ClearLog() { m_log.clear(); }
 
     int GetProgressValue() const { return m_progressValue; }

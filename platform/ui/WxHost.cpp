@@ -28,6 +28,8 @@ namespace ui {
 
 namespace {
 
+const int kStatusGaugeLeft = 150;
+
 wxWindow* MainWindow()
 {
     wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
@@ -200,11 +202,11 @@ void WxHost::BeginProgress(const wxString& text, int range, ProgressPlace place)
         {
             // Placed where the old bar stood: 150 to 300 pixels from the left, 3 pixels inside.
             const int height = std::max(bar->GetClientSize().y - 6, 4);
-            m_gauge = new wxGauge(bar, 1, range, wxPoint(150, 3), wxSize(150, height));
+            m_gauge = new wxGauge(bar, 1, range, wxPoint(kStatusGaugeLeft, 3), wxSize(150, height));
             m_statusFrame = frame;
             m_place = ProgressPlace::StatusBar;
             if (!text.empty())
-                frame->SetStatusText(text, 0);
+                ShowStatusText(text);
         }
     }
     if (m_place == ProgressPlace::Window)
@@ -233,7 +235,7 @@ void WxHost::SetProgressText(const wxString& text)
     {
         if (m_statusFrame)
         {
-            m_statusFrame->SetStatusText(text, 0);
+            ShowStatusText(text);
             Repaint(m_statusFrame->GetStatusBar());
         }
     }
@@ -242,6 +244,20 @@ void WxHost::SetProgressText(const wxString& text)
         m_progressText->SetLabelText(text);
         Repaint(m_progressText);
     }
+}
+
+void WxHost::ShowStatusText(const wxString& text)
+{
+    m_statusFrame->SetStatusText(text, 0);
+    wxStatusBar* bar = m_statusFrame->GetStatusBar();
+    if (!bar || !m_gauge)
+        return;
+    // A text longer than the place left of the bar moves the bar past its end, so that both are
+    // read.
+    wxRect pane;
+    bar->GetFieldRect(0, pane);
+    const int textEnd = pane.x + bar->GetTextExtent(text).x + bar->FromDIP(12);
+    m_gauge->Move(std::max(kStatusGaugeLeft, textEnd), m_gauge->GetPosition().y);
 }
 
 void WxHost::SetProgressCaption(const wxString& caption)
@@ -256,6 +272,9 @@ void WxHost::EndProgress()
     {
         if (m_gauge)
             m_gauge->Destroy();
+        // The work's text would stay after the work.
+        if (m_statusFrame && m_statusFrame->GetStatusBar())
+            m_statusFrame->SetStatusText(wxString(), 0);
     }
     else
     {

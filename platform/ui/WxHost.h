@@ -4,6 +4,7 @@
 
 #include "platform/ui/Host.h"
 #include "platform/ui/Launcher.h"
+#include "platform/ui/ToolTips.h"
 
 #include <wx/weakref.h>
 
@@ -54,6 +55,8 @@ private:
     class EscapeWatch;
 
     void Repaint(wxWindow* window);
+    // The text in the status bar's first pane, beside the bar.
+    void ShowStatusText(const wxString& text);
     // An Esc the watch saw or that is down now, besides one taken from the queue.
     bool TakeEscape(bool queued);
 
@@ -79,8 +82,9 @@ public:
     MailResult OpenMail(const wxString& mailtoAddress) override;
 };
 
-// What the program installs at start-up: the wx host and launcher, in place while it lives. Keep it
-// in the application object and destroy it in OnExit, while wx can still close its windows.
+// What the program installs at start-up: the wx host and launcher, and the hiding of the tool tips
+// the toolkit leaves, in place while it lives. Keep it in the application object and destroy it in
+// OnExit, while wx can still close its windows.
 class WxPlatform
 {
 public:
@@ -94,6 +98,7 @@ public:
 private:
     WxHost m_host;
     WxLauncher m_launcher;
+    ToolTipHider m_toolTips;
     Host* m_previousHost;
     Launcher* m_previousLauncher;
 };

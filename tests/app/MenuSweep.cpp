@@ -403,17 +403,20 @@ void RunMenuSweep(CVelmoraApp& app, SweepResponder& responder)
     }
 
     // Leaving the program with a service card and a journal open: the question is answered Yes,
-    // and the windows go with the main window.
+    // the card asks whether to save its changes (No), and the windows go with the main window.
     ASSERT_NE(exit, nullptr) << "leaving the program is always possible";
     app.OpenSaleCard(SelectInt(*app.GetDatabase(), "SELECT Min(ID) FROM SalesMaster"));
     frame.ProcessCommand(ToWxCommandId(CMainFrame::ID_CLIENTS_JOURNAL));
     Settle();
     EXPECT_EQ(CountOpenWindows(), 2);
     responder.ClearLog();
+    responder.Answer(GetMessageText("app/confirm-exit"), ui::IDYES);
+    responder.Answer(wxString::FromUTF8("Сохранить изменения"), ui::IDNO);
     RunCommand(frame, *exit);
     Settle();
     EXPECT_TRUE(WaitFor([&app] { return app.GetMainFrame() == nullptr; }, std::chrono::seconds(5)));
-    EXPECT_EQ(responder.GetQuestions().size(), 1u) << "only whether to leave the program";
+    EXPECT_EQ(responder.GetQuestions().size(), 2u) << "whether to leave the program, and to save the card";
+    EXPECT_EQ(responder.CountUnusedAnswers(), 0);
     for (const wxString& dialog : responder.GetDialogRuns())
         EXPECT_NE(dialog, "CExceptionDlg");
 }

@@ -20,6 +20,8 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/dialog.h>
 #include <wx/dir.h>
 #include <wx/docview.h>
@@ -83,6 +85,8 @@
 #include "platform/ui/ModalRun.h"
 #include "platform/ui/Profile.h"
 #include "platform/ui/TestResponder.h"
+#include "platform/ui/ToolTips.h"
+#include "platform/ui/WxHost.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/PreviewAndPrint.h"
 #include "products/GoodsTreeView.h"
@@ -99,6 +103,7 @@
 #include "records/AutoChoiceDlg.h"
 #include "records/RecListView.h"
 #include "records/RecPageView.h"
+#include "records/MasterRecDoc.h"
 #include "records/RecordDocument.h"
 #include "records/RecordsetDoc.h"
 #include "records/SplitFrame.h"
@@ -168,6 +173,84 @@ bool ClickTab(wxMDIChildFrame& child, bool middle)
     Settle();
     user.MouseClick(middle ? wxMOUSE_BTN_MIDDLE : wxMOUSE_BTN_LEFT);
     return true;
+}
+
+// Opens a window by its command; the window, once it is the active one, or null.
+wxMDIChildFrame* OpenWindow(int command)
+{
+    using namespace std::chrono_literals;
+    const size_t before = MainFrame()->GetChildFrames().size();
+    MainFrame()->ProcessCommand(ToWxCommandId(command));
+    Settle();
+    if (!WaitFor([before] { return MainFrame()->GetChildFrames().size() == before + 1 && MainFrame()->GetActiveChild(); },
+                 5s))
+        return nullptr;
+    const wxDocVector documents = g_app->GetDocManager()->GetDocumentsVector();
+    if (auto* view = dynamic_cast<CSplitFrameView*>(documents.empty() ? nullptr : documents.back()->GetFirstView());
+        view && view->GetSplitFrame())
+        WaitFor([view] { return view->GetSplitFrame()->IsInitialised(); }, 5s);
+    Settle();
+    return MainFrame()->GetActiveChild();
+}
+
+// The colour shown at the middle of the window.
+wxColour ShownColour(wxWindow& window)
+{
+    const wxSize size = window.GetClientSize();
+    wxClientDC screen(&window);
+    wxBitmap copy(size);
+    wxMemoryDC memory(copy);
+    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    const wxImage image = copy.ConvertToImage();
+    return wxColour(image.GetRed(size.x / 2, size.y / 2), image.GetGreen(size.x / 2, size.y / 2),
+                    image.GetBlue(size.x / 2, size.y / 2));
+}
+
+// The toolbar among the window's children that has the tool.
+wxToolBar* FindToolBar(wxWindow& window, int tool)
+{
+    for (wxWindow* child : window.GetChildren())
+    {
+        if (auto* bar = dynamic_cast<wxToolBar*>(child); bar && bar->FindById(tool))
+            return bar;
+        if (wxToolBar* bar = FindToolBar(*child, tool))
+            return bar;
+    }
+    return nullptr;
+}
+
+// The pointer comes to rest on the tool until its tip shows; false when no tip came.
+bool HoverTool(wxToolBar& bar, int tool)
+{
+    using namespace std::chrono_literals;
+    const wxRect place = ui::GetToolScreenRect(bar, tool);
+    if (place.IsEmpty())
+        return false;
+    wxUIActionSimulator user;
+    user.MouseMove(place.GetLeft() + 2, place.GetTop() + 2);
+    Settle();
+    user.MouseMove(place.GetLeft() + place.width / 2, place.GetTop() + place.height / 2);
+    return WaitFor([] { return ui::IsToolTipShown(); }, 5s);
+}
+
+// Closes every window without saving: each form asks whether to save it (or its edits), and the
+// answer is No. False when the forms did not ask once each.
+bool CloseWithoutSaving()
+{
+    wxDocManager* manager = g_app->GetDocManager();
+    size_t forms = 0;
+    for (wxDocument* document : manager->GetDocumentsVector())
+        if (dynamic_cast<CMasterRecDoc*>(GetRecordsetDoc(document)))
+            ++forms;
+    const size_t asked = g_responder.GetQuestions().size();
+    for (size_t form = 0; form < forms; ++form)
+        g_responder.Answer(Text("Сохранить"), ui::IDNO);
+    manager->CloseDocuments(true);
+    Settle();
+    const bool askedOnce = g_responder.GetQuestions().size() == asked + forms && g_responder.CountUnusedAnswers() == 0;
+    g_responder.ClearAnswers();
+    return askedOnce;
 }
 
 // Starts the program once for the whole test program, as its main() would (ProgramRun.h).
@@ -891,9 +974,14 @@ TEST_F(ProgramGuiTest, TheServiceCardOpensFromItsKeyAndTheReportCommandsBookAndD
     EXPECT_TRUE(card->IsCommandEnabled(ID_RESERV_PRINT_VERSION, handled) && handled);
     EXPECT_TRUE(card->IsCommandEnabled(ID_MASTER_DELETE_DOCUMENT, handled) && handled);
     EXPECT_FALSE(card->IsCommandEnabled(ID_RECORD_DELETE, handled)) << "no line to delete";
+    // Untouched, it asks whether to save it all the same; No leaves nothing of it.
+    const wxString title = card->GetTitle();
+    g_responder.Answer(Text("Сохранить новый документ"), ui::IDNO);
     manager->CloseDocuments(true);
     Settle();
-    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_EQ(g_responder.GetQuestions()[0].text, FormatMessageText("master-rec-doc/confirm-new-doc-close", title));
+    g_responder.ClearLog();
     EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM SalesMaster"), cards);
 
     g_app->RunReportCommand("PlanSaleNew(3,20110315123000)", nullptr);
@@ -1536,8 +1624,9 @@ TEST_F(ProgramGuiTest, TheCardsClientButtonsAndItsIntervalDiscountAct)
         EXPECT_EQ(box->GetValue(), GetAppConstants()->GetConstant("%print_cheque_default%") == "True");
     }
     EXPECT_NE(document, nullptr);
-    manager->CloseDocuments(true);
-    Settle();
+    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    EXPECT_TRUE(CloseWithoutSaving());
+    g_responder.ClearLog();
     ASSERT_TRUE(LogIn("admin", GetDemoPassword()));
     ExecuteSql(database, "DELETE FROM [UsersRoles] WHERE [Login]='desk'");
     ExecuteSql(database, "DELETE FROM [Users] WHERE [Login]='desk'");
@@ -1546,9 +1635,13 @@ TEST_F(ProgramGuiTest, TheCardsClientButtonsAndItsIntervalDiscountAct)
 
 // A page opened from a file enters the File menu's recent files, reopens from there, and one whose
 // file is gone is named and leaves the list.
-// A card opened from the journal and closed as it was goes without a question; one whose header
-// was changed asks. While it is open, the report command that deletes cards leaves it alone.
-TEST_F(ProgramGuiTest, AServiceCardNobodyChangedClosesWithoutAQuestion)
+// A card asks before it closes whether or not anything was changed: one opened from the journal
+// and closed as it was asks whether to save its changes (No closes it and lets its lock go), one
+// whose comment was typed the same (No leaves it as stored), and a new card whose only edit is its
+// comment (a booking whose client is not known yet) whether to save it, where Cancel keeps it with
+// the comment and No leaves nothing of it. While a stored card is open, the report command that
+// deletes cards leaves it alone.
+TEST_F(ProgramGuiTest, AServiceCardAsksBeforeItClosesWhetherOrNotItWasChanged)
 {
     wxDocManager* manager = g_app->GetDocManager();
     db::Database& database = *g_app->GetDatabase();
@@ -1591,10 +1684,14 @@ TEST_F(ProgramGuiTest, AServiceCardNobodyChangedClosesWithoutAQuestion)
     EXPECT_EQ(SelectInt(database, wxString::Format("SELECT Count(*) FROM SalesMaster WHERE ID=%d", number)), 1);
 
     g_responder.ClearLog();
+    const wxString title = GetReservDoc(document)->GetTitle();
+    g_responder.Answer(Text("Сохранить"), ui::IDNO);
     EXPECT_TRUE(manager->CloseDocument(document, false));
     Settle();
     EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
-    EXPECT_TRUE(g_responder.GetQuestions().empty()) << g_responder.GetQuestions()[0].text;
+    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+    EXPECT_EQ(g_responder.GetQuestions()[0].text, FormatMessageText("master-rec-doc/confirm-edit-doc-close", title));
+    EXPECT_EQ(g_responder.GetQuestions()[0].style, long(ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION));
     EXPECT_TRUE(CDocumentLocks(database, g_app->GetProcessId()).GetHolder("reserv").empty());
 
     // A comment typed on it is asked about; No leaves the card as it was stored.
@@ -1616,6 +1713,27 @@ TEST_F(ProgramGuiTest, AServiceCardNobodyChangedClosesWithoutAQuestion)
               0);
     manager->CloseDocuments(true);
     Settle();
+
+    const int cards = SelectInt(database, "SELECT Count(*) FROM SalesMaster");
+    wxMDIChildFrame* card = OpenWindow(CMainFrame::ID_CLIENT_SERVICE);
+    ASSERT_NE(card, nullptr);
+    comments = CardControl<wxTextCtrl>(card, 1103);
+    ASSERT_NE(comments, nullptr);
+    comments->SetValue(Text("перезвонит, запишется"));
+    g_responder.ClearLog();
+    g_responder.Answer(Text("Сохранить новый документ"), ui::IDCANCEL);
+    ASSERT_TRUE(ClickTab(*card, false));
+    ASSERT_TRUE(WaitFor([] { return !g_responder.GetQuestions().empty(); }, std::chrono::seconds(5)))
+        << "the card closed without a question";
+    Settle();
+    EXPECT_EQ(MainFrame()->GetChildFrames(), std::vector<wxMDIChildFrame*>{card});
+    EXPECT_EQ(comments->GetValue(), Text("перезвонит, запишется"));
+    g_responder.Answer(Text("Сохранить новый документ"), ui::IDNO);
+    MainFrame()->ProcessCommand(ToWxCommandId(CMainFrame::ID_WINDOW_CLOSE));
+    EXPECT_TRUE(WaitFor([] { return CountOpenWindows() == 0; }, std::chrono::seconds(5)));
+    EXPECT_EQ(g_responder.GetQuestions().size(), 2u);
+    EXPECT_EQ(g_responder.CountUnusedAnswers(), 0);
+    EXPECT_EQ(SelectInt(database, "SELECT Count(*) FROM SalesMaster"), cards);
 }
 
 // A receptionist's card of sale type "Оплата работы мастера" costs the master's salary for the
@@ -1867,7 +1985,7 @@ TEST_F(ProgramGuiTest, EveryWindowClosesByEveryWayTheUserHas)
         const char* name;
         std::function<void()> open;
         bool form;
-        bool asks = false; // an unchanged form that asks whether to save it all the same (No)
+        bool asks = false; // a form: it asks whether to save it, changed or not (No)
     };
     const auto command = [](int id) { return [id] { MainFrame()->ProcessCommand(ToWxCommandId(id)); }; };
     const Opener openers[] = {
@@ -1886,12 +2004,12 @@ TEST_F(ProgramGuiTest, EveryWindowClosesByEveryWayTheUserHas)
              Settle();
              manager->CloseDocument(manager->GetDocumentsVector().front(), true);
          },
-         true},
+         true, true},
         {"a card from a report link", [card] { g_app->RunReportCommand(wxString::Format("EditService(%d)", card), nullptr); },
-         true},
-        {"a new card", command(CMainFrame::ID_CLIENT_SERVICE), false},
+         true, true},
+        {"a new card", command(CMainFrame::ID_CLIENT_SERVICE), false, true},
         {"a transfer invoice", [] { g_app->RunReportCommand("OpenForm(Transfer,ID=1)", nullptr); }, false, true},
-        {"a new transfer invoice", command(CMainFrame::ID_TRANSFER_NEW), false},
+        {"a new transfer invoice", command(CMainFrame::ID_TRANSFER_NEW), false, true},
         {"the older service window", command(CMainFrame::ID_CLIENT_SERVICE_OLD), false},
         {"the clients journal", command(CMainFrame::ID_CLIENTS_JOURNAL), false},
         {"the staff journal", command(CMainFrame::ID_STAFF_JOURNAL), false},
@@ -1905,6 +2023,7 @@ TEST_F(ProgramGuiTest, EveryWindowClosesByEveryWayTheUserHas)
         std::string name;
         std::function<bool()> close; // false when the way could not be taken
         bool formOnly;
+        bool asks = true; // a form asks its question
     };
     const Way ways[] = {
         {"Ctrl+F4",
@@ -1943,7 +2062,7 @@ TEST_F(ProgramGuiTest, EveryWindowClosesByEveryWayTheUserHas)
              MainFrame()->ProcessCommand(ToWxCommandId(ID_MASTER_SAVE_AND_CLOSE));
              return true;
          },
-         true},
+         true, false},
     };
     for (const Way& way : ways)
     {
@@ -1955,8 +2074,9 @@ TEST_F(ProgramGuiTest, EveryWindowClosesByEveryWayTheUserHas)
             g_responder.ClearLog();
             opener.open();
             Settle();
-            if (opener.asks)
-                g_responder.Answer(Text("Сохранить изменения"), ui::IDNO);
+            const bool asks = opener.asks && way.asks;
+            if (asks)
+                g_responder.Answer(Text("Сохранить"), ui::IDNO);
             ASSERT_TRUE(WaitFor([] { return CountOpenWindows() == 1 && MainFrame()->GetActiveChild(); }, 5s))
                 << CountOpenWindows();
             WaitFor([] { return false; }, 100ms);
@@ -1964,7 +2084,7 @@ TEST_F(ProgramGuiTest, EveryWindowClosesByEveryWayTheUserHas)
             EXPECT_TRUE(WaitFor([] { return CountOpenWindows() == 0; }, 5s));
             Settle();
             EXPECT_TRUE(manager->GetDocumentsVector().empty());
-            EXPECT_EQ(g_responder.GetQuestions().size(), opener.asks ? 1u : 0u);
+            EXPECT_EQ(g_responder.GetQuestions().size(), asks ? 1u : 0u);
             EXPECT_EQ(g_responder.CountUnusedAnswers(), 0);
             manager->CloseDocuments(true);
             Settle();
@@ -2012,6 +2132,99 @@ TEST_F(ProgramGuiTest, ATabsCloseButtonAsksAboutTheFormsEditAsCtrlF4Does)
     EXPECT_EQ(g_responder.GetQuestions().size(), 1u);
     EXPECT_EQ(g_responder.CountUnusedAnswers(), 0);
     manager->CloseDocuments(true);
+    Settle();
+}
+
+// A tab behind the active one closed by its close button or by a middle click goes, and the window
+// the user works in stays in front.
+TEST_F(ProgramGuiTest, ClosingATabBehindKeepsTheActiveWindowInFront)
+{
+    using namespace std::chrono_literals;
+    g_app->GetDocManager()->CloseDocuments(true);
+    Settle();
+    wxMDIChildFrame* staff = OpenWindow(CMainFrame::ID_STAFF_JOURNAL);
+    ASSERT_NE(staff, nullptr);
+    // Each time the tab closed is the neighbour of another that the toolkit would bring to the front.
+    for (const int command : {CMainFrame::ID_EXPENSES_JOURNAL, CMainFrame::ID_REMINDERS_JOURNAL})
+    {
+        ASSERT_NE(OpenWindow(command), nullptr);
+    }
+    for (const bool middle : {false, true})
+    {
+        SCOPED_TRACE(middle ? "a middle click" : "the close button");
+        staff->Activate();
+        Settle();
+        ASSERT_EQ(MainFrame()->GetActiveChild(), staff);
+        const std::vector<wxMDIChildFrame*> tabs = MainFrame()->GetChildFrames();
+        ASSERT_EQ(tabs.size(), 3u);
+        ASSERT_EQ(tabs[0], staff);
+        ASSERT_TRUE(ClickTab(*tabs[1], middle));
+        ASSERT_TRUE(WaitFor([] { return MainFrame()->GetChildFrames().size() == 2; }, 5s));
+        WaitFor([] { return false; }, 200ms);
+        EXPECT_EQ(MainFrame()->GetActiveChild(), staff);
+        // The expenses journal closed first comes back after the reminders.
+        if (!middle)
+            ASSERT_NE(OpenWindow(CMainFrame::ID_EXPENSES_JOURNAL), nullptr);
+    }
+    EXPECT_TRUE(g_responder.GetQuestions().empty());
+    g_app->GetDocManager()->CloseDocuments(true);
+    Settle();
+}
+
+// With no window open the main window shows the empty workspace, not a blank page's white; the
+// tabs of open windows keep the theme's colours.
+TEST_F(ProgramGuiTest, TheMainWindowWithoutWindowsShowsTheEmptyWorkspace)
+{
+    using namespace std::chrono_literals;
+    g_app->GetDocManager()->CloseDocuments(true);
+    Settle();
+    wxWindow& area = *MainFrame()->GetClientWindow();
+    const wxColour empty = ui::MdiWorkspace::GetEmptyColour();
+    ASSERT_NE(empty, wxColour(*wxWHITE));
+    wxMDIChildFrame* journal = OpenWindow(CMainFrame::ID_CLIENTS_JOURNAL);
+    ASSERT_NE(journal, nullptr);
+    EXPECT_NE(area.GetBackgroundColour(), empty) << "the tabs are drawn in the workspace's colour";
+    // The last window goes by its tab's close button.
+    ASSERT_TRUE(ClickTab(*journal, false));
+    ASSERT_TRUE(WaitFor([] { return CountOpenWindows() == 0; }, 5s));
+    WaitFor([] { return false; }, 200ms);
+    EXPECT_EQ(ShownColour(area).GetAsString(wxC2S_HTML_SYNTAX), empty.GetAsString(wxC2S_HTML_SYNTAX));
+}
+
+// The tip of a toolbar button goes with the button's click: it covers neither the window nor the
+// dialog that the click opened.
+TEST_F(ProgramGuiTest, AToolbarButtonsTipGoesWithItsClick)
+{
+    using namespace std::chrono_literals;
+    g_app->GetDocManager()->CloseDocuments(true);
+    Settle();
+    MainFrame()->Raise();
+    WaitFor([] { return MainFrame()->IsActive(); }, 3s);
+    wxUIActionSimulator user;
+
+    // "Журнал клиентов" opens the clients journal.
+    const int clients = ToWxCommandId(CMainFrame::ID_CLIENTS_JOURNAL);
+    ASSERT_TRUE(HoverTool(*MainFrame()->GetToolBar(), clients)) << "no tip";
+    user.MouseClick();
+    ASSERT_TRUE(WaitFor([] { return CountOpenWindows() == 1 && MainFrame()->GetActiveChild(); }, 5s));
+    WaitFor([] { return false; }, 500ms);
+    EXPECT_FALSE(ui::IsToolTipShown()) << "over the journal";
+
+    // "Новая запись" of the journal opens the new client's sheet.
+    wxToolBar* records = FindToolBar(*MainFrame()->GetActiveChild(), ID_RECORD_NEW);
+    ASSERT_NE(records, nullptr);
+    WaitFor([] { return false; }, 300ms);
+    bool tipOverSheet = true;
+    g_responder.AnswerDialog("CNewRecordPropSheet", wxID_CANCEL, [&tipOverSheet](wxDialog&) {
+        WaitFor([] { return false; }, 500ms);
+        tipOverSheet = ui::IsToolTipShown();
+    });
+    ASSERT_TRUE(HoverTool(*records, ID_RECORD_NEW)) << "no tip";
+    user.MouseClick();
+    ASSERT_TRUE(WaitFor([] { return !g_responder.GetDialogRuns().empty(); }, 5s));
+    EXPECT_FALSE(tipOverSheet) << "over the new client's sheet";
+    EXPECT_EQ(g_responder.GetDialogRuns(), std::vector<wxString>{"CNewRecordPropSheet"});
+    g_app->GetDocManager()->CloseDocuments(true);
     Settle();
 }
 
@@ -2942,6 +3155,39 @@ TEST_F(ProgramGuiTest, TheCardsSaveRefusesAnEditedLineAsTheLinesOwnSaveDoes)
     constants->SetConstant("%permit_negative_balance%", permitNegative, false);
 }
 
+// The status line's record pane is as wide as the position it shows: the user reads the whole of
+// "Запись 26 из 31" when the 26th client of the journal is chosen.
+TEST_F(ProgramGuiTest, TheStatusLineShowsTheWholeRecordPosition)
+{
+    using namespace std::chrono_literals;
+    wxDocManager* manager = g_app->GetDocManager();
+    manager->CloseDocuments(true);
+    Settle();
+    ASSERT_NE(OpenWindow(CMainFrame::ID_CLIENTS_JOURNAL), nullptr);
+    auto* view = dynamic_cast<CSplitFrameView*>(manager->GetDocumentsVector()[0]->GetFirstView());
+    ASSERT_TRUE(view && view->GetSplitFrame());
+    CAutoRecListView* list = view->GetSplitFrame()->GetListView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->GetItemCount(), 26);
+    MainFrame()->Raise();
+    list->SetFocus();
+    ASSERT_TRUE(WaitFor([list] { return list->ListHasFocus(); }, 5s));
+    list->SelectOnly(25);
+    Settle();
+    wxStatusBar* status = MainFrame()->GetStatusBar();
+    const wxString position = status->GetStatusText(1);
+    ASSERT_EQ(position, FormatRecordPosition(26, list->GetItemCount()));
+    status->Refresh();
+    status->Update();
+    Settle();
+    wxRect pane;
+    ASSERT_TRUE(status->GetFieldRect(1, pane));
+    EXPECT_GT(pane.width, status->GetTextExtent(position).x + 10) << pane.width;
+    EXPECT_FALSE(status->GetField(1).IsEllipsized()) << "the position is cut short";
+    manager->CloseDocuments(true);
+    Settle();
+}
+
 // A report link that opens the clients journal on a client (as the service card's ">" button
 // does) while the journal holds an unsaved edit asks first, as the list's own moves ask: Cancel
 // stays with the edit, No drops it and goes to the client.
@@ -3241,6 +3487,36 @@ TEST_F(ProgramGuiTest, TheFramesOwnKeysWorkWhenTheUserPressesThem)
     EXPECT_TRUE(WaitFor([] { return CountOpenWindows() > 0; }, 5s)) << "F12 opens the staff report";
     g_app->GetDocManager()->CloseDocuments(true);
     Settle();
+}
+
+// Esc answers "Нет" on the program's own Yes/No boxes, as it closes the toolkit's: the question
+// whether to leave the program, shown in the program's own box, keeps the program running.
+TEST_F(ProgramGuiTest, EscAnswersNoToTheQuestionWhetherToLeaveTheProgram)
+{
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(QueryString("SELECT [Value] FROM [Constants] WHERE [Name]='%ask_on_exit%'").IsSameAs("True", false));
+    ui::WxHost boxes;
+    ui::ScopedHost shown(boxes);
+    bool answeredByEscape = false;
+    MainFrame()->CallAfter([&answeredByEscape] {
+        // Inside the box's own modal run.
+        wxWeakRef<wxDialog> box;
+        WaitFor([&box] {
+            box = dynamic_cast<wxDialog*>(wxWindow::FindWindowByName("velmora-message-box"));
+            return box && box->IsActive();
+        }, 5s);
+        if (!box)
+            return;
+        WaitFor([] { return false; }, 200ms);
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        answeredByEscape = WaitFor([&box] { return !box || !box->IsModal(); }, 5s);
+        if (box && box->IsModal())
+            box->EndModal(wxID_NO);
+    });
+    MainFrame()->Close();
+    Settle();
+    EXPECT_TRUE(answeredByEscape) << "Esc left the question open";
+    ASSERT_NE(MainFrame(), nullptr) << "Esc ended the program";
 }
 
 // The keys typed into a field of a report page reach it: the main window leaves the focus to the

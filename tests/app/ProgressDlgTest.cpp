@@ -5,6 +5,7 @@
 #include "app/MessageText.h"
 #include "app/ProgressDlg.h"
 #include "app/SplashState.h"
+#include "app/StatusLine.h"
 #include "platform/ui/TestResponder.h"
 
 namespace {
@@ -119,6 +120,24 @@ TEST_F(ProgressDlgTest, WhileTheSplashIsUpTheBarGoesToTheStatusBarWithoutCaption
     EXPECT_EQ(m_responder.GetProgressValue(), 25);
     EndProgress();
     EXPECT_FALSE(m_responder.IsProgressShown());
+}
+
+// Work that goes on aside shows the bar in the status bar while a main frame is up to carry it,
+// else the window; each showing has a number of its own.
+TEST_F(ProgressDlgTest, WorkAsideShowsTheBarWhileTheMainFrameIsUp)
+{
+    unsigned showing = 0;
+    for (const bool frameUp : {true, false})
+    {
+        SetStatusLineHandler(frameUp ? StatusLineHandler([](int, const wxString&) {}) : StatusLineHandler());
+        BeginProgressAside();
+        ASSERT_NE(GetProgressDlg(), nullptr);
+        EXPECT_EQ(GetProgressDlg()->GetMode(), frameUp ? CProgressDlg::Mode::StatusBar : CProgressDlg::Mode::Window);
+        EXPECT_EQ(m_responder.GetProgressPlace(), frameUp ? ui::ProgressPlace::StatusBar : ui::ProgressPlace::Window);
+        EXPECT_NE(GetProgressDlg()->GetShowing(), showing);
+        showing = GetProgressDlg()->GetShowing();
+        EndProgress();
+    }
 }
 
 TEST_F(ProgressDlgTest, OneWaitWindowAtATime)

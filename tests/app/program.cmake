@@ -15,3 +15,9 @@ velmora_test(app_program_receptionist_gui_test
   SOURCES ReceptionistGuiTest.cpp
   DEPS app_program_test_run velmoraapp $<TARGET_PROPERTY:velmora,LINK_LIBRARIES> test_support WX LABELS gui)
 add_dependencies(app_program_receptionist_gui_test velmora velmora_xrc velmora_bitmaps demo_database)
+
+# The automatic backups' progress, on a program of their own: it starts and ends with the backups on.
+velmora_test(app_program_backup_gui_test
+  SOURCES BackupProgressGuiTest.cpp
+  DEPS app_program_test_run velmoraapp $<TARGET_PROPERTY:velmora,LINK_LIBRARIES> test_support WX LABELS gui)
+add_dependencies(app_program_backup_gui_test velmora velmora_xrc velmora_bitmaps demo_database)

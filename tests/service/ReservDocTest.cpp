@@ -186,40 +186,38 @@ TEST_F(ReservDocTest, NewAndExistingCardsSaveWithTheHeaderCopiedIntoEveryLine)
     EXPECT_EQ(wxString(), LineDatabase::Errors());
 }
 
-// A new card nobody touched closes without a word and leaves nothing; one with a client chosen
-// asks first.
-TEST_F(ReservDocTest, AsksBeforeClosingANewCardOnlyWhenSomethingWasEntered)
+// Closing asks whether or not anything was changed: a new card whether to save it (No leaves
+// nothing of it), an existing one whether to save its changes (Cancel keeps it open, No ends the
+// edit as it stands).
+TEST_F(ReservDocTest, AsksBeforeClosingWhetherOrNotAnythingWasChanged)
 {
     const int cards = database.Count("SELECT Count(*) FROM SalesMaster");
-    auto untouched = Open();
-    EXPECT_TRUE(untouched->CanCloseFrame());
-    EXPECT_TRUE(database.Responder().GetQuestions().empty());
-    auto booked = Open();
-    booked->SetClient(7);
-    database.Responder().Answer("", ui::IDNO);
-    EXPECT_TRUE(booked->CanCloseFrame());
-    EXPECT_EQ(1u, database.Responder().GetQuestions().size());
-    EXPECT_EQ(cards, database.Count("SELECT Count(*) FROM SalesMaster"));
+    for (const bool touched : {false, true})
+    {
+        SCOPED_TRACE(touched ? "a client chosen" : "nothing entered");
+        database.Responder().ClearLog();
+        auto card = Open();
+        if (touched)
+            card->SetClient(7);
+        database.Responder().Answer("", ui::IDNO);
+        EXPECT_TRUE(card->CanCloseFrame());
+        ASSERT_EQ(1u, database.Responder().GetQuestions().size());
+        EXPECT_EQ(database.Responder().GetQuestions()[0].text,
+                  FormatMessageText("master-rec-doc/confirm-new-doc-close", card->GetTitle()));
+        EXPECT_EQ(database.Responder().GetQuestions()[0].style, long(ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION));
+        EXPECT_EQ(cards, database.Count("SELECT Count(*) FROM SalesMaster"));
+    }
 
-    // An existing card closes without a word while its lines and its header form are as stored.
     database.Responder().ClearLog();
-    bool headerEdited = false;
     auto existing = Open("ID=40");
-    existing->WatchHeaderForm({[&headerEdited] { return headerEdited; }, [&headerEdited] { headerEdited = false; }});
-    EXPECT_TRUE(existing->CanCloseFrame());
-    EXPECT_TRUE(database.Responder().GetQuestions().empty());
-    headerEdited = true;
-    database.Responder().Answer("", ui::IDCANCEL);
+    for (const int answer : {ui::IDCANCEL, ui::IDNO})
+        database.Responder().Answer("", answer);
     EXPECT_FALSE(existing->CanCloseFrame());
-    headerEdited = false;
-    AddLine(*existing, "S1", 1, 500);
-    database.Responder().Answer("", ui::IDCANCEL);
-    EXPECT_FALSE(existing->CanCloseFrame());
-    EXPECT_EQ(2u, database.Responder().GetQuestions().size());
-    // Saved, it has nothing more to ask.
-    EXPECT_TRUE(existing->SaveMaster());
     EXPECT_TRUE(existing->CanCloseFrame());
-    EXPECT_EQ(2u, database.Responder().GetQuestions().size());
+    ASSERT_EQ(2u, database.Responder().GetQuestions().size());
+    EXPECT_EQ(database.Responder().GetQuestions()[1].text,
+              FormatMessageText("master-rec-doc/confirm-edit-doc-close", existing->GetTitle()));
+    EXPECT_EQ(database.Responder().CountUnusedAnswers(), 0);
 }
 
 TEST_F(ReservDocTest, GivesTheLinePageTheCardItEdits)
@@ -482,22 +480,22 @@ TEST_F(ReservDocTest, ACardBelowZeroIsStoredByNoRole)
         auto card = Open("ID=40");
         card->SetPrintOnSave(true);
         int bonuses = 10;
-        card->WatchHeaderForm({{}, {}, [&card, &bonuses, &c] {
-                                   ReservTotalsInput input;
-                                   input.card = 40;
-                                   input.discountPercent = c.discount;
-                                   input.bonusCount = bonuses;
-                                   input.saleTypeIndex = c.saleType;
-                                   input.master = 5;
-                                   input.masterCode = "5";
-                                   input.date = ole::DateTime(2011, 3, 15);
-                                   ReservTotalsServices services;
-                                   services.computeSalary = [](const wxString&, int, double& salary) {
-                                       salary = 300;
-                                       return true;
-                                   };
-                                   WriteReservSpecialLines(*card->GetRecordset(), input, services);
-                               }});
+        card->WatchHeaderForm({{}, [&card, &bonuses, &c] {
+                               ReservTotalsInput input;
+                               input.card = 40;
+                               input.discountPercent = c.discount;
+                               input.bonusCount = bonuses;
+                               input.saleTypeIndex = c.saleType;
+                               input.master = 5;
+                               input.masterCode = "5";
+                               input.date = ole::DateTime(2011, 3, 15);
+                               ReservTotalsServices services;
+                               services.computeSalary = [](const wxString&, int, double& salary) {
+                                   salary = 300;
+                                   return true;
+                               };
+                               WriteReservSpecialLines(*card->GetRecordset(), input, services);
+                           }});
         WriteHeader(*card, 7, 5);
         bool closed = false;
         card->SetCloseHandler([&closed] { closed = true; });
@@ -527,13 +525,13 @@ TEST_F(ReservDocTest, ACardBelowZeroIsStoredByNoRole)
     // The recalculation's own save, for the salary report, writes the card as it stands: the
     // correction it then computes is what the user's save weighs.
     auto card = Open("ID=40");
-    card->WatchHeaderForm({{}, {}, [&card] {
-                               ReservTotalsInput input;
-                               input.card = 40;
-                               input.discountPercent = 100;
-                               input.bonusCount = 10;
-                               WriteReservSpecialLines(*card->GetRecordset(), input, {});
-                           }});
+    card->WatchHeaderForm({{}, [&card] {
+                           ReservTotalsInput input;
+                           input.card = 40;
+                           input.discountPercent = 100;
+                           input.bonusCount = 10;
+                           WriteReservSpecialLines(*card->GetRecordset(), input, {});
+                       }});
     WriteHeader(*card, 7, 5);
     database.Responder().ClearLog();
     EXPECT_TRUE(card->SaveForRecalculation());
@@ -1156,12 +1154,12 @@ TEST_F(ReservDocTest, ASaveKilledAtAnyMomentLeavesTheWholeCard)
     {
         auto card = Open("ID=40");
         WriteHeader(*card, 7, 3);
-        card->WatchHeaderForm({{}, {}, [&card] {
-                                   ReservTotalsInput input;
-                                   input.card = 40;
-                                   input.discountPercent = 10;
-                                   WriteReservSpecialLines(*card->GetRecordset(), input, {});
-                               }});
+        card->WatchHeaderForm({{}, [&card] {
+                               ReservTotalsInput input;
+                               input.card = 40;
+                               input.discountPercent = 10;
+                               WriteReservSpecialLines(*card->GetRecordset(), input, {});
+                           }});
         ASSERT_TRUE(card->SaveMaster());
     }
     const wxString path = database.Get().GetPath();
@@ -1279,7 +1277,8 @@ TEST_F(ReservDocTest, TheClientCardsAreRecalculatedInTheSaveOrDeletionItself)
         EXPECT_EQ(0, database.Count(saved));
         EXPECT_EQ(999, database.Count(balance));
     }
-    database.Responder().AnswerAlways("", ui::IDYES);
+    // Yes to the deletion: the questions of closing are answered one by one.
+    database.Responder().AnswerAlways(U("Удалить документ"), ui::IDYES);
     EXPECT_FALSE(DeleteSaleCard(40));
     EXPECT_NE(wxString(), LineDatabase::Errors());
     ClearRecentErrorReports();
@@ -1302,6 +1301,7 @@ TEST_F(ReservDocTest, TheClientCardsAreRecalculatedInTheSaveOrDeletionItself)
     EXPECT_EQ(1, database.Count(saved));
     EXPECT_NE(999, database.Count(balance)) << "recalculated by the save";
     database.Execute("UPDATE ClientCards SET AccumSum=999 WHERE ID=2");
+    database.Responder().Answer("", ui::IDNO);
     EXPECT_TRUE(card->CanCloseFrame());
     EXPECT_EQ(999, database.Count(balance)) << "nothing written since the save: nothing recalculated";
 

@@ -716,16 +716,19 @@ TEST_F(TransferDocTest, ANewFormShutWithoutItsHeaderLeavesNoLinesBehind)
         EXPECT_EQ(base.Int("SELECT Count(*) FROM TransfersDetails"), 0) << name;
         EXPECT_EQ(base.Int("SELECT Count(*) FROM Transfers"), 0) << name;
     }
-    // An empty new form closes without a question; one with a line asks.
+    // A new form asks before it closes, whether or not anything was put on it: No drops it, Cancel
+    // keeps it.
     auto empty = NewForm();
     base.Responder().ClearLog();
+    base.Responder().Answer("", ui::IDNO);
     EXPECT_TRUE(empty->CanCloseFrame());
-    EXPECT_TRUE(base.Responder().GetQuestions().empty());
+    EXPECT_EQ(base.Responder().GetQuestions().size(), 1u);
     auto filled = NewForm();
     AddLine(*filled, "A", 1);
     base.Responder().Answer("", ui::IDCANCEL);
     EXPECT_FALSE(filled->CanCloseFrame());
-    EXPECT_EQ(base.Responder().GetQuestions().size(), 1u);
+    EXPECT_EQ(base.Responder().GetQuestions().size(), 2u);
+    EXPECT_EQ(base.Int("SELECT Count(*) FROM Transfers"), 0);
 }
 
 TEST_F(TransferDocTest, AStocktakingWithAProductTwiceIsNotSaved)

@@ -36,13 +36,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StyleCase{MB_OK | MB_ICONINFORMATION, {IDOK}, IDOK, IDOK},
         StyleCase{MB_OKCANCEL | MB_DEFBUTTON2, {IDOK, IDCANCEL}, IDCANCEL, IDCANCEL},
-        StyleCase{MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, {IDYES, IDNO}, IDNO, 0},
+        StyleCase{MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, {IDYES, IDNO}, IDNO, IDNO},
         StyleCase{MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3, {IDYES, IDNO, IDCANCEL}, IDCANCEL, IDCANCEL},
         StyleCase{MB_ABORTRETRYIGNORE | MB_ICONSTOP | MB_DEFBUTTON2, {IDABORT, IDRETRY, IDIGNORE}, IDRETRY, 0},
         StyleCase{MB_RETRYCANCEL, {IDRETRY, IDCANCEL}, IDRETRY, IDCANCEL},
         // A default button beyond the last one is the first, as on the old system.
         StyleCase{MB_OK | MB_DEFBUTTON3, {IDOK}, IDOK, IDOK},
-        StyleCase{MB_YESNO | MB_DEFBUTTON3, {IDYES, IDNO}, IDYES, 0}));
+        StyleCase{MB_YESNO | MB_DEFBUTTON3, {IDYES, IDNO}, IDYES, IDNO}));
 
 class ResponderTest : public ::testing::Test
 {

@@ -112,6 +112,11 @@ TEST_F(WxTest, ProgressInTheStatusBar)
 
     SetProgressText("step");
     EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "step");
+    EXPECT_EQ(gauge->GetPosition().x, 150);
+    // A text longer than the place left of the bar is not hidden under it.
+    const wxString longText = wxString::FromUTF8("Резервное копирование базы данных...");
+    SetProgressText(longText);
+    EXPECT_GT(gauge->GetPosition().x, m_frame->GetStatusBar()->GetTextExtent(longText).x);
     SetProgressCaption("ignored");  // no window to name
     SetProgress(42);
     EXPECT_EQ(gauge->GetValue(), 42);
@@ -119,6 +124,7 @@ TEST_F(WxTest, ProgressInTheStatusBar)
     EndProgress();
     Settle();
     EXPECT_FALSE(gauge);
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), wxString()) << "the work's text stays after it";
 }
 
 TEST_F(WxTest, WaitWindowAppearsOnceAndGoes)
@@ -299,7 +305,7 @@ TEST_F(WxTest, MessageDialogHasTheOldButtons)
     };
     const Case cases[] = {
         {MB_OK | MB_ICONINFORMATION, {wxID_OK}, wxID_OK, wxID_OK},
-        {MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, {wxID_YES, wxID_NO}, wxID_NO, wxID_NONE},
+        {MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, {wxID_YES, wxID_NO}, wxID_NO, wxID_NO},
         {MB_YESNOCANCEL | MB_DEFBUTTON3, {wxID_YES, wxID_NO, wxID_CANCEL}, wxID_CANCEL, wxID_CANCEL},
         {MB_ABORTRETRYIGNORE | MB_ICONSTOP, {wxID_ABORT, wxID_RETRY, wxID_IGNORE}, wxID_ABORT, wxID_NONE},
         {MB_RETRYCANCEL | MB_ICONQUESTION, {wxID_RETRY, wxID_CANCEL}, wxID_RETRY, wxID_CANCEL},
