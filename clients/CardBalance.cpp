@@ -29,18 +29,22 @@ wxString BonusArticulLiteral()
 }
 
 PeriodSales ReadPeriodSales(const LoyaltySql& sql, int clientId, const ole::DateTime& firstDay,
-                            const ole::DateTime& endDay)
+                            const ole::DateTime& endDay, int leftOutSaleCard)
 {
     // Dates go in without their time: the period runs up to midnight after the end day.
     const wxString client = IntToText(clientId);
     const wxString from = SqlDateLiteral(firstDay);
     const wxString to = SqlDateLiteral(endDay + 1.0);
+    const wxString leftOut =
+        leftOutSaleCard == 0 ? wxString() : MakeSql(" AND (Number Is Null OR Number<>{0})", IntToText(leftOutSaleCard));
     PeriodSales sales;
     sales.income = sql.Double(
-        MakeSql("SELECT Sum(Income) FROM Sales WHERE ClientID={0} AND Time>={1} AND Time<{2}", client, from, to));
+        MakeSql("SELECT Sum(Income) FROM Sales WHERE ClientID={0} AND Time>={1} AND Time<{2}", client, from, to) +
+        leftOut);
     sales.spent = TruncateToInt32(sql.Double(
         MakeSql("SELECT Sum(Quantity) FROM Sales WHERE ClientID={0} AND Time>={1} AND Time<{2} AND ProductArticul={3}",
-                client, from, to, BonusArticulLiteral())));
+                client, from, to, BonusArticulLiteral()) +
+        leftOut));
     return sales;
 }
 
@@ -101,9 +105,10 @@ void SplitTotal(double total, double rate, int& earned, double& accumulation)
 }
 
 void ApplyBalanceRule(const LoyaltySql& sql, int clientId, const ole::DateTime& firstDay,
-                      const ole::DateTime& endDay, double rate, double& accumulation, double& bonusUnits)
+                      const ole::DateTime& endDay, double rate, double& accumulation, double& bonusUnits,
+                      int leftOutSaleCard)
 {
-    const PeriodSales sales = ReadPeriodSales(sql, clientId, firstDay, endDay);
+    const PeriodSales sales = ReadPeriodSales(sql, clientId, firstDay, endDay, leftOutSaleCard);
     int earned = 0;
     double left = 0;
     SplitTotal(accumulation + sales.income, rate, earned, left);

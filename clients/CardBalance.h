@@ -20,9 +20,10 @@ struct PeriodSales
     int spent = 0;     // bonus units paid with (the Quantity of the bonus articul's lines), truncated
 };
 
-// The client's sales of the days from first to end, both whole.
+// The client's sales of the days from first to end, both whole; the lines of the service card
+// leftOutSaleCard (their Number; 0 for none) are left out.
 PeriodSales ReadPeriodSales(const LoyaltySql& sql, int clientId, const ole::DateTime& firstDay,
-                            const ole::DateTime& endDay);
+                            const ole::DateTime& endDay, int leftOutSaleCard = 0);
 
 double ReadBonusTransfersSum(const LoyaltySql& sql, int clientId, const ole::DateTime& firstDay,
                              const ole::DateTime& lastDay);
@@ -34,9 +35,11 @@ bool ReadHasArchivedSales(const LoyaltySql& sql, int clientId, const ole::DateTi
 void SplitTotal(double total, double rate, int& earned, double& accumulation);
 
 // The balance rule over the card's days with the carry in accumulation and bonusUnits, which take
-// the card's new balance. The type is a bonus type.
+// the card's new balance, the service card leftOutSaleCard left out as ReadPeriodSales leaves it.
+// The type is a bonus type.
 void ApplyBalanceRule(const LoyaltySql& sql, int clientId, const ole::DateTime& firstDay,
-                      const ole::DateTime& endDay, double rate, double& accumulation, double& bonusUnits);
+                      const ole::DateTime& endDay, double rate, double& accumulation, double& bonusUnits,
+                      int leftOutSaleCard = 0);
 
 // "client-card/ask-card-in-archive" as a Yes/No question: true on Yes.
 bool AskRecalcArchivedCard();

@@ -1,5 +1,6 @@
 #include "clients/ClientCards.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <utility>
@@ -123,6 +124,21 @@ bool NeedsArchiveQuestion(const LoyaltySql& sql, int clientId, const ChainCard& 
     return !card.type.noBonus && ReadHasArchivedSales(sql, clientId, card.firstDay, card.endDay);
 }
 
+// The card's balance from the carry of the card before, which accumulation and bonusUnits hold and
+// then take the card's: a card of a no-bonus type keeps 0 and 0 and breaks the chain.
+void CarryThroughCard(const LoyaltySql& sql, int clientId, const ChainCard& card, double& accumulation,
+                      double& bonusUnits, int leftOutSaleCard = 0)
+{
+    if (card.type.noBonus)
+    {
+        accumulation = 0;
+        bonusUnits = 0;
+        return;
+    }
+    ApplyBalanceRule(sql, clientId, card.firstDay, card.endDay, card.type.rate, accumulation, bonusUnits,
+                     leftOutSaleCard);
+}
+
 bool AskChain(const LoyaltySql& sql, int clientId, int cardId, bool silent, ArchivedCardAnswers& answers,
               const ole::DateTime& firstDay, int leftOutCardId = 0)
 {
@@ -211,14 +227,6 @@ int RecalcClientCardAnswered(const LoyaltySql& sql, int clientId, int cardId, do
     db::Transaction together(sql.GetDatabase());
     for (const ChainCard& card : chain)
     {
-        const wxString id = IntToText(card.id);
-        if (card.type.noBonus)
-        {
-            carriedAccumulation = 0;
-            carriedBonus = 0;
-            sql.Execute(MakeSql("UPDATE ClientCards cc SET cc.Debit2=0, cc.AccumSum=0 WHERE cc.ID={0}", id));
-            continue;
-        }
         // The answer is looked at again here, inside the writes: a card nobody was asked about
         // stops the chain as a No does.
         if (!answers.IsAllowed(card.id) && NeedsArchiveQuestion(sql, clientId, card))
@@ -226,15 +234,60 @@ int RecalcClientCardAnswered(const LoyaltySql& sql, int clientId, int cardId, do
             result = 0;
             break;
         }
-        ApplyBalanceRule(sql, clientId, card.firstDay, card.endDay, card.type.rate, carriedAccumulation, carriedBonus);
+        CarryThroughCard(sql, clientId, card, carriedAccumulation, carriedBonus);
         // The card shows whole bonus units; the fraction travels on with the carry.
-        sql.Execute(MakeSql("UPDATE ClientCards cc SET cc.Debit2={1}, cc.AccumSum={2} WHERE cc.ID={0}", id,
-                            IntToText(TruncateToInt32(carriedBonus)), DoubleToText(carriedAccumulation)));
+        sql.Execute(MakeSql("UPDATE ClientCards cc SET cc.Debit2={1}, cc.AccumSum={2} WHERE cc.ID={0}",
+                            IntToText(card.id), IntToText(TruncateToInt32(carriedBonus)),
+                            DoubleToText(carriedAccumulation)));
     }
     together.Commit();
     accumulation = carriedAccumulation;
     bonusUnits = carriedBonus;
     return result;
+}
+
+double ReadBonusesLeavingOut(const LoyaltySql& sql, int clientCardId, int saleCard)
+{
+    const wxString card = IntToText(clientCardId);
+    const double stored = sql.Double(MakeSql("SELECT Debit2 FROM ClientCards WHERE ID={0}", card));
+    const int clientId = sql.Int(MakeSql("SELECT ClientID FROM ClientCards WHERE ID={0}", card));
+    if (clientId <= 0)
+        return stored;
+    // The service card's lines count in the client card in force on their day, and what they change
+    // there is carried on into every later card.
+    int startId = clientCardId;
+    const ole::DateTime firstLine = sql.Date(MakeSql("SELECT Min([Time]) FROM Sales WHERE Number={0} AND ClientID={1}",
+                                                     IntToText(saleCard), IntToText(clientId)));
+    if (firstLine.IsValid())
+    {
+        const int lineCard = CardAtDate(sql, clientId, firstLine);
+        const wxString createDate = "SELECT CreateDate FROM ClientCards WHERE ID={0}";
+        if (lineCard != 0 &&
+            sql.Date(MakeSql(createDate, IntToText(lineCard))) < sql.Date(MakeSql(createDate, card)))
+            startId = lineCard;
+    }
+    std::vector<ChainCard> chain = ReadChain(sql, clientId, startId);
+    const auto last = std::find_if(chain.begin(), chain.end(),
+                                   [clientCardId](const ChainCard& link) { return link.id == clientCardId; });
+    if (last == chain.end())
+        return stored;
+    chain.erase(last + 1, chain.end());
+    const auto bonusesWithout = [&](int leftOut) {
+        double accumulation = 0;
+        double bonusUnits = 0;
+        ReadPrevCardCarry(sql, clientId, startId, accumulation, bonusUnits);
+        for (const ChainCard& link : chain)
+            CarryThroughCard(sql, clientId, link, accumulation, bonusUnits, leftOut);
+        return static_cast<double>(TruncateToInt32(bonusUnits));
+    };
+    // The sales of a card whose days reach into the archive are no longer all in the rows: its
+    // balance as stored still counts them, and only the service card's own part is taken away.
+    const bool archived = std::any_of(chain.begin(), chain.end(), [&](const ChainCard& link) {
+        return NeedsArchiveQuestion(sql, clientId, link);
+    });
+    if (archived)
+        return stored + bonusesWithout(saleCard) - bonusesWithout(0);
+    return bonusesWithout(saleCard);
 }
 
 int FindCardAtDateAnswered(const LoyaltySql& sql, int clientId, const ole::DateTime& date,

@@ -80,6 +80,16 @@ bool AskArchivedCardsAtDate(int clientId, const ole::DateTime& date, bool silent
 // The same from the client's first card (RecalcAllClientCards), leftOutCardId as above.
 bool AskArchivedCardsOfClient(int clientId, bool silent, ArchivedCardAnswers& answers, int leftOutCardId = 0);
 
+// The bonus units the client card would hold were the lines of one service card (saleCard, the
+// Number of its lines) not counted, whatever the balance as stored counts of them: a card's check
+// of the bonuses it spends weighs them against this, so that its own spending, and what its amount
+// earns, are neither counted twice nor counted in advance. The chain is run again without writing,
+// with the carry of the card before, from the earlier of this card and the one in force on the day
+// of the service card's first line of this client. Where a card of that run reaches into archived
+// sales, which the rows no longer hold, the stored balance is taken with the service card's part
+// as the rows give it taken away. Throws the layer's exception.
+double ReadBonusesLeavingOut(const LoyaltySql& sql, int clientCardId, int saleCard);
+
 // RecalcClientCard and FindCardAtDate inside the caller's transaction, with the answers given
 // before it: they ask nothing and stop (0) at an archived card the user did not let be written,
 // the cards before it written. They throw the layer's exception.

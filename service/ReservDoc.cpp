@@ -11,6 +11,7 @@
 #include "app/MessageText.h"
 #include "app/Users.h"
 #include "clients/ClientCards.h"
+#include "clients/LoyaltySql.h"
 #include "platform/db/Database.h"
 #include "platform/ui/MessageBox.h"
 #include "records/UpdateHints.h"
@@ -296,14 +297,12 @@ bool CReservDoc::ValidateMaster(db::Recordset& master)
         const double spent = QueryDouble("SELECT Sum(Quantity) FROM Sales WHERE ProductArticul={0} AND Number={1}",
                                          bonus, card);
         const int bonusCard = IsInnerSaleRecord(master) ? 0 : GetClientCardID();
-        // A new card that a save has written (the form's save for a computation too) is in that
-        // client card's stored balance already, its bonuses spent and what its amount earned: the
-        // balance it is checked against is the one from before it counted there, so that its
-        // spending counts once.
+        // Weighed against the client card's balance without this card, as the rows give it now:
+        // what an earlier save stored of the card (the form's save for a computation too), its
+        // bonuses spent and what its amount earned, counts neither twice nor in advance, and what
+        // the client's other cards spent meanwhile counts.
         const double balance =
-            m_newCard && bonusCard > 0 && bonusCard == m_bonusesBeforeCard.clientCard
-                ? m_bonusesBeforeCard.bonuses
-                : QueryDouble("SELECT Debit2 FROM ClientCards WHERE ID={0}", IntToText(bonusCard));
+            bonusCard > 0 ? ReadBonusesLeavingOut(LoyaltySql(RequireAppDatabase()), bonusCard, id) : 0;
         if (spent > balance &&
             ui::MessageBox(FormatMessageText("reserv/not-enough-bonus", double(float(spent - balance))), wxString(),
                            ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
@@ -393,17 +392,6 @@ void CReservDoc::AfterMasterWrite(db::Recordset&)
     {
         RefuseAfterwards(FormatMessageText("reserv/total-below-zero", wxString::Format("%0.2f", total)));
         throw CUserException();
-    }
-    // The bonuses of the client card a new card counts on, before it first counts there.
-    m_bonusesBeforeSave = m_bonusesBeforeCard;
-    if (m_newCard)
-    {
-        const int clientCard = VariantToInt(SelectFirstValue(
-            database, MakeSql("SELECT ClientCardID FROM SalesMaster WHERE ID={0}", IntToText(GetHeaderId()))));
-        if (clientCard != m_bonusesBeforeSave.clientCard)
-            m_bonusesBeforeSave = {clientCard, VariantToDouble(SelectFirstValue(
-                                                   database, MakeSql("SELECT Debit2 FROM ClientCards WHERE ID={0}",
-                                                                     IntToText(clientCard))))};
     }
     // The client cards' balances follow the card as stored, in the same change.
     m_saveRecalcs.RunInside(database);
@@ -496,7 +484,6 @@ bool CReservDoc::SaveCard(bool printCheque)
     {
         m_headerStored = true;
         m_storedByUser = m_storedByUser || !m_savingForRecalculation;
-        m_bonusesBeforeCard = m_bonusesBeforeSave;
     }
     // Until the end of the save, however it ends.
     const std::shared_ptr<void> busy = Services().showBusy ? Services().showBusy() : nullptr;
@@ -625,17 +612,31 @@ wxString CReservDoc::GetLineNullCellText(const wxString& fieldName) const
 
 ClientCardRecalcs CReservDoc::ClientCardsToRecalc() const
 {
+    // The client and the time the header was last stored with (by a save for the form's
+    // computation too), which its lines took: the card counts there until this change.
+    int storedClient = 0;
+    ole::DateTime storedTime = ole::DateTime::Null();
+    if (m_headerId > 0)
+    {
+        const wxString id = IntToText(m_headerId);
+        storedClient = QueryInt("SELECT [ClientID] FROM [SalesMaster] WHERE [ID]={0}", id);
+        storedTime = VariantToDate(QueryValue("SELECT [Time] FROM [SalesMaster] WHERE [ID]={0}", id));
+    }
     ClientCardRecalcs recalcs;
     if (!m_newCard && m_openedClientId != m_clientId)
     {
         recalcs.Add(m_openedClientId, m_openedTime);
         recalcs.Add(m_clientId, m_cardTime);
+        recalcs.Add(storedClient, storedTime);
         return recalcs;
     }
     ole::DateTime from = m_cardTime;
-    if (m_openedTime.IsValid() && m_cardTime.IsValid() && m_openedTime < m_cardTime)
-        from = m_openedTime;
+    for (const ole::DateTime& earlier : {m_openedTime, storedClient == m_clientId ? storedTime : ole::DateTime::Null()})
+        if (earlier.IsValid() && from.IsValid() && earlier < from)
+            from = earlier;
     recalcs.Add(m_clientId, from);
+    if (storedClient != m_clientId)
+        recalcs.Add(storedClient, storedTime);
     return recalcs;
 }
 

@@ -195,8 +195,9 @@ private:
     // Client card recalculation after an edit or a deletion of all lines.
     void RecalcClientCards();
     // The card chains a change of this card recalculates: the opened client's from the time it
-    // was opened with and the current client's from the card's time (the earlier of the two when
-    // the client stayed).
+    // was opened with, the current client's from the card's time (the earlier of the two when the
+    // client stayed), and the one of the client the header was last stored with (a new card's
+    // save for the form's computation too) from its time.
     ClientCardRecalcs ClientCardsToRecalc() const;
     // The card's lines as the table holds them, every column; empty when they cannot be read.
     wxString ReadStoredLines();
@@ -225,16 +226,6 @@ private:
     bool m_headerStored = false;
     // The user's own save has stored the new card (not only a save for the form's computation).
     bool m_storedByUser = false;
-    // The bonuses of the client card a stored new card counts on, as they were before the card
-    // first counted there (its save's balance check is against these); the save running now
-    // keeps what it finds until it has stored the card.
-    struct BonusesBeforeCard
-    {
-        int clientCard = 0;
-        double bonuses = 0;
-    };
-    BonusesBeforeCard m_bonusesBeforeCard;
-    BonusesBeforeCard m_bonusesBeforeSave;
     // The new card was dropped (closed without saving or deleted): nothing of it is left.
     bool m_dropped = false;
     // The save running now has written the special lines.

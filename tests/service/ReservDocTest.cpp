@@ -252,6 +252,10 @@ TEST_F(ReservDocTest, AsksAboutMissingBonusesAndRefusesADepositWithoutACardInFor
     database.AddLine(U("БОНУС"), 120);
     database.AddLine(U("БОНУС"), 120, wxString(), wxString(), 41);
     database.AddLine("S1", 1, ", Income", ", 500", 41);
+    database.Execute("UPDATE Sales SET ClientID=8 WHERE Number=41");
+    // The 100 bonuses of client 7's card in force, as its balance counts them: carried from the card
+    // before.
+    database.Execute("UPDATE ClientCards SET Debit2=100 WHERE ID=1");
     struct Case
     {
         const char* name;
@@ -303,41 +307,86 @@ TEST_F(ReservDocTest, AsksAboutMissingBonusesAndRefusesADepositWithoutACardInFor
         << database.Responder().GetQuestions()[0].text;
 }
 
-// A new card written by a save (the form's save for a computation too) is in its client card's
-// stored balance already: its own save checks its bonuses against the balance from before the card
-// counted there, so that its spending counts once, and what its amount earns is no bonus to spend on
-// it. Client 7 holds 67 bonuses; the questions name the shortfalls, in order.
-TEST_F(ReservDocTest, TheBonusCheckOfANewCardCountsItsOwnSpendingOnce)
+// The bonus check counts the card's own spending once, whatever an earlier save stored of it: a new
+// card written by a save (the form's save for a computation too) and a stored card are in their
+// client card's balance as stored, their bonuses spent and what their amount earned; the check
+// weighs the bonuses against the balance without the card as the rows give it at the save, so that
+// what another card of the client spent meanwhile counts, and a client chosen again counts as
+// before. Clients 7 and 8 hold 67 bonuses each; the questions name the shortfalls, in order.
+TEST_F(ReservDocTest, TheBonusCheckCountsTheCardsOwnSpendingOnce)
 {
     const wxString bonus = GetMessageText("common/bonus-articul");
     struct Case
     {
         const char* name;
+        double stored; // what a stored card (40) spent as stored; -1 for a new card
         double spent;
-        double rate; // of the card in force: the card's 500 earn 500 / rate bonuses
         std::vector<double> shortfalls;
+        double rate = 0;        // of the card in force: the card's 500 earn 500 / rate bonuses
+        double meanwhile = 0;   // what another card of client 7 spends after the computation's save
+        bool otherClient = false; // client 8 chosen and computed, then client 7 again
     } cases[] = {
-        {"within the balance", 61, 0, {}},
-        {"beyond the balance: asked at the computation's save and at the user's", 80, 0, {13, 13}},
-        {"beyond the balance, with what the card earns", 70, 100, {3, 3}},
+        {"a new card within the balance", -1, 61, {}},
+        {"a new card beyond the balance: asked at the computation's save and at the user's", -1, 80, {13, 13}},
+        {"a new card beyond the balance, with what the card earns", -1, 70, {3, 3}, 100},
+        {"a new card, another card of the client spending meanwhile", -1, 61, {4}, 0, 10},
+        {"a new card whose client went to another and came back", -1, 61, {}, 0, 0, true},
+        {"a stored card saved again as it was", 61, 61, {}},
+        {"a stored card spending more, within the balance", 10, 61, {}},
+        {"a stored card spending more, beyond the balance", 10, 70, {3}},
     };
     database.Execute(U("INSERT INTO CardsType (ID, Name, Rate) VALUES (5, 'Бонусная', 100)"));
+    database.Execute("INSERT INTO ClientCards (ID, ClientID, CardNumber, CreateDate, IsClosed) VALUES "
+                     "(4, 8, '004', #1/1/2011#, False)");
+    const auto recalc = [] {
+        ClientCardRecalcs chains;
+        chains.Add(7, ole::DateTime(2011, 1, 1, 0, 0, 0));
+        chains.Add(8, ole::DateTime(2011, 1, 1, 0, 0, 0));
+        ASSERT_TRUE(chains.Run());
+    };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        // The card before carries the balance into the card in force.
-        database.Execute("UPDATE ClientCards SET Debit2=67 WHERE ID IN (1, 2)");
+        database.Execute("DELETE FROM Sales");
+        // The cards before carry the balances into the cards in force.
+        database.Execute("UPDATE ClientCards SET Debit2=67 WHERE ID IN (1, 3)");
         database.Execute(c.rate > 0 ? "UPDATE ClientCards SET TypeID=5 WHERE ID=2" : "UPDATE ClientCards SET TypeID=Null");
+        if (c.stored >= 0)
+            database.AddLine(bonus, c.stored);
+        recalc();
         database.Responder().ClearLog();
         database.Responder().AnswerAlways(U("бонусов"), ui::IDYES);
-        auto card = Open();
-        AddLine(*card, "S1", 1, 500);
-        UpsertSpecialLine(card->GetCardNumber(), bonus, 0, c.spent, 0);
-        WriteHeader(*card, 7, 6);
-        ASSERT_TRUE(card->SaveForRecalculation());
-        const double earned = c.rate > 0 ? 500 / c.rate : 0;
-        EXPECT_EQ(67 - c.spent + earned, database.Number("SELECT Debit2 FROM ClientCards WHERE ID=2"))
-            << "the save for the computation counted the card";
+        std::unique_ptr<CReservDoc> card;
+        if (c.stored >= 0)
+        {
+            card = Open("ID=40");
+            // As the form writes the bonuses spent when they are changed, before the save.
+            UpsertSpecialLine(40, bonus, 0, c.spent, 0);
+            WriteHeader(*card, 7, 6);
+        }
+        else
+        {
+            card = Open();
+            AddLine(*card, "S1", 1, 500);
+            UpsertSpecialLine(card->GetCardNumber(), bonus, 0, c.spent, 0);
+            WriteHeader(*card, 7, 6);
+            ASSERT_TRUE(card->SaveForRecalculation());
+            const double earned = c.rate > 0 ? 500 / c.rate : 0;
+            EXPECT_EQ(67 - c.spent + earned, database.Number("SELECT Debit2 FROM ClientCards WHERE ID=2"))
+                << "the save for the computation counted the card";
+            if (c.meanwhile > 0)
+            {
+                // Another card of the client, stored with its balances.
+                database.AddLine(bonus, c.meanwhile, wxString(), wxString(), 41);
+                recalc();
+            }
+            if (c.otherClient)
+            {
+                WriteHeader(*card, 8, 6);
+                ASSERT_TRUE(card->SaveForRecalculation());
+                WriteHeader(*card, 7, 6);
+            }
+        }
         EXPECT_TRUE(card->SaveMaster());
         std::vector<wxString> expected;
         for (double shortfall : c.shortfalls)
@@ -346,8 +395,12 @@ TEST_F(ReservDocTest, TheBonusCheckOfANewCardCountsItsOwnSpendingOnce)
         for (const auto& question : database.Responder().GetQuestions())
             asked.push_back(question.text);
         EXPECT_EQ(asked, expected);
-        EXPECT_EQ(67 - c.spent + earned, database.Number("SELECT Debit2 FROM ClientCards WHERE ID=2"));
-        card->CancelAddMaster();
+        const double earned = c.rate > 0 ? 500 / c.rate : 0;
+        EXPECT_EQ(67 - c.spent + earned - c.meanwhile, database.Number("SELECT Debit2 FROM ClientCards WHERE ID=2"));
+        EXPECT_EQ(67, database.Number("SELECT Debit2 FROM ClientCards WHERE ID=4"))
+            << "the client the card no longer belongs to has its bonuses back";
+        if (c.stored < 0)
+            card->CancelAddMaster();
         card->OnCloseDocument();
     }
     EXPECT_EQ(wxString(), LineDatabase::Errors());
