@@ -24,6 +24,17 @@ inline wxString HeaderOfLinesAssignments()
     return assignments;
 }
 
+// Those fields as a list of columns, each named after the prefix ("[Time], [AccountingDate], ..." for
+// no prefix, "sm.[Time], ..." for "sm."), for a line written with its header's in one statement
+// "INSERT INTO [Sales] (..., <fields>) SELECT ..., sm.<fields> FROM [SalesMaster] AS sm ...".
+inline wxString HeaderFieldsOfLinesList(const wxString& prefix = wxString())
+{
+    wxString list;
+    for (const char* field : kHeaderFieldsOfLines)
+        list += wxString::Format("%s%s[%s]", list.empty() ? "" : ", ", prefix, field);
+    return list;
+}
+
 class IReservCard
 {
 public:

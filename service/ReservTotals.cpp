@@ -125,15 +125,20 @@ void UpsertSpecialLine(int card, const wxString& articul, double price, double q
             Number(quantity), Number(income), IntToText(line));
         return;
     }
-    Run("INSERT INTO Sales ([Number], [LineNumber], [ProductArticul], [SinglePrice], [Quantity], [Income], "
-        "[Discount]) VALUES ({0},0,{1},{2},{3},{4},0)",
-        IntToText(card), SqlTextLiteral(articul), Number(price), Number(quantity), Number(income));
-    // A line added to a stored card takes the stored header at once, as the line page's lines do:
-    // a card closed without saving keeps it as the stored card's line, which the reports, the
-    // salary and the client's card count. A new card's lines take the header with its save.
-    Run("UPDATE [Sales] s, [SalesMaster] sm SET " + HeaderOfLinesAssignments() +
-            " WHERE sm.ID=s.Number AND s.Number={0} AND s.ProductArticul={1}",
-        IntToText(card), SqlTextLiteral(articul));
+    // A line added to a stored card takes the stored header at once, in the statement that adds it,
+    // as the line page's lines do: a card closed without saving, or whose program ended, keeps it
+    // as the stored card's line, which the reports, the salary and the client's card count. A new
+    // card, whose header is not written, adds the line alone: its lines take the header with its
+    // save.
+    const wxString columns = "[Number], [LineNumber], [ProductArticul], [SinglePrice], [Quantity], [Income], [Discount]";
+    const wxString values = MakeSql("{0},0,{1},{2},{3},{4},0", IntToText(card), SqlTextLiteral(articul), Number(price),
+                                    Number(quantity), Number(income));
+    db::Database& database = RequireAppDatabase();
+    database.Execute("INSERT INTO [Sales] (" + columns + ", " + HeaderFieldsOfLinesList() + ") SELECT " + values +
+                     ", " + HeaderFieldsOfLinesList("sm.") + " FROM [SalesMaster] AS sm WHERE sm.[ID]=" +
+                     IntToText(card));
+    if (database.GetRecordsAffected() == 0)
+        database.Execute("INSERT INTO [Sales] (" + columns + ") VALUES (" + values + ")");
 }
 
 std::vector<wxString> CardSalaryReportArguments(const wxString& masterCode, int card)

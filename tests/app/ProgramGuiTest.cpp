@@ -1901,9 +1901,9 @@ TEST_F(ProgramGuiTest, ANewCardWrittenForItsSaleTypeIsComposedUntilTheUserSavesI
     ExecuteSql(database, "UPDATE Products SET Price=" + DoubleToText(bonusPrice) + bonusProduct);
 }
 
-// A line the form adds to a stored card (its discount, its bonuses) takes the stored header at
-// once: the card closed without saving keeps lines with its time, client, master and client card,
-// which the client's card counts.
+// A line the form adds to a stored card (its discount, its bonuses, the correction of its sale type)
+// takes the stored header at once: the card closed without saving keeps lines with its time, client,
+// master and client card, which the client's card counts.
 TEST_F(ProgramGuiTest, TheLinesTheFormAddsToAStoredCardCarryItsHeader)
 {
     wxDocManager* manager = g_app->GetDocManager();
@@ -1911,15 +1911,21 @@ TEST_F(ProgramGuiTest, TheLinesTheFormAddsToAStoredCardCarryItsHeader)
     Settle();
     db::Database& database = *g_app->GetDatabase();
     const SpecialArticuls articuls = SpecialArticuls::Read();
-    const wxString special =
-        "(s.ProductArticul=" + SqlTextLiteral(articuls.discount) + " OR s.ProductArticul=" + SqlTextLiteral(articuls.bonus) + ")";
-    // A stored card of a past day of a client whose card gathers bonuses, without a discount,
-    // bonuses or lines on an invoice.
+    const wxString special = "(s.ProductArticul=" + SqlTextLiteral(articuls.discount) + " OR s.ProductArticul=" +
+                             SqlTextLiteral(articuls.bonus) + " OR s.ProductArticul=" +
+                             SqlTextLiteral(articuls.materials) + ")";
+    // A stored card of a past day of a client whose card gathers bonuses, of the ordinary sale type,
+    // without a discount, bonuses or lines on an invoice, whose products have their purchase
+    // currency's rate for the card's month (the correction of the materials needs it).
     const int number = SelectInt(
         database, "SELECT Max(sm.ID) FROM (SalesMaster AS sm INNER JOIN ClientCards AS cc ON cc.ID=sm.ClientCardID) "
                   "INNER JOIN CardsType AS ct ON ct.ID=cc.TypeID WHERE cc.IsClosed=False AND ct.IsNoBonus=False AND "
-                  "sm.ClientEmployeeID Is Null AND sm.AccountingDate Is Not Null AND sm.[Time]<Date() AND NOT EXISTS (SELECT * FROM Sales "
-                  "AS s WHERE s.Number=sm.ID AND (s.TransferID Is Not Null OR " + special + "))");
+                  "sm.ClientEmployeeID Is Null AND sm.AccountingDate Is Not Null AND sm.[Time]<Date() AND "
+                  "(sm.SaleType Is Null OR sm.SaleType=1) AND NOT EXISTS (SELECT * FROM Sales "
+                  "AS s WHERE s.Number=sm.ID AND (s.TransferID Is Not Null OR " + special + ")) AND NOT EXISTS "
+                  "(SELECT * FROM Sales AS s LEFT JOIN Products AS p ON p.Articul=s.ProductArticul WHERE "
+                  "s.Number=sm.ID AND NOT EXISTS (SELECT * FROM CurrencyRates AS c WHERE c.Currency=p.NormaCurrency "
+                  "AND c.Year=Year(sm.[Time]) AND c.Month=Month(sm.[Time])))");
     ASSERT_GT(number, 0);
     const wxString header = wxString::Format(" FROM SalesMaster WHERE ID=%d", number);
     const wxString balance = "SELECT Debit2 FROM ClientCards WHERE ID=" + IntToText(SelectInt(database, "SELECT ClientCardID" + header));
@@ -1928,38 +1934,61 @@ TEST_F(ProgramGuiTest, TheLinesTheFormAddsToAStoredCardCarryItsHeader)
     ASSERT_TRUE(recalc.Run());
     const double bonuses = SelectDouble(database, balance);
 
-    g_app->OpenSaleCard(number);
-    Settle();
-    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
-    wxDocument* document = manager->GetDocumentsVector()[0];
-    CReservView* view = OpenedCardForm(document);
-    ASSERT_NE(view, nullptr);
-    wxWindow* frame = document->GetFirstView()->GetFrame();
-    CardControl<wxTextCtrl>(frame, 1271)->SetValue("10");
-    view->OnDiscountKillFocus();
-    CardControl<wxTextCtrl>(frame, 1275)->SetValue("2");
-    view->OnBonusKillFocus();
-    Settle();
-    const wxString added = wxString::Format(" FROM Sales AS s WHERE s.Number=%d AND ", number) + special;
-    ASSERT_EQ(SelectInt(database, "SELECT Count(*)" + added), 2);
+    const struct
+    {
+        const char* name;
+        std::function<void(wxWindow* frame, CReservView* view)> enter;
+        int lines; // the special lines the form adds
+        double spent;
+    } cases[] = {
+        {"a discount and bonuses",
+         [](wxWindow* frame, CReservView* view) {
+             CardControl<wxTextCtrl>(frame, 1271)->SetValue("10");
+             view->OnDiscountKillFocus();
+             CardControl<wxTextCtrl>(frame, 1275)->SetValue("2");
+             view->OnBonusKillFocus();
+         },
+         2, 2},
+        {"the sale type's correction",
+         [](wxWindow* frame, CReservView* view) {
+             CardControl<wxChoice>(frame, 1286)->SetSelection(kSaleMaterials);
+             view->OnSaleTypeChange();
+         },
+         1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_app->OpenSaleCard(number);
+        Settle();
+        ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+        wxDocument* document = manager->GetDocumentsVector()[0];
+        CReservView* view = OpenedCardForm(document);
+        ASSERT_NE(view, nullptr);
+        c.enter(document->GetFirstView()->GetFrame(), view);
+        Settle();
+        EXPECT_FALSE(view->HasCalculationError()) << view->GetCalculationErrorText();
+        const wxString added = wxString::Format(" FROM Sales AS s WHERE s.Number=%d AND ", number) + special;
+        ASSERT_EQ(SelectInt(database, "SELECT Count(*)" + added), c.lines);
 
-    g_responder.ClearLog();
-    g_responder.Answer("", ui::IDNO);
-    EXPECT_TRUE(manager->CloseDocument(document, false));
-    Settle();
-    ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
-    EXPECT_EQ(SelectInt(database, "SELECT Count(*)" + added +
-                                      " AND EXISTS (SELECT * FROM SalesMaster AS sm WHERE sm.ID=s.Number AND "
-                                      "s.[Time]=sm.[Time] AND s.AccountingDate=sm.AccountingDate AND "
-                                      "s.ClientID=sm.ClientID AND s.EmployeeID=sm.EmployeeID AND s.ClientEmployeeID Is "
-                                      "Null AND s.ClientCardID=sm.ClientCardID)"),
-              2);
-    // The two bonuses spent are taken off (the lines' amounts may take an earned bonus away too).
-    EXPECT_LE(SelectDouble(database, balance), bonuses - 2);
+        g_responder.ClearLog();
+        g_responder.Answer("", ui::IDNO);
+        EXPECT_TRUE(manager->CloseDocument(document, false));
+        Settle();
+        ASSERT_EQ(g_responder.GetQuestions().size(), 1u);
+        EXPECT_EQ(SelectInt(database, "SELECT Count(*)" + added +
+                                          " AND EXISTS (SELECT * FROM SalesMaster AS sm WHERE sm.ID=s.Number AND "
+                                          "s.[Time]=sm.[Time] AND s.AccountingDate=sm.AccountingDate AND "
+                                          "s.ClientID=sm.ClientID AND s.EmployeeID=sm.EmployeeID AND s.ClientEmployeeID Is "
+                                          "Null AND s.ClientCardID=sm.ClientCardID)"),
+                  c.lines);
+        // The bonuses spent are taken off (the lines' amounts may take an earned bonus away too).
+        if (c.spent > 0)
+            EXPECT_LE(SelectDouble(database, balance), bonuses - c.spent);
 
-    ExecuteSql(database, wxString::Format("DELETE FROM Sales WHERE Number=%d AND (ProductArticul=%s OR ProductArticul=%s)",
-                                          number, SqlTextLiteral(articuls.discount), SqlTextLiteral(articuls.bonus)));
-    EXPECT_TRUE(recalc.Run());
+        ExecuteSql(database, "DELETE" + added);
+        EXPECT_TRUE(recalc.Run());
+    }
 }
 
 // Every window closes by every way the user has: Ctrl+F4, "Окна → Закрыть", the tab's own close

@@ -1162,6 +1162,38 @@ TEST_F(ReservDocTest, ASalaryReportThatCannotRunUndoesTheSaveAndIsToldAfterIt)
         }
 }
 
+// Runs body in a process of its own, which says on the pipe it is given when it is ready and never
+// returns, and kills it the delay after that. Whether the kill ended it.
+testing::AssertionResult KillWhenReady(const std::function<void(int ready)>& body, std::chrono::microseconds delay)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return testing::AssertionFailure() << "no pipe";
+    const pid_t child = fork();
+    if (child < 0)
+        return testing::AssertionFailure() << "no process";
+    if (child == 0)
+    {
+        close(ready[0]);
+        body(ready[1]);
+        _exit(4);
+    }
+    close(ready[1]);
+    char started = 0;
+    const bool readyRead = read(ready[0], &started, 1) == 1;
+    close(ready[0]);
+    if (readyRead)
+        std::this_thread::sleep_for(delay);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!readyRead)
+        return testing::AssertionFailure() << "the process did not start";
+    if (!WIFSIGNALED(status))
+        return testing::AssertionFailure() << "the process ended by itself: " << WEXITSTATUS(status);
+    return testing::AssertionSuccess();
+}
+
 // The save of a card in a process killed at a random moment, again and again (30 times): the file
 // always holds the card whole, as it was saved before or as it is saved now, its special line
 // matching its header.
@@ -1222,26 +1254,10 @@ TEST_F(ReservDocTest, ASaveKilledAtAnyMomentLeavesTheWholeCard)
     for (int round = 0; round < 30; ++round)
     {
         SCOPED_TRACE(round);
-        int ready[2];
-        ASSERT_EQ(0, pipe(ready));
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-        {
-            close(ready[0]);
-            // Every other round the kill falls after the second form was stored once, so that
-            // both forms are met however long a save takes on a loaded machine.
-            SaveAgainAndAgain(path, ready[1], round % 2 == 0 ? 0 : 2);
-        }
-        close(ready[1]);
-        char started = 0;
-        ASSERT_EQ(1, read(ready[0], &started, 1)) << "the saving process did not start";
-        close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process ended by itself: " << WEXITSTATUS(status);
+        // Every other round the kill falls after the second form was stored once, so that both
+        // forms are met however long a save takes on a loaded machine.
+        ASSERT_TRUE(KillWhenReady([&](int ready) { SaveAgainAndAgain(path, ready, round % 2 == 0 ? 0 : 2); },
+                                  std::chrono::microseconds(moment(random))));
 
         // Whatever the moment, the card is one of its two saved forms, whole.
         const int employee = database.Count("SELECT EmployeeID FROM SalesMaster WHERE ID=40");
@@ -1263,6 +1279,48 @@ TEST_F(ReservDocTest, ASaveKilledAtAnyMomentLeavesTheWholeCard)
     // The kills fell on both forms of the card.
     EXPECT_GT(saves, 0);
     EXPECT_LT(saves, 30);
+}
+
+// A special line the form adds to a stored card outside a save, in a process killed at a random
+// moment, again and again (20 times): the line is never left without the stored header, whatever
+// moment the kill falls on.
+// Says it is ready on the pipe once the first line was added.
+[[noreturn]] void AddSpecialLineAgainAndAgain(const wxString& path, int ready)
+{
+    std::unique_ptr<db::Database> own = db::Database::Open(path, "test-key");
+    SetAppDatabase(own.get());
+    for (int i = 0;; ++i)
+    {
+        own->Execute("DELETE FROM Sales WHERE Number=40 AND ProductArticul=" + SqlTextLiteral(U("СКИДКА")));
+        UpsertSpecialLine(40, U("СКИДКА"), -10, 1, -10);
+        if (i == 0 && write(ready, "!", 1) != 1)
+            _exit(3);
+    }
+}
+
+TEST_F(ReservDocTest, ASpecialLineAddedToAStoredCardIsNeverLeftWithoutItsHeader)
+{
+    database.Execute("UPDATE SalesMaster SET EmployeeID=3, ClientCardID=2, AccountingDate=#3/15/2011# WHERE ID=40");
+    const wxString path = database.Get().GetPath();
+    const wxString line = " FROM Sales WHERE Number=40 AND ProductArticul=" + SqlTextLiteral(U("СКИДКА"));
+    std::mt19937 random(44);
+    std::uniform_int_distribution<int> moment(0, 20000); // microseconds into the adding
+    int withLine = 0;
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(KillWhenReady([&path](int ready) { AddSpecialLineAgainAndAgain(path, ready); },
+                                  std::chrono::microseconds(moment(random))));
+        const int lines = database.Count("SELECT Count(*)" + line);
+        ASSERT_LE(lines, 1);
+        withLine += lines;
+        EXPECT_EQ(lines, database.Count("SELECT Count(*)" + line +
+                                        " AND ClientID=7 AND EmployeeID=3 AND ClientCardID=2 AND "
+                                        "AccountingDate=#3/15/2011# AND [Time]=#3/15/2011 10:00:00#"))
+            << "the line carries the stored header";
+    }
+    // The kills fell while the line was there.
+    EXPECT_GT(withLine, 0);
 }
 
 // The hints the card sends its form.
