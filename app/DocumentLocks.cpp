@@ -144,19 +144,25 @@ bool CDocumentLocks::ConfirmUnknownMarks(const std::vector<wxString>& holders) c
                           ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2) == ui::IDYES;
 }
 
-long CDocumentLocks::DeleteMarksOf(const std::vector<wxString>& holders)
+std::vector<wxString> CDocumentLocks::DeleteMarksOf(const std::vector<wxString>& holders)
 {
-    long deleted = 0;
+    std::vector<wxString> deleted;
     for (const wxString& holder : holders)
     {
-        m_database.Execute(wxString("DELETE * FROM [Locks] WHERE ") + kNewDocumentMarks + " AND " +
-                           (holder.empty() ? wxString("[ProcessID] Is Null") : "[ProcessID]=" + SqlTextLiteral(holder)));
-        deleted += m_database.GetRecordsAffected();
+        const wxString rows = wxString(" FROM [Locks] WHERE ") + kNewDocumentMarks + " AND " +
+                              (holder.empty() ? wxString("[ProcessID] Is Null") : "[ProcessID]=" + SqlTextLiteral(holder));
+        {
+            db::Recordset names(m_database);
+            names.Open(db::Recordset::OpenType::Snapshot, "SELECT [LockObject]" + rows, db::ForwardOnlyOption);
+            for (; !names.IsEOF(); names.MoveNext())
+                deleted.push_back(VariantToText(names.GetFieldValue(0)));
+        }
+        m_database.Execute("DELETE *" + rows);
     }
     return deleted;
 }
 
-bool CDocumentLocks::ClearAllLocks(bool administrator, ClearedLocks* cleared)
+bool CDocumentLocks::ClearAllLocks(bool administrator, ClearedLocks* cleared, const RemovedMarksFollower& follow)
 {
     // Clearing takes the locks away from whoever edits now, so it is not for every user.
     if (!administrator)
@@ -188,7 +194,10 @@ bool CDocumentLocks::ClearAllLocks(bool administrator, ClearedLocks* cleared)
                 result.locks.emplace_back(VariantToText(locks.GetFieldValue(0)), VariantToText(locks.GetFieldValue(1)));
         }
         m_database.Execute(wxString("DELETE * FROM [Locks] WHERE NOT (") + kNewDocumentMarks + ")");
-        result.marks = DeleteMarksOf(ended);
+        const std::vector<wxString> removed = DeleteMarksOf(ended);
+        result.marks = long(removed.size());
+        if (follow && !removed.empty())
+            result.documents = follow(m_database, removed);
         together.Commit();
         if (cleared)
             *cleared = std::move(result);
@@ -215,6 +224,8 @@ wxString CDocumentLocks::MakeClearedText(const ClearedLocks& cleared) const
     }
     if (cleared.marks > 0)
         lines += "\n" + FormatMessageText("locks/cleared-marks", int(cleared.marks));
+    if (cleared.documents > 0)
+        lines += "\n" + FormatMessageText("locks/cleared-documents", int(cleared.documents));
     return GetMessageText("locks/cleared") + lines;
 }
 
@@ -231,13 +242,15 @@ wxString CDocumentLocks::GetHolderComputer(const wxString& processId)
     return name;
 }
 
-void CDocumentLocks::ClearEndedMarks()
+void CDocumentLocks::ClearEndedMarks(const RemovedMarksFollower& follow)
 {
-    const std::vector<wxString> ended = GetMarkHolders().ended;
-    if (ended.empty())
+    if (GetMarkHolders().ended.empty())
         return;
+    // Read again inside the transaction: what goes is exactly what the holders left.
     db::Transaction together(m_database);
-    DeleteMarksOf(ended);
+    const std::vector<wxString> removed = DeleteMarksOf(GetMarkHolders().ended);
+    if (follow && !removed.empty())
+        follow(m_database, removed);
     together.Commit();
 }
 

@@ -16,6 +16,7 @@
 // Earlier releases read and write [Locks] with their own statements and keep working: the names
 // they write are plain process identifiers, and a name ending in "+presence" is a text to them.
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -69,18 +70,26 @@ public:
     bool LockDocumentType(const wxString& lockName) { return Lock(lockName) != LockResult::Refused; }
     // Deletes the row only when this instance holds it.
     void UnlockDocumentType(const wxString& lockName);
-    // What clearing took away: the locks of document types with the instances that held them, and
-    // how many marks of new documents of workstations that no longer run.
+    // What clearing took away: the locks of document types with the instances that held them, how
+    // many marks of new documents of workstations that no longer run, and how many of those
+    // documents went with their marks.
     struct ClearedLocks
     {
         std::vector<std::pair<wxString, wxString>> locks;  // lock name, holder
         long marks = 0;
+        long documents = 0;
     };
+    // What goes with the marks of new documents that are removed, in the transaction that removes
+    // them: given the names of the rows removed, it removes the documents they say are no
+    // documents of anyone any more, and gives their number. Throws db::Exception, which undoes the
+    // removal of the marks too.
+    using RemovedMarksFollower = std::function<long(db::Database& database, const std::vector<wxString>& removed)>;
     // Deletes the locks of the document types, and the marks of new documents of the workstations
-    // that have ended; the marks of running ones stay. The marks of holders whose end cannot be
-    // known (HolderState::Unknown) go only when the administrator, asked first, says so. Only an
-    // administrator may: anyone else is told so and nothing changes. What went is given in cleared.
-    bool ClearAllLocks(bool administrator, ClearedLocks* cleared = nullptr);
+    // that have ended, with what follow removes with them; the marks of running ones stay. The
+    // marks of holders whose end cannot be known (HolderState::Unknown) go only when the
+    // administrator, asked first, says so. Only an administrator may: anyone else is told so and
+    // nothing changes. What went is given in cleared.
+    bool ClearAllLocks(bool administrator, ClearedLocks* cleared = nullptr, const RemovedMarksFollower& follow = {});
     // What the user who cleared the locks is told: each lock released and who held it (this
     // workstation named as such), the marks removed, or that there was nothing to release.
     wxString MakeClearedText(const ClearedLocks& cleared) const;
@@ -107,10 +116,10 @@ public:
     static wxString MakePresentHolder(const wxString& processId);
     static bool MarksPresence(const wxString& holder);
 
-    // Deletes the marks of new documents of the workstations that have ended, and nothing else:
-    // the lines those marks kept are then what is left of a form that will never be saved. Throws
-    // db::Exception.
-    void ClearEndedMarks();
+    // Deletes the marks of new documents of the workstations that have ended, with what follow
+    // removes with them, in one transaction: the lines those marks kept are then what is left of a
+    // form that will never be saved. Throws db::Exception.
+    void ClearEndedMarks(const RemovedMarksFollower& follow = {});
 
     // A new form of a locked type ("reserv", "transfer") writes its lines under the header ID it
     // reserved before the header itself exists. While it is open it says so in a row of its own
@@ -142,8 +151,9 @@ private:
     MarkHolders GetMarkHolders();
     // Whether the administrator lets the marks of the holders whose end cannot be known go.
     bool ConfirmUnknownMarks(const std::vector<wxString>& holders) const;
-    // The number of marks deleted.
-    long DeleteMarksOf(const std::vector<wxString>& holders);
+    // Deletes the marks of the holders, inside the caller's transaction; the names of the rows
+    // deleted.
+    std::vector<wxString> DeleteMarksOf(const std::vector<wxString>& holders);
 
     db::Database& m_database;
     wxString m_processId;

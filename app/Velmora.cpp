@@ -61,6 +61,7 @@
 #include "scripting/Import.h"
 #include "scripting/Scripter.h"
 #include "service/Reminders.h"
+#include "service/SaleCardDelete.h"
 #include "service/SalesFrame.h"
 #include "service/SalesJournal.h"
 #include "service/ServiceProgram.h"
@@ -721,7 +722,8 @@ bool CVelmoraApp::ClearAllLocks()
         return false;
     CDocumentLocks locks(*database, GetProcessId());
     CDocumentLocks::ClearedLocks cleared;
-    if (!locks.ClearAllLocks(HasRight("ClearAllLocks"), &cleared))
+    // The new cards that ended workstations wrote only for a computation go with their marks.
+    if (!locks.ClearAllLocks(HasRight("ClearAllLocks"), &cleared, DropCardsOfRemovedMarks))
         return false;
     // Once the transaction is over: the user learns what was released.
     ui::MessageBox(locks.MakeClearedText(cleared), wxString(), ui::MB_OK | ui::MB_ICONINFORMATION);

@@ -51,24 +51,11 @@ const size_t kNumbersAtOnce = 500;
 // The marks of new forms whose programs have ended go, and with them the cards those forms had
 // written a header for only for a computation (the master's salary) and the user never saved: the
 // card of a form that no longer runs is no card. Which workstations have ended is the marks' own
-// decision: what it leaves in [Locks] still runs. Read, decided and removed in one transaction, so
-// that no card its user saves meanwhile is taken for one whose form ended.
+// decision: what it leaves in [Locks] still runs. Decided and removed in one transaction, so that
+// no card its user saves meanwhile is taken for one whose form ended.
 void DropCardsOfEndedForms(db::Database& database)
 {
-    CDocumentLocks locks(database, wxString());
-    if (ReadComputedHeaderCards(database).empty())
-    {
-        locks.ClearEndedMarks();
-        return;
-    }
-    db::Transaction together(database);
-    const std::vector<int> composed = ReadComputedHeaderCards(database);
-    locks.ClearEndedMarks();
-    const std::vector<int> live = ReadComputedHeaderCards(database);
-    for (const int card : composed)
-        if (std::find(live.begin(), live.end(), card) == live.end())
-            DropUnsavedSaleCard(database, card);
-    together.Commit();
+    CDocumentLocks(database, wxString()).ClearEndedMarks(DropCardsOfRemovedMarks);
 }
 
 } // namespace

@@ -139,26 +139,23 @@ void MarkComputedHeader(db::Database& database, int cardId, bool computed)
                              row, mark));
 }
 
-std::vector<int> ReadComputedHeaderCards(db::Database& database)
+namespace {
+
+// The card a row of [Locks] names as one whose header was written only for a computation; 0 for
+// any other row.
+int CardOfComputedHeaderMark(const wxString& name)
 {
     const wxString sample = ComputedHeaderMark(0);
     const wxString prefix = sample.BeforeFirst('0');
     const wxString suffix = sample.AfterFirst('0');
-    std::vector<int> cards;
-    db::Recordset rows(database);
-    rows.Open(db::Recordset::OpenType::Snapshot,
-              "SELECT [LockObject] FROM [Locks] WHERE [LockObject] LIKE " + SqlTextLiteral(prefix + "*" + suffix),
-              db::ReadOnly | db::ForwardOnlyOption);
-    for (; !rows.IsEOF(); rows.MoveNext())
-    {
-        const wxString name = VariantToText(rows.GetFieldValue(0));
-        const int card = TextToInt(name.Mid(prefix.length(), name.length() - prefix.length() - suffix.length()));
-        // Only a row of exactly that form names a card.
-        if (card > 0 && name == ComputedHeaderMark(card))
-            cards.push_back(card);
-    }
-    return cards;
+    if (!name.StartsWith(prefix) || !name.EndsWith(suffix) || name.length() <= prefix.length() + suffix.length())
+        return 0;
+    const int card = TextToInt(name.Mid(prefix.length(), name.length() - prefix.length() - suffix.length()));
+    // Only a row of exactly that form names a card.
+    return card > 0 && name == ComputedHeaderMark(card) ? card : 0;
 }
+
+} // namespace
 
 void DropNewSaleCardRows(db::Database& database, int cardId)
 {
@@ -186,6 +183,20 @@ void DropUnsavedSaleCard(db::Database& database, int cardId)
     }
     DropNewSaleCardRows(database, cardId);
     recalcs.RunInside(database);
+}
+
+long DropCardsOfRemovedMarks(db::Database& database, const std::vector<wxString>& removedMarks)
+{
+    long dropped = 0;
+    for (const wxString& mark : removedMarks)
+    {
+        const int card = CardOfComputedHeaderMark(mark);
+        if (card == 0)
+            continue;
+        DropUnsavedSaleCard(database, card);
+        ++dropped;
+    }
+    return dropped;
 }
 
 wxString OpenSaleCardMessage(int cardId)

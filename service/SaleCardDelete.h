@@ -51,8 +51,6 @@ wxString ComputedHeaderMark(int cardId);
 // Writes the row (once, under the holder of the card's mark; nothing without a mark) or removes it.
 // Throws db::Exception.
 void MarkComputedHeader(db::Database& database, int cardId, bool computed);
-// The cards that such rows name.
-std::vector<int> ReadComputedHeaderCards(db::Database& database);
 
 // What a new card that is dropped leaves nothing of: its lines, its header (also when a save wrote
 // it), the certificates it issued, the deposits no line of any card refers to, and the row of a
@@ -62,6 +60,12 @@ void DropNewSaleCardRows(db::Database& database, int cardId);
 // client cards in force for its header's client at its time are recalculated, inside the caller's
 // transaction and asking nothing (an archived card stops the recalculation). Throws db::Exception.
 void DropUnsavedSaleCard(db::Database& database, int cardId);
+// What goes with the marks of new forms whose workstations ended (CDocumentLocks::ClearEndedMarks
+// at the start, the administrator's ClearAllLocks), in the transaction that removes them: each card
+// whose row of a header written only for a computation is among the rows removed is dropped as
+// DropUnsavedSaleCard drops it, for no form will ever save it. The number of cards dropped. Throws
+// db::Exception.
+long DropCardsOfRemovedMarks(db::Database& database, const std::vector<wxString>& removedMarks);
 
 class CDocumentLocks;
 

@@ -919,14 +919,34 @@ TEST_F(ProgramGuiTest, AReportPreviewsOnThePageSetUpAndPrintsFromThePreview)
 }
 
 // "Снять все блокировки" with a card open releases the card's lock and tells the administrator
-// which locks it released, once its transaction is over.
+// which locks it released, once its transaction is over. The marks of a workstation that has ended
+// go, and with them the new card its form wrote only for a computation and its user never saved.
 TEST_F(ProgramGuiTest, ClearingAllLocksNamesTheLockOfTheOpenCard)
 {
     wxDocManager* manager = g_app->GetDocManager();
     manager->CloseDocuments(true);
     Settle();
-    const int number = SelectInt(*g_app->GetDatabase(), "SELECT Min(ID) FROM SalesMaster");
+    db::Database& database = *g_app->GetDatabase();
+    const int number = SelectInt(database, "SELECT Min(ID) FROM SalesMaster");
     ASSERT_GT(number, 0);
+    // What a workstation that marked its presence left when it ended: a card written for a
+    // computation, with its line and its marks.
+    const int left = SelectInt(database, "SELECT Max(ID) FROM SalesMaster") + 1000;
+    ExecuteSql(database, wxString::Format("INSERT INTO SalesMaster (ID, ClientID, [Time]) SELECT %d, ClientID, "
+                                          "[Time] FROM SalesMaster WHERE ID=%d",
+                                          left, number));
+    ExecuteSql(database, wxString::Format("INSERT INTO Sales (Number, ClientID, [Time], ProductArticul, Quantity, "
+                                          "Income) SELECT %d, ClientID, [Time], 'S1', 1, 500 FROM SalesMaster WHERE "
+                                          "ID=%d",
+                                          left, left));
+    CDocumentLocks(database, CDocumentLocks::MakePresentHolder("ENDED_2011_03_15_09_00_00_7"))
+        .MarkNewDocument("reserv", left, true);
+    MarkComputedHeader(database, left, true);
+    const wxString leftRows = wxString::Format("SELECT (SELECT Count(*) FROM SalesMaster WHERE ID=%d) + (SELECT "
+                                               "Count(*) FROM Sales WHERE Number=%d) + (SELECT Count(*) FROM Locks "
+                                               "WHERE LockObject LIKE 'new reserv %d*')",
+                                               left, left, left);
+    ASSERT_EQ(SelectInt(database, leftRows), 4);
     g_app->OpenSaleCard(number);
     Settle();
     ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
@@ -942,8 +962,11 @@ TEST_F(ProgramGuiTest, ClearingAllLocksNamesTheLockOfTheOpenCard)
     EXPECT_TRUE(questions[0].text.Contains(
         FormatMessageText("locks/cleared-own", CDocumentLocks::GetLockCaption("reserv"))))
         << questions[0].text;
+    EXPECT_TRUE(questions[0].text.Contains(FormatMessageText("locks/cleared-marks", 2))) << questions[0].text;
+    EXPECT_TRUE(questions[0].text.Contains(FormatMessageText("locks/cleared-documents", 1))) << questions[0].text;
     EXPECT_EQ(questions[0].style & ui::MB_ICONMASK, long(ui::MB_ICONINFORMATION));
     EXPECT_TRUE(CDocumentLocks(*g_app->GetDatabase(), g_app->GetProcessId()).GetHolder("reserv").empty());
+    EXPECT_EQ(SelectInt(database, leftRows), 0) << "the card went with its marks";
     manager->CloseDocuments(true);
     Settle();
 }

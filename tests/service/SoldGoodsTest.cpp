@@ -24,6 +24,7 @@
 #include "service/ReservDoc.h"
 #include "service/ReservLine.h"
 #include "service/ReservTotals.h"
+#include "service/SaleCardDelete.h"
 #include "stock/StockBalance.h"
 #include "stock/TransferDoc.h"
 
@@ -399,6 +400,51 @@ TEST_F(SoldGoodsTest, TheNextStartRemovesACardAKilledFormWroteForAComputation)
     EXPECT_EQ(Headers(composed), 1);
     EXPECT_EQ(Lines(composed), 4);
     EXPECT_EQ(Marks(composed), 1);
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+    database.Responder().Answer("", ui::IDNO);
+    EXPECT_TRUE(card->CanCloseFrame());
+    card->OnCloseDocument();
+}
+
+// The administrator's "Снять все блокировки" after a workstation was killed while its card's header
+// stood written for a computation: the card goes at once, with its header and lines, in the
+// transaction that removes its marks, and the client's bonuses it spent come back; nothing is left
+// for a permanent sale that no user saved. The card its user saved stays, and so does a card another
+// workstation still composes. The administrator is told how many cards went.
+TEST_F(SoldGoodsTest, ClearingAllLocksRemovesACardAKilledFormWroteForAComputation)
+{
+    GiveClientBonuses();
+    int killed = 0;
+    int saved = 0;
+    KillWhileComposing(true, killed, &saved);
+    ASSERT_EQ(Headers(killed), 1);
+    ASSERT_DOUBLE_EQ(Bonuses(), 62);
+
+    const CWorkstationPresence presence(database.Get().GetPath(), "FRONTDESK_2011_03_15_09_00_00_2");
+    WireMarks(database.Get(), presence.GetHolderName());
+    auto card = ComposeCard();
+    const int composed = card->GetHeaderId();
+    ASSERT_TRUE(WriteHeaderForComputation(*card, 0));
+
+    CDocumentLocks locks(database.Get(), presence.GetHolderName());
+    CDocumentLocks::ClearedLocks cleared;
+    database.Responder().ClearLog();
+    // What the program's command gives the clearing.
+    ASSERT_TRUE(locks.ClearAllLocks(true, &cleared, DropCardsOfRemovedMarks));
+    EXPECT_EQ(Lines(killed) + Headers(killed) + Marks(killed), 0);
+    EXPECT_EQ(database.Count(wxString::Format("SELECT Count(*) FROM Locks WHERE LockObject LIKE 'new reserv %d*'",
+                                              killed)),
+              0);
+    EXPECT_DOUBLE_EQ(Bonuses(), 67);
+    EXPECT_EQ(cleared.documents, 1);
+    EXPECT_TRUE(locks.MakeClearedText(cleared).Contains(FormatMessageText("locks/cleared-documents", 1)))
+        << locks.MakeClearedText(cleared);
+    EXPECT_EQ(Headers(saved), 1);
+    EXPECT_EQ(Lines(saved), 4);
+    EXPECT_EQ(Headers(composed), 1);
+    EXPECT_EQ(Lines(composed), 4);
+    EXPECT_EQ(Marks(composed), 1);
+    EXPECT_TRUE(database.Responder().GetQuestions().empty());
     EXPECT_TRUE(GetRecentErrorReports().empty());
     database.Responder().Answer("", ui::IDNO);
     EXPECT_TRUE(card->CanCloseFrame());
