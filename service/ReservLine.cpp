@@ -288,7 +288,7 @@ StockForSale ReadStockForSale(const wxString& articul, int place, int card, int 
         return stock;
     const wxString lines = " WHERE [ProductArticul]=" + product + " AND [TransferID] Is Null AND " + kinds +
                            " AND Nz([CertificateOperation], 0)<>" + Int(kIncludedOperation);
-    stock.soldElsewhere = amount("SELECT Sum([Quantity]) FROM [SalesOfStoredCards]" + lines +
+    stock.soldElsewhere = amount("SELECT Sum([Quantity]) FROM [SalesOfSavedCards]" + lines +
                                  " AND ([Number]<>" + Int(card) + " OR [Number] Is Null)");
     stock.onCard = amount("SELECT Sum([Quantity]) FROM [Sales]" + lines + " AND [Number]=" + Int(card) +
                           " AND [ID]<>" + Int(excludedLine));

@@ -63,8 +63,9 @@ struct ReservLineControls
 };
 
 // The stock of a product at a place as a sale sees it where negative stock is refused: the balance
-// there, what the stored cards sold from there and no invoice has written off yet (lines of cards
-// still being composed are no sale: SalesOfStoredCards), and what a card holds of it, its line
+// there, what the cards their users saved sold from there and no invoice has written off yet (a
+// new card saved by its user counts while its form is open; lines no user saved are no sale:
+// SalesOfSavedCards), and what a card holds of it, its line
 // excludedLine (0: none) left out. A line of goods leaves from the place of its kind: a material
 // from "%set_entries_sales_from_id%", any other from "%products_sales_from_id%". Throws
 // db::Exception.

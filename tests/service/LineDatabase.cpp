@@ -8,7 +8,8 @@ LineDatabase::LineDatabase()
 {
     db::Transaction transaction(Get());
     RunSchemaFiles({"stock.sql", "staff.sql"});
-    CreateQueries({"SalesQueryReserv", "DiscountRulesGroupsQuery", "ProductsQuery", "SalesOfStoredCards"});
+    CreateQueries({"SalesQueryReserv", "DiscountRulesGroupsQuery", "ProductsQuery", "SalesOfStoredCards",
+                   "SalesOfSavedCards"});
     const char* rows[] = {
         "INSERT INTO Units (Code) VALUES ('шт')",
         "INSERT INTO Units (Code) VALUES ('уп')",

@@ -451,6 +451,72 @@ TEST_F(SoldGoodsTest, ClearingAllLocksRemovesACardAKilledFormWroteForAComputatio
     card->OnCloseDocument();
 }
 
+// Another workstation's card whose goods are the last in stock, while negative stock is refused:
+// the save of a card here counts them once that card's user has saved it, also while its form is
+// still open (after a refused cheque, say), as it counts a stored card; a card whose header that
+// form wrote only for a computation, never saved, sells nothing yet.
+TEST_F(SoldGoodsTest, TheStockCheckCountsTheGoodsOfEveryCardItsUserSaved)
+{
+    database.SetConstant("%permit_negative_balance%", "False");
+    std::unique_ptr<db::Database> other = database.Get().OpenSecondConnection();
+    const CWorkstationPresence presence(database.Get().GetPath(), "OFFICE_2011_03_15_09_00_00_1");
+    const struct
+    {
+        const char* name;
+        bool formOpen;
+        bool onlyComputed;
+        bool expectedRefused;
+    } cases[] = {
+        {"a card stored and closed", false, false, true},
+        {"a new card saved by its user, its form open", true, false, true},
+        {"a new card written only for a computation", true, true, false},
+    };
+    int number = 90;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ++number;
+        // The other workstation's card of six of them.
+        other->Execute(wxString::Format("INSERT INTO SalesMaster (ID, ClientID, [Time]) VALUES (%d, 8, "
+                                        "#3/15/2011 11:00:00#)",
+                                        number));
+        other->Execute(wxString::Format("INSERT INTO Sales (Number, ClientID, [Time], ProductArticul, Quantity, "
+                                        "IsMaterial) VALUES (%d, 8, #3/15/2011 11:00:00#, 'G1', 6, False)",
+                                        number));
+        if (c.formOpen)
+            CDocumentLocks(*other, presence.GetHolderName()).MarkNewDocument("reserv", number, true);
+        if (c.onlyComputed)
+            MarkComputedHeader(*other, number, true);
+
+        auto card = std::make_unique<CReservDoc>();
+        card->SetTemplateNames("Reserv", U("Карточка обслуживания/предварительной записи"));
+        ASSERT_TRUE(card->OnNewDocument());
+        const int mine = card->GetHeaderId();
+        AddCardLine(*card, "G1", 6, false);
+        db::Recordset& header = *card->GetMasterRecordset();
+        header.SetFieldValue("ClientID", ole::Variant(int32_t(7)));
+        header.SetFieldValue("EmployeeID", ole::Variant(int32_t(5)));
+        card->SetClient(7);
+        database.Responder().ClearLog();
+        EXPECT_EQ(card->SaveMaster(), !c.expectedRefused);
+        EXPECT_EQ(Headers(mine), c.expectedRefused ? 0 : 1);
+        ASSERT_EQ(database.Responder().GetQuestions().size(), c.expectedRefused ? 1u : 0u);
+        if (c.expectedRefused)
+            EXPECT_EQ(database.Responder().GetQuestions()[0].text,
+                      FormatMessageText("reserv/stock-sold-meanwhile", "G1", U("Торговый зал"), 4.0, U("шт"), 6.0));
+        if (c.expectedRefused)
+            card->CancelAddMaster();
+        card->OnCloseDocument();
+        // Both cards go again: each case sells from the same stock.
+        database.Execute(wxString::Format("DELETE FROM Sales WHERE Number=%d", mine));
+        database.Execute(wxString::Format("DELETE FROM SalesMaster WHERE ID=%d", mine));
+        other->Execute(wxString::Format("DELETE FROM Sales WHERE Number=%d", number));
+        other->Execute(wxString::Format("DELETE FROM SalesMaster WHERE ID=%d", number));
+        other->Execute(wxString::Format("DELETE FROM Locks WHERE LockObject LIKE 'new reserv %d*'", number));
+    }
+    EXPECT_TRUE(GetRecentErrorReports().empty());
+}
+
 // Two workstations sell the last items of a product at once while negative stock is refused: each
 // line passed the check when it was added, and the card saved second sees the other's sale inside
 // its own write. It is not stored, and says why once its transaction is over; with what is left
