@@ -272,22 +272,17 @@ double ReadBonusesLeavingOut(const LoyaltySql& sql, int clientCardId, int saleCa
     if (last == chain.end())
         return stored;
     chain.erase(last + 1, chain.end());
-    const auto bonusesWithout = [&](int leftOut) {
-        double accumulation = 0;
-        double bonusUnits = 0;
-        ReadPrevCardCarry(sql, clientId, startId, accumulation, bonusUnits);
-        for (const ChainCard& link : chain)
-            CarryThroughCard(sql, clientId, link, accumulation, bonusUnits, leftOut);
-        return static_cast<double>(TruncateToInt32(bonusUnits));
-    };
-    // The sales of a card whose days reach into the archive are no longer all in the rows: its
-    // balance as stored still counts them, and only the service card's own part is taken away.
-    const bool archived = std::any_of(chain.begin(), chain.end(), [&](const ChainCard& link) {
-        return NeedsArchiveQuestion(sql, clientId, link);
-    });
-    if (archived)
-        return stored + bonusesWithout(saleCard) - bonusesWithout(0);
-    return bonusesWithout(saleCard);
+    // The sales of a card whose days reach into the archive are no longer all in the rows, and what
+    // its balance as stored counts of the service card is not known: that balance stands.
+    if (std::any_of(chain.begin(), chain.end(),
+                    [&](const ChainCard& link) { return NeedsArchiveQuestion(sql, clientId, link); }))
+        return stored;
+    double accumulation = 0;
+    double bonusUnits = 0;
+    ReadPrevCardCarry(sql, clientId, startId, accumulation, bonusUnits);
+    for (const ChainCard& link : chain)
+        CarryThroughCard(sql, clientId, link, accumulation, bonusUnits, saleCard);
+    return static_cast<double>(TruncateToInt32(bonusUnits));
 }
 
 int FindCardAtDateAnswered(const LoyaltySql& sql, int clientId, const ole::DateTime& date,

@@ -86,8 +86,9 @@ bool AskArchivedCardsOfClient(int clientId, bool silent, ArchivedCardAnswers& an
 // earns, are neither counted twice nor counted in advance. The chain is run again without writing,
 // with the carry of the card before, from the earlier of this card and the one in force on the day
 // of the service card's first line of this client. Where a card of that run reaches into archived
-// sales, which the rows no longer hold, the stored balance is taken with the service card's part
-// as the rows give it taken away. Throws the layer's exception.
+// sales, which the rows no longer hold (the recalculations ask before they run such a card again),
+// the balance as stored is taken: the user is then asked rather than let spend bonuses that may not
+// be there. Throws the layer's exception.
 double ReadBonusesLeavingOut(const LoyaltySql& sql, int clientCardId, int saleCard);
 
 // RecalcClientCard and FindCardAtDate inside the caller's transaction, with the answers given

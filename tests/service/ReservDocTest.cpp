@@ -325,6 +325,7 @@ TEST_F(ReservDocTest, TheBonusCheckCountsTheCardsOwnSpendingOnce)
         double rate = 0;        // of the card in force: the card's 500 earn 500 / rate bonuses
         double meanwhile = 0;   // what another card of client 7 spends after the computation's save
         bool otherClient = false; // client 8 chosen and computed, then client 7 again
+        bool archived = false;  // sales of the card in force's days lie in the archive
     } cases[] = {
         {"a new card within the balance", -1, 61, {}},
         {"a new card beyond the balance: asked at the computation's save and at the user's", -1, 80, {13, 13}},
@@ -334,6 +335,8 @@ TEST_F(ReservDocTest, TheBonusCheckCountsTheCardsOwnSpendingOnce)
         {"a stored card saved again as it was", 61, 61, {}},
         {"a stored card spending more, within the balance", 10, 61, {}},
         {"a stored card spending more, beyond the balance", 10, 70, {3}},
+        {"a stored card whose client card reaches into the archive: its balance as stored", 61, 61, {55}, 0, 0,
+         false, true},
     };
     database.Execute(U("INSERT INTO CardsType (ID, Name, Rate) VALUES (5, 'Бонусная', 100)"));
     database.Execute("INSERT INTO ClientCards (ID, ClientID, CardNumber, CreateDate, IsClosed) VALUES "
@@ -354,6 +357,14 @@ TEST_F(ReservDocTest, TheBonusCheckCountsTheCardsOwnSpendingOnce)
         if (c.stored >= 0)
             database.AddLine(bonus, c.stored);
         recalc();
+        database.Execute("DELETE FROM ArcSales");
+        if (c.archived)
+        {
+            // Archived since the balance counted the card: no recalculation runs the card again.
+            database.Execute("INSERT INTO ArcSales (Number, ClientID, [Time], ProductArticul, Quantity, Income) "
+                             "VALUES (30, 7, #2/1/2011#, 'S1', 1, 500)");
+            database.Execute(wxString::Format("UPDATE ClientCards SET Debit2=%g WHERE ID=2", 67 - c.stored));
+        }
         database.Responder().ClearLog();
         database.Responder().AnswerAlways(U("бонусов"), ui::IDYES);
         std::unique_ptr<CReservDoc> card;
